@@ -1,0 +1,10 @@
+# Fails when a file below FOLDER includes a header from outside the comma-separated floors ALLOWED.
+string(REPLACE "," "|" floors ${ALLOWED})
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^#include \"")
+    list(FILTER includes EXCLUDE REGEX "^#include \"(${floors})/[A-Za-z0-9/]+\\.h\"")
+    if(includes)
+        message(SEND_ERROR "${file} may include only from ${ALLOWED}, but has: ${includes}")
+    endif()
+endforeach()

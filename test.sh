@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything and runs the tests. The argument is a CMake preset: release (the default), debug or sanitize.
+set -euo pipefail
+cd "$(dirname "$0")"
+preset=${1:-release}
+
+scripts/install-packages.sh xvfb xdotool
+scripts/build.sh "$preset"
+ctest --preset "$preset" --parallel "$(nproc)"

@@ -1,6 +1,45 @@
 #include <gmock/gmock.h>
 
+#include <deque>
+
+#include "Engine/Core/Log.h"
+#include "LogGuard.h"
+
+namespace {
+
+std::deque<std::string> expectedErrors;
+
+// Turns each unexpected logged error into a failure of the running test.
+class Guard : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { expectedErrors.clear(); }
+
+    void OnTestEnd(const testing::TestInfo& info) override {
+        for (auto& fragment : expectedErrors)
+            fmt::print(stderr, "{}.{}: the expected error \"{}\" was never logged\n", info.test_suite_name(),
+                       info.name(), fragment);
+        if (!expectedErrors.empty()) std::exit(1);
+    }
+};
+
+}  // namespace
+
+void ExpectLoggedError(std::string fragment) { expectedErrors.push_back(std::move(fragment)); }
+
+bool AllExpectedErrorsLogged() { return expectedErrors.empty(); }
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
+    Log::SetEchoLevel(LogLevel::Warning);
+    Log::AddSink([](LogLevel level, std::string_view message) {
+        if (level != LogLevel::Error) return;
+        for (auto it = expectedErrors.begin(); it != expectedErrors.end(); ++it) {
+            if (message.find(*it) != std::string_view::npos) {
+                expectedErrors.erase(it);
+                return;
+            }
+        }
+        ADD_FAILURE() << "unexpected error logged: " << message;
+    });
+    testing::UnitTest::GetInstance()->listeners().Append(new Guard);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,44 @@
+// The engine's log: three levels, written to standard error and to any listening sink.
+// Rule: messages carry their own area tag ("[Audio] ..."); the log adds only the level.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string_view>
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace Log {
+
+using Sink = std::function<void(LogLevel, std::string_view)>;
+
+// Writes one message to standard error (unless muted) and to every sink.
+void Write(LogLevel level, std::string_view message);
+
+// Adds a sink and returns its id, for RemoveSink.
+int AddSink(Sink sink);
+void RemoveSink(int id);
+
+// Stops or resumes echoing to standard error; sinks still hear everything.
+void SetEcho(bool echo);
+
+// Messages at or above this level are echoed; the default is Info.
+void SetEchoLevel(LogLevel level);
+
+template <class... Args>
+void Info(fmt::format_string<Args...> format, Args&&... args) {
+    Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+}
+
+template <class... Args>
+void Warning(fmt::format_string<Args...> format, Args&&... args) {
+    Write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+}
+
+template <class... Args>
+void Error(fmt::format_string<Args...> format, Args&&... args) {
+    Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+}
+
+}  // namespace Log

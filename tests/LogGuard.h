@@ -1,0 +1,10 @@
+// Every test fails on an error it did not expect to be logged. A test that provokes one says so first.
+#pragma once
+
+#include <string>
+
+// The next error containing this text is expected; warnings are always allowed.
+void ExpectLoggedError(std::string fragment);
+
+// Whether every expected error has been seen; the guard also reports this when the test ends.
+bool AllExpectedErrorsLogged();

@@ -1,1 +1,3 @@
-int main() {}
+#include "Dev/Command.h"
+
+int main(int argc, char** argv) { return RunDevCommands(argc, argv); }

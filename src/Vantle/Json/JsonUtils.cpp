@@ -207,6 +207,13 @@ std::optional<std::vector<std::string>> Keys(const JsonNode* node) {
     return keys;
 }
 
+std::optional<std::vector<std::pair<std::string, const JsonNode*>>> Members(const JsonNode* node) {
+    if (!node || !node->is_object()) return std::nullopt;
+    std::vector<std::pair<std::string, const JsonNode*>> members;
+    for (const auto& item : node->items()) members.emplace_back(item.key(), &item.value());
+    return members;
+}
+
 int32_t ToInt(const JsonNode* node, int32_t defaultValue) {
     auto value = IntegerOf(node);
     return value && std::in_range<int32_t>(*value) ? static_cast<int32_t>(*value) : defaultValue;

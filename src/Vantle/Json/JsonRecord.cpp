@@ -61,6 +61,20 @@ void DropDefaults(JsonNode& object, const JsonNode& defaults) {
 
 namespace JsonRead {
 
+std::optional<int64_t> Integer(const JsonNode& node) {
+    // Two different defaults tell a read value from a refused one.
+    int64_t a = JsonUtils::ToLong(&node, 0), b = JsonUtils::ToLong(&node, 1);
+    if (a != b) return std::nullopt;
+    return a;
+}
+
+std::optional<uint64_t> Unsigned(const JsonNode& node) {
+    if (node.is_number_unsigned()) return node.get<uint64_t>();
+    auto value = Integer(node);
+    if (!value || *value < 0) return std::nullopt;
+    return static_cast<uint64_t>(*value);
+}
+
 size_t Size(const JsonNode& array) { return array.is_array() ? array.size() : 0; }
 const JsonNode& At(const JsonNode& array, size_t index) { return array.at(index); }
 bool IsNull(const JsonNode& node) { return node.is_null(); }
@@ -69,17 +83,6 @@ bool IsNull(const JsonNode& node) { return node.is_null(); }
 
 void JsonValue<bool>::Read(const JsonNode& node, bool& v) { v = JsonUtils::ToBool(&node, v); }
 void JsonValue<bool>::Write(JsonNode& out, const bool& v) { JsonWrite::Bool(out, v); }
-void JsonValue<int32_t>::Read(const JsonNode& node, int32_t& v) { v = JsonUtils::ToInt(&node, v); }
-void JsonValue<int32_t>::Write(JsonNode& out, const int32_t& v) { JsonWrite::Int(out, v); }
-void JsonValue<int64_t>::Read(const JsonNode& node, int64_t& v) { v = JsonUtils::ToLong(&node, v); }
-void JsonValue<int64_t>::Write(JsonNode& out, const int64_t& v) { JsonWrite::Int(out, v); }
-
-void JsonValue<uint32_t>::Read(const JsonNode& node, uint32_t& v) {
-    int64_t read = JsonUtils::ToLong(&node, -1);
-    if (std::in_range<uint32_t>(read)) v = static_cast<uint32_t>(read);
-}
-void JsonValue<uint32_t>::Write(JsonNode& out, const uint32_t& v) { JsonWrite::UInt(out, v); }
-
 void JsonValue<float>::Read(const JsonNode& node, float& v) { v = JsonUtils::ToFloat(&node, v); }
 void JsonValue<float>::Write(JsonNode& out, const float& v) { JsonWrite::Float(out, v); }
 void JsonValue<double>::Read(const JsonNode& node, double& v) { v = JsonUtils::ToDouble(&node, v); }
@@ -162,3 +165,12 @@ void JsonValue<TransformPoint>::Write(JsonNode& out, const TransformPoint& v) {
     JsonWrite::Float(out["z"], v.z);
     JsonWrite::Float(out["rot"], v.rot);
 }
+
+void JsonValue<StringHash>::Read(const JsonNode& node, StringHash& v) {
+    const JsonNode* number = node.is_object() ? JsonUtils::GetNode(&node, "hash") : &node;
+    if (!JsonUtils::IsNumber(number)) return;
+    if (auto hash = JsonRead::Integer(*number); hash && std::in_range<int32_t>(*hash))
+        v = StringHash(static_cast<int32_t>(*hash));
+}
+
+void JsonValue<StringHash>::Write(JsonNode& out, const StringHash& v) { JsonWrite::Int(out, v.hash); }

@@ -10,7 +10,8 @@
 // value; an unreadable list element becomes the element type's default. Writing leaves out a member whose value
 // equals the default-constructed record's, so a written record reads back the same; enumerations are written as
 // numbers, floats as their shortest text, a CellPoint as [x, z], the float points as objects ({"x", "z"},
-// {"x", "y", "z"}, {"x", "z", "rot"}), and an invalid point as null. Points read from either form. Describe must not
+// {"x", "y", "z"}, {"x", "z", "rot"}), and an invalid point as null. Points read from either form. A StringHash is
+// written as its number and read from a number or from an object's "hash". Describe must not
 // change the record when writing.
 #pragma once
 
@@ -19,9 +20,11 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Vantle/Core/Collections/OrderedMap.h"
+#include "Vantle/Core/Data/StringHash.h"
 #include "Vantle/Core/Data/ValueTypes.h"
 #include "Vantle/Json/JsonParser.h"
 #include "Vantle/Json/JsonUtils.h"
@@ -61,6 +64,10 @@ void DropDefaults(JsonNode& object, const JsonNode& defaults);
 
 namespace JsonRead {
 
+// The node as an integer by the rules of JsonUtils::ToLong, or none.
+std::optional<int64_t> Integer(const JsonNode& node);
+// The same for unsigned fields, which also take integers above the signed range.
+std::optional<uint64_t> Unsigned(const JsonNode& node);
 // The number of elements of an array node; 0 for anything else.
 size_t Size(const JsonNode& array);
 const JsonNode& At(const JsonNode& array, size_t index);
@@ -79,9 +86,6 @@ struct JsonValue;
         static void Write(JsonNode& out, const Type& v); \
     }
 DRAVIK_JSON_VALUE(bool);
-DRAVIK_JSON_VALUE(int32_t);
-DRAVIK_JSON_VALUE(int64_t);
-DRAVIK_JSON_VALUE(uint32_t);
 DRAVIK_JSON_VALUE(float);
 DRAVIK_JSON_VALUE(double);
 DRAVIK_JSON_VALUE(std::string);
@@ -89,6 +93,7 @@ DRAVIK_JSON_VALUE(CellPoint);
 DRAVIK_JSON_VALUE(RealPoint);
 DRAVIK_JSON_VALUE(RealPoint3d);
 DRAVIK_JSON_VALUE(TransformPoint);
+DRAVIK_JSON_VALUE(StringHash);
 #undef DRAVIK_JSON_VALUE
 
 // The visitor handed to a record's Describe: reads members from an object node, or writes them into one.
@@ -112,6 +117,24 @@ public:
 private:
     const JsonNode* source = nullptr;
     JsonNode* target = nullptr;
+};
+
+// Integers of every width; a value outside the field's range leaves it unchanged.
+template <class I>
+requires std::is_integral_v<I> &&(!std::is_same_v<I, bool>)struct JsonValue<I> {
+    static void Read(const JsonNode& node, I& v) {
+        if constexpr (std::is_unsigned_v<I>) {
+            if (auto read = JsonRead::Unsigned(node); read && std::in_range<I>(*read)) v = static_cast<I>(*read);
+        } else {
+            if (auto read = JsonRead::Integer(node); read && std::in_range<I>(*read)) v = static_cast<I>(*read);
+        }
+    }
+    static void Write(JsonNode& out, const I& v) {
+        if constexpr (std::is_signed_v<I>)
+            JsonWrite::Int(out, v);
+        else
+            JsonWrite::UInt(out, v);
+    }
 };
 
 template <class E>

@@ -99,6 +99,27 @@ TEST(JsonRecord, MembersOfTheWrongKindOrShapeKeepTheirDefaults) {
 
     JsonNode list = Doc("[1, 2]");
     EXPECT_EQ(JsonRecord::Read<Offer>(&list).weights, (std::vector<int>{1, 2}));
+
+    // Integers of other widths refuse what does not fit them.
+    struct Small {
+        uint8_t level = 9;
+        int16_t depth = 9;
+        uint32_t seed = 9;
+        uint64_t big = 9;
+        StringHash key, other;
+        void Describe(JsonFields& f) {
+            f("level", level)("depth", depth)("seed", seed)("big", big)("key", key)("other", other);
+        }
+    };
+    JsonNode small = Doc(
+        R"({"level": 300, "depth": -5, "seed": 4294967295, "big": 18446744073709551615, "key": {"hash": -7}, "other": 12})");
+    Small read = JsonRecord::Read<Small>(&small);
+    EXPECT_EQ(read.level, 9);
+    EXPECT_EQ(read.depth, -5);
+    EXPECT_EQ(read.seed, 4294967295u);
+    EXPECT_EQ(read.big, UINT64_MAX);
+    EXPECT_EQ(read.key.hash, -7);
+    EXPECT_EQ(read.other.hash, 12);
 }
 
 TEST(JsonRecord, PointsReadFromArraysOrObjectsAndInvalidOnesAreWrittenAsNull) {

@@ -64,6 +64,15 @@ private:
 };
 
 template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+template <class T>
 concept DescribedRecord = requires(T& t, Fields& f) {
     t.Describe(f);
 };
@@ -90,8 +99,7 @@ void Fields::Visit(const char* name, T& value) {
         value = Math::Euler(euler);
     } else if constexpr (std::is_same_v<T, Color>) {
         Floats(name, &value.r, 4);
-    } else if constexpr (requires { typename T::value_type; } &&
-                         std::is_same_v<T, std::vector<typename T::value_type>>) {
+    } else if constexpr (IsVector<T>::value) {
         List(name, {[&value] { return value.size(); }, [&value](size_t n) { value.resize(n); },
                     [&value](Fields& f, const char* element, size_t i) {
                         if constexpr (std::is_same_v<typename T::value_type, bool>) {
@@ -102,7 +110,7 @@ void Fields::Visit(const char* name, T& value) {
                             f(element, value[i]);
                         }
                     }});
-    } else if constexpr (requires { typename T::Target; } && std::is_same_v<T, Ref<typename T::Target>>) {
+    } else if constexpr (IsRef<T>::value) {
         using Target = typename T::Target;
         Reference(name, {[&value]() -> SceneObject* {
                              return value.Alive() ? ObjectOfRefTarget(dynamic_cast<Tracked*>(value.Get())) : nullptr;

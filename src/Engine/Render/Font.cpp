@@ -62,6 +62,7 @@ private:
 
     // Sorted pairs of glyph indices: a binary search.
     int PairValue(const Subtable& sub, uint32_t left, uint32_t right) const {
+        if (sub.length < 16) return 0;
         size_t pairs = sub.start + 16, count = U16(sub.start + 8);
         count = std::min(count, (sub.length - 16) / 6);
         uint32_t key = left << 16 | right;

@@ -10,6 +10,9 @@ namespace {
 
 constexpr float fitSlack = 0.01f;  // canvas units: rounding in the sums must not make text "not fit"
 
+// A font size or scale that arithmetic can use: at least `least`, and never NaN or infinite.
+float Sane(float value, float least) { return std::isfinite(value) ? std::max(value, least) : least; }
+
 // One character of the text with the style its tags give it.
 struct Char {
     char32_t c = 0;
@@ -186,7 +189,7 @@ Placement Place(const Measured& m, float size, const TextBox& box, const TextSet
 
 // The largest size between the minimum and the asked size that fits, found by halving; the minimum if none does.
 Placement Shrink(const Measured& m, const TextBox& box, const TextSettings& settings) {
-    float low = std::clamp(settings.minFontSize, 1.0f, settings.fontSize), high = settings.fontSize;
+    float high = Sane(settings.fontSize, 1), low = std::min(Sane(settings.minFontSize, 1), high);
     Placement best = Place(m, low, box, settings);
     if (!best.fits) return best;
     for (int step = 0; step < 16 && high - low > 0.01f; ++step) {
@@ -235,7 +238,7 @@ namespace TextLayout {
 TextLayoutResult Layout(Font& font, std::string_view text, const TextBox& box, const TextSettings& settings) {
     TextLayoutResult result;
     Measured m(font, text, settings);
-    float askedSize = std::max(settings.fontSize, 1.0f);
+    float askedSize = Sane(settings.fontSize, 1);
     Placement p = Place(m, askedSize, box, settings);
     if (!p.fits && settings.overflow == TextOverflow::Shrink) p = Shrink(m, box, settings);
     float size = p.size;
@@ -273,7 +276,7 @@ TextLayoutResult Layout(Font& font, std::string_view text, const TextBox& box, c
     float blockTop = settings.verticalAlign == TextVerticalAlign::Top      ? top
                      : settings.verticalAlign == TextVerticalAlign::Middle ? box.y + (box.height + p.height) / 2
                                                                            : box.y + p.height;
-    float scale = std::max(settings.pixelScale, 1e-3f);
+    float scale = Sane(settings.pixelScale, 1e-3f);
     int pixelSize = Font::PixelSize(size * scale);
     float texel = size / pixelSize;  // canvas units per atlas pixel
     std::vector<AtlasSlot> slots;
@@ -341,7 +344,7 @@ TextLayoutResult Layout(Font& font, std::string_view text, const TextBox& box, c
 
 Vec2 PreferredSize(Font& font, std::string_view text, const TextSettings& settings, float maxWidth) {
     Measured m(font, text, settings);
-    float size = std::max(settings.fontSize, 1.0f);
+    float size = Sane(settings.fontSize, 1);
     auto lines = BreakLines(m, settings.wrap ? (maxWidth + fitSlack) / size : INFINITY);
     float width = 0;
     for (const auto& line : lines) width = std::max(width, m.Width(line.begin, line.end) * size);

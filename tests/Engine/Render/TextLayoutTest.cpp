@@ -398,3 +398,32 @@ TEST_F(TextLayoutTest, RendersAParagraphOfLatinAndCyrillicSharpAndEvenlySpaced) 
                 EXPECT_GT(result.quads[q].min.x, result.quads[q - 1].min.x);
     }
 }
+
+TEST_F(TextLayoutTest, DegenerateInputGivesFiniteQuadsAndNoCrash) {
+    struct Case {
+        std::string text;
+        TextBox box;
+        float fontSize, pixelScale;
+        TextOverflow overflow;
+    };
+    const Case cases[] = {
+        {"", {0, 0, 100, 100}, 36, 1, TextOverflow::Ellipsis},
+        {"abc", {0, 0, 0, 0}, 36, 1, TextOverflow::Shrink},
+        {"abc def", {0, 0, -5, -5}, 36, 1, TextOverflow::Ellipsis},
+        {"abc", {0, 0, 100, 100}, NAN, INFINITY, TextOverflow::Shrink},
+        {"\xC3\x28 \xFF\xFE \xE2\x82", {0, 0, 100, 100}, 36, 0, TextOverflow::Overflow},
+        {"\n\n\t\r\n", {0, 0, 100, 10}, 36, 1, TextOverflow::Ellipsis},
+    };
+    for (const auto& c : cases) {
+        TextSettings settings;
+        settings.fontSize = c.fontSize;
+        settings.pixelScale = c.pixelScale;
+        settings.overflow = c.overflow;
+        auto result = Lay(c.text, c.box, settings);
+        EXPECT_FALSE(result.lines.empty());
+        EXPECT_TRUE(std::isfinite(result.size.x) && std::isfinite(result.size.y));
+        for (const auto& quad : result.quads)
+            EXPECT_TRUE(std::isfinite(quad.min.x) && std::isfinite(quad.max.y)) << c.text;
+        for (const auto& line : result.lines) EXPECT_LE(line.end, c.text.size());
+    }
+}

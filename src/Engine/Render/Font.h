@@ -1,6 +1,8 @@
 // A font family (a regular and a bold face) whose glyphs are rasterised on first use into a shared GlyphAtlas.
 // Glyphs are made at the pixel size actually shown, rounded to a few sizes per octave (PixelSize), so text stays
-// sharp at any window size and resizing the window reuses what is already in the atlas.
+// sharp at any window size and resizing the window reuses what is already in the atlas. Coverage bitmaps rather than
+// distance fields: at interface sizes a hinted bitmap at the shown size keeps stems crisp where a distance field
+// rounds corners and softens small text, and the renderer needs no special shader.
 // Rule: measures (Metrics, Advance, Kerning) are in ems and scale exactly with the font size, so text can be laid
 // out at any size without rasterising anything; only Glyph is in pixels of the rasterised size.
 #pragma once
@@ -57,6 +59,7 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
+    // Ascender, descender and line height of the face.
     FontMetrics Metrics(FontStyle style) const;
     // How far the pen moves after the character, in ems.
     float Advance(char32_t c, FontStyle style);
@@ -65,11 +68,14 @@ public:
     // The glyph at a pixel size, rasterised into the atlas on first use. A character the face lacks is reported
     // once and takes the place of the face's missing glyph (blank in Play).
     const GlyphInfo& Glyph(char32_t c, FontStyle style, int pixelSize);
+    // Whether the face has its own glyph for the character.
     bool HasGlyph(char32_t c, FontStyle style = FontStyle::Regular) const;
+    // Whether a bold face was loaded; without one, bold text is set in the regular face.
     bool HasBold() const;
     // Every character asked for that the font lacks, for the content check.
     const std::set<char32_t>& MissingCharacters() const { return missing; }
 
+    // Where the glyphs are, for the renderer to upload.
     GlyphAtlas& Atlas() { return atlas; }
     const GlyphAtlas& Atlas() const { return atlas; }
 

@@ -28,8 +28,10 @@ struct AtlasSettings {
 // One page: row after row of 8-bit coverage, row 0 first.
 class AtlasPage {
 public:
+    // The size in pixels; the width never changes.
     int Width() const { return width; }
     int Height() const { return height; }
+    // Width() * Height() bytes of coverage.
     std::span<const uint8_t> Pixels() const { return pixels; }
     // Changes whenever pixels change or the page grows.
     uint32_t Version() const { return version; }
@@ -65,14 +67,18 @@ public:
     // an empty page.
     std::optional<AtlasSlot> Add(int width, int height, std::span<const uint8_t> bitmap);
 
+    // Every page, to upload; a quad's page is an index into this.
     const std::vector<AtlasPage>& Pages() const { return pages; }
+    // One page, for taking its dirty rectangle after an upload.
     AtlasPage& Page(int index) { return pages[index]; }
     // Changes when a page grows, which makes earlier uv coordinates on it wrong.
     uint32_t Generation() const { return generation; }
     const AtlasSettings& Settings() const { return settings; }
 
 private:
+    // A spot on the page, growing it when a new shelf needs the room; nothing when the page is full.
     std::optional<PixelRect> Place(AtlasPage& page, int width, int height);
+    // Starts an empty page at the initial height.
     AtlasPage& NewPage();
 
     AtlasSettings settings;

@@ -94,6 +94,8 @@ IoResult<Bytes> Pack(std::span<const ZipEntry> entries) {
 }
 
 IoResult<std::vector<ZipEntry>> Unpack(std::span<const uint8_t> bytes, uint64_t maxBytes) {
+    // The smallest archive is its end record; the library would take no bytes at all for an empty one.
+    if (bytes.size() < 22) return {std::nullopt, "not a zip archive"};
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

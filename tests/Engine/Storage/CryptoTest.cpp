@@ -1,12 +1,13 @@
-#include "Engine/Storage/Crypto.h"
-
 #include <gtest/gtest.h>
+
+#include "Engine/Storage/Crypto.h"
 
 namespace {
 
 Crypto::Bytes Hex(std::string_view hex) {
     Crypto::Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     return bytes;
 }
 

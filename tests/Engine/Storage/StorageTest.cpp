@@ -1,9 +1,8 @@
-#include "Engine/Storage/Storage.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "Engine/Storage/Storage.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,7 @@
-#include "Engine/Storage/Zip.h"
-
 #include <gtest/gtest.h>
 
 #include "Engine/Storage/Crypto.h"
+#include "Engine/Storage/Zip.h"
 #include "TempFolder.h"
 
 namespace {
@@ -65,7 +64,8 @@ TEST(Zip, NamesThatCouldLeaveAFolderAreRefused) {
     // An archive made elsewhere with such a name fails as a whole: patch a packed name into "../evil".
     auto archive = *Zip::Pack(std::vector<ZipEntry>{{"xx/evil", B("payload")}});
     std::string raw(archive.begin(), archive.end());
-    for (size_t at = raw.find("xx/evil"); at != std::string::npos; at = raw.find("xx/evil", at)) raw.replace(at, 2, "..");
+    for (size_t at = raw.find("xx/evil"); at != std::string::npos; at = raw.find("xx/evil", at))
+        raw.replace(at, 2, "..");
     auto unpacked = Zip::Unpack(Crypto::AsBytes(raw));
     EXPECT_FALSE(unpacked);
     EXPECT_NE(unpacked.error.find("../evil"), std::string::npos) << unpacked.error;

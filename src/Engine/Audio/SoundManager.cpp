@@ -30,6 +30,7 @@ AudioClip::~AudioClip() {
 }
 
 SoundManager::SoundManager(Output output) {
+    if (output == Output::Silent) return;
     if (output == Output::Device) {
         device = alcOpenDevice(nullptr);
         if (!device) Log::Info("[Audio] no sound device; mixing silently");
@@ -46,7 +47,7 @@ SoundManager::SoundManager(Output output) {
             device = nullptr;
         }
         if (!device) {
-            Log::Warning("[Audio] cannot open a memory mixer; sounds are off");
+            Log::Warning("[Audio] cannot open a memory mixer; sounds are silent");
             return;
         }
         memoryMix = true;
@@ -60,7 +61,7 @@ SoundManager::SoundManager(Output output) {
     attributes.push_back(0);
     context = alcCreateContext(Device(device), attributes.data());
     if (!context || !alcMakeContextCurrent(Context(context))) {
-        Log::Warning("[Audio] cannot create a mixing context; sounds are off");
+        Log::Warning("[Audio] cannot create a mixing context; sounds are silent");
         if (context) alcDestroyContext(Context(context));
         alcCloseDevice(Device(device));
         context = device = nullptr;
@@ -115,28 +116,33 @@ std::shared_ptr<AudioClip> SoundManager::CreateClip(const WavData& wav) {
 
 SoundHandle SoundManager::Start(SoundKind kind, const std::shared_ptr<AudioClip>& clip, const PlayOptions& options,
                                 std::optional<glm::vec3> position) {
-    if (!context || !clip || !clip->buffer) return {};
-    alGetError();
+    if (!clip || (context && !clip->buffer)) return {};
     ALuint source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) {
-        Log::Warning("[Audio] no free voice; a sound was dropped");
-        return {};
+    if (context) {
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) {
+            Log::Warning("[Audio] no free voice; a sound was dropped");
+            return {};
+        }
     }
-    alSourcei(source, AL_BUFFER, ALint(clip->buffer));
-    alSourcei(source, AL_LOOPING, options.loop ? AL_TRUE : AL_FALSE);
-    alSourcef(source, AL_PITCH, std::max(options.pitch, 0.01f));
-    alSourcei(source, AL_SOURCE_RELATIVE, position ? AL_FALSE : AL_TRUE);
-    glm::vec3 at = position ? ToMixer(*position) : glm::vec3(0);
-    alSource3f(source, AL_POSITION, at.x, at.y, at.z);
-    alSourcef(source, AL_REFERENCE_DISTANCE, std::max(options.minDistance, 0.001f));
-    alSourcef(source, AL_MAX_DISTANCE, std::max(options.maxDistance, options.minDistance));
+    if (source) {
+        alSourcei(source, AL_BUFFER, ALint(clip->buffer));
+        alSourcei(source, AL_LOOPING, options.loop ? AL_TRUE : AL_FALSE);
+        alSourcef(source, AL_PITCH, std::max(options.pitch, 0.01f));
+        alSourcei(source, AL_SOURCE_RELATIVE, position ? AL_FALSE : AL_TRUE);
+        glm::vec3 at = position ? ToMixer(*position) : glm::vec3(0);
+        alSource3f(source, AL_POSITION, at.x, at.y, at.z);
+        alSourcef(source, AL_REFERENCE_DISTANCE, std::max(options.minDistance, 0.001f));
+        alSourcef(source, AL_MAX_DISTANCE, std::max(options.maxDistance, options.minDistance));
+    }
 
     Sound sound;
     sound.kind = kind;
     sound.clip = clip;
     sound.source = source;
     sound.loop = options.loop;
+    sound.pitch = std::max(options.pitch, 0.01f);
     sound.fadeOutSeconds = std::max(options.fadeOutSeconds, 0.f);
     sound.volume = Clamp01(options.volume);
     if (options.fadeInSeconds > 0) {
@@ -189,6 +195,7 @@ bool SoundManager::Exists(SoundHandle handle) const { return Find(handle) != nul
 bool SoundManager::IsPlaying(SoundHandle handle) const {
     const Sound* sound = Find(handle);
     if (!sound || sound->paused || allPaused) return false;
+    if (!sound->source) return true;  // silent: it exists until its time is up
     ALint state = 0;
     alGetSourcei(sound->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -207,6 +214,10 @@ std::optional<SoundKind> SoundManager::KindOf(SoundHandle handle) const {
 float SoundManager::PlaybackSeconds(SoundHandle handle) const {
     const Sound* sound = Find(handle);
     if (!sound) return 0;
+    if (!sound->source) {
+        double length = double(sound->clip->seconds);
+        return float(sound->loop && length > 0 ? std::fmod(sound->played, length) : sound->played);
+    }
     ALfloat seconds = 0;
     alGetSourcef(sound->source, AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -255,26 +266,29 @@ float SoundManager::Volume(SoundHandle handle) const {
 }
 
 void SoundManager::SetPitch(SoundHandle handle, float pitch) {
-    if (Sound* sound = Find(handle)) alSourcef(sound->source, AL_PITCH, std::max(pitch, 0.01f));
+    if (Sound* sound = Find(handle)) {
+        sound->pitch = std::max(pitch, 0.01f);
+        if (sound->source) alSourcef(sound->source, AL_PITCH, sound->pitch);
+    }
 }
 
 void SoundManager::SetLoop(SoundHandle handle, bool loop) {
     if (Sound* sound = Find(handle)) {
         sound->loop = loop;
-        alSourcei(sound->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (sound->source) alSourcei(sound->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 }
 
 void SoundManager::SetPosition(SoundHandle handle, glm::vec3 position) {
     Sound* sound = Find(handle);
-    if (!sound || sound->kind != SoundKind::Sound) return;
+    if (!sound || !sound->source || sound->kind != SoundKind::Sound) return;
     glm::vec3 at = ToMixer(position);
     alSourcei(sound->source, AL_SOURCE_RELATIVE, AL_FALSE);
     alSource3f(sound->source, AL_POSITION, at.x, at.y, at.z);
 }
 
 void SoundManager::SetDistances(SoundHandle handle, float minDistance, float maxDistance) {
-    if (Sound* sound = Find(handle)) {
+    if (Sound* sound = Find(handle); sound && sound->source) {
         alSourcef(sound->source, AL_REFERENCE_DISTANCE, std::max(minDistance, 0.001f));
         alSourcef(sound->source, AL_MAX_DISTANCE, std::max(maxDistance, minDistance));
     }
@@ -334,6 +348,7 @@ void SoundManager::SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 
 }
 
 void SoundManager::ApplyGain(const Sound& sound) const {
+    if (!sound.source) return;
     float gain = sound.volume * kindVolumes[int(sound.kind)] * globalVolume;
     // A sound that does not loop fades over its last seconds.
     if (sound.fadeOutSeconds > 0 && !sound.loop && sound.clip) {
@@ -346,6 +361,7 @@ void SoundManager::ApplyGain(const Sound& sound) const {
 }
 
 void SoundManager::ApplyPlayState(const Sound& sound) const {
+    if (!sound.source) return;
     ALint state = 0;
     alGetSourcei(sound.source, AL_SOURCE_STATE, &state);
     bool hold = sound.paused || allPaused;
@@ -354,14 +370,15 @@ void SoundManager::ApplyPlayState(const Sound& sound) const {
 }
 
 void SoundManager::Release(std::map<int, Sound>::iterator it) {
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, 0);
-    alDeleteSources(1, &it->second.source);
+    if (ALuint source = it->second.source) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+    }
     sounds.erase(it);
 }
 
 void SoundManager::Update(float deltaSeconds) {
-    if (!context) return;
     float dt = std::isfinite(deltaSeconds) ? std::max(deltaSeconds, 0.f) : 0.f;
     for (auto it = sounds.begin(); it != sounds.end();) {
         Sound& sound = it->second;
@@ -374,8 +391,9 @@ void SoundManager::Update(float deltaSeconds) {
                 continue;
             }
             glm::vec3 at = ToMixer(*position);
-            alSource3f(sound.source, AL_POSITION, at.x, at.y, at.z);
+            if (sound.source) alSource3f(sound.source, AL_POSITION, at.x, at.y, at.z);
         }
+        if (!sound.paused && !allPaused) sound.played += double(dt) * sound.pitch;
         if (sound.fade && !sound.paused && !allPaused) {
             Fade& fade = *sound.fade;
             fade.elapsed += dt;
@@ -395,9 +413,11 @@ void SoundManager::Update(float deltaSeconds) {
     }
     Mix(dt);
     for (auto it = sounds.begin(); it != sounds.end();) {
+        const Sound& sound = it->second;
         ALint state = 0;
-        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED)
+        if (sound.source) alGetSourcei(sound.source, AL_SOURCE_STATE, &state);
+        bool timeUp = !sound.loop && sound.played >= double(sound.clip->seconds) - 1e-6;
+        if (sound.source ? state == AL_STOPPED : timeUp)
             Release(it++);
         else
             ++it;

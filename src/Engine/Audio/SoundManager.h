@@ -57,16 +57,18 @@ using SoundFollow = std::function<std::optional<glm::vec3>()>;
 
 class SoundManager {
 public:
-    enum class Output { Device, Memory };
+    // Device: the default sound device, else Memory. Memory: mixed into memory at the pace of Update. Silent: no
+    // mixer at all (also the last resort); sounds only keep time, so they still last their length.
+    enum class Output { Device, Memory, Silent };
 
-    // Opens the default device, or mixes into memory when asked or when there is none.
+    // Opens the output asked for, falling back down the list when it cannot.
     explicit SoundManager(Output output = Output::Device);
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // Whether sounds play at all (false only when not even the memory mixer could open).
-    bool Available() const { return context != nullptr; }
+    // Whether a mixer runs; false when silent.
+    bool Mixing() const { return context != nullptr; }
     bool MixesToMemory() const { return memoryMix; }
 
     // A clip from WAV bytes; none, with the reason in error, for a file that cannot be read.
@@ -144,6 +146,8 @@ private:
         std::shared_ptr<AudioClip> clip;
         unsigned source = 0;
         float volume = 1;
+        float pitch = 1;
+        double played = 0;  // seconds of the clip played, by the frame clock
         float fadeOutSeconds = 0;
         bool loop = false;
         bool paused = false;

@@ -73,7 +73,7 @@ TEST(Wav, ReadsWhatItWritesAndRefusesOtherFormats) {
 }
 
 TEST_F(SoundManagerTest, AClipMixedInMemoryIsAudibleUnclippedAndFinishesOnTime) {
-    ASSERT_TRUE(audio.Available());
+    ASSERT_TRUE(audio.Mixing());
     ASSERT_TRUE(audio.MixesToMemory());
     auto clip = audio.LoadClip(EncodeWav(Tone(0.5f)));
     ASSERT_TRUE(clip);
@@ -185,6 +185,64 @@ TEST_F(SoundManagerTest, PositionalSoundsPanTowardTheirSide) {
         right += double(mixed[i + 1]) * mixed[i + 1];
     }
     EXPECT_GT(right, left * 2);
+}
+
+TEST_F(SoundManagerTest, PitchShortensAClipAndLoopingCanBeSwitchedOff) {
+    auto clip = audio.CreateClip(Tone(0.5f));
+    SoundHandle fast = audio.PlayUi(clip, {.pitch = 2});
+    SoundHandle loop = audio.PlayUi(clip, {.loop = true});
+    Run(0.2f);
+    EXPECT_TRUE(audio.IsPlaying(fast));
+    Run(0.1f);
+    EXPECT_FALSE(audio.Exists(fast)) << "twice the pitch, half the length";
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    audio.SetLoop(loop, false);  // ends at the end of the pass it is in
+    Run(0.5f);
+    EXPECT_FALSE(audio.Exists(loop));
+}
+
+TEST_F(SoundManagerTest, FarSoundsAreQuieterAndTracksFadeOverTheirEnd) {
+    auto clip = audio.CreateClip(Tone(2.f));
+    auto levelAt = [&](float distance) {
+        SoundHandle handle = audio.PlayAt(clip, {0, 0, distance}, {.loop = true, .minDistance = 1, .maxDistance = 50});
+        Run(0.1f);
+        float rms = Measure(Run(0.2f)).rms;
+        audio.Stop(handle);
+        return rms;
+    };
+    float near = levelAt(1), far = levelAt(8);
+    EXPECT_NEAR(far / near, 1.f / 8, 0.03f) << "inverse distance beyond the minimum";
+    EXPECT_NEAR(levelAt(80) / near, 1.f / 50, 0.01f) << "no quieter than at the maximum";
+
+    audio.PlayMusic(clip, {.fadeOutSeconds = 1});
+    float start = Measure(Run(0.5f)).rms;
+    Run(1.f);
+    float end = Measure(Run(0.4f)).rms;
+    EXPECT_LT(end, start * 0.4f);
+}
+
+// With no mixer at all, sounds still keep time: play, pause and finish by the frame clock.
+TEST(SilentSoundManager, SoundsLastTheirLengthWithoutAMixer) {
+    SoundManager audio{SoundManager::Output::Silent};
+    EXPECT_FALSE(audio.Mixing());
+    auto clip = audio.CreateClip(Tone(0.5f));
+    SoundHandle once = audio.PlayAt(clip, {1, 2, 3});
+    SoundHandle loop = audio.PlayMusic(clip, {.loop = true});
+    ASSERT_TRUE(once.Valid());
+    for (int i = 0; i < 6; ++i) audio.Update(Frame);
+    audio.PauseAll();
+    for (int i = 0; i < 30; ++i) audio.Update(Frame);
+    EXPECT_TRUE(audio.IsPaused(once));
+    audio.ResumeAll();
+    EXPECT_TRUE(audio.IsPlaying(once));
+    EXPECT_NEAR(audio.PlaybackSeconds(once), 0.2f, 1e-4f);
+    for (int i = 0; i < 9; ++i) audio.Update(Frame);
+    EXPECT_FALSE(audio.Exists(once)) << "finished at 0.5 s of play";
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    EXPECT_NEAR(audio.PlaybackSeconds(loop), 0.0f, 1e-3f);
+    audio.Stop(loop, 0.5f);
+    for (int i = 0; i < 16; ++i) audio.Update(Frame);
+    EXPECT_FALSE(audio.Exists(loop));
 }
 
 }  // namespace

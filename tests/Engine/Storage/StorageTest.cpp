@@ -29,6 +29,7 @@ TEST_F(StorageTest, WriteReadRoundTripsAndLeavesNoTemporaryFile) {
     ASSERT_EQ(names->size(), 1u);
     EXPECT_EQ((*names)[0].name, "save.json");
 
+    EXPECT_FALSE(Storage::WriteText(folder / "no/such/folder.json", "x")) << "folders are not made on the way";
     IoResult<std::string> missing = Storage::ReadText(folder / "none.json");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("none.json"), std::string::npos);

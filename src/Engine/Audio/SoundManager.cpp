@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "Engine/Core/Log.h"
 
@@ -249,7 +250,8 @@ void SoundManager::Resume(SoundHandle handle) {
 
 void SoundManager::SetVolume(SoundHandle handle, float volume, float fadeSeconds) {
     Sound* sound = Find(handle);
-    if (!sound) return;
+    // A sound fading out to its stop keeps to it: a volume change must not bring it back.
+    if (!sound || (sound->fade && sound->fade->stopAtEnd)) return;
     volume = Clamp01(volume);
     if (fadeSeconds > 0) {
         sound->fade = Fade{sound->volume, volume, fadeSeconds};
@@ -385,7 +387,12 @@ void SoundManager::Update(float deltaSeconds) {
         if (sound.follow) {
             // Copied first: the callback may be what holds the last reference to its own state.
             SoundFollow follow = sound.follow;
-            std::optional<glm::vec3> position = follow();
+            std::optional<glm::vec3> position;
+            try {
+                position = follow();
+            } catch (const std::exception& failure) {
+                Log::Error("[Audio] an attached sound lost its position: {}", failure.what());
+            }
             if (!position) {
                 Release(it++);
                 continue;

@@ -3,6 +3,7 @@
 // moves, so sounds still last their length and finish on time: no device means silence, not failure.
 // Rule: Update(deltaSeconds) must run every frame; it advances fades, moves attached sounds and retires finished
 // ones. A handle of a finished or stopped sound simply stops existing; every call on it then does nothing.
+// There is one manager per process: the mixer's state is global.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -126,6 +127,7 @@ public:
     void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up = {0, 1, 0});
 
     // Runs fades and attached sounds, mixes the time that passed when mixing to memory, and retires finished sounds.
+    // Takes the unscaled frame time: sounds go on while play is paused, unless PauseAll holds them.
     void Update(float deltaSeconds);
 
     // The mix of the last Update when mixing to memory: interleaved stereo floats at MixRate; full scale is 1.

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "Engine/Audio/SoundManager.h"
+#include "LogGuard.h"
 
 namespace {
 
@@ -152,6 +154,7 @@ TEST_F(SoundManagerTest, MusicCrossFadesAndFadedStopsEndTheTrack) {
     EXPECT_TRUE(audio.IsPlaying(first)) << "still fading out";
     EXPECT_NEAR(audio.Volume(first), 0.5f, 0.05f);
     EXPECT_NEAR(audio.Volume(second), 0.5f, 0.05f);
+    audio.SetVolume(first, 1);  // does not undo the fade-out
     Run(0.6f);
     EXPECT_FALSE(audio.Exists(first));
     EXPECT_FLOAT_EQ(audio.Volume(second), 1);
@@ -171,6 +174,18 @@ TEST_F(SoundManagerTest, AttachedSoundsFollowAndStopWhenTheirTargetGoes) {
     Run(Frame);
     EXPECT_FALSE(audio.Exists(handle));
     EXPECT_FALSE(audio.PlayAttached(clip, [] { return std::optional<glm::vec3>(); }).Valid());
+
+    bool fail = false;
+    SoundHandle throwing = audio.PlayAttached(clip, [&]() -> std::optional<glm::vec3> {
+        if (fail) throw std::runtime_error("target destroyed");
+        return glm::vec3(0);
+    });
+    SoundHandle other = audio.PlayUi(clip, {.loop = true});
+    fail = true;
+    ExpectLoggedError("target destroyed");
+    Run(Frame);
+    EXPECT_FALSE(audio.Exists(throwing)) << "a failing position ends its sound only";
+    EXPECT_TRUE(audio.IsPlaying(other));
 }
 
 // The game is left-handed: with the listener facing +z, a sound at +x is on the right.

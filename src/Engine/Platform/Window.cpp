@@ -71,7 +71,8 @@ Vec2 WindowPixels(SDL_Window* window, float x, float y) {
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool headless = settings.headless || (driver && std::strcmp(driver, "offscreen") == 0);
-    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Over any driver named in the environment; SDL_Quit forgets it again.
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // Our own handlers turn the quit signals into a request; SDL's would only add a second path to the same end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Touch and mouse each arrive once, as themselves.

@@ -8,11 +8,11 @@
 //     Offer offer = JsonRecord::Read<Offer>(node);     std::string text = JsonRecord::Serialize(offer);
 // Rule: reading never throws. A missing member, or one of the wrong kind or shape, leaves the field at its default
 // value; an unreadable list element becomes the element type's default. Writing leaves out a member whose value
-// equals the default-constructed record's, so a written record reads back the same; enumerations are written as
-// numbers, floats as their shortest text, a CellPoint as [x, z], the float points as objects ({"x", "z"},
-// {"x", "y", "z"}, {"x", "z", "rot"}), and an invalid point as null. Points read from either form. A StringHash is
-// written as its number and read from a number or from an object's "hash". Describe must not
-// change the record when writing.
+// equals the default-constructed record's, so a written record reads back the same (map values and list elements
+// are always written). Describe must not change the record when writing.
+// Forms: enumerations as numbers; floats as their shortest text; a CellPoint as [x, z]; the float points as objects
+// ({"x", "z"}, {"x", "y", "z"}, {"x", "z", "rot"}); an invalid point as null; a StringHash as its number. Points
+// also read from the other form (array or object), a StringHash from an object's "hash".
 #pragma once
 
 #include <map>

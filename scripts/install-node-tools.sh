@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the Node.js tools that the checks use (the glTF validator) into build/node, outside the sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+validator=gltf-validator@2.0.0-dev.3.10
+[[ -f build/node/node_modules/gltf-validator/package.json ]] && exit 0
+if ! command -v npm >/dev/null; then
+    echo "npm is missing: install Node.js and npm to run the model checks" >&2
+    exit 1
+fi
+mkdir -p build/node
+npm install --prefix build/node --no-audit --no-fund --silent "$validator"

@@ -113,6 +113,8 @@ TEST_F(ModelFiles, ErrorsNameTheKeyAtFault) {
          "parts[0].include: Broken.model.json: parts[0].shapes[0].color: missing"},
         {R"({"parts": [{"name": "a", "include": "Case.model.json"}]})", "includes itself"},
         {R"({"parts": [)", "not valid JSON"},
+        {R"({"parts": [{"name": "a", "shapes": [{"type": "box", "size": 1, "scale": [1, 0, 1], "color": "hull"}]}]})",
+         "parts[0].shapes[0].scale: must not flatten"},
     };
     folder.Write("Broken.model.json", R"({"parts": [{"name": "x", "shapes": [{"type": "box", "size": [1, 1, 1]}]}]})");
     for (auto& test : cases) {

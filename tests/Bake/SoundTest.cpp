@@ -119,6 +119,8 @@ TEST(Sound, ErrorsNameTheKeyAtFault) {
          "layers: the sound is silent"},
         {R"({"layers": []})", "layers: needs at least one layer"},
         {R"({"layer": []})", "layer: unknown key"},
+        {R"({"layers": [{"wave": "sine", "frequency": 440, "duration": 1, "tempo": 90}]})",
+         "layers[0].tempo: needs \"notes\""},
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.source);

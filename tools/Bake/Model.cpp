@@ -190,9 +190,10 @@ private:
         } catch (const BakeError& error) {
             shape.Fail("", error.what());
         }
+        glm::vec3 scale = shape.Vector("scale", glm::vec3{1});
+        if (scale.x == 0 || scale.y == 0 || scale.z == 0) shape.Fail("scale", "must not flatten the shape to nothing");
         glm::mat4 local =
-            Transform(shape.Vector("at", glm::vec3{0}), EulerDegrees(shape.Vector("rotation", glm::vec3{0})),
-                      shape.Vector("scale", glm::vec3{1}));
+            Transform(shape.Vector("at", glm::vec3{0}), EulerDegrees(shape.Vector("rotation", glm::vec3{0})), scale);
         auto repeat = ReadRepeat(shape);
         auto mirror = ReadMirror(shape);
         glm::mat4 step = glm::translate(glm::mat4(1), repeat.offset) * glm::mat4_cast(repeat.rotation);
@@ -261,8 +262,9 @@ private:
     std::vector<fs::path> stack;
 };
 
-// Collects the include targets of a parsed model, without checking anything else.
-void CollectIncludes(const Json& parts, const fs::path& file, const fs::path& root, std::vector<fs::path>& out) {
+// Collects the include targets of a parsed model, without checking anything else. The file goes by value,
+// as it may be an element of `out`, which grows.
+void CollectIncludes(const Json& parts, fs::path file, const fs::path& root, std::vector<fs::path>& out) {
     if (!parts.is_array()) return;
     for (auto& part : parts) {
         if (!part.is_object()) continue;
@@ -399,6 +401,7 @@ std::vector<uint8_t> EncodeGlb(const Model& model) {
     gltf.scenes.push_back(scene);
     gltf.defaultScene = 0;
     while (gltf.buffers[0].data.size() % 4) gltf.buffers[0].data.push_back(0);
+    if (gltf.buffers[0].data.empty()) gltf.buffers.clear();  // A model of anchors only has no geometry at all.
 
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;

@@ -175,6 +175,12 @@ Layer ReadLayer(const Fields& fields, bool stereo) {
     bool pattern = fields.Has("notes");
     if (pattern == fields.Has("frequency") && layer.wave != Wave::Noise)
         fields.Fail("", "needs either \"frequency\" or \"notes\"");
+    static constexpr std::string_view toneKeys[] = {"frequency", "to", "duration"};
+    static constexpr std::string_view patternKeys[] = {"tempo", "step", "repeat", "gate"};
+    for (auto key :
+         pattern ? std::span<const std::string_view>(toneKeys) : std::span<const std::string_view>(patternKeys)) {
+        if (fields.Has(key)) fields.Fail(key, pattern ? "does not go with \"notes\"" : "needs \"notes\"");
+    }
     if (pattern) {
         layer.notes = ReadPattern(fields, start);
     } else {

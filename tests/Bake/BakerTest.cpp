@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "Bake/Baker.h"
+#include "Bake/SourceFiles.h"
 #include "Bake/Svg.h"
-#include "Bake/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +20,13 @@ constexpr const char* icon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1
 class Baking : public testing::Test {
 protected:
     Baking() {
-        folder.Write("assets/Palette.json", paletteJson);
-        folder.Write("assets/Shaders/Flat.vert", "void main() {}");
-        folder.Write("art/Models/Box.model.json", boxModel);
-        folder.Write("art/Models/Crate.model.json", R"({"parts": [{"name": "crate", "include": "Box.model.json"}]})");
-        folder.Write("art/Audio/Beep.sound.json", beep);
-        folder.Write("art/Icons/Dot.svg", icon);
+        WriteSource(folder, "assets/Palette.json", paletteJson);
+        WriteSource(folder, "assets/Shaders/Flat.vert", "void main() {}");
+        WriteSource(folder, "art/Models/Box.model.json", boxModel);
+        WriteSource(folder, "art/Models/Crate.model.json",
+                    R"({"parts": [{"name": "crate", "include": "Box.model.json"}]})");
+        WriteSource(folder, "art/Audio/Beep.sound.json", beep);
+        WriteSource(folder, "art/Icons/Dot.svg", icon);
         options = {folder.path / "art", folder.path / "assets", folder.path / "out"};
     }
 
@@ -82,14 +83,14 @@ TEST_F(Baking, RedoesOnlyWhatIsOlderThanSomethingItIsMadeFrom) {
     EXPECT_EQ(again.copied, 1);
 
     // Something the whole bake depends on, such as the baker itself.
-    options.alsoDependsOn.push_back(folder.Write("tool", ""));
+    options.alsoDependsOn.push_back(WriteSource(folder, "tool", ""));
     Touch(options.alsoDependsOn.back());
     EXPECT_EQ(BakeAll(options).current, 0);
 }
 
 TEST_F(Baking, RemovesOutputsWhoseSourceIsGoneButNothingItDidNotWrite) {
     BakeAll(options);
-    folder.Write("out/Notes.txt", "kept");
+    WriteSource(folder, "out/Notes.txt", "kept");
     fs::remove(folder.path / "art/Audio/Beep.sound.json");
     fs::remove(folder.path / "assets/Shaders/Flat.vert");
     auto summary = BakeAll(options);
@@ -102,10 +103,10 @@ TEST_F(Baking, RemovesOutputsWhoseSourceIsGoneButNothingItDidNotWrite) {
 }
 
 TEST_F(Baking, ABrokenSourceIsOneLineNamingFileAndKeyAndTheRestStillBakes) {
-    folder.Write("art/Models/Bad.model.json",
-                 R"({"parts": [{"name": "x", "shapes": [{"type": "box", "size": 1, "color": "mauve"}]}]})");
-    folder.Write("art/Icons/Bad.svg", "<svg fill=\"{palette:mauve}\"/>");
-    folder.Write("art/Audio/Bad.sound.json", "{");
+    WriteSource(folder, "art/Models/Bad.model.json",
+                R"({"parts": [{"name": "x", "shapes": [{"type": "box", "size": 1, "color": "mauve"}]}]})");
+    WriteSource(folder, "art/Icons/Bad.svg", "<svg fill=\"{palette:mauve}\"/>");
+    WriteSource(folder, "art/Audio/Bad.sound.json", "{");
     auto summary = BakeAll(options);
     EXPECT_THAT(summary.errors,
                 testing::UnorderedElementsAre(
@@ -119,7 +120,7 @@ TEST_F(Baking, ABrokenSourceIsOneLineNamingFileAndKeyAndTheRestStillBakes) {
 }
 
 TEST_F(Baking, ABrokenPaletteFailsTheSourcesThatNeedIt) {
-    folder.Write("assets/Palette.json", R"({"teal": "teal"})");
+    WriteSource(folder, "assets/Palette.json", R"({"teal": "teal"})");
     auto summary = BakeAll(options);
     ASSERT_EQ(summary.errors.size(), 3u);
     EXPECT_THAT(summary.errors[0], testing::StartsWith("assets/Palette.json: teal: expected \"#rrggbb\""));
@@ -133,7 +134,7 @@ TEST_F(Baking, RefusesAnOutputFolderInsideTheSources) {
 
 TEST_F(Baking, FileNamesReachTheConverterAsTheyAreWithoutAShell) {
     // Were this name handed to a shell, it would run a second command and create the marker file.
-    folder.Write("art/Icons/-x; touch marker.svg", icon);
+    WriteSource(folder, "art/Icons/-x; touch marker.svg", icon);
     auto summary = BakeAll(options);
     EXPECT_THAT(summary.errors, testing::IsEmpty());
     EXPECT_TRUE(fs::is_regular_file(Out("Icons/-x; touch marker.png")));

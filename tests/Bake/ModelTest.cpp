@@ -4,7 +4,7 @@
 #include "Bake/BakeError.h"
 #include "Bake/Model.h"
 #include "Bake/Palette.h"
-#include "Bake/TempFolder.h"
+#include "Bake/SourceFiles.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ TEST(ModelRotation, EulerAnglesApplyZThenXThenY) {
 }
 
 TEST_F(ModelFiles, PartsKeepTheirNamesAndMirroredPartsTakeTheirMirrorName) {
-    folder.Write("Wheel.model.json", R"({"parts": [{"name": "tyre", "shapes": [
+    WriteSource(folder, "Wheel.model.json", R"({"parts": [{"name": "tyre", "shapes": [
         {"type": "cylinder", "radius": 0.4, "height": 0.3, "color": "tyre"}]}]})");
-    folder.Write("Car.model.json", R"({"parts": [
+    WriteSource(folder, "Car.model.json", R"({"parts": [
         {"name": "body", "shapes": [{"type": "box", "size": [1, 1, 2], "color": "hull"},
                                     {"type": "box", "size": [0.1, 0.1, 0.1], "color": "teal", "at": [0.6, 0, 0],
                                      "mirror": "x", "repeat": {"count": 3, "offset": [0, 0, 0.5]}}],
@@ -79,9 +79,9 @@ TEST_F(ModelFiles, PartsKeepTheirNamesAndMirroredPartsTakeTheirMirrorName) {
 }
 
 TEST_F(ModelFiles, RecolourAppliesToIncludedShapes) {
-    folder.Write("Spire.model.json", R"({"parts": [{"name": "spire", "shapes": [
+    WriteSource(folder, "Spire.model.json", R"({"parts": [{"name": "spire", "shapes": [
         {"type": "cone", "radius": 0.4, "height": 1, "color": "teal"}]}]})");
-    folder.Write("Red.model.json", R"({"parts": [{"name": "deposit", "include": "Spire.model.json",
+    WriteSource(folder, "Red.model.json", R"({"parts": [{"name": "deposit", "include": "Spire.model.json",
         "recolor": {"teal": "ruby"}}]})");
     Model model = LoadModel(folder.path / "Red.model.json", folder.path, palette);
     auto* spire = Find(model.roots, "spire");
@@ -116,16 +116,17 @@ TEST_F(ModelFiles, ErrorsNameTheKeyAtFault) {
         {R"({"parts": [{"name": "a", "shapes": [{"type": "box", "size": 1, "scale": [1, 0, 1], "color": "hull"}]}]})",
          "parts[0].shapes[0].scale: must not flatten"},
     };
-    folder.Write("Broken.model.json", R"({"parts": [{"name": "x", "shapes": [{"type": "box", "size": [1, 1, 1]}]}]})");
+    WriteSource(folder, "Broken.model.json",
+                R"({"parts": [{"name": "x", "shapes": [{"type": "box", "size": [1, 1, 1]}]}]})");
     for (auto& test : cases) {
         SCOPED_TRACE(test.source);
-        folder.Write("Case.model.json", test.source);
+        WriteSource(folder, "Case.model.json", test.source);
         EXPECT_THAT(ErrorOf("Case.model.json"), testing::HasSubstr(test.error));
     }
 }
 
 TEST_F(ModelFiles, TheGlbHoldsNamedNodesWithFlatColouredMeshes) {
-    folder.Write("Thing.model.json", R"({"parts": [{"name": "body", "position": [0, 1, 0], "shapes": [
+    WriteSource(folder, "Thing.model.json", R"({"parts": [{"name": "body", "position": [0, 1, 0], "shapes": [
         {"type": "box", "size": [2, 1, 4], "color": "teal"}], "parts": [{"name": "anchor", "position": [0, 0, 2]}]}]})");
     auto bytes = EncodeGlb(LoadModel(folder.path / "Thing.model.json", folder.path, palette));
 

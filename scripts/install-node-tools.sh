@@ -5,9 +5,6 @@ cd "$(dirname "$0")/.."
 
 validator=gltf-validator@2.0.0-dev.3.10
 [[ -f build/node/node_modules/gltf-validator/package.json ]] && exit 0
-if ! command -v npm >/dev/null; then
-    echo "npm is missing: install Node.js and npm to run the model checks" >&2
-    exit 1
-fi
+command -v npm >/dev/null || scripts/install-packages.sh nodejs npm
 mkdir -p build/node
 npm install --prefix build/node --no-audit --no-fund --silent "$validator"

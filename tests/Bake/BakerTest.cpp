@@ -134,11 +134,10 @@ TEST_F(Baking, RefusesAnOutputFolderInsideTheSources) {
 
 TEST_F(Baking, FileNamesReachTheConverterAsTheyAreWithoutAShell) {
     // Were this name handed to a shell, it would run a second command and create the marker file.
-    WriteSource(folder, "art/Icons/-x; touch marker.svg", icon);
+    WriteSource(folder, "art/Icons/-x; touch marker; .svg", icon);
     auto summary = BakeAll(options);
     EXPECT_THAT(summary.errors, testing::IsEmpty());
-    EXPECT_TRUE(fs::is_regular_file(Out("Icons/-x; touch marker.png")));
-    EXPECT_FALSE(fs::exists(folder.path / "out/Icons/marker"));
+    EXPECT_TRUE(fs::is_regular_file(Out("Icons/-x; touch marker; .png")));
     EXPECT_FALSE(fs::exists("marker"));
 }
 

@@ -36,9 +36,8 @@ TEST(Palette, AMalformedEntryNamesItsKey) {
     EXPECT_THAT(ErrorOf([] { Palette::Parse("{"); }), testing::HasSubstr("not valid JSON"));
 }
 
-TEST(Palette, VertexColoursAreLinear) {
-    auto white = Palette::Parse(R"({"w": "#ffffff", "g": "#808080"})");
-    EXPECT_FLOAT_EQ(white.Linear("w").x, 1);
-    EXPECT_NEAR(white.Linear("g").x, 0.2158f, 1e-3f);  // sRGB 128 is about a fifth of full light.
-    EXPECT_THROW(white.Linear("teal"), BakeError);
+TEST(Palette, VertexColoursAreThePalettesOwnValues) {
+    auto colors = Palette::Parse(R"({"ground": "#ad5c0c"})");
+    EXPECT_EQ(colors.Vertex("ground") * 255.0f, glm::vec3(173, 92, 12));
+    EXPECT_THROW(colors.Vertex("teal"), BakeError);
 }

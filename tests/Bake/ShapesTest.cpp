@@ -15,7 +15,7 @@ using Key = std::tuple<long, long, long>;
 Key KeyOf(glm::vec3 p) { return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; }
 
 // Closed and consistently wound: every edge a -> b is met exactly once by an edge b -> a of another face.
-bool IsClosed(const Mesh& mesh) {
+bool IsClosed(const FlatMesh& mesh) {
     std::map<std::pair<Key, Key>, int> edges;
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
         for (int e = 0; e < 3; ++e) {
@@ -32,7 +32,7 @@ bool IsClosed(const Mesh& mesh) {
 }
 
 // The enclosed volume by the divergence theorem: positive only when the faces point out.
-float SignedVolume(const Mesh& mesh) {
+float SignedVolume(const FlatMesh& mesh) {
     float volume = 0;
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
         glm::vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
@@ -43,7 +43,7 @@ float SignedVolume(const Mesh& mesh) {
 }
 
 // Each vertex carries the unit normal of its own triangle, so the shading is flat.
-bool NormalsAreFlatAndMatchWinding(const Mesh& mesh) {
+bool NormalsAreFlatAndMatchWinding(const FlatMesh& mesh) {
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
         auto& a = mesh.vertices[mesh.indices[i]];
         auto& b = mesh.vertices[mesh.indices[i + 1]];
@@ -60,7 +60,7 @@ bool NormalsAreFlatAndMatchWinding(const Mesh& mesh) {
 
 struct ShapeCase {
     const char* name;
-    std::function<Mesh()> make;
+    std::function<FlatMesh()> make;
     size_t triangles;
     float volume;  // Expected, or 0 to check only that it is positive.
 };
@@ -96,7 +96,7 @@ const ShapeCase shapeCases[] = {
 TEST(Shapes, EveryShapeIsClosedFacesOutwardAndHasItsTriangleCount) {
     for (auto& shape : shapeCases) {
         SCOPED_TRACE(shape.name);
-        Mesh mesh = shape.make();
+        FlatMesh mesh = shape.make();
         EXPECT_EQ(mesh.TriangleCount(), shape.triangles);
         EXPECT_TRUE(IsClosed(mesh));
         EXPECT_TRUE(NormalsAreFlatAndMatchWinding(mesh));
@@ -109,7 +109,7 @@ TEST(Shapes, EveryShapeIsClosedFacesOutwardAndHasItsTriangleCount) {
 }
 
 TEST(Shapes, MirroringKeepsFacesOutward) {
-    Mesh mesh;
+    FlatMesh mesh;
     mesh.Append(Shapes::Wedge({1, 1, 2}, white), glm::scale(glm::mat4(1), glm::vec3{-1, 1, 1}));
     EXPECT_TRUE(IsClosed(mesh));
     EXPECT_TRUE(NormalsAreFlatAndMatchWinding(mesh));

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Bake/BakeError.h"
-#include "Bake/Model.h"
+#include "Bake/ModelTree.h"
 #include "Bake/Palette.h"
 #include "Bake/Sound.h"
 #include "Bake/Svg.h"
@@ -193,7 +193,7 @@ BakeSummary BakeAll(const BakeOptions& options) {
             switch (job.kind) {
                 case Kind::Copy: WriteFileAtomically(job.output, ReadBytes(job.source)); break;
                 case Kind::Model:
-                    WriteFileAtomically(job.output, EncodeGlb(LoadModel(job.source, options.art, *palette)));
+                    WriteFileAtomically(job.output, EncodeGlb(LoadModelSource(job.source, options.art, *palette)));
                     break;
                 case Kind::Icon: BakeSvg(job.source, job.output, *palette, options.svgConverter); break;
                 case Kind::Sound: {

@@ -15,11 +15,6 @@ constexpr std::string_view tokenStart = "{palette:";
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 
-float ToLinear(uint8_t channel) {
-    float c = channel / 255.0f;
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
 }  // namespace
 
 std::optional<Rgb> Palette::ParseHex(std::string_view text) {
@@ -71,10 +66,10 @@ std::optional<Rgb> Palette::Find(std::string_view name) const {
     return it->second;
 }
 
-glm::vec3 Palette::Linear(std::string_view name) const {
+glm::vec3 Palette::Vertex(std::string_view name) const {
     auto color = Find(name);
     if (!color) throw BakeError(fmt::format("no colour named \"{}\" in the palette", name));
-    return {ToLinear(color->r), ToLinear(color->g), ToLinear(color->b)};
+    return glm::vec3{color->r, color->g, color->b} / 255.0f;
 }
 
 std::string Palette::Substitute(std::string_view text) const {

@@ -25,8 +25,9 @@ public:
     static Palette Parse(std::string_view text);
 
     std::optional<Rgb> Find(std::string_view name) const;
-    // The colour as linear floats, which is what vertex colours hold; throws BakeError on an unknown name.
-    glm::vec3 Linear(std::string_view name) const;
+    // The colour as floats in [0, 1], as the renderer takes vertex colours: the palette's own values, since it lights
+    // them as they are. Throws BakeError on an unknown name.
+    glm::vec3 Vertex(std::string_view name) const;
     // Replaces every {palette:name} token by its "#rrggbb"; throws BakeError naming an unknown or unclosed token.
     std::string Substitute(std::string_view text) const;
 

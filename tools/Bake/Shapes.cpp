@@ -55,8 +55,8 @@ IndexedSphere UnitIcosphere(int subdivisions) {
     return sphere;
 }
 
-Mesh FromIndexed(const IndexedSphere& sphere, glm::vec3 color) {
-    Mesh mesh;
+FlatMesh FromIndexed(const IndexedSphere& sphere, glm::vec3 color) {
+    FlatMesh mesh;
     for (auto f : sphere.faces) mesh.AddTriangle(sphere.corners[f.x], sphere.corners[f.y], sphere.corners[f.z], color);
     return mesh;
 }
@@ -80,10 +80,10 @@ void CheckPositive(float value, const char* what) {
 
 namespace Shapes {
 
-Mesh Box(glm::vec3 size, glm::vec3 color) {
+FlatMesh Box(glm::vec3 size, glm::vec3 color) {
     glm::vec3 h = size / 2.0f;
     auto p = [&](float x, float y, float z) { return glm::vec3{x * h.x, y * h.y, z * h.z}; };
-    Mesh mesh;
+    FlatMesh mesh;
     auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
         glm::vec3 corners[] = {a, b, c, d};
         mesh.AddFace(corners, color);
@@ -97,11 +97,11 @@ Mesh Box(glm::vec3 size, glm::vec3 color) {
     return mesh;
 }
 
-Mesh Wedge(glm::vec3 size, glm::vec3 color) {
+FlatMesh Wedge(glm::vec3 size, glm::vec3 color) {
     glm::vec3 h = size / 2.0f;
     glm::vec3 bl{-h.x, -h.y, -h.z}, br{h.x, -h.y, -h.z}, fl{-h.x, -h.y, h.z}, fr{h.x, -h.y, h.z};
     glm::vec3 tl{-h.x, h.y, -h.z}, tr{h.x, h.y, -h.z};
-    Mesh mesh;
+    FlatMesh mesh;
     auto face = [&](std::initializer_list<glm::vec3> corners) {
         std::vector<glm::vec3> list(corners);
         mesh.AddFace(list, color);
@@ -114,7 +114,7 @@ Mesh Wedge(glm::vec3 size, glm::vec3 color) {
     return mesh;
 }
 
-Mesh Cylinder(float radius, float topRadius, float height, int segments, glm::vec3 color) {
+FlatMesh Cylinder(float radius, float topRadius, float height, int segments, glm::vec3 color) {
     CheckPositive(radius, "radius");
     CheckPositive(height, "height");
     if (topRadius < 0) throw BakeError("top radius must not be below 0");
@@ -124,7 +124,7 @@ Mesh Cylinder(float radius, float topRadius, float height, int segments, glm::ve
         float angle = 2 * pi * static_cast<float>(i % segments) / static_cast<float>(segments);
         return glm::vec3{r * std::sin(angle), y, r * std::cos(angle)};
     };
-    Mesh mesh;
+    FlatMesh mesh;
     std::vector<glm::vec3> bottom, top;
     for (int i = 0; i < segments; ++i) {
         bottom.push_back(ring(segments - i, radius, y0));  // Clockwise from above is outward for the bottom.
@@ -142,11 +142,11 @@ Mesh Cylinder(float radius, float topRadius, float height, int segments, glm::ve
     return mesh;
 }
 
-Mesh Cone(float radius, float height, int segments, glm::vec3 color) {
+FlatMesh Cone(float radius, float height, int segments, glm::vec3 color) {
     return Cylinder(radius, 0, height, segments, color);
 }
 
-Mesh Sphere(float radius, int subdivisions, glm::vec3 color) {
+FlatMesh Sphere(float radius, int subdivisions, glm::vec3 color) {
     CheckPositive(radius, "radius");
     if (subdivisions < 0 || subdivisions > 4) throw BakeError("subdivisions must lie in [0, 4]");
     auto sphere = UnitIcosphere(subdivisions);
@@ -154,7 +154,7 @@ Mesh Sphere(float radius, int subdivisions, glm::vec3 color) {
     return FromIndexed(sphere, color);
 }
 
-Mesh Extrusion(std::span<const glm::vec2> outline, float depth, glm::vec3 color) {
+FlatMesh Extrusion(std::span<const glm::vec2> outline, float depth, glm::vec3 color) {
     CheckPositive(depth, "depth");
     auto triangles = Triangulate(outline);
     if (triangles.empty()) throw BakeError("the outline needs at least 3 points, an area and no crossings");
@@ -167,7 +167,7 @@ Mesh Extrusion(std::span<const glm::vec2> outline, float depth, glm::vec3 color)
     }
     if (area < 0) std::reverse(ring.begin(), ring.end());
     float z0 = -depth / 2, z1 = depth / 2;
-    Mesh mesh;
+    FlatMesh mesh;
     std::vector<glm::vec3> front, back;
     for (size_t i = 0; i < ring.size(); ++i) {
         front.push_back({ring[i], z1});
@@ -182,7 +182,7 @@ Mesh Extrusion(std::span<const glm::vec2> outline, float depth, glm::vec3 color)
     return mesh;
 }
 
-Mesh Rock(float radius, int subdivisions, float roughness, uint32_t seed, glm::vec3 color) {
+FlatMesh Rock(float radius, int subdivisions, float roughness, uint32_t seed, glm::vec3 color) {
     CheckPositive(radius, "radius");
     if (subdivisions < 0 || subdivisions > 3) throw BakeError("subdivisions must lie in [0, 3]");
     // Beyond this, a corner can be pushed past its neighbours and turn a face inside out.

@@ -7,24 +7,24 @@
 #include <cstdint>
 #include <span>
 
-#include "Bake/Mesh.h"
+#include "Bake/FlatMesh.h"
 
 namespace Shapes {
 
 // A box of the given full size: 12 triangles.
-Mesh Box(glm::vec3 size, glm::vec3 color);
+FlatMesh Box(glm::vec3 size, glm::vec3 color);
 // A ramp: full height at the back (-z), down to nothing at the front (+z): 8 triangles.
-Mesh Wedge(glm::vec3 size, glm::vec3 color);
+FlatMesh Wedge(glm::vec3 size, glm::vec3 color);
 // A cylinder, or a truncated cone when the top radius differs; a top radius of 0 gives a cone.
-Mesh Cylinder(float radius, float topRadius, float height, int segments, glm::vec3 color);
-Mesh Cone(float radius, float height, int segments, glm::vec3 color);
+FlatMesh Cylinder(float radius, float topRadius, float height, int segments, glm::vec3 color);
+FlatMesh Cone(float radius, float height, int segments, glm::vec3 color);
 // A faceted sphere: an icosahedron split `subdivisions` times, 20 * 4^subdivisions triangles.
-Mesh Sphere(float radius, int subdivisions, glm::vec3 color);
+FlatMesh Sphere(float radius, int subdivisions, glm::vec3 color);
 // A 2D outline in the x-y plane pushed out along z to the given depth, centred. Throws BakeError on an outline that
 // is degenerate or crosses itself.
-Mesh Extrusion(std::span<const glm::vec2> outline, float depth, glm::vec3 color);
+FlatMesh Extrusion(std::span<const glm::vec2> outline, float depth, glm::vec3 color);
 // A boulder: a faceted sphere whose corners are pushed in and out by a seeded amount (roughness: fraction of the
 // radius). The same seed gives the same rock.
-Mesh Rock(float radius, int subdivisions, float roughness, uint32_t seed, glm::vec3 color);
+FlatMesh Rock(float radius, int subdivisions, float roughness, uint32_t seed, glm::vec3 color);
 
 }  // namespace Shapes

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Bake/BakeError.h"
-#include "Bake/Fields.h"
+#include "Bake/SourceFields.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -79,7 +79,7 @@ std::optional<float> NoteFrequency(std::string_view name) {
     return 440.0f * std::pow(2.0f, static_cast<float>(fromA4) / 12.0f);
 }
 
-Wave ReadWave(const Fields& layer) {
+Wave ReadWave(const SourceFields& layer) {
     auto name = layer.Text("wave");
     if (name == "sine") return Wave::Sine;
     if (name == "square") return Wave::Square;
@@ -91,7 +91,7 @@ Wave ReadWave(const Fields& layer) {
 
 // Notes from a pattern: note names or chords ("C4+E4+G4") start notes, "-" holds the last one a step longer, "." rests
 // and "|" only marks bars for the reader.
-std::vector<Note> ReadPattern(const Fields& layer, float start) {
+std::vector<Note> ReadPattern(const SourceFields& layer, float start) {
     float tempo = layer.Number("tempo", std::nullopt, 1, 6000);
     float step = layer.Number("step", 1, 0.001f, 64) * 60 / tempo;
     int repeat = layer.Integer("repeat", 1, 1, 1000);
@@ -141,7 +141,7 @@ std::vector<Note> ReadPattern(const Fields& layer, float start) {
     return notes;
 }
 
-Layer ReadLayer(const Fields& fields, bool stereo) {
+Layer ReadLayer(const SourceFields& fields, bool stereo) {
     fields.AllowOnly({"wave", "volume", "pan", "detune", "start", "frequency", "to", "duration", "notes", "tempo",
                       "step", "repeat", "gate", "envelope", "lowpass", "highpass", "vibrato", "echo"});
     Layer layer;
@@ -291,7 +291,7 @@ std::vector<float> RenderLayer(const Layer& layer, size_t frames, uint32_t seed)
 Audio SynthesizeSound(std::string_view source) {
     auto json = Json::parse(source, nullptr, false);
     if (json.is_discarded()) throw BakeError("not valid JSON");
-    Fields top(json, "");
+    SourceFields top(json, "");
     top.AllowOnly({"channels", "loop", "length", "peak", "seed", "layers"});
     Audio audio;
     audio.channels = top.Integer("channels", 1, 1, 2);

@@ -1,4 +1,4 @@
-#include "Bake/Model.h"
+#include "Bake/ModelTree.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "Bake/BakeError.h"
-#include "Bake/Fields.h"
 #include "Bake/Palette.h"
 #include "Bake/Shapes.h"
+#include "Bake/SourceFields.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -32,7 +32,7 @@ Json ReadJson(const fs::path& file) {
 }
 
 // The file an include names, which must exist and stay inside the art folder.
-fs::path ResolveInclude(const Fields& part, const fs::path& from, const fs::path& root) {
+fs::path ResolveInclude(const SourceFields& part, const fs::path& from, const fs::path& root) {
     auto name = part.Text("include");
     fs::path target = fs::weakly_canonical(from.parent_path() / name);
     fs::path base = fs::weakly_canonical(root);
@@ -51,7 +51,7 @@ glm::mat4 MirrorMatrix(char axis) {
 }
 
 // A mirror of "x" or "z", or none.
-std::optional<char> ReadMirror(const Fields& fields) {
+std::optional<char> ReadMirror(const SourceFields& fields) {
     if (!fields.Has("mirror")) return std::nullopt;
     auto axis = fields.Text("mirror");
     if (axis != "x" && axis != "z") fields.Fail("mirror", "expected \"x\" or \"z\"");
@@ -65,7 +65,7 @@ struct Repeat {
     std::vector<std::string> names;
 };
 
-Repeat ReadRepeat(const Fields& fields) {
+Repeat ReadRepeat(const SourceFields& fields) {
     if (!fields.Has("repeat")) return {};
     auto repeat = fields.Object("repeat");
     repeat.AllowOnly({"count", "offset", "rotation", "names"});
@@ -80,15 +80,15 @@ class ModelReader {
 public:
     ModelReader(const fs::path& root, const Palette& palette) : root(root), palette(palette) {}
 
-    std::vector<ModelNode> ReadFile(const fs::path& file, std::vector<const Json*> recolors) {
+    std::vector<ModelPart> ReadFile(const fs::path& file, std::vector<const Json*> recolors) {
         if (std::find(stack.begin(), stack.end(), file) != stack.end()) throw BakeError("includes itself");
         if (stack.size() >= maxIncludeDepth) throw BakeError("includes nest too deep");
         sources.push_back(file);
         stack.push_back(file);
         Json json = ReadJson(file);
-        Fields top(json, "");
+        SourceFields top(json, "");
         top.AllowOnly({"parts"});
-        std::vector<ModelNode> nodes;
+        std::vector<ModelPart> nodes;
         for (auto& part : top.Objects("parts")) ReadPart(part, file, recolors, nodes);
         stack.pop_back();
         return nodes;
@@ -98,8 +98,8 @@ public:
 
 private:
     // Reads one part and appends it, with its repeated and mirrored copies, to `out`.
-    void ReadPart(const Fields& part, const fs::path& file, std::vector<const Json*> recolors,
-                  std::vector<ModelNode>& out) {
+    void ReadPart(const SourceFields& part, const fs::path& file, std::vector<const Json*> recolors,
+                  std::vector<ModelPart>& out) {
         part.AllowOnly({"name", "position", "rotation", "scale", "shapes", "parts", "include", "recolor", "mirror",
                         "mirrorName", "repeat"});
         if (part.Has("recolor")) {
@@ -109,7 +109,7 @@ private:
             }
             recolors.insert(recolors.begin(), &map.Raw());  // Inner maps apply before outer ones.
         }
-        ModelNode node;
+        ModelPart node;
         node.name = part.Text("name");
         if (node.name.empty()) part.Fail("name", "must not be empty");
         node.position = part.Vector("position", glm::vec3{0});
@@ -132,7 +132,7 @@ private:
         glm::vec3 position = node.position;
         glm::quat rotation = node.rotation;
         for (int i = 0; i < repeat.count; ++i) {
-            ModelNode copy = node;
+            ModelPart copy = node;
             copy.position = position;
             copy.rotation = rotation;
             if (!repeat.names.empty())
@@ -140,7 +140,7 @@ private:
             else if (repeat.count > 1)
                 copy.name = fmt::format("{}_{}", node.name, i);
             if (mirror) {
-                ModelNode mirrored = Mirrored(copy, *mirror);
+                ModelPart mirrored = Mirrored(copy, *mirror);
                 mirrored.name = repeat.count > 1 ? fmt::format("{}_{}", mirrorName, i) : mirrorName;
                 out.push_back(std::move(copy));
                 out.push_back(std::move(mirrored));
@@ -153,8 +153,8 @@ private:
     }
 
     // The part's reflection in the plane x = 0 or z = 0 of its parent; descendants are renamed with "_mirror".
-    static ModelNode Mirrored(const ModelNode& node, char axis) {
-        ModelNode result;
+    static ModelPart Mirrored(const ModelPart& node, char axis) {
+        ModelPart result;
         result.name = node.name + "_mirror";
         result.scale = node.scale;
         result.position = node.position;
@@ -171,20 +171,20 @@ private:
         return result;
     }
 
-    glm::vec3 Color(const Fields& shape, const std::vector<const Json*>& recolors) const {
+    glm::vec3 Color(const SourceFields& shape, const std::vector<const Json*>& recolors) const {
         std::string name = shape.Text("color");
         for (auto* map : recolors) {
             auto it = map->find(name);
             if (it != map->end()) name = it->get<std::string>();
         }
         if (!palette.Find(name)) shape.Fail("color", fmt::format("no colour named \"{}\" in the palette", name));
-        return palette.Linear(name);
+        return palette.Vertex(name);
     }
 
-    void ReadShape(const Fields& shape, const std::vector<const Json*>& recolors, Mesh& mesh) const {
+    void ReadShape(const SourceFields& shape, const std::vector<const Json*>& recolors, FlatMesh& mesh) const {
         auto type = shape.Text("type");
         glm::vec3 color = Color(shape, recolors);
-        Mesh made;
+        FlatMesh made;
         try {
             made = MakeShape(shape, type, color);
         } catch (const BakeError& error) {
@@ -205,7 +205,7 @@ private:
         }
     }
 
-    static Mesh MakeShape(const Fields& shape, const std::string& type, glm::vec3 color) {
+    static FlatMesh MakeShape(const SourceFields& shape, const std::string& type, glm::vec3 color) {
         std::initializer_list<std::string_view> common = {"type",  "color",  "at",    "rotation",
                                                           "scale", "mirror", "repeat"};
         auto allow = [&](std::initializer_list<std::string_view> own) {
@@ -314,7 +314,7 @@ int AddVec3Accessor(tinygltf::Model& gltf, const std::vector<glm::vec3>& values,
     return static_cast<int>(gltf.accessors.size() - 1);
 }
 
-int AddMesh(tinygltf::Model& gltf, const Mesh& mesh, const std::string& name) {
+int AddMesh(tinygltf::Model& gltf, const FlatMesh& mesh, const std::string& name) {
     std::vector<glm::vec3> positions, normals, colors;
     for (auto& v : mesh.vertices) {
         positions.push_back(v.position);
@@ -349,14 +349,20 @@ int AddMesh(tinygltf::Model& gltf, const Mesh& mesh, const std::string& name) {
     return static_cast<int>(gltf.meshes.size() - 1);
 }
 
-int AddNode(tinygltf::Model& gltf, const ModelNode& node) {
+// Writes a node in glTF's right-handed space, which is ours with x mirrored: the front stays at +z, and faces
+// are wound counter-clockwise seen from outside, as glTF readers expect.
+int AddNode(tinygltf::Model& gltf, const ModelPart& node) {
     tinygltf::Node gltfNode;
     gltfNode.name = node.name;
-    if (node.position != glm::vec3{0}) gltfNode.translation = {node.position.x, node.position.y, node.position.z};
+    if (node.position != glm::vec3{0}) gltfNode.translation = {-node.position.x, node.position.y, node.position.z};
     glm::quat q = glm::normalize(node.rotation);
-    if (q != glm::quat{1, 0, 0, 0}) gltfNode.rotation = {q.x, q.y, q.z, q.w};
+    if (q != glm::quat{1, 0, 0, 0}) gltfNode.rotation = {q.x, -q.y, -q.z, q.w};
     if (node.scale != glm::vec3{1}) gltfNode.scale = {node.scale.x, node.scale.y, node.scale.z};
-    if (!node.mesh.indices.empty()) gltfNode.mesh = AddMesh(gltf, node.mesh, node.name);
+    if (!node.mesh.indices.empty()) {
+        FlatMesh mirrored;
+        mirrored.Append(node.mesh, MirrorMatrix('x'));
+        gltfNode.mesh = AddMesh(gltf, mirrored, node.name);
+    }
     for (auto& child : node.children) gltfNode.children.push_back(AddNode(gltf, child));
     gltf.nodes.push_back(gltfNode);
     return static_cast<int>(gltf.nodes.size() - 1);
@@ -370,9 +376,9 @@ glm::quat EulerDegrees(glm::vec3 degrees) {
            glm::angleAxis(r.z, glm::vec3{0, 0, 1});
 }
 
-Model LoadModel(const fs::path& file, const fs::path& root, const Palette& palette) {
+ModelTree LoadModelSource(const fs::path& file, const fs::path& root, const Palette& palette) {
     ModelReader reader(root, palette);
-    Model model;
+    ModelTree model;
     model.roots = reader.ReadFile(fs::weakly_canonical(file), {});
     model.sources = std::move(reader.sources);
     return model;
@@ -385,7 +391,7 @@ std::vector<fs::path> ModelSources(const fs::path& file, const fs::path& root) {
     return sources;
 }
 
-std::vector<uint8_t> EncodeGlb(const Model& model) {
+std::vector<uint8_t> EncodeGlb(const ModelTree& model) {
     tinygltf::Model gltf;
     gltf.asset.version = "2.0";
     gltf.asset.generator = "dravik-bake";

@@ -1,4 +1,4 @@
-#include "Bake/Fields.h"
+#include "Bake/SourceFields.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -10,34 +10,34 @@
 
 using Json = nlohmann::ordered_json;
 
-Fields::Fields(const Json& value, std::string path) : value(value), path(std::move(path)) {
+SourceFields::SourceFields(const Json& value, std::string path) : value(value), path(std::move(path)) {
     if (!value.is_object())
         throw BakeError(fmt::format("{}: expected an object", this->path.empty() ? "(top)" : this->path));
 }
 
-std::string Fields::PathOf(std::string_view key) const {
+std::string SourceFields::PathOf(std::string_view key) const {
     return path.empty() ? std::string(key) : fmt::format("{}.{}", path, key);
 }
 
-void Fields::Fail(std::string_view key, std::string_view message) const {
+void SourceFields::Fail(std::string_view key, std::string_view message) const {
     throw BakeError(fmt::format("{}: {}", key.empty() ? path : PathOf(key), message));
 }
 
-void Fields::AllowOnly(std::initializer_list<std::string_view> keys) const {
+void SourceFields::AllowOnly(std::initializer_list<std::string_view> keys) const {
     for (auto& [key, item] : value.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) Fail(key, "unknown key");
     }
 }
 
-bool Fields::Has(std::string_view key) const { return value.contains(key); }
+bool SourceFields::Has(std::string_view key) const { return value.contains(key); }
 
-const Json& Fields::Value(std::string_view key) const {
+const Json& SourceFields::Value(std::string_view key) const {
     auto it = value.find(key);
     if (it == value.end()) Fail(key, "missing");
     return *it;
 }
 
-float Fields::Number(std::string_view key, std::optional<float> fallback, float min, float max) const {
+float SourceFields::Number(std::string_view key, std::optional<float> fallback, float min, float max) const {
     if (!Has(key) && fallback) return *fallback;
     auto& item = Value(key);
     if (!item.is_number()) Fail(key, "expected a number");
@@ -47,7 +47,7 @@ float Fields::Number(std::string_view key, std::optional<float> fallback, float 
     return number;
 }
 
-int Fields::Integer(std::string_view key, std::optional<int> fallback, int min, int max) const {
+int SourceFields::Integer(std::string_view key, std::optional<int> fallback, int min, int max) const {
     if (!Has(key) && fallback) return *fallback;
     auto& item = Value(key);
     if (!item.is_number_integer()) Fail(key, "expected a whole number");
@@ -56,21 +56,21 @@ int Fields::Integer(std::string_view key, std::optional<int> fallback, int min, 
     return static_cast<int>(number);
 }
 
-bool Fields::Flag(std::string_view key, bool fallback) const {
+bool SourceFields::Flag(std::string_view key, bool fallback) const {
     if (!Has(key)) return fallback;
     auto& item = Value(key);
     if (!item.is_boolean()) Fail(key, "expected true or false");
     return item.get<bool>();
 }
 
-std::string Fields::Text(std::string_view key, std::optional<std::string> fallback) const {
+std::string SourceFields::Text(std::string_view key, std::optional<std::string> fallback) const {
     if (!Has(key) && fallback) return *fallback;
     auto& item = Value(key);
     if (!item.is_string()) Fail(key, "expected a string");
     return item.get<std::string>();
 }
 
-glm::vec3 Fields::Vector(std::string_view key, std::optional<glm::vec3> fallback) const {
+glm::vec3 SourceFields::Vector(std::string_view key, std::optional<glm::vec3> fallback) const {
     if (!Has(key) && fallback) return *fallback;
     auto& item = Value(key);
     if (item.is_number()) {
@@ -83,7 +83,7 @@ glm::vec3 Fields::Vector(std::string_view key, std::optional<glm::vec3> fallback
     return {item[0].get<float>(), item[1].get<float>(), item[2].get<float>()};
 }
 
-std::vector<glm::vec2> Fields::Points(std::string_view key) const {
+std::vector<glm::vec2> SourceFields::Points(std::string_view key) const {
     auto& item = Value(key);
     if (!item.is_array()) Fail(key, "expected a list of [x, y] points");
     std::vector<glm::vec2> points;
@@ -96,7 +96,7 @@ std::vector<glm::vec2> Fields::Points(std::string_view key) const {
     return points;
 }
 
-std::vector<std::string> Fields::Texts(std::string_view key) const {
+std::vector<std::string> SourceFields::Texts(std::string_view key) const {
     if (!Has(key)) return {};
     auto& item = Value(key);
     if (!item.is_array()) Fail(key, "expected a list of strings");
@@ -108,13 +108,13 @@ std::vector<std::string> Fields::Texts(std::string_view key) const {
     return texts;
 }
 
-Fields Fields::Object(std::string_view key) const { return Fields(Value(key), PathOf(key)); }
+SourceFields SourceFields::Object(std::string_view key) const { return SourceFields(Value(key), PathOf(key)); }
 
-std::vector<Fields> Fields::Objects(std::string_view key) const {
+std::vector<SourceFields> SourceFields::Objects(std::string_view key) const {
     if (!Has(key)) return {};
     auto& item = Value(key);
     if (!item.is_array()) Fail(key, "expected a list");
-    std::vector<Fields> objects;
+    std::vector<SourceFields> objects;
     for (size_t i = 0; i < item.size(); ++i) objects.emplace_back(item[i], fmt::format("{}[{}]", PathOf(key), i));
     return objects;
 }

@@ -8,21 +8,21 @@
 #include <span>
 #include <vector>
 
-struct MeshVertex {
+struct FlatVertex {
     glm::vec3 position{0};
     glm::vec3 normal{0};
     glm::vec3 color{1};
 };
 
-struct Mesh {
-    std::vector<MeshVertex> vertices;
+struct FlatMesh {
+    std::vector<FlatVertex> vertices;
     std::vector<uint32_t> indices;
 
     // Adds a planar polygon, convex or not, as one flat face; its corners run counter-clockwise seen from outside.
     void AddFace(std::span<const glm::vec3> corners, glm::vec3 color);
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color);
     // Adds another mesh moved by a transform. A mirroring transform (negative determinant) keeps faces outward.
-    void Append(const Mesh& other, const glm::mat4& transform);
+    void Append(const FlatMesh& other, const glm::mat4& transform);
     // Paints every vertex one colour.
     void Recolor(glm::vec3 color);
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-class Fields {
+class SourceFields {
 public:
-    Fields(const nlohmann::ordered_json& value, std::string path);
+    SourceFields(const nlohmann::ordered_json& value, std::string path);
 
     // Fails unless the value is an object holding only these keys.
     void AllowOnly(std::initializer_list<std::string_view> keys) const;
@@ -27,9 +27,9 @@ public:
     glm::vec3 Vector(std::string_view key, std::optional<glm::vec3> fallback = {}) const;
     std::vector<glm::vec2> Points(std::string_view key) const;
     std::vector<std::string> Texts(std::string_view key) const;
-    Fields Object(std::string_view key) const;
+    SourceFields Object(std::string_view key) const;
     // The objects of a list; an absent key is an empty list.
-    std::vector<Fields> Objects(std::string_view key) const;
+    std::vector<SourceFields> Objects(std::string_view key) const;
     const nlohmann::ordered_json& Value(std::string_view key) const;
 
     std::string PathOf(std::string_view key) const;

@@ -1,4 +1,4 @@
-#include "Bake/Mesh.h"
+#include "Bake/FlatMesh.h"
 
 #include <cmath>
 
@@ -57,7 +57,7 @@ std::vector<uint32_t> Triangulate(std::span<const glm::vec2> outline) {
     return triangles;
 }
 
-void Mesh::AddFace(std::span<const glm::vec3> corners, glm::vec3 color) {
+void FlatMesh::AddFace(std::span<const glm::vec3> corners, glm::vec3 color) {
     glm::vec3 normal = PolygonNormal(corners);
     auto first = static_cast<uint32_t>(vertices.size());
     for (auto& corner : corners) vertices.push_back({corner, normal, color});
@@ -73,12 +73,12 @@ void Mesh::AddFace(std::span<const glm::vec3> corners, glm::vec3 color) {
     for (uint32_t index : Triangulate(flat)) indices.push_back(first + index);
 }
 
-void Mesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
+void FlatMesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color) {
     glm::vec3 corners[] = {a, b, c};
     AddFace(corners, color);
 }
 
-void Mesh::Append(const Mesh& other, const glm::mat4& transform) {
+void FlatMesh::Append(const FlatMesh& other, const glm::mat4& transform) {
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
     auto first = static_cast<uint32_t>(vertices.size());
@@ -95,6 +95,6 @@ void Mesh::Append(const Mesh& other, const glm::mat4& transform) {
     }
 }
 
-void Mesh::Recolor(glm::vec3 color) {
+void FlatMesh::Recolor(glm::vec3 color) {
     for (auto& vertex : vertices) vertex.color = color;
 }

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "Bake/Mesh.h"
+#include "Bake/FlatMesh.h"
 
 class Palette;
 
-struct ModelNode {
+struct ModelPart {
     std::string name;
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
-    Mesh mesh;
-    std::vector<ModelNode> children;
+    FlatMesh mesh;
+    std::vector<ModelPart> children;
 };
 
-struct Model {
-    std::vector<ModelNode> roots;
+struct ModelTree {
+    std::vector<ModelPart> roots;
     // Every file read to build the model, the model's own first; a change to any of them calls for a new bake.
     std::vector<std::filesystem::path> sources;
 };
@@ -34,7 +34,7 @@ glm::quat EulerDegrees(glm::vec3 degrees);
 
 // Reads a model source; includes are resolved from the including file's folder and may not leave `root`.
 // Throws BakeError naming the file and key of the first fault.
-Model LoadModel(const std::filesystem::path& file, const std::filesystem::path& root, const Palette& palette);
+ModelTree LoadModelSource(const std::filesystem::path& file, const std::filesystem::path& root, const Palette& palette);
 
 // The files a model reads (itself and every include, recursively), for deciding whether it is up to date.
 // Throws BakeError when that cannot be told, in which case the model should simply be baked again.
@@ -42,4 +42,4 @@ std::vector<std::filesystem::path> ModelSources(const std::filesystem::path& fil
 
 // The glTF binary of a model: nodes with names and TRS, meshes with POSITION, NORMAL, COLOR_0 and indices, and one
 // shared white material.
-std::vector<uint8_t> EncodeGlb(const Model& model);
+std::vector<uint8_t> EncodeGlb(const ModelTree& model);

@@ -2,7 +2,7 @@
 #include <tiny_gltf.h>
 
 #include "Bake/BakeError.h"
-#include "Bake/Model.h"
+#include "Bake/ModelTree.h"
 #include "Bake/Palette.h"
 #include "Bake/SourceFiles.h"
 
@@ -15,14 +15,14 @@ class ModelFiles : public testing::Test {
 protected:
     std::string ErrorOf(const std::string& name) {
         try {
-            LoadModel(folder.path / name, folder.path, palette);
+            LoadModelSource(folder.path / name, folder.path, palette);
         } catch (const BakeError& error) {
             return error.what();
         }
         return "no error";
     }
 
-    const ModelNode* Find(const std::vector<ModelNode>& nodes, const std::string& name) {
+    const ModelPart* Find(const std::vector<ModelPart>& nodes, const std::string& name) {
         for (auto& node : nodes) {
             if (node.name == name) return &node;
             if (auto* found = Find(node.children, name)) return found;
@@ -54,7 +54,7 @@ TEST_F(ModelFiles, PartsKeepTheirNamesAndMirroredPartsTakeTheirMirrorName) {
          "parts": [{"name": "drill_anchor", "position": [0, 0, 1.2]}]},
         {"name": "wheel_fl", "position": [-0.7, 0.4, 0.8], "rotation": [0, 20, 0], "include": "Wheel.model.json",
          "mirror": "x", "mirrorName": "wheel_fr"}]})");
-    Model model = LoadModel(folder.path / "Car.model.json", folder.path, palette);
+    ModelTree model = LoadModelSource(folder.path / "Car.model.json", folder.path, palette);
 
     ASSERT_EQ(model.roots.size(), 3u);
     auto* body = Find(model.roots, "body");
@@ -83,10 +83,10 @@ TEST_F(ModelFiles, RecolourAppliesToIncludedShapes) {
         {"type": "cone", "radius": 0.4, "height": 1, "color": "teal"}]}]})");
     WriteSource(folder, "Red.model.json", R"({"parts": [{"name": "deposit", "include": "Spire.model.json",
         "recolor": {"teal": "ruby"}}]})");
-    Model model = LoadModel(folder.path / "Red.model.json", folder.path, palette);
+    ModelTree model = LoadModelSource(folder.path / "Red.model.json", folder.path, palette);
     auto* spire = Find(model.roots, "spire");
     ASSERT_NE(spire, nullptr);
-    EXPECT_EQ(spire->mesh.vertices[0].color, palette.Linear("ruby"));
+    EXPECT_EQ(spire->mesh.vertices[0].color, palette.Vertex("ruby"));
 }
 
 TEST_F(ModelFiles, ErrorsNameTheKeyAtFault) {
@@ -125,10 +125,12 @@ TEST_F(ModelFiles, ErrorsNameTheKeyAtFault) {
     }
 }
 
-TEST_F(ModelFiles, TheGlbHoldsNamedNodesWithFlatColouredMeshes) {
-    WriteSource(folder, "Thing.model.json", R"({"parts": [{"name": "body", "position": [0, 1, 0], "shapes": [
-        {"type": "box", "size": [2, 1, 4], "color": "teal"}], "parts": [{"name": "anchor", "position": [0, 0, 2]}]}]})");
-    auto bytes = EncodeGlb(LoadModel(folder.path / "Thing.model.json", folder.path, palette));
+TEST_F(ModelFiles, TheGlbIsRightHandedGltfWithNamedNodesAndFlatColouredMeshes) {
+    WriteSource(folder, "Thing.model.json",
+                R"({"parts": [{"name": "body", "position": [0.5, 1, 0], "rotation": [0, 30, 0],
+        "shapes": [{"type": "box", "size": [2, 1, 4], "at": [0.25, 0, 0], "color": "teal"}],
+        "parts": [{"name": "anchor", "position": [0, 0, 2]}]}]})");
+    auto bytes = EncodeGlb(LoadModelSource(folder.path / "Thing.model.json", folder.path, palette));
 
     tinygltf::Model gltf;
     tinygltf::TinyGLTF loader;
@@ -138,7 +140,10 @@ TEST_F(ModelFiles, TheGlbHoldsNamedNodesWithFlatColouredMeshes) {
     ASSERT_EQ(gltf.nodes.size(), 2u);
     auto& body = gltf.nodes[static_cast<size_t>(gltf.scenes[0].nodes.at(0))];
     EXPECT_EQ(body.name, "body");
-    EXPECT_EQ(body.translation, (std::vector<double>{0, 1, 0}));
+    // glTF is our space with x mirrored: the part sits at -x and its yaw turns the other way.
+    EXPECT_EQ(body.translation, (std::vector<double>{-0.5, 1, 0}));
+    ASSERT_EQ(body.rotation.size(), 4u);
+    EXPECT_NEAR(body.rotation[1], -std::sin(glm::radians(15.0)), 1e-6);
     EXPECT_EQ(gltf.nodes[static_cast<size_t>(body.children.at(0))].name, "anchor");
     EXPECT_EQ(gltf.nodes[static_cast<size_t>(body.children.at(0))].mesh, -1);
     ASSERT_EQ(gltf.meshes.size(), 1u);
@@ -147,9 +152,23 @@ TEST_F(ModelFiles, TheGlbHoldsNamedNodesWithFlatColouredMeshes) {
     EXPECT_EQ(primitive.material, 0);
     auto& position = gltf.accessors[static_cast<size_t>(primitive.attributes.at("POSITION"))];
     EXPECT_EQ(position.count, 24u);  // Four corners of their own for each of six faces.
-    EXPECT_EQ(position.minValues, (std::vector<double>{-1, -0.5, -2}));
-    EXPECT_EQ(position.maxValues, (std::vector<double>{1, 0.5, 2}));
+    EXPECT_EQ(position.minValues, (std::vector<double>{-1.25, -0.5, -2}));
+    EXPECT_EQ(position.maxValues, (std::vector<double>{0.75, 0.5, 2}));
     EXPECT_EQ(primitive.attributes.count("NORMAL"), 1u);
     EXPECT_EQ(primitive.attributes.count("COLOR_0"), 1u);
-    EXPECT_EQ(gltf.accessors[static_cast<size_t>(primitive.indices)].count, 36u);
+
+    // Counter-clockwise seen from outside in glTF's space: the enclosed volume comes out positive.
+    auto& indexAccessor = gltf.accessors[static_cast<size_t>(primitive.indices)];
+    ASSERT_EQ(indexAccessor.count, 36u);
+    ASSERT_EQ(indexAccessor.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    auto data = [&](const tinygltf::Accessor& accessor) {
+        auto& view = gltf.bufferViews[static_cast<size_t>(accessor.bufferView)];
+        return gltf.buffers[0].data.data() + view.byteOffset + accessor.byteOffset;
+    };
+    auto* corners = reinterpret_cast<const glm::vec3*>(data(position));
+    auto* indices = reinterpret_cast<const uint16_t*>(data(indexAccessor));
+    float volume = 0;
+    for (size_t i = 0; i < 36; i += 3)
+        volume += glm::dot(corners[indices[i]], glm::cross(corners[indices[i + 1]], corners[indices[i + 2]])) / 6;
+    EXPECT_NEAR(volume, 8, 1e-4f);
 }

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
-#include "SplineTools/Layers.h"
+#include "Engine/Scene/Layers.h"
 #include "SplineTools/SimplexNoise.h"
 
 namespace {
@@ -49,7 +49,7 @@ void SplinePlacerGlobalSettings::Sanitize() {
     Order(rotationYMin, rotationYMax);
     rotationYStep = std::max(rotationYStep, 0.01f);
     normalAlign = std::clamp(normalAlign, 0.0f, 1.0f);
-    if (groundLayers == 0) groundLayers = Layers::MaskOf("Terrain");
+    if (groundLayers == 0) groundLayers = Layers::Mask(Layers::NameToLayer("Terrain"));
     raycastOriginYOffset = std::max(raycastOriginYOffset, 0.01f);
     raycastMaxDistance = std::max(raycastMaxDistance, 1.0f);
     maxInstances = std::clamp(maxInstances, 1, 100000);
@@ -57,7 +57,7 @@ void SplinePlacerGlobalSettings::Sanitize() {
 
 bool SplinePlacerGlobalSettings::UsesOnlyTerrainGroundLayers() const {
     if (!enableGroundRaycast) return false;
-    uint32_t terrain = Layers::MaskOf("Terrain");
+    uint32_t terrain = Layers::Mask(Layers::NameToLayer("Terrain"));
     uint32_t mask = groundLayers != 0 ? groundLayers : terrain;
     return terrain != 0 && (mask & ~terrain) == 0 && (mask & terrain) != 0;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "SplineTools/Layers.h"
+#include "Engine/Scene/Layers.h"
 
 namespace TriggerZoneLayerUtility {
 
@@ -28,7 +28,7 @@ std::optional<RayHit> CastProbeRay(const ZoneCollider& collider, Vec3 pivot, flo
 void InvalidateLayerCache() { cachedLayer = NotLookedUp; }
 
 int Layer() {
-    if (cachedLayer == NotLookedUp) cachedLayer = Layers::IndexOf(LayerName);
+    if (cachedLayer == NotLookedUp) cachedLayer = Layers::NameToLayer(LayerName);
     return cachedLayer;
 }
 

@@ -1,7 +1,8 @@
 // Trigger zones: areas of a level that react to what stands in them, on the physics layer "TriggerZone". A zone
 // is a trigger collider, or a probe: a solid collider on that layer whose surface a short downward ray above an
 // occupant's pivot must hit for the occupant to count as standing over it.
-// Rule: nothing here throws for a missing collider or object; it answers false or does nothing.
+// Rule: the layer index is cached; after renaming layers, call InvalidateLayerCache. Nothing here throws for a missing
+// collider or object; it answers false or does nothing.
 #pragma once
 
 #include <cstdint>

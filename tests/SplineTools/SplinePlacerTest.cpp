@@ -4,7 +4,6 @@
 
 #include "Engine/Core/Log.h"
 #include "SplineTestShapes.h"
-#include "SplineTools/Layers.h"
 #include "SplineTools/SimplexNoise.h"
 #include "SplineTools/SplinePlacer.h"
 
@@ -13,6 +12,7 @@ namespace Placement = SplinePlacerPlacement;
 namespace {
 
 SplinePlacerSettings Settings(SplinePlacerMode mode = SplinePlacerMode::Edge) {
+    DefineLevelLayers();
     SplinePlacerSettings settings;
     settings.mode = mode;
     settings.entries.push_back({"Rocks/Small"});
@@ -53,6 +53,7 @@ const Spline line10 = PolylineSpline({{0, 0}, {10, 0}}, false);
 }  // namespace
 
 TEST(SplinePlacer, SettingsAreClampedAndSwapped) {
+    DefineLevelLayers();
     SplinePlacerSettings settings;
     settings.edge.spacingMin = 3;
     settings.edge.spacingMax = 1;
@@ -71,9 +72,9 @@ TEST(SplinePlacer, SettingsAreClampedAndSwapped) {
     EXPECT_EQ(settings.entries[0].scaleMax, 10);
     EXPECT_EQ(settings.global.maxInstances, 1);
     EXPECT_EQ(settings.global.rotationYMin, 10);
-    EXPECT_EQ(settings.global.groundLayers, Layers::MaskOf("Terrain"));
+    EXPECT_EQ(settings.global.groundLayers, Layers::Mask(8));
     EXPECT_TRUE(settings.global.UsesOnlyTerrainGroundLayers());
-    settings.global.groundLayers |= Layers::MaskOf("Default");
+    settings.global.groundLayers |= Layers::Mask(Layers::Default);
     EXPECT_FALSE(settings.global.ShouldRebuildBeforeDependentPlacers());
 }
 
@@ -152,7 +153,7 @@ TEST(SplinePlacer, TheGroundRayDropsPlacementsAndAMissSkipsThem) {
     settings.edge.followDirection = false;
     Vec3 slope = glm::normalize(Vec3{1, 1, 0});
     GroundRaycast ground = [&](Vec3 origin, float maxDistance, uint32_t mask) -> std::optional<GroundHit> {
-        EXPECT_EQ(mask, Layers::MaskOf("Terrain"));
+        EXPECT_EQ(mask, Layers::Mask(8));
         EXPECT_NEAR(origin.y, 3, 1e-5);
         EXPECT_EQ(maxDistance, 800);
         if (origin.x > 5) return std::nullopt;

@@ -3,7 +3,14 @@
 
 #include <initializer_list>
 
+#include "Engine/Scene/Layers.h"
 #include "SplineTools/Spline.h"
+
+// The layers that levels use: ground on "Terrain", zones on "TriggerZone".
+inline void DefineLevelLayers() {
+    Layers::Define(8, "Terrain");
+    Layers::Define(9, "TriggerZone");
+}
 
 // A spline through straight-joined knots given as (x, z) pairs at height y.
 inline Spline PolylineSpline(std::initializer_list<Vec2> points, bool closed, float y = 0) {

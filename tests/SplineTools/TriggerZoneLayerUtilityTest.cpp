@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SplineTools/Layers.h"
+#include "SplineTestShapes.h"
 #include "SplineTools/TriggerZoneLayerUtility.h"
 
 namespace Zones = TriggerZoneLayerUtility;
@@ -10,7 +10,7 @@ namespace {
 // A probe whose surface is one horizontal point at a given place: the ray hits when it passes over it.
 ZoneCollider ProbeAt(Vec3 surface) {
     ZoneCollider probe;
-    probe.layer = Layers::IndexOf("TriggerZone");
+    probe.layer = Layers::NameToLayer("TriggerZone");
     probe.raycast = [surface](Vec3 origin, Vec3 direction, float maxDistance) -> std::optional<RayHit> {
         EXPECT_EQ(direction, -Math::Up);
         float distance = origin.y - surface.y;
@@ -20,18 +20,21 @@ ZoneCollider ProbeAt(Vec3 surface) {
     return probe;
 }
 
-// Restores the default layer names after a test that changes them.
-struct LayerNamesGuard {
-    std::vector<std::string> saved = Layers::Names();
-    ~LayerNamesGuard() {
-        Layers::SetNames(saved);
+class TriggerZoneLayer : public testing::Test {
+protected:
+    void SetUp() override {
+        DefineLevelLayers();
+        Zones::InvalidateLayerCache();
+    }
+    void TearDown() override {
+        DefineLevelLayers();
         Zones::InvalidateLayerCache();
     }
 };
 
 }  // namespace
 
-TEST(TriggerZoneLayer, TheProbeRayStartsAboveThePivotAndEndsAtTheScanFloor) {
+TEST_F(TriggerZoneLayer, TheProbeRayStartsAboveThePivotAndEndsAtTheScanFloor) {
     Vec3 pivot{0, 2, 0};
     EXPECT_EQ(Zones::GetProbeRayOrigin(pivot, 1), (Vec3{0, 3, 0}));
     EXPECT_FLOAT_EQ(Zones::GetProbeRayMaxDistance(1, 0.2f), 0.8f);
@@ -39,7 +42,7 @@ TEST(TriggerZoneLayer, TheProbeRayStartsAboveThePivotAndEndsAtTheScanFloor) {
     EXPECT_FLOAT_EQ(Zones::GetProbeScanFloorY(pivot, 0.2f), 2.2f);
 }
 
-TEST(TriggerZoneLayer, TheProbeTestAcceptsOrNamesItsOneReason) {
+TEST_F(TriggerZoneLayer, TheProbeTestAcceptsOrNamesItsOneReason) {
     Vec3 pivot{0, 0, 0};
     // The standard ray ends at the scan floor, so a surface below it is missed; only a ray shorter than its
     // 0.05 minimum reaches below the floor.
@@ -81,8 +84,8 @@ TEST(TriggerZoneLayer, TheProbeTestAcceptsOrNamesItsOneReason) {
     EXPECT_FALSE(Zones::TryGetProbeContactPoint(&far, {}, pivot, contact));
 }
 
-TEST(TriggerZoneLayer, TriggersAreZonesOnAnyLayerAndSolidsOnlyOnTheZoneLayer) {
-    int zoneLayer = Layers::IndexOf("TriggerZone");
+TEST_F(TriggerZoneLayer, TriggersAreZonesOnAnyLayerAndSolidsOnlyOnTheZoneLayer) {
+    int zoneLayer = Layers::NameToLayer("TriggerZone");
     struct Case {
         bool trigger;
         int layer;
@@ -105,11 +108,11 @@ TEST(TriggerZoneLayer, TriggersAreZonesOnAnyLayerAndSolidsOnlyOnTheZoneLayer) {
     EXPECT_TRUE(Zones::SupportsClosestPoint(&mesh));
 }
 
-TEST(TriggerZoneLayer, ObjectsJoinTheLayerAndLeaveNavigationBuilds) {
+TEST_F(TriggerZoneLayer, ObjectsJoinTheLayerAndLeaveNavigationBuilds) {
     ZoneObject object;
     ASSERT_TRUE(Zones::TryAssignLayer(&object));
-    EXPECT_EQ(object.layer, Layers::IndexOf("TriggerZone"));
-    EXPECT_EQ(Zones::ExcludeLayerFromNavMeshMask(0xffffffffu), ~Layers::MaskOf("TriggerZone"));
+    EXPECT_EQ(object.layer, Layers::NameToLayer("TriggerZone"));
+    EXPECT_EQ(Zones::ExcludeLayerFromNavMeshMask(0xffffffffu), ~Layers::Mask(9));
 
     Zones::EnsureIgnoredFromNavMeshBuild(&object);
     ASSERT_TRUE(object.navMeshModifier);
@@ -123,9 +126,9 @@ TEST(TriggerZoneLayer, ObjectsJoinTheLayerAndLeaveNavigationBuilds) {
     Zones::RemoveAutoNavMeshBuildIgnore(nullptr);
 }
 
-TEST(TriggerZoneLayer, WithoutTheLayerNothingIsAssignedAndMasksStay) {
-    LayerNamesGuard guard;
-    Layers::SetNames({"Default", "Terrain"});
+TEST_F(TriggerZoneLayer, WithoutTheLayerNothingIsAssignedAndMasksStay) {
+    EXPECT_TRUE(Zones::IsLayerDefined());
+    Layers::Define(9, "");
     EXPECT_TRUE(Zones::IsLayerDefined());  // cached until invalidated
     Zones::InvalidateLayerCache();
     EXPECT_EQ(Zones::Layer(), -1);

@@ -5,17 +5,24 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Scene/Fields.h"
 
 struct SplineKnot {
     Vec3 position{};
     Vec3 tangentIn{};   // offset of the incoming control point from the knot
     Vec3 tangentOut{};  // offset of the outgoing control point from the knot
     Vec3 up = Math::Up;
+
+    void Describe(Fields& fields) {
+        fields("position", position)("tangentIn", tangentIn)("tangentOut", tangentOut)("up", up);
+    }
 };
 
 struct Spline {
     std::vector<SplineKnot> knots;
     bool closed = false;
+
+    void Describe(Fields& fields) { fields("knots", knots)("closed", closed); }
 };
 
 // The splines of one level object, in that object's local space.

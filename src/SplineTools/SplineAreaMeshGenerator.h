@@ -36,6 +36,17 @@ struct SplineAreaMeshSettings {
 
     // Clamps every field into its range, in place.
     void Sanitize();
+    void Describe(Fields& fields) {
+        fields("boundarySampleSpacing", boundarySampleSpacing)("sharpCornerAngleDegrees", sharpCornerAngleDegrees)(
+            "sharpCornerRefinePasses", sharpCornerRefinePasses)("flatHeightMode", flatHeightMode)("yOffset", yOffset)(
+            "inheritRootLayer", inheritRootLayer)("generateWorldXzUvs", generateWorldXzUvs)(
+            "useRootTransformInUv", useRootTransformInUv)("worldXzUvTiling", worldXzUvTiling)(
+            "enableAtlasTiling", enableAtlasTiling)("atlasTileSize", atlasTileSize)("atlasStartU", atlasStartU)(
+            "atlasStartV", atlasStartV)("atlasEndU", atlasEndU)("atlasEndV", atlasEndV)(
+            "generateMeshCollider", generateMeshCollider)("generateEdgeRibbon", generateEdgeRibbon)(
+            "edgeRibbonWidth", edgeRibbonWidth)("edgeRibbonYOffset", edgeRibbonYOffset)("assignTriggerZoneLayer",
+                                                                                        assignTriggerZoneLayer);
+    }
 };
 
 struct BoundarySample {

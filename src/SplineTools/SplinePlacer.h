@@ -24,6 +24,10 @@ struct SplinePlacerTemplateEntry {
 
     bool IsValid() const { return !templateAddress.empty() && weight > 0; }
     void Sanitize();
+    void Describe(Fields& fields) {
+        fields("template", templateAddress)("weight", weight)("scaleMin", scaleMin)("scaleMax", scaleMax)(
+            "rotationOffset", rotationOffset);
+    }
 };
 
 struct SplinePlacerEdgeSettings {
@@ -33,12 +37,17 @@ struct SplinePlacerEdgeSettings {
     bool followDirection = true;
     bool followDirection3D = false;
     void Sanitize();
+    void Describe(Fields& fields) {
+        fields("spacingOffset", spacingOffset)("spacingMin", spacingMin)("spacingMax", spacingMax)(
+            "jitterRange", jitterRange)("followDirection", followDirection)("followDirection3D", followDirection3D);
+    }
 };
 
 struct SplinePlacerSurfaceSettings {
     float cellSpacing = 2;
     float jitterRange = 0.75f;
     void Sanitize();
+    void Describe(Fields& fields) { fields("cellSpacing", cellSpacing)("jitterRange", jitterRange); }
 };
 
 struct SplinePlacerNoiseSettings {
@@ -49,6 +58,10 @@ struct SplinePlacerNoiseSettings {
     float scaleThreshold = 0.1f;  // noise below it rejects the placement
     int seed = 0;
     void Sanitize();
+    void Describe(Fields& fields) {
+        fields("enabled", enabled)("size", size)("remap", remap)("scaleMod", scaleMod)("scaleThreshold",
+                                                                                       scaleThreshold)("seed", seed);
+    }
 };
 
 struct SplinePlacerGlobalSettings {
@@ -75,6 +88,16 @@ struct SplinePlacerGlobalSettings {
     std::string overrideMaterial;
 
     void Sanitize();
+    void Describe(Fields& fields) {
+        fields("noise", noise)("scaleMultiplier", scaleMultiplier)("rotationYMin", rotationYMin)(
+            "rotationYMax", rotationYMax)("stepRotationEnabled", stepRotationEnabled)("rotationYStart", rotationYStart)(
+            "rotationYStep", rotationYStep)("normalAlign", normalAlign)("normalOffset", normalOffset)("alignY", alignY)(
+            "enableGroundRaycast", enableGroundRaycast)("groundLayers", groundLayers)(
+            "raycastOriginYOffset", raycastOriginYOffset)("raycastMaxDistance", raycastMaxDistance)(
+            "randomSeed", randomSeed)("maxInstances", maxInstances)("inheritRootLayer", inheritRootLayer)(
+            "removeColliders", removeColliders)("removeLods", removeLods)("addMeshColliders", addMeshColliders)(
+            "overrideMaterialEnabled", overrideMaterialEnabled)("overrideMaterial", overrideMaterial);
+    }
     bool RotationMaxLessThanMin() const { return rotationYMax < rotationYMin; }
     // Whether the ground ray hits only the terrain, so this placer can run before placers that stand on others.
     bool UsesOnlyTerrainGroundLayers() const;
@@ -90,6 +113,9 @@ struct SplinePlacerSettings {
 
     void Sanitize();
     bool HasValidTemplates() const;
+    void Describe(Fields& fields) {
+        fields("mode", mode)("edge", edge)("surface", surface)("global", global)("entries", entries);
+    }
 };
 
 struct SplinePlacerPlacementResult {

@@ -45,6 +45,12 @@ struct SplineTileAreaSettings {
 
     // Raises the cell size to its floor of 0.1.
     void Sanitize();
+    // The tile set is handed over by whoever bakes; the other fields come from templates.
+    void Describe(Fields& fields) {
+        fields("tileCellSize", tileCellSize)("heightOffset", heightOffset)(
+            "alignToRootTransform", alignToRootTransform)("inheritRootLayer", inheritRootLayer)(
+            "generateMeshCollider", generateMeshCollider)("generateTriggerZone", generateTriggerZone);
+    }
 };
 
 // The dual-grid classification of tile positions, over the table shared with the terrain.

@@ -9,14 +9,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "Dev/Command.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Layers.h"
+#include "Engine/Storage/Storage.h"
 #include "SplineTools/SplineAreaMeshGenerator.h"
 #include "SplineTools/SplinePlacer.h"
 #include "SplineTools/SplineTileAreaGenerator.h"
@@ -581,19 +582,10 @@ void TraceSplines(const Level& level, Bake& bake) {
 
 // ---- Writing ----------------------------------------------------------------------------------------------------
 
-// Writes through a temporary file and renames it over the target, so a failed write never leaves half a file.
-template <class WriteTo>
-void WriteAtomically(const std::filesystem::path& target, WriteTo&& write) {
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    if (!write(temporary)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw LevelError(fmt::format("could not write {}", target.filename().string()));
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) throw LevelError(fmt::format("could not write {}: {}", target.filename().string(), error.message()));
+// Writes a whole file through the storage layer, so a failed write never leaves half a file.
+void WriteFile(const std::filesystem::path& target, std::string_view bytes) {
+    IoStatus status = Storage::WriteText(target, bytes);
+    if (!status) throw LevelError(fmt::format("could not write {}: {}", target.filename().string(), status.error));
 }
 
 // A float as JSON in its shortest text: the double nearest to that text prints back as it.
@@ -630,12 +622,7 @@ void WritePlacements(const Bake& bake, const std::filesystem::path& target) {
         if (result.info.rejectReason) entry["reason"] = *result.info.rejectReason;
         probes.push_back(std::move(entry));
     }
-    WriteAtomically(target, [&](const std::filesystem::path& path) {
-        std::ofstream out(path, std::ios::binary);
-        out << root.dump(2) << '\n';
-        out.flush();
-        return static_cast<bool>(out);
-    });
+    WriteFile(target, root.dump(2) + "\n");
 }
 
 // Appends raw bytes to the glTF buffer as one view, four-byte aligned, and returns the view's index.
@@ -752,10 +739,11 @@ void WriteGltf(const Bake& bake, const std::filesystem::path& target) {
         model.scenes[0].nodes.push_back(static_cast<int>(model.nodes.size() - 1));
     }
     model.defaultScene = 0;
-    WriteAtomically(target, [&](const std::filesystem::path& path) {
-        tinygltf::TinyGLTF writer;
-        return writer.WriteGltfSceneToFile(&model, path.string(), true, true, false, true);
-    });
+    std::ostringstream stream;
+    tinygltf::TinyGLTF writer;
+    if (!writer.WriteGltfSceneToStream(&model, stream, false, true))
+        throw LevelError(fmt::format("could not encode {}", target.filename().string()));
+    WriteFile(target, stream.str());
 }
 
 // ---- The preview ------------------------------------------------------------------------------------------------
@@ -837,8 +825,14 @@ public:
         }
     }
 
-    bool Save(const std::filesystem::path& path) const {
-        return stbi_write_png(path.string().c_str(), width, height, 3, pixels.data(), width * 3) != 0;
+    // The picture as PNG bytes; empty when encoding failed.
+    std::string EncodePng() const {
+        std::string png;
+        auto append = [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+        };
+        if (!stbi_write_png_to_func(append, &png, width, height, 3, pixels.data(), width * 3)) png.clear();
+        return png;
     }
 
 private:
@@ -890,7 +884,9 @@ void WritePreview(const Bake& bake, const std::filesystem::path& target) {
     for (const auto& result : bake.probes)
         canvas.Cross(result.info.occupantPivot, 5,
                      accepted[result.probe] ? Color::Bytes(80, 230, 120) : Color::Bytes(240, 70, 60));
-    WriteAtomically(target, [&](const std::filesystem::path& path) { return canvas.Save(path); });
+    std::string png = canvas.EncodePng();
+    if (png.empty()) throw LevelError(fmt::format("could not encode {}", target.filename().string()));
+    WriteFile(target, png);
 }
 
 // The level's own layers, unless the project named them already.
@@ -914,9 +910,9 @@ DevCommand command("bake-level", "runs the level-building tools over a level fil
 int BakeLevel(const std::filesystem::path& levelFile, const std::filesystem::path& outputFolder) {
     std::string source = levelFile.filename().string();
     try {
-        std::ifstream in(levelFile, std::ios::binary);
-        if (!in) throw LevelError("cannot be read");
-        json root = json::parse(in, nullptr, false);
+        IoResult<std::string> text = Storage::ReadText(levelFile);
+        if (!text) throw LevelError(fmt::format("cannot be read: {}", text.error));
+        json root = json::parse(*text, nullptr, false);
         if (root.is_discarded()) throw LevelError("is not valid JSON");
         DefineLevelLayers();
         Level level = ReadLevel(root);
@@ -927,9 +923,8 @@ int BakeLevel(const std::filesystem::path& levelFile, const std::filesystem::pat
         RunProbes(level, bake);
         TraceSplines(level, bake);
 
-        std::error_code error;
-        std::filesystem::create_directories(outputFolder, error);
-        if (error) throw LevelError(fmt::format("cannot create the output folder: {}", error.message()));
+        if (IoStatus created = Storage::CreateFolders(outputFolder); !created)
+            throw LevelError(fmt::format("cannot create the output folder: {}", created.error));
         std::string stem = levelFile.stem().string();
         WriteGltf(bake, outputFolder / (stem + ".glb"));
         WritePlacements(bake, outputFolder / (stem + ".placements.json"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/Mesh.h"
 
 struct Color32 {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -35,4 +36,6 @@ struct MeshData {
     void RecalculateNormals();
     // The box around every vertex.
     void RecalculateBounds();
+    // The engine mesh of these arrays: one index list with a range per sub-mesh, and these bounds.
+    Mesh ToMesh() const;
 };

@@ -30,6 +30,27 @@ SplineContainerComponent* SplineAreaMeshBaker::ResolvedSplineContainer() const {
 
 void SplineAreaMeshBaker::BakeAreaMesh() { Log::Warning(BakeOnlyInBaker, Path()); }
 
+bool SplineAreaMeshBaker::BuildMeshes(std::vector<Mesh>& meshes, std::string& errorMessage) {
+    meshes.clear();
+    SplineContainerComponent* component = ResolvedSplineContainer();
+    if (!component) {
+        errorMessage = "SplineContainer is null.";
+        return false;
+    }
+    SplineContainer container = component->Container();
+    for (int i = 0; i < static_cast<int>(container.splines.size()); ++i) {
+        MeshData mesh;
+        if (!SplineAreaMeshGenerator::TryBuildSpline(&container, i, Object().LocalToWorld(), Object().Position().y,
+                                                     &settings, mesh, errorMessage)) {
+            errorMessage = fmt::format("{}{}: {}", SplineChildPrefix, i, errorMessage);
+            meshes.clear();
+            return false;
+        }
+        meshes.push_back(mesh.ToMesh());
+    }
+    return true;
+}
+
 const std::string& SplineTileAreaBaker::GeneratedRootName() {
     if (generatedRootName.empty()) generatedRootName = fmt::format("{} ({})", GeneratedRootPrefix, Id().slot);
     return generatedRootName;
@@ -40,3 +61,29 @@ SplineContainerComponent* SplineTileAreaBaker::ResolvedSplineContainer() const {
 }
 
 void SplineTileAreaBaker::BakeAreaMesh() { Log::Warning(BakeOnlyInBaker, Path()); }
+
+bool SplineTileAreaBaker::BuildAreas(std::vector<BakedArea>& areas, std::string& errorMessage) {
+    areas.clear();
+    errorMessage.clear();
+    SplineContainerComponent* component = ResolvedSplineContainer();
+    if (!component) {
+        errorMessage = "SplineContainer is null.";
+        return false;
+    }
+    SplineContainer container = component->Container();
+    for (int i = 0; i < static_cast<int>(container.splines.size()); ++i) {
+        SplineTileAreaGenerator::BuildResult result;
+        std::string error;
+        if (!SplineTileAreaGenerator::TryBuildSpline(&container, i, Object().LocalToWorld(), &settings, result,
+                                                     error)) {
+            errorMessage = fmt::format("{}{}: {}", SplineChildPrefix, i, error);
+            areas.clear();
+            return false;
+        }
+        if (!error.empty()) Log::Warning("[SplineTools] {} {}{}: {}", Path(), SplineChildPrefix, i, error);
+        BakedArea area{result.combinedMesh.ToMesh(), result.materials, std::nullopt};
+        if (result.triggerMesh) area.triggerMesh = result.triggerMesh->ToMesh();
+        areas.push_back(std::move(area));
+    }
+    return true;
+}

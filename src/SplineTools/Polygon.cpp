@@ -28,6 +28,11 @@ public:
     Geometry(const Geometry&) = delete;
     Geometry& operator=(const Geometry&) = delete;
     Geometry(Geometry&& other) noexcept : context(other.context), geometry(other.geometry) { other.geometry = nullptr; }
+    Geometry& operator=(Geometry&& other) noexcept {
+        std::swap(context, other.context);
+        std::swap(geometry, other.geometry);
+        return *this;
+    }
     GEOSGeometry* Get() const { return geometry; }
     GEOSGeometry* Release() {
         GEOSGeometry* released = geometry;
@@ -231,3 +236,33 @@ RectD Bounds(const PathD& path) {
 }
 
 }  // namespace Polygon
+
+struct PolygonClip::State {
+    Context context;
+    double scale = 1;
+    Geometry area{context.handle, nullptr};
+    const GEOSPreparedGeometry* prepared = nullptr;
+};
+
+PolygonClip::PolygonClip(const PathsD& clip, int decimalPlaces) : state(std::make_unique<State>()) {
+    state->scale = Scale(decimalPlaces);
+    state->area = MakeArea(state->context.handle, clip, state->scale);
+    if (state->area) state->prepared = GEOSPrepare_r(state->context.handle, state->area.Get());
+}
+
+PolygonClip::~PolygonClip() {
+    if (state->prepared) GEOSPreparedGeom_destroy_r(state->context.handle, state->prepared);
+}
+
+PathsD PolygonClip::Intersect(const PathD& subject) const {
+    GEOSContextHandle_t handle = state->context.handle;
+    if (!state->prepared) return {};
+    Geometry piece = MakeArea(handle, {subject}, state->scale);
+    if (!piece) return {};
+    if (GEOSPreparedContains_r(handle, state->prepared, piece.Get()) == 1)
+        return ReadArea(handle, piece.Get(), state->scale);
+    if (GEOSPreparedIntersects_r(handle, state->prepared, piece.Get()) != 1) return {};
+    Geometry result{handle, GEOSIntersectionPrec_r(handle, piece.Get(), state->area.Get(), 1.0 / state->scale)};
+    if (!result) return {};
+    return ReadArea(handle, result.Get(), state->scale);
+}

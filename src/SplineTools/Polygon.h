@@ -3,6 +3,7 @@
 // Rule: y carries the level's Z axis, and a positive area means counter-clockwise with y pointing up the page.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 struct PointD {
@@ -45,3 +46,19 @@ double Area(const PathD& path);
 RectD Bounds(const PathD& path);
 
 }  // namespace Polygon
+
+// One clip area prepared for cutting many subjects, such as the tiles of a grid: the same results as Intersect,
+// but a subject wholly inside or outside the area costs only a quick test.
+class PolygonClip {
+public:
+    PolygonClip(const PathsD& clip, int decimalPlaces);
+    ~PolygonClip();
+    PolygonClip(const PolygonClip&) = delete;
+    PolygonClip& operator=(const PolygonClip&) = delete;
+
+    PathsD Intersect(const PathD& subject) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};

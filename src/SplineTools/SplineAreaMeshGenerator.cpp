@@ -490,7 +490,7 @@ bool TryAppendAtlasTiledFill(const std::vector<BoundarySample>& samples, float f
         return false;
     }
 
-    PathsD clip{gridPolygon};
+    PolygonClip clip({gridPolygon}, DecimalPlaces);
     int triangleCount = 0;
     auto columns = static_cast<int>(tilesX), rows = static_cast<int>(tilesZ);
     for (int z = 0; z < rows; ++z) {
@@ -499,7 +499,7 @@ bool TryAppendAtlasTiledFill(const std::vector<BoundarySample>& samples, float f
             double tileMinX = minX + static_cast<double>(s * static_cast<float>(x));
             PathD square{
                 {tileMinX, tileMinZ}, {tileMinX + s, tileMinZ}, {tileMinX + s, tileMinZ + s}, {tileMinX, tileMinZ + s}};
-            PathsD pieces = Polygon::Intersect({square}, clip, DecimalPlaces);
+            PathsD pieces = clip.Intersect(square);
             if (pieces.empty()) continue;
             WeldMap weld;  // each tile welds only its own vertices, so its UVs map its own square
             for (const auto& piece : pieces) {

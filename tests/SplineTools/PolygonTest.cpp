@@ -75,3 +75,17 @@ TEST(Polygon, AreaIsSignedByDirectionAndEmptyBoundsAreEmpty) {
     RectD none = Polygon::Bounds({});
     EXPECT_FALSE(none.right > none.left);
 }
+
+TEST(Polygon, APreparedClipCutsLikeTheGeneralIntersection) {
+    PathD lShape{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+    PolygonClip clip({lShape}, 4);
+    for (double x = -1; x < 5; x += 0.75) {
+        for (double z = -1; z < 5; z += 0.75) {
+            PathD tile{{x, z}, {x + 0.75, z}, {x + 0.75, z + 0.75}, {x, z + 0.75}};
+            PathsD general = Polygon::Intersect({tile}, {lShape}, 4);
+            PathsD prepared = clip.Intersect(tile);
+            ASSERT_EQ(prepared.size(), general.size()) << x << "," << z;
+            EXPECT_NEAR(TotalArea(prepared), TotalArea(general), 1e-9) << x << "," << z;
+        }
+    }
+}

@@ -112,6 +112,22 @@ Vec2 InsideUnitCircle(Random& random) {
     }
 }
 
+float DrawRotationY(const SplinePlacerGlobalSettings& global, Random& random) {
+    if (global.stepRotationEnabled && global.rotationYStep > 1e-8f) {
+        float step = global.rotationYStep;
+        double kMax = std::floor((global.rotationYMax - global.rotationYStart) / step);
+        double kMin = std::ceil((global.rotationYMin - global.rotationYStart) / step);
+        if (kMax < kMin) return global.rotationYStart;
+        // The step counts are range-checked before they become integers.
+        constexpr double limit = 1 << 30;
+        kMin = std::clamp(kMin, -limit, limit);
+        kMax = std::clamp(kMax, -limit, limit);
+        int k = random.Range(static_cast<int>(kMin), static_cast<int>(kMax) + 1);
+        return global.rotationYStart + step * static_cast<float>(k);
+    }
+    return random.Range(global.rotationYMin, global.rotationYMax);
+}
+
 // One generation: the settings, the ground and the shared generator.
 struct Placer {
     const WorldSpline& spline;
@@ -171,24 +187,8 @@ struct Placer {
         } else {
             base = Math::FromToRotation(Math::Up, alignUp);
         }
-        float yaw = SampleRotationYFrom(global);
+        float yaw = DrawRotationY(global, random);
         return base * Math::Euler(0, yaw, 0) * Math::Euler(rotationOffset);
-    }
-
-    float SampleRotationYFrom(const SplinePlacerGlobalSettings& global) {
-        if (global.stepRotationEnabled && global.rotationYStep > 1e-8f) {
-            float step = global.rotationYStep;
-            double kMax = std::floor((global.rotationYMax - global.rotationYStart) / step);
-            double kMin = std::ceil((global.rotationYMin - global.rotationYStart) / step);
-            if (kMax < kMin) return global.rotationYStart;
-            // The step counts are range-checked before they become integers.
-            constexpr double limit = 1 << 30;
-            kMin = std::clamp(kMin, -limit, limit);
-            kMax = std::clamp(kMax, -limit, limit);
-            int k = random.Range(static_cast<int>(kMin), static_cast<int>(kMax) + 1);
-            return global.rotationYStart + step * static_cast<float>(k);
-        }
-        return random.Range(global.rotationYMin, global.rotationYMax);
     }
 
     std::optional<Vec3> TryBuildScale(float x, float z, const SplinePlacerTemplateEntry& entry) {
@@ -338,14 +338,7 @@ struct Placer {
 
 }  // namespace
 
-float SampleRotationY(const SplinePlacerGlobalSettings& global) {
-    static const GroundRaycast none;
-    static const SplinePlacerSettings unused;
-    std::vector<SplinePlacerPlacementResult> results;
-    WorldSpline empty(Spline{}, Mat4{1.0f});
-    Placer placer{empty, unused, none, results};
-    return placer.SampleRotationYFrom(global);
-}
+float SampleRotationY(const SplinePlacerGlobalSettings& global) { return DrawRotationY(global, Random::Shared()); }
 
 std::optional<float> AlignYMove(const std::optional<MeshBounds>& worldBounds, float targetY,
                                 SplinePlacerAlignY alignY) {

@@ -889,11 +889,16 @@ void WritePreview(const Bake& bake, const std::filesystem::path& target) {
     WriteFile(target, png);
 }
 
-// The level's own layers, unless the project named them already.
+// The level's own layers, unless the project named them already: each takes the first unnamed layer from 8 up.
 void DefineLevelLayers() {
-    if (Layers::NameToLayer("Terrain") < 0) Layers::Define(8, "Terrain");
-    if (Layers::NameToLayer(TriggerZoneLayerUtility::LayerName) < 0)
-        Layers::Define(9, TriggerZoneLayerUtility::LayerName);
+    for (const char* name : {"Terrain", TriggerZoneLayerUtility::LayerName}) {
+        if (Layers::NameToLayer(name) >= 0) continue;
+        for (int layer = 8; layer < 32; ++layer) {
+            if (!Layers::LayerToName(layer).empty()) continue;
+            Layers::Define(layer, name);
+            break;
+        }
+    }
     TriggerZoneLayerUtility::InvalidateLayerCache();
 }
 

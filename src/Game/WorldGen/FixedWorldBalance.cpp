@@ -484,9 +484,11 @@ const DravikFixedUpgradePrice& DravikFixedWorldBalance::Upgrade(const std::strin
         "upgrade " + lineId + ":" + std::to_string(tier));
 }
 
-namespace DravikFixedWorldBalanceJsonLoader {
+std::optional<DravikFixedWorldBalance> DravikFixedWorldBalanceJsonLoader::Parse(const JsonNode& root) {
+    return ParseText(root.dump());
+}
 
-DravikFixedWorldBalance ParseText(const std::string& text) {
+DravikFixedWorldBalance DravikFixedWorldBalanceJsonLoader::ParseText(const std::string& text) {
     Json root = Json::parse(text);
     if (root.is_null()) throw std::logic_error("Dravik fixed balance is null");
     DravikFixedWorldBalance b;
@@ -513,8 +515,6 @@ DravikFixedWorldBalance ParseText(const std::string& text) {
     b.Validate();
     return b;
 }
-
-}  // namespace DravikFixedWorldBalanceJsonLoader
 
 namespace DravikEconomicProgression {
 

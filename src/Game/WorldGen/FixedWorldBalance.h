@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/WorldGen/ZoneWallField.h"
+#include "GameCore/JsonConfigLoader.h"
 #include "GameCore/ResourceCatalog.h"
 
 // A map from resource type to amount, in document order.
@@ -121,11 +122,15 @@ struct DravikFixedWorldBalance {
 std::optional<int> ParseEncounterLevel(std::string_view id);
 
 // Reads the document strictly: unknown keys and numbers in place of enumeration names are errors.
-namespace DravikFixedWorldBalanceJsonLoader {
-inline constexpr std::string_view Name = "DravikFixedWorldBalanceJsonLoader";
-// Parses and validates the text; "null" throws.
-DravikFixedWorldBalance ParseText(const std::string& text);
-}  // namespace DravikFixedWorldBalanceJsonLoader
+class DravikFixedWorldBalanceJsonLoader : public JsonConfigLoader<DravikFixedWorldBalance> {
+public:
+    // Renders the object back to text and reads that.
+    std::optional<DravikFixedWorldBalance> Parse(const JsonNode& root) override;
+    std::string_view Name() const override { return "DravikFixedWorldBalanceJsonLoader"; }
+
+    // Parses and validates the text; "null" throws.
+    static DravikFixedWorldBalance ParseText(const std::string& text);
+};
 
 // The economic stage and resource availability that follow from the opened wall passages.
 namespace DravikEconomicProgression {

@@ -16,8 +16,7 @@ std::unique_ptr<GeneratedWorld> GeneratedWorld::Build(Inputs in) {
                                                *world->mountains, &world->zones, &*world->walls, in.loadTemplate});
     if (in.fixedBalance) {
         world->layout = std::make_shared<DravikFixedWorldLayout>(DravikFixedWorldLayout::Inputs{
-            config, in.fixedBalance, *world->biomes, *world->mountains, *world->walls, &world->zones,
-            &world->details});
+            config, in.fixedBalance, *world->biomes, *world->mountains, *world->walls, &world->zones, &world->details});
         config.fixedLayout = world->layout;
     }
     return world;

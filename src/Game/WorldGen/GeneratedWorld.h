@@ -4,6 +4,9 @@
 // Rule: the fields refer to each other; the object never moves once built (it is handed out by pointer).
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "Game/WorldGen/BiomeField.h"
 #include "Game/WorldGen/FixedWorldLayout.h"
 #include "Game/WorldGen/MountainField.h"
@@ -12,14 +15,11 @@
 #include "Game/WorldGen/WorldZonePlacer.h"
 #include "Game/WorldGen/ZoneWallField.h"
 
-#include <memory>
-#include <optional>
-
 class GeneratedWorld {
 public:
     struct Inputs {
         WorldConfig config;
-        const ZoneCatalog* zoneCatalog = nullptr;                    // none: no zones
+        const ZoneCatalog* zoneCatalog = nullptr;                     // none: no zones
         std::shared_ptr<const DravikFixedWorldBalance> fixedBalance;  // none: procedural spots
         const WorldDetailCatalog* detailCatalog = nullptr;
         const WorldDetailCatalog* storyDetailCatalog = nullptr;

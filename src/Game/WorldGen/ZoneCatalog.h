@@ -3,14 +3,21 @@
 // Rule: some ids have fixed meanings: "MainOutpost", "FarOutpostA", "FarOutpostB", "Mine", "Ufo", "WorldBossLair"N.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "GameCore/JsonConfigLoader.h"
 #include "GameCore/ResourceCatalog.h"
+#include "Vantle/Core/EnumUtils.h"
 
 enum class ZoneType { Outpost = 0, Mine, Ufo };
+constexpr auto DescribeEnum(ZoneType) {
+    return std::array{EnumEntry{ZoneType::Outpost, "Outpost"}, EnumEntry{ZoneType::Mine, "Mine"},
+                      EnumEntry{ZoneType::Ufo, "Ufo"}};
+}
 
 std::string_view ZoneTypeName(ZoneType type);
 
@@ -61,4 +68,11 @@ struct PlacedZone {
     Vec2 position{0, 0};
     float radius = 0;
     bool keepNaturalBiome = false;
+};
+
+// Reads the "ZoneCatalog" document; every key of an entry is optional.
+class ZoneCatalogJsonLoader : public JsonConfigLoader<ZoneCatalog> {
+public:
+    std::optional<ZoneCatalog> Parse(const JsonNode& root) override;
+    std::string_view Name() const override { return "ZoneCatalogJsonLoader"; }
 };

@@ -86,11 +86,9 @@ TEST(FixedWorldBalance, EveryBrokenRuleStopsTheLoadWithItsMessage) {
          "resource in wrong region Gold"},
         {"copper not latent", [](Json& d) { d["regions"][0]["resourceSites"][0]["resource"] = "Copper"; },
          "first region resource unlock"},
-        {"latent iron",
-         [](Json& d) { d["regions"][0]["resourceSites"][0]["requiresSecondRegionOpened"] = true; },
+        {"latent iron", [](Json& d) { d["regions"][0]["resourceSites"][0]["requiresSecondRegionOpened"] = true; },
          "first region resource unlock"},
-        {"latent outside",
-         [](Json& d) { d["regions"][1]["resourceSites"][0]["requiresSecondRegionOpened"] = true; },
+        {"latent outside", [](Json& d) { d["regions"][1]["resourceSites"][0]["requiresSecondRegionOpened"] = true; },
          "latent resources outside first region"},
         {"volcanite off lava", [](Json& d) { d["regions"][1]["resourceSites"][0]["resource"] = "Volcanite"; },
          "volcanite must be confined to lava"},
@@ -104,13 +102,16 @@ TEST(FixedWorldBalance, EveryBrokenRuleStopsTheLoadWithItsMessage) {
          "invalid lair First"},
         {"copper in a first price", [](Json& d) { d["upgradePrices"][0]["cost"]["Copper"] = 1; },
          "late resource in first region price"},
-        {"water in a second price", [](Json& d) { d["upgradePrices"][1]["cost"]["Water"] = 1; },
-         "water before ice"},
+        {"water in a second price", [](Json& d) { d["upgradePrices"][1]["cost"]["Water"] = 1; }, "water before ice"},
         {"gold before the sand", [](Json& d) { d["upgradePrices"][2]["cost"]["Gold"] = 1; },
          "gold/emerald before sand"},
         {"volcanite price", [](Json& d) { d["upgradePrices"][1]["cost"]["Volcanite"] = 1; },
          "optional resource in mandatory price"},
-        {"only zero amounts", [](Json& d) { d["upgradePrices"][0]["cost"] = Json{{"Iron", 0}}; }, "empty price"},
+        {"only zero amounts",
+         [](Json& d) {
+             d["upgradePrices"][0]["cost"] = Json{{"Iron", 0}};
+         },
+         "empty price"},
         {"negative amount", [](Json& d) { d["upgradePrices"][1]["cost"]["Iron"] = -1; }, "invalid price item"},
         {"tier 0", [](Json& d) { d["upgradePrices"][0]["tier"] = 0; }, "invalid upgrade"},
         {"reward without price", [](Json& d) { d["bosses"][0]["rewardLineId"] = "saw"; },
@@ -148,7 +149,14 @@ TEST(FixedWorldBalance, DepositDerivedValuesFollowTheirFormulas) {
     struct Row {
         int units, level, pieces;
     };
-    for (Row row : {Row{1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {7, 2, 3}, {8, 3, 3}, {100, 6, 7}, {1000, 9, 10}, {1024, 10, 10},
+    for (Row row : {Row{1, 1, 1},
+                    {2, 1, 2},
+                    {3, 1, 3},
+                    {7, 2, 3},
+                    {8, 3, 3},
+                    {100, 6, 7},
+                    {1000, 9, 10},
+                    {1024, 10, 10},
                     {5000, 10, 10}}) {
         deposit.unitsPerObject = row.units;
         EXPECT_EQ(deposit.ResourceLevel(), row.level) << row.units;

@@ -3,16 +3,30 @@
 // Rule: one instance per play session, shared read-only; only the run-time links at the top change after loading.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Game/WorldGen/KeyframeCurve.h"
 #include "GameCore/ResourceCatalog.h"
+#include "Vantle/Core/EnumUtils.h"
 
 enum class BiomeType { Earth = 0, Desert, Snow, Lava };
 enum class EnemyMovementMode { StraightLine = 0, AStar };
 enum class DravikMovementMode { TileGrid = 0 };
+
+constexpr auto DescribeEnum(BiomeType) {
+    return std::array{EnumEntry{BiomeType::Earth, "Earth"}, EnumEntry{BiomeType::Desert, "Desert"},
+                      EnumEntry{BiomeType::Snow, "Snow"}, EnumEntry{BiomeType::Lava, "Lava"}};
+}
+constexpr auto DescribeEnum(EnemyMovementMode) {
+    return std::array{EnumEntry{EnemyMovementMode::StraightLine, "StraightLine"},
+                      EnumEntry{EnemyMovementMode::AStar, "AStar"}};
+}
+constexpr auto DescribeEnum(DravikMovementMode) {
+    return std::array{EnumEntry{DravikMovementMode::TileGrid, "TileGrid"}};
+}
 
 // The name of a biome ("Desert"), and the biome of an exact name.
 std::string_view BiomeTypeName(BiomeType biome);

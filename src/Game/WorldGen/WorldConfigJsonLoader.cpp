@@ -7,15 +7,6 @@
 
 namespace {
 
-constexpr auto DescribeEnum(EnemyMovementMode) {
-    return std::array{EnumEntry{EnemyMovementMode::StraightLine, "StraightLine"},
-                      EnumEntry{EnemyMovementMode::AStar, "AStar"}};
-}
-
-constexpr auto DescribeEnum(DravikMovementMode) {
-    return std::array{EnumEntry{DravikMovementMode::TileGrid, "TileGrid"}};
-}
-
 // A member name exactly, or a whole number written as text; the default for anything else.
 template <class E>
 E ReadMode(const JsonNode& root, std::string_view key, E defaultValue) {

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldOrigin.h"
+
+namespace {
+
+struct TestAnchor : IWorldAnchor {
+    Vec3 logical{0, 0, 0};
+    Vec3 scene{0, 0, 0};
+    int placed = 0;
+    Vec3 LogicalPosition() const override { return logical; }
+    Vec3 ScenePosition() const override { return scene; }
+    void ApplyScenePosition(const IWorldOrigin& origin) override {
+        scene = origin.LogicalToScene(logical);
+        ++placed;
+    }
+};
+
+}  // namespace
+
+TEST(WorldOrigin, ScenePositionsWrapAroundTheOriginAndBack) {
+    WorldConfig config;
+    Vec4 published{-1};
+    WorldOriginService origin(config, {1030, -4}, [&](Vec4 v) { published = v; });
+    EXPECT_EQ(origin.originLogicalPosition, Vec2(6, 1020));
+    EXPECT_EQ(published, Vec4(6, 0, 1020, 0));
+    EXPECT_EQ(origin.LogicalToScene({1018, 2, 10}), Vec3(-12, 2, 14));
+    EXPECT_EQ(origin.SceneToLogical({-12, 2, 14}), Vec3(1018, 2, 10));
+    EXPECT_EQ(origin.LogicalToScene({6 + 512, 0, 1020}).x, 512);  // half the world east stays positive
+}
+
+TEST(WorldOrigin, TheOriginFollowsTheFocusOnlyBeyondTheThreshold) {
+    WorldConfig config;
+    WorldOriginService origin(config, {100, 100});
+    TestAnchor focus, other;
+    focus.logical = {170, 0, 100};
+    other.logical = {300, 1, 300};
+    origin.RegisterAnchor(focus);
+    origin.RegisterAnchor(other);
+    std::vector<Vec3> shifts;
+    origin.SubscribeOriginShifted([&](Vec3 shift) { shifts.push_back(shift); });
+    origin.UpdateFocus(focus);  // 70 units out: within 70.4
+    EXPECT_TRUE(shifts.empty());
+    focus.logical = {171, 0, 100};
+    focus.ApplyScenePosition(origin);
+    origin.UpdateFocus(focus);
+    ASSERT_EQ(shifts.size(), 1u);
+    EXPECT_EQ(shifts[0], Vec3(-71, 0, 0));
+    EXPECT_EQ(focus.scene, Vec3(0, 0, 0));
+    EXPECT_EQ(other.scene, Vec3(129, 1, 200));
+}
+
+TEST(WorldOrigin, AnAnchorRegisteredTwiceIsPlacedTwiceAndLeavesOnce) {
+    WorldConfig config;
+    WorldOriginService origin(config, {0, 0});
+    TestAnchor anchor, focus;
+    origin.RegisterAnchor(anchor);
+    origin.RegisterAnchor(anchor);
+    EXPECT_EQ(anchor.placed, 2);
+    focus.logical = {200, 0, 0};
+    focus.scene = {200, 0, 0};
+    origin.UpdateFocus(focus);
+    EXPECT_EQ(anchor.placed, 4);
+    origin.UnregisterAnchor(anchor);
+    EXPECT_EQ(origin.Anchors().size(), 1u);
+}

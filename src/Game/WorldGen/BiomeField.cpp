@@ -63,6 +63,22 @@ BiomeField::BiomeField(const WorldConfig& config, const std::vector<PlacedZone>*
     lavaSeed = WorldRandom::Hash(config.worldSeed, 10, 0);
     edgeNoiseSnow = Noise(config, 20, 0, config.edgeBiomeNoiseCellSize);
     edgeNoiseDesert = Noise(config, 21, 0, config.edgeBiomeNoiseCellSize);
+    desertCells = SeedCells(config.worldSeed, config.biomeCellSize, voronoiCellCount);
+    lavaCells = SeedCells(lavaSeed, config.lavaCellSize, lavaVoronoiCellCount);
+}
+
+std::vector<BiomeField::CellSeed> BiomeField::SeedCells(int seed, int cellSize, int cellCount) {
+    std::vector<CellSeed> cells(static_cast<size_t>(cellCount) * cellCount);
+    float c = static_cast<float>(cellSize);
+    for (int z = 0; z < cellCount; ++z) {
+        for (int x = 0; x < cellCount; ++x) {
+            int h = WorldRandom::Hash(seed, x, z);
+            cells[static_cast<size_t>(z) * cellCount + x] = {c * WorldRandom::ToFloat01(WorldRandom::Hash(h, 1, 0)),
+                                                             c * WorldRandom::ToFloat01(WorldRandom::Hash(h, 2, 0)),
+                                                             WorldRandom::ToFloat01(WorldRandom::Hash(h, 3, 0))};
+        }
+    }
+    return cells;
 }
 
 Vec2 BiomeField::Warp(Vec2 position) const {

@@ -44,7 +44,14 @@ public:
     const WorldConfig& Config() const { return config; }
 
 private:
+    // The seeded point offset and answer of one wrapped cell, computed once.
+    struct CellSeed {
+        float offsetX = 0, offsetZ = 0;  // cell size times the cell's two rolls
+        float roll = 0;                  // the third roll, which decides the cell's biome
+    };
+
     Vec2 Warp(Vec2 position) const;
+    static std::vector<CellSeed> SeedCells(int seed, int cellSize, int cellCount);
 
     const WorldConfig& config;
     PeriodicValueNoise2D warpNoiseX, warpNoiseZ;
@@ -55,6 +62,7 @@ private:
     const ZoneWallField* zoneWallField = nullptr;
     std::vector<std::pair<Vec2, BiomeType>> resourceGroundPatches;
     PeriodicValueNoise2D edgeNoiseSnow, edgeNoiseDesert;
+    std::vector<CellSeed> desertCells, lavaCells;
     mutable std::unordered_map<uint64_t, BiomeType> visibleCornerCache;  // looked up only, never iterated
 };
 

@@ -14,10 +14,19 @@ constexpr int Wrap(int value, int size) {
     return r < 0 ? r + size : r;
 }
 
+// The floating remainder (sign of the dividend). Within two sizes of zero the remainder is a single exact
+// subtraction (or the value itself), which gives fmod's result bit for bit without its cost.
+inline float Remainder(float value, float size) {
+    float magnitude = std::abs(value);
+    if (magnitude < size) return value;
+    if (magnitude < 2 * size) return value < 0 ? value + size : value - size;
+    return std::fmod(value, size);
+}
+
 // The floating remainder taken into [0, size). A tiny negative value whose sum with size rounds to size gives 0,
 // so that the result never leaves the range.
 inline float Wrap(float value, float size) {
-    float r = std::fmod(value, size);
+    float r = Remainder(value, size);
     if (r < 0) r += size;
     return r >= size ? 0.0f : r;
 }
@@ -26,7 +35,7 @@ inline Vec2 Wrap(Vec2 position, float size) { return {Wrap(position.x, size), Wr
 
 // The shortest signed offset from b to a on a circle of length size, in (-size/2, size/2].
 inline float WrapDelta(float a, float b, float size) {
-    float d = std::fmod(a - b, size);
+    float d = Remainder(a - b, size);
     if (d < 0) d += size;
     if (d > size / 2) d -= size;
     return d;

@@ -91,10 +91,29 @@ void JsonValue<std::string>::Read(const JsonNode& node, std::string& v) {
 }
 void JsonValue<std::string>::Write(JsonNode& out, const std::string& v) { JsonWrite::String(out, v); }
 
+// Points read from an array of at least as many numbers as they have coordinates, or from an object of named
+// coordinates; anything else leaves the point as it was.
+namespace {
+
+template <size_t N>
+bool Coordinates(const JsonNode& node, const char* const (&names)[N], float (&out)[N], size_t required = N) {
+    if (node.is_array()) {
+        if (node.size() < required) return false;
+        for (size_t i = 0; i < N; ++i) out[i] = i < node.size() ? JsonUtils::ToFloat(&node[i], 0) : 0;
+        return true;
+    }
+    if (!node.is_object()) return false;
+    for (size_t i = 0; i < N; ++i) out[i] = JsonUtils::GetFloat(&node, names[i], 0);
+    return true;
+}
+
+}  // namespace
+
 void JsonValue<CellPoint>::Read(const JsonNode& node, CellPoint& v) {
-    if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number()) return;
-    int32_t x = JsonUtils::ToInt(&node[0], 0), z = JsonUtils::ToInt(&node[1], 0);
-    v = CellPoint(x, z);
+    if (node.is_array() && node.size() >= 2)
+        v = CellPoint(JsonUtils::ToInt(&node[0], 0), JsonUtils::ToInt(&node[1], 0));
+    else if (node.is_object())
+        v = CellPoint(JsonUtils::GetInt(&node, "x", 0), JsonUtils::GetInt(&node, "z", 0));
 }
 
 // An invalid point is written as null, so that it stays apart from a valid (0, 0) and reads back invalid.
@@ -103,4 +122,43 @@ void JsonValue<CellPoint>::Write(JsonNode& out, const CellPoint& v) {
         out = JsonNode::array({v.x, v.z});
     else
         out = nullptr;
+}
+
+void JsonValue<RealPoint>::Read(const JsonNode& node, RealPoint& v) {
+    float c[2];
+    if (Coordinates(node, {"x", "z"}, c)) v = RealPoint(c[0], c[1]);
+}
+
+void JsonValue<RealPoint>::Write(JsonNode& out, const RealPoint& v) {
+    if (!v.IsValid()) return JsonWrite::Null(out);
+    JsonWrite::MakeObject(out);
+    JsonWrite::Float(out["x"], v.x);
+    JsonWrite::Float(out["z"], v.z);
+}
+
+void JsonValue<RealPoint3d>::Read(const JsonNode& node, RealPoint3d& v) {
+    float c[3];
+    if (Coordinates(node, {"x", "y", "z"}, c)) v = RealPoint3d(c[0], c[1], c[2]);
+}
+
+void JsonValue<RealPoint3d>::Write(JsonNode& out, const RealPoint3d& v) {
+    if (!v.IsValid()) return JsonWrite::Null(out);
+    JsonWrite::MakeObject(out);
+    JsonWrite::Float(out["x"], v.x);
+    JsonWrite::Float(out["y"], v.y);
+    JsonWrite::Float(out["z"], v.z);
+}
+
+// Two array elements are enough: the heading is then 0.
+void JsonValue<TransformPoint>::Read(const JsonNode& node, TransformPoint& v) {
+    float c[3];
+    if (Coordinates(node, {"x", "z", "rot"}, c, 2)) v = TransformPoint(c[0], c[1], c[2]);
+}
+
+void JsonValue<TransformPoint>::Write(JsonNode& out, const TransformPoint& v) {
+    if (!v.IsValid()) return JsonWrite::Null(out);
+    JsonWrite::MakeObject(out);
+    JsonWrite::Float(out["x"], v.x);
+    JsonWrite::Float(out["z"], v.z);
+    JsonWrite::Float(out["rot"], v.rot);
 }

@@ -9,8 +9,9 @@
 // Rule: reading never throws. A missing member, or one of the wrong kind or shape, leaves the field at its default
 // value; an unreadable list element becomes the element type's default. Writing leaves out a member whose value
 // equals the default-constructed record's, so a written record reads back the same; enumerations are written as
-// numbers, floats as their shortest text, a CellPoint as [x, z] (an invalid one as null). Describe must not change the
-// record when writing.
+// numbers, floats as their shortest text, a CellPoint as [x, z], the float points as objects ({"x", "z"},
+// {"x", "y", "z"}, {"x", "z", "rot"}), and an invalid point as null. Points read from either form. Describe must not
+// change the record when writing.
 #pragma once
 
 #include <map>
@@ -85,6 +86,9 @@ DRAVIK_JSON_VALUE(float);
 DRAVIK_JSON_VALUE(double);
 DRAVIK_JSON_VALUE(std::string);
 DRAVIK_JSON_VALUE(CellPoint);
+DRAVIK_JSON_VALUE(RealPoint);
+DRAVIK_JSON_VALUE(RealPoint3d);
+DRAVIK_JSON_VALUE(TransformPoint);
 #undef DRAVIK_JSON_VALUE
 
 // The visitor handed to a record's Describe: reads members from an object node, or writes them into one.
@@ -182,12 +186,12 @@ template <class Map>
 struct JsonMapValue {
     using V = typename std::remove_cvref_t<decltype(std::declval<Map&>().begin()->second)>;
     static void Read(const JsonNode& node, Map& map) {
-        auto keys = JsonUtils::Keys(&node);
-        if (!keys) return;
+        auto members = JsonUtils::Members(&node);
+        if (!members) return;
         Map read;
-        for (const auto& key : *keys) {
+        for (const auto& [key, member] : *members) {
             V value{};
-            JsonValue<V>::Read(*JsonUtils::GetNode(&node, key), value);
+            JsonValue<V>::Read(*member, value);
             read[key] = std::move(value);
         }
         map = std::move(read);

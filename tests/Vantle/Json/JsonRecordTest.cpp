@@ -101,6 +101,30 @@ TEST(JsonRecord, MembersOfTheWrongKindOrShapeKeepTheirDefaults) {
     EXPECT_EQ(JsonRecord::Read<Offer>(&list).weights, (std::vector<int>{1, 2}));
 }
 
+TEST(JsonRecord, PointsReadFromArraysOrObjectsAndInvalidOnesAreWrittenAsNull) {
+    struct Spots {
+        CellPoint cell, fromObject, unset;
+        RealPoint real;
+        TransformPoint pose;
+        void Describe(JsonFields& f) {
+            f("cell", cell)("fromObject", fromObject)("unset", unset)("real", real)("pose", pose);
+        }
+    };
+    JsonNode doc = Doc(R"({"cell": [2.5, 3.5, 9], "fromObject": {"x": 1, "z": -2}, "unset": [1],
+                          "real": [0.5, 1.5], "pose": [1, 2]})");
+    Spots spots = JsonRecord::Read<Spots>(&doc);
+    EXPECT_EQ(spots.cell, CellPoint(2, 4));
+    EXPECT_EQ(spots.fromObject, CellPoint(1, -2));
+    EXPECT_FALSE(spots.unset.IsValid());
+    EXPECT_EQ(spots.real, RealPoint(0.5f, 1.5f));
+    EXPECT_TRUE(spots.pose.IsValid());
+    EXPECT_EQ(spots.pose.rot, 0);
+    std::vector<CellPoint> list{CellPoint(0, 0), CellPoint()};
+    EXPECT_EQ(JsonRecord::Serialize(list, false), "[[0,0],null]");
+    EXPECT_EQ(JsonRecord::Serialize(spots, false),
+              R"({"cell":[2,4],"fromObject":[1,-2],"real":{"x":0.5,"z":1.5},"pose":{"x":1.0,"z":2.0,"rot":0.0}})");
+}
+
 namespace {
 
 struct Reward {

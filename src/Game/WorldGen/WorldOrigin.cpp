@@ -11,6 +11,10 @@ WorldOriginService::WorldOriginService(const WorldConfig& config, Vec2 initialLo
     if (this->publish) this->publish({originLogicalPosition.x, 0, originLogicalPosition.y, 0});
 }
 
+WorldOriginService::~WorldOriginService() {
+    for (IWorldAnchor* anchor : std::vector<IWorldAnchor*>(anchors)) anchor->ForgetOrigin(*this);
+}
+
 float WorldOriginService::Size() const { return static_cast<float>(config.WorldSize()); }
 
 Vec3 WorldOriginService::LogicalToScene(Vec3 logical) const {

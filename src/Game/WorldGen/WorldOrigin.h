@@ -22,6 +22,8 @@ public:
     virtual void ApplyScenePosition(const IWorldOrigin& origin) = 0;
     // Where the object stands in the scene now.
     virtual Vec3 ScenePosition() const = 0;
+    // The origin that it was registered with is going away.
+    virtual void ForgetOrigin(const IWorldOrigin&) {}
 };
 
 class IWorldOrigin {
@@ -42,6 +44,10 @@ public:
     using Publish = std::function<void(Vec4)>;
 
     WorldOriginService(const WorldConfig& config, Vec2 initialLogicalOrigin, Publish publish = {});
+    // Tells the anchors still registered, so that none unregisters from a service that is gone.
+    ~WorldOriginService() override;
+    WorldOriginService(const WorldOriginService&) = delete;
+    WorldOriginService& operator=(const WorldOriginService&) = delete;
 
     Vec3 LogicalToScene(Vec3 logical) const override;
     Vec3 SceneToLogical(Vec3 scene) const override;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
+#include "Game/WorldGen/WorldPositionAnchor.h"
 
 namespace {
 
@@ -64,4 +67,45 @@ TEST(WorldOrigin, AnAnchorRegisteredTwiceIsPlacedTwiceAndLeavesOnce) {
     EXPECT_EQ(anchor.placed, 4);
     origin.UnregisterAnchor(anchor);
     EXPECT_EQ(origin.Anchors().size(), 1u);
+}
+
+class WorldPositionAnchorTest : public SceneTest {};
+
+TEST_F(WorldPositionAnchorTest, AnchorsFollowTheOriginAndLeaveItWhenDestroyed) {
+    WorldConfig config;
+    WorldOriginService origin(config, {1000, 20});
+    auto* object = SceneObject::Create("Rock");
+    auto& anchor = object->AddComponent<WorldPositionAnchor>();
+    anchor.logicalPosition = {10, 2, 30};  // stored only
+    EXPECT_EQ(object->Position(), Vec3(0, 0, 0));
+    anchor.Bind(origin);
+    EXPECT_EQ(object->Position(), Vec3(34, 2, 10));  // across the seam from the origin
+    anchor.SetLogicalPosition({990, 0, 20});
+    EXPECT_EQ(object->Position(), Vec3(-10, 0, 0));
+
+    auto* vehicle = SceneObject::Create("Vehicle");
+    auto& focus = vehicle->AddComponent<WorldPositionAnchor>();
+    focus.Bind(origin);
+    focus.SetLogicalPosition({100, 0, 20});
+    origin.UpdateFocus(focus);
+    EXPECT_EQ(vehicle->Position(), Vec3(0, 0, 0));
+    EXPECT_EQ(object->Position(), Vec3(-134, 0, 0));
+
+    SceneObject::Destroy(object);
+    Frames();
+    EXPECT_EQ(origin.Anchors().size(), 1u);
+}
+
+TEST_F(WorldPositionAnchorTest, AnAnchorOutlivingItsOriginForgetsIt) {
+    WorldConfig config;
+    auto* object = SceneObject::Create("Rock");
+    auto& anchor = object->AddComponent<WorldPositionAnchor>();
+    {
+        WorldOriginService origin(config, {0, 0});
+        anchor.Bind(origin);
+    }
+    EXPECT_EQ(anchor.origin, nullptr);
+    anchor.SetLogicalPosition({5, 0, 5});  // unbound: stored only
+    SceneObject::Destroy(object);
+    Frames();
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Assets/AssetFixture.h"
+#include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "Game/WorldGen/WorldZoneContentSpawner.h"
+#include "LogGuard.h"
 
 namespace {
 
@@ -35,8 +39,8 @@ TEST(WorldOrigin, ScenePositionsWrapAroundTheOriginAndBack) {
 
 TEST(WorldOrigin, TheOriginFollowsTheFocusOnlyBeyondTheThreshold) {
     WorldConfig config;
+    TestAnchor focus, other;  // outlive the origin, which they never leave
     WorldOriginService origin(config, {100, 100});
-    TestAnchor focus, other;
     focus.logical = {170, 0, 100};
     other.logical = {300, 1, 300};
     origin.RegisterAnchor(focus);
@@ -56,8 +60,8 @@ TEST(WorldOrigin, TheOriginFollowsTheFocusOnlyBeyondTheThreshold) {
 
 TEST(WorldOrigin, AnAnchorRegisteredTwiceIsPlacedTwiceAndLeavesOnce) {
     WorldConfig config;
-    WorldOriginService origin(config, {0, 0});
     TestAnchor anchor, focus;
+    WorldOriginService origin(config, {0, 0});
     origin.RegisterAnchor(anchor);
     origin.RegisterAnchor(anchor);
     EXPECT_EQ(anchor.placed, 2);
@@ -108,4 +112,37 @@ TEST_F(WorldPositionAnchorTest, AnAnchorOutlivingItsOriginForgetsIt) {
     anchor.SetLogicalPosition({5, 0, 5});  // unbound: stored only
     SceneObject::Destroy(object);
     Frames();
+}
+
+class ZoneContentTest : public AssetTest {};
+
+TEST_F(ZoneContentTest, ZoneContentLoadsOnlyForPlainZonesAndAFailureNamesTheZone) {
+    WorldConfig config;
+    WorldOriginService origin(config, {512, 512});
+    ZoneCatalog catalog{std::vector<std::optional<ZoneDefinition>>{}};
+    auto entry = [&](std::string id, std::optional<std::string> prefab, bool construction = false) {
+        ZoneDefinition zone;
+        zone.id = id;
+        zone.spawnPrefab = std::move(prefab);
+        if (construction) zone.construction = ConstructionSiteConfig{};
+        catalog.zoneTypes->push_back(zone);
+        return PlacedZone{id, ZoneType::Outpost, {500, 500}, 10, false};
+    };
+    Write("Zones/Camp.json", R"({"name": "Camp"})");
+    std::vector<PlacedZone> zones{entry("Bare", std::nullopt), entry("Site", "Zones/Camp", true),
+                                  entry("Ufo", "Zones/Camp"), entry("Lost", "Zones/NoSuchTemplate"),
+                                  entry("Camp", "Zones/Camp")};
+    zones.back().position = {1030, 20};
+    auto* parent = SceneObject::Create("World");
+    WorldZoneContentSpawner::SpawnAll(&zones, &catalog, config, origin, parent);
+    EXPECT_EQ(AssetStore::PendingCount(), 2u);
+    ExpectLoggedError("WorldZoneContentSpawner: failed to load spawn prefab for zone Lost.");
+    Frames();
+    EXPECT_TRUE(AllExpectedErrorsLogged());
+    ASSERT_EQ(parent->ChildCount(), 1);
+    SceneObject* camp = parent->Child(0);
+    EXPECT_EQ(camp->Name(), "Zone_Camp");
+    EXPECT_EQ(camp->GetComponent<WorldPositionAnchor>()->logicalPosition, Vec3(6, 0, 20));
+    EXPECT_EQ(camp->Position(), Vec3(-506, 0, -492));
+    EXPECT_EQ(origin.Anchors().size(), 1u);
 }

@@ -65,7 +65,7 @@ REGIONS = {
             ("Ruby", "E_first_ruby", 2, {"latent"}),
             ("Volcanite", "C_first_volcanite", 2, {"latent"}),
         ],
-        "lairs": [(["L2", "L2"], 4, 600), (["L3", "L3", "L3"], 3, 900)],
+        "lairs": [(["L2", "L2"], 4, 600), (["L3", "L3"], 3, 900)],
     },
     "Second": {
         "resources": [
@@ -77,7 +77,7 @@ REGIONS = {
             ("Ruby", "E_second_ruby", 12, set()),
             ("Volcanite", "C_second_volcanite", 8, set()),
         ],
-        "lairs": [(["L4", "L4"], 8, 900), (["L6", "L6", "L6"], 6, 1200)],
+        "lairs": [(["L4", "L4"], 8, 900), (["L6", "L6"], 6, 1200)],
     },
     "Ice": {
         "resources": [

@@ -113,7 +113,7 @@ TEST(ShippedWorld, TheDocumentsLoadValidateAndPlaceEveryZoneAndSite) {
     EXPECT_GE(sites.size(), 300u);
     EXPECT_LT(sites.size(), 900u);
     for (const auto& [id, site] : sites) {
-        EXPECT_LE(site->enemySpawns.size(), site->category == SpotCategory::Lair ? 3u : 2u);
+        EXPECT_LE(site->enemySpawns.size(), 2u);
         for (const auto& spawn : site->enemySpawns) ASSERT_TRUE(spawn.fixedEncounter);
     }
     // The second gate opens with the configured inner drill tier.
@@ -127,7 +127,7 @@ TEST(ShippedWorld, TheSameSeedGivesTheSameWorldAndItIsPinned) {
     EXPECT_EQ(TerrainDigest(*first), TerrainDigest(*second));
     EXPECT_EQ(LayoutDigest(*first), LayoutDigest(*second));
     EXPECT_EQ(TerrainDigest(*first), 1137323655u);
-    EXPECT_EQ(LayoutDigest(*first), 2025708691u);
+    EXPECT_EQ(LayoutDigest(*first), 2024803972u);
     // A few field samples pinned on their own, so that a change shows where it lies.
     EXPECT_EQ(first->mountains->IsMountain(10, 20), true);
     EXPECT_EQ(first->biomes->Sample({100, 500}), BiomeType::Desert);

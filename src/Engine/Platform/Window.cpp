@@ -2,10 +2,13 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Signals.h"
@@ -68,6 +71,26 @@ Vec2 WindowPixels(SDL_Window* window, float x, float y) {
 
 }  // namespace
 
+namespace {
+
+// Under the address sanitizer, keeps the GL driver's libraries loaded to the end of the process: the driver leaks
+// by design and unloads when its display closes, after which leak reports could not name it to suppress it.
+void KeepDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos ||
+                name.find("libLLVM") != std::string_view::npos || name.find("mesa") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool headless = settings.headless || (driver && std::strcmp(driver, "offscreen") == 0);
@@ -113,6 +136,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    KeepDriversLoaded();
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     state->samples = samples;

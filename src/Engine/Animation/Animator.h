@@ -22,7 +22,7 @@ class SceneObject;
 
 class Animator : public Component {
 public:
-    void Describe(Fields& fields) {
+    void Describe(Fields& fields) override {
         fields("controller", controllerAddress)("speed", speed)("unscaledTime", unscaledTime);
     }
 
@@ -48,9 +48,11 @@ public:
     void SetInt(int id, int value);
     void SetInt(std::string_view name, int value) { SetInt(StringToHash(name), value); }
     int GetInt(int id) const;
+    int GetInt(std::string_view name) const { return GetInt(StringToHash(name)); }
     void SetBool(int id, bool value);
     void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
     bool GetBool(int id) const;
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
     void SetTrigger(int id);
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
     void ResetTrigger(int id);

@@ -331,7 +331,7 @@ bool Tween::Render(float time) {
     if (killed) return false;
     if (completed && !parent) return true;
     if (OwnerGone()) {
-        killed = true;  // quietly: the object it works on is gone
+        killed = lostTarget = true;  // quietly: the object it works on is gone
         return false;
     }
     elapsed = time;
@@ -420,13 +420,22 @@ void Tween::RenderChildren(float time, int pass) {
                 // A callback runs each time the sequence's time passes it, in either direction.
                 bool passed = t >= before ? (before < at + child.delay && at + child.delay <= t)
                                           : (t <= at + child.delay && at + child.delay < before);
-                if (passed && !child.OwnerGone() && child.callback) {
+                if (passed && child.OwnerGone()) {
+                    killed = lostTarget = true;
+                    return;
+                }
+                if (passed && child.callback) {
                     Callback call = child.callback;
                     call();
                 }
                 continue;
             }
             if (t >= at || child.started) child.Render(std::max(0.0f, t - at));
+            // A sequence is about its targets: once one of them is gone, the rest would act on a half-gone scene.
+            if (child.lostTarget) {
+                killed = lostTarget = true;
+                return;
+            }
         }
     };
     if (lastPass >= 0 && pass != lastPass && loopType == LoopType::Restart) {

@@ -8,7 +8,8 @@
 //         .SetUnscaled();
 //     if (pop) pop->Kill();
 //
-// Rules: a tween ends quietly (no callbacks) once the object it works on, or the owner it was given, is destroyed.
+// Rules: a tween ends quietly (no callbacks) once the object it works on, or the owner it was given, is destroyed;
+// a sequence ends so as soon as that happens to one of its tweens.
 // Kill(false) ends it where it is without callbacks; Kill(true) jumps to the end, running what is due, OnComplete
 // included. A finished or killed tween is freed, so a Ref to it reads as empty (IsActive says so at once).
 // Settings are made before the first frame; a tween placed in a sequence belongs to it and runs on its time.
@@ -152,6 +153,7 @@ private:
     bool started = false;
     bool completed = false;
     bool killed = false;
+    bool lostTarget = false;  // killed because its object or owner was destroyed
     bool paused = false;
 };
 

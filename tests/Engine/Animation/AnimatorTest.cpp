@@ -212,3 +212,15 @@ TEST_F(Animators, ABrokenAssetNamesItsFileAndKey) {
     }
     EXPECT_EQ(animator->CurrentState(), "Idle");  // the working asset stays
 }
+
+TEST_F(Animators, ATemplateNamesItsAnimatorAssetAndGetsItAtCreation) {
+    Write("Enemies/Crab.json", R"({"name": "Crab", "components": [{"type": "Animator", "controller": "Rigs/Enemy"}],
+        "children": [{"name": "Body", "children": [{"name": "Arm"}]}]})");
+    SceneObject* crab = AssetStore::Instantiate("Enemies/Crab");
+    ASSERT_TRUE(crab);
+    auto* crabAnimator = crab->GetComponent<Animator>();
+    ASSERT_TRUE(crabAnimator && crabAnimator->Controller());
+    EXPECT_TRUE(crabAnimator->HasParameter("Die"));
+    Run(5);
+    EXPECT_NEAR(crab->Find("Body/Arm")->LocalPosition().x, 1.0f, 1e-4f);
+}

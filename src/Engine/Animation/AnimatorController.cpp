@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Engine/Assets/AssetStore.h"
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Engine/Animation/HermiteCurve.h"
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 
 TEST(HermiteCurve, SegmentsFollowTheCubicHermiteFormula) {
     // Flat slopes at both ends give a smoothstep.
@@ -75,13 +75,13 @@ TEST(HermiteCurve, ReadsAndWritesAsADescribedField) {
         {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0},
         {"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}], "postWrap": 1}})");
     CurveHolder holder;
-    JsonFields::ReadRecord(json, holder, "Test.json");
+    TemplateFields::ReadRecord(json, holder, "Test.json");
     EXPECT_EQ(holder.curve.Keys().front().time, 0);  // sorted on reading
     EXPECT_EQ(holder.curve.postWrap, CurveWrap::Loop);
     EXPECT_FLOAT_EQ(holder.curve.Evaluate(1.5f), 0.5f);
 
-    auto written = JsonFields::Write([&](Fields& f) { holder.Describe(f); });
+    auto written = TemplateFields::Write([&](Fields& f) { holder.Describe(f); });
     CurveHolder again;
-    JsonFields::ReadRecord(written, again, "Written.json");
+    TemplateFields::ReadRecord(written, again, "Written.json");
     EXPECT_FLOAT_EQ(again.curve.Evaluate(0.25f), holder.curve.Evaluate(0.25f));
 }

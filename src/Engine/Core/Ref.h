@@ -40,6 +40,8 @@ public:
 template <class T>
 class Ref {
 public:
+    using Target = T;
+
     Ref() = default;
     Ref(std::nullptr_t) {}
     // From any tracked object whose type converts to T (also to an interface that T names).
@@ -47,6 +49,16 @@ public:
     Ref(U* object) : target(object), id(object ? object->Id() : TrackId{}) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : target(other.Get()), id(other.Identity()) {}
+
+    // A ref to an interface of a tracked object that does not itself derive from Tracked.
+    static Ref Bind(T* target, const Tracked* tracked) {
+        Ref ref;
+        if (target && tracked) {
+            ref.target = target;
+            ref.id = tracked->Id();
+        }
+        return ref;
+    }
 
     // Whether the target still exists.
     bool Alive() const { return target && id.Alive(); }

@@ -2,14 +2,6 @@
 
 #include <cstring>
 
-PixelRect PixelRect::Union(const PixelRect& other) const {
-    if (Empty()) return other;
-    if (other.Empty()) return *this;
-    int left = std::min(x, other.x), top = std::min(y, other.y);
-    int right = std::max(x + width, other.x + other.width), bottom = std::max(y + height, other.y + other.height);
-    return {left, top, right - left, bottom - top};
-}
-
 Texture::Texture(int width, int height, TextureFormat format) : format(format) { Resize(width, height); }
 
 Texture Texture::FromImage(const Image& image) {

@@ -12,17 +12,11 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Render/GpuResource.h"
 #include "Engine/Render/Image.h"
+#include "Engine/Render/PixelRect.h"
 
 enum class TextureFormat { Rgba8, Alpha8 };
 enum class TextureFilter { Nearest, Linear, Mipmapped };
 enum class TextureWrap { Clamp, Repeat, Mirror };
-
-// A rectangle of whole pixels, from its top-left corner.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Empty() const { return width <= 0 || height <= 0; }
-    PixelRect Union(const PixelRect& other) const;
-};
 
 class Texture {
 public:

@@ -1,0 +1,235 @@
+#include "Engine/Assets/TemplateFields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Scene/SceneObject.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+
+std::optional<std::map<std::string, Color>>& LoadedPalette() {
+    static std::optional<std::map<std::string, Color>> palette;
+    return palette;
+}
+
+std::map<std::string, Color>& Palette() {
+    auto& loaded = LoadedPalette();
+    if (!loaded) {
+        loaded.emplace();
+        auto& palette = *loaded;
+        if (auto text = AssetPaths::ReadText("Palette.json")) {
+            Json document = Json::parse(*text, nullptr, false);
+            if (document.is_object())
+                for (auto& [name, value] : document.items()) {
+                    Color c;
+                    if (value.is_string() && Color::TryParseHex(value.get<std::string>(), c)) palette[name] = c;
+                }
+        }
+    }
+    return *loaded;
+}
+
+class Reader : public Fields {
+public:
+    Reader(const Json& node, FieldReadContext& context, std::string keyPath)
+        : node(node), context(context), keyPath(std::move(keyPath)) {}
+
+    // Fails on any key that no field claimed.
+    void CheckAllKeysUsed(const std::set<std::string>& ignored = {}) {
+        for (auto& [key, _] : node.items())
+            if (!seen.contains(key) && !ignored.contains(key)) Fail(key, "is not a field of this type");
+    }
+
+    void Bool(const char* name, bool& value) override {
+        if (const Json* v = Take(name)) {
+            if (!v->is_boolean()) Fail(name, "must be true or false");
+            value = v->get<bool>();
+        }
+    }
+    void Int(const char* name, int64_t& value) override {
+        if (const Json* v = Take(name)) {
+            if (v->is_number_integer())
+                value = v->get<int64_t>();
+            else if (v->is_number_float() &&
+                     v->get<double>() == static_cast<double>(static_cast<int64_t>(v->get<double>())))
+                value = static_cast<int64_t>(v->get<double>());
+            else
+                Fail(name, "must be a whole number");
+        }
+    }
+    void Float(const char* name, double& value) override {
+        if (const Json* v = Take(name)) {
+            if (!v->is_number()) Fail(name, "must be a number");
+            value = v->get<double>();
+        }
+    }
+    void String(const char* name, std::string& value) override {
+        if (const Json* v = Take(name)) {
+            if (!v->is_string()) Fail(name, "must be text");
+            value = v->get<std::string>();
+        }
+    }
+    void Floats(const char* name, float* values, int count) override {
+        const Json* v = Take(name);
+        if (!v) return;
+        if (count == 4 && !v->is_array()) {
+            Color c;
+            if (!TemplateFields::ParseColor(*v, c))
+                Fail(name, "must be a colour: \"#rrggbb\", a palette name or a list");
+            values[0] = c.r, values[1] = c.g, values[2] = c.b, values[3] = c.a;
+            return;
+        }
+        // A colour may leave out alpha; vectors must be whole.
+        if (!v->is_array() || (v->size() != static_cast<size_t>(count) && !(count == 4 && v->size() == 3)))
+            Fail(name, fmt::format("must be a list of {} numbers", count));
+        for (size_t i = 0; i < v->size(); ++i) {
+            if (!(*v)[i].is_number()) Fail(name, "must hold only numbers");
+            values[i] = (*v)[i].get<float>();
+        }
+    }
+    void Record(const char* name, const std::function<void(Fields&)>& describe) override {
+        const Json* v = Take(name);
+        if (!v) return;
+        if (!v->is_object()) Fail(name, "must be an object");
+        TemplateFields::Read(*v, describe, context, Join(keyPath, name));
+    }
+    void List(const char* name, const ListAccess& list) override {
+        const Json* v = Take(name);
+        if (!v) return;
+        if (!v->is_array()) Fail(name, "must be a list");
+        list.resize(v->size());
+        for (size_t i = 0; i < v->size(); ++i) {
+            Json wrapper = Json::object();
+            wrapper["item"] = (*v)[i];
+            Reader element(wrapper, context, Join(keyPath, fmt::format("{}[{}]", name, i)));
+            list.element(element, "item", i);
+        }
+    }
+    void Reference(const char* name, const RefAccess& ref) override {
+        const Json* v = Take(name);
+        if (!v) return;
+        if (v->is_null()) {
+            ref.assign(nullptr);
+            return;
+        }
+        if (!v->is_string()) Fail(name, "must be the path of an object in this template");
+        context.refs.push_back({ref, v->get<std::string>(), Join(keyPath, name)});
+    }
+
+private:
+    const Json* Take(const char* name) {
+        seen.insert(name);
+        auto it = node.find(name);
+        return it == node.end() ? nullptr : &*it;
+    }
+
+    [[noreturn]] void Fail(const std::string& key, const std::string& problem) {
+        std::string where = key == "item" && !keyPath.empty() ? keyPath : Join(keyPath, key);
+        throw AssetError(fmt::format("{}: \"{}\" {}", context.file, where, problem));
+    }
+
+    const Json& node;
+    FieldReadContext& context;
+    std::string keyPath;
+    std::set<std::string> seen;
+};
+
+std::string RelativePath(const SceneObject* root, const SceneObject* target) {
+    if (!target) return {};
+    if (target == root) return ".";
+    std::string path = target->Name();
+    for (const SceneObject* o = target->Parent(); o && o != root; o = o->Parent()) path = o->Name() + "/" + path;
+    return path;
+}
+
+class Writer : public Fields {
+public:
+    Writer(Json& out, const SceneObject* root) : out(out), root(root) {}
+
+    void Bool(const char* name, bool& value) override { out[name] = value; }
+    void Int(const char* name, int64_t& value) override { out[name] = value; }
+    void Float(const char* name, double& value) override { out[name] = value; }
+    void String(const char* name, std::string& value) override { out[name] = value; }
+    void Floats(const char* name, float* values, int count) override {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) list.push_back(values[i]);
+        out[name] = list;
+    }
+    void Record(const char* name, const std::function<void(Fields&)>& describe) override {
+        out[name] = TemplateFields::Write(describe, root);
+    }
+    void List(const char* name, const ListAccess& list) override {
+        Json items = Json::array();
+        for (size_t i = 0; i < list.size(); ++i) {
+            Json wrapper = Json::object();
+            Writer element(wrapper, root);
+            list.element(element, "item", i);
+            items.push_back(wrapper["item"]);
+        }
+        out[name] = items;
+    }
+    void Reference(const char* name, const RefAccess& ref) override {
+        SceneObject* target = ref.target();
+        out[name] = target ? Json(RelativePath(root, target)) : Json(nullptr);
+    }
+
+private:
+    Json& out;
+    const SceneObject* root;
+};
+
+}  // namespace
+
+namespace TemplateFields {
+
+void Read(const Json& object, const std::function<void(Fields&)>& describe, FieldReadContext& context,
+          const std::string& keyPath) {
+    Reader reader(object, context, keyPath);
+    describe(reader);
+    reader.CheckAllKeysUsed();
+}
+
+Json Write(const std::function<void(Fields&)>& describe, const SceneObject* root) {
+    Json out = Json::object();
+    Writer writer(out, root);
+    describe(writer);
+    return out;
+}
+
+bool ParseColor(const Json& value, Color& out) {
+    if (value.is_string()) {
+        auto text = value.get<std::string>();
+        if (Color::TryParseHex(text, out)) return true;
+        return PaletteColor(text, out);
+    }
+    if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+        float channels[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_number()) return false;
+            channels[i] = value[i].get<float>();
+        }
+        out = {channels[0], channels[1], channels[2], channels[3]};
+        return true;
+    }
+    return false;
+}
+
+bool PaletteColor(const std::string& name, Color& out) {
+    auto& palette = Palette();
+    auto it = palette.find(name);
+    if (it == palette.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void ReloadPalette() { LoadedPalette().reset(); }
+
+}  // namespace TemplateFields

@@ -1,0 +1,286 @@
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/Time.h"
+
+namespace {
+
+// The components of one hook, in pass order; newcomers join when the next pass begins.
+struct HookList {
+    ComponentHook hook;
+    std::vector<Component*> items;
+    std::vector<Component*> pending;
+};
+
+struct System {
+    int id;
+    FrameStage stage;
+    int order;
+    std::function<void()> run;
+};
+
+enum Pass { FramePass, LatePass, FixedPass, PausePass, QuitPass, PassCount };
+
+struct State {
+    std::vector<std::unique_ptr<SceneObject>> objects;  // creation order
+    std::vector<SceneObject*> roots;
+    HookList lists[PassCount]{{HookFrame}, {HookLateFrame}, {HookFixedStep}, {HookPause}, {HookQuit}};
+    std::vector<Component*> starts;
+    std::vector<SceneObject*> doomedObjects;
+    std::vector<Component*> doomedComponents;
+    std::vector<System> systems;
+    int nextSystemId = 1;
+    uint64_t nextSequence = 1;
+    int suspended = 0;
+    bool pausedFlag = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void RunSystems(FrameStage stage) {
+    // A copy: a system may add or remove systems.
+    std::vector<System> systems;
+    for (auto& system : S().systems)
+        if (system.stage == stage) systems.push_back(system);
+    for (auto& system : systems) Scene::Guard("engine system", system.run);
+}
+
+}  // namespace
+
+void Scene::RunFrame(float unscaledSeconds) {
+    int fixedSteps = Time::BeginFrame(unscaledSeconds);
+    RunSystems(FrameStage::Input);
+    for (int i = 0; i < fixedSteps; ++i) RunPass(FixedPass);
+    RunStarts();
+    RunPass(FramePass);
+    RoutineScheduler::Step();
+    RunSystems(FrameStage::AfterRoutines);
+    RunPass(LatePass);
+    RunSystems(FrameStage::Layout);
+    RunDestruction();
+    RunSystems(FrameStage::Draw);
+}
+
+int Scene::AddSystem(FrameStage stage, int order, std::function<void()> run) {
+    auto& s = S();
+    int id = s.nextSystemId++;
+    auto at = std::find_if(s.systems.begin(), s.systems.end(),
+                           [&](const System& other) { return other.stage == stage && other.order > order; });
+    s.systems.insert(at, {id, stage, order, std::move(run)});
+    return id;
+}
+
+void Scene::RemoveSystem(int id) {
+    std::erase_if(S().systems, [id](const System& system) { return system.id == id; });
+}
+
+const std::vector<SceneObject*>& Scene::Roots() { return S().roots; }
+
+std::vector<SceneObject*>& Scene::MutableRoots() { return S().roots; }
+
+std::vector<SceneObject*> Scene::AllObjects() {
+    std::vector<SceneObject*> all;
+    for (auto& object : S().objects)
+        if (!object->IsDestroyed()) all.push_back(object.get());
+    return all;
+}
+
+SceneObject* Scene::Find(std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (SceneObject* root : S().roots) {
+        if (root->IsDestroyed() || root->Name() != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void Scene::SetPaused(bool paused) {
+    auto& s = S();
+    if (s.pausedFlag == paused) return;
+    s.pausedFlag = paused;
+    auto& list = s.lists[PausePass];
+    list.items.insert(list.items.end(), list.pending.begin(), list.pending.end());
+    list.pending.clear();
+    for (Component* c : std::vector(list.items))
+        if (c->live && (c->Type().hooks & HookPause)) Guard(c, "pause", [c, paused] { c->OnPause(paused); });
+}
+
+void Scene::Quit() {
+    auto& s = S();
+    auto& list = s.lists[QuitPass];
+    list.items.insert(list.items.end(), list.pending.begin(), list.pending.end());
+    list.pending.clear();
+    std::stable_sort(list.items.begin(), list.items.end(), [](Component* a, Component* b) {
+        return a->Type().order != b->Type().order ? a->Type().order < b->Type().order : a->sequence < b->sequence;
+    });
+    for (Component* c : std::vector(list.items))
+        if (c->created && !c->destroying && (c->Type().hooks & HookQuit)) Guard(c, "quit", [c] { c->OnQuit(); });
+    for (SceneObject* root : std::vector(s.roots)) SceneObject::Destroy(root);
+    RunDestruction();
+}
+
+void Scene::ClearForLoad() {
+    for (SceneObject* root : std::vector(S().roots))
+        if (!root->Persistent()) SceneObject::Destroy(root);
+    RunDestruction();
+}
+
+void Scene::Reset() {
+    Quit();
+    RoutineScheduler::StopEverything();
+    auto& s = S();
+    s.systems.clear();
+    s.suspended = 0;
+    s.pausedFlag = false;
+    Time::Reset();
+}
+
+void Scene::Guard(Component* component, const char* hook, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("{} ({}): {}", component->Path(), hook, e.what());
+    } catch (...) {
+        Log::Error("{} ({}): unknown exception", component->Path(), hook);
+    }
+}
+
+void Scene::Guard(const char* what, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error("{}: {}", what, e.what());
+    } catch (...) {
+        Log::Error("{}: unknown exception", what);
+    }
+}
+
+void Scene::SuspendHooks() { ++S().suspended; }
+
+void Scene::ResumeHooks(SceneObject* builtRoot) {
+    auto& s = S();
+    if (s.suspended > 0) --s.suspended;
+    if (s.suspended == 0 && builtRoot) SceneObject::RefreshSubtree(builtRoot, false);
+}
+
+bool Scene::HooksSuspended() { return S().suspended > 0; }
+
+void Scene::Register(SceneObject* object) {
+    S().objects.emplace_back(object);
+    S().roots.push_back(object);
+}
+
+void Scene::AddRoot(SceneObject* object) { S().roots.push_back(object); }
+
+void Scene::RemoveRoot(SceneObject* object) { std::erase(S().roots, object); }
+
+void Scene::Enlist(Component* component) {
+    auto& s = S();
+    component->sequence = s.nextSequence++;
+    for (auto& list : s.lists)
+        if (component->Type().hooks & list.hook) list.pending.push_back(component);
+}
+
+void Scene::QueueStart(Component* component) { S().starts.push_back(component); }
+
+void Scene::QueueDestroy(SceneObject* object) { S().doomedObjects.push_back(object); }
+
+void Scene::QueueDestroy(Component* component) { S().doomedComponents.push_back(component); }
+
+void Scene::RunPass(int which) {
+    auto& list = S().lists[which];
+    auto byOrder = [](Component* a, Component* b) {
+        return a->Type().order != b->Type().order ? a->Type().order < b->Type().order : a->sequence < b->sequence;
+    };
+    if (!list.pending.empty()) {
+        list.items.insert(list.items.end(), list.pending.begin(), list.pending.end());
+        list.pending.clear();
+        std::stable_sort(list.items.begin(), list.items.end(), byOrder);
+    }
+    std::erase_if(list.items, [&](Component* c) { return !(c->Type().hooks & list.hook); });
+    // Components enlisted during the pass wait in pending, so indices stay put.
+    size_t count = list.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list.items[i];
+        if (!c->live || !c->started || !(c->Type().hooks & list.hook)) continue;
+        switch (which) {
+            case FramePass: Guard(c, "frame", [c] { c->OnFrame(); }); break;
+            case LatePass: Guard(c, "late frame", [c] { c->OnLateFrame(); }); break;
+            case FixedPass: Guard(c, "fixed step", [c] { c->OnFixedStep(); }); break;
+            default: break;
+        }
+    }
+}
+
+void Scene::RunStarts() {
+    auto& s = S();
+    auto batch = std::move(s.starts);
+    s.starts.clear();
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+        return a->Type().order != b->Type().order ? a->Type().order < b->Type().order : a->sequence < b->sequence;
+    });
+    for (Component* c : batch) {
+        if (c->started || !c->live) continue;  // one disabled before its start waits for its next enable
+        c->started = true;
+        Guard(c, "start", [c] { c->OnStart(); });
+    }
+}
+
+void Scene::RunDestruction() {
+    auto& s = S();
+    // A destroy hook may destroy more; those go in the same frame, batch after batch.
+    while (!s.doomedObjects.empty() || !s.doomedComponents.empty()) {
+        auto objects = std::move(s.doomedObjects);
+        auto components = std::move(s.doomedComponents);
+        s.doomedObjects.clear();
+        s.doomedComponents.clear();
+
+        // The subtrees as they stand now: a child moved out before this point survives.
+        std::vector<SceneObject*> doomed;
+        std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+            o->destroying = true;
+            doomed.push_back(o);
+            for (SceneObject* child : o->children) collect(child);
+        };
+        for (SceneObject* o : objects) collect(o);
+
+        std::unordered_set<Component*> gone;
+        for (SceneObject* o : doomed)
+            for (size_t i = 0; i < o->components.size(); ++i) {
+                Component* c = o->components[i].get();
+                if (gone.insert(c).second && c->created) Guard(c, "destroy", [c] { c->OnDestroy(); });
+            }
+        for (Component* c : components)
+            if (gone.insert(c).second && c->created) Guard(c, "destroy", [c] { c->OnDestroy(); });
+
+        for (auto& list : s.lists) {
+            std::erase_if(list.items, [&](Component* c) { return gone.contains(c); });
+            std::erase_if(list.pending, [&](Component* c) { return gone.contains(c); });
+        }
+        std::erase_if(s.starts, [&](Component* c) { return gone.contains(c); });
+        for (Component* c : gone) RoutineScheduler::StopAll(c);
+
+        // Only now is memory freed: refs stayed usable through the whole batch.
+        std::unordered_set<SceneObject*> doomedSet(doomed.begin(), doomed.end());
+        for (Component* c : components) {
+            if (doomedSet.contains(&c->Object())) continue;
+            auto& list = c->object->components;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+        }
+        for (SceneObject* o : objects) {
+            if (o->parent && !doomedSet.contains(o->parent))
+                std::erase(o->parent->children, o);
+            else if (!o->parent)
+                std::erase(s.roots, o);
+        }
+        std::erase_if(s.objects, [&](const std::unique_ptr<SceneObject>& o) { return doomedSet.contains(o.get()); });
+    }
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "AssetFixture.h"
+#include "LogGuard.h"
+
+namespace {
+
+class Spinner : public Component {
+public:
+    float speed = 1;
+    std::vector<int> steps;
+    Ref<SceneObject> target;
+    Ref<Spinner> partner;
+    Color tint;
+    bool createdWithTarget = false;
+
+    void Describe(Fields& fields) override {
+        fields("speed", speed)("steps", steps)("target", target)("partner", partner)("tint", tint);
+    }
+
+protected:
+    // References are remapped before any hook runs.
+    void OnCreate() override { createdWithTarget = target.Alive(); }
+};
+REGISTER_COMPONENT(Spinner);
+
+}  // namespace
+
+using Templates = AssetTest;
+
+TEST_F(Templates, InstantiateRemapsInnerReferencesBeforeHooksRun) {
+    Write("Spin.json", R"({"name": "Root", "components": [{"type": "Spinner", "speed": 2.5, "steps": [1, 2],
+        "target": "Arm/Tip", "partner": "Arm", "tint": "#ff0000"}],
+        "children": [{"name": "Arm", "position": [1, 0, 0], "components": [{"type": "Spinner"}],
+                      "children": [{"name": "Tip", "active": false}]}]})");
+    for (int copy = 0; copy < 2; ++copy) {
+        SceneObject* root = AssetStore::Instantiate("Spin");
+        ASSERT_TRUE(root);
+        auto* spinner = root->GetComponent<Spinner>();
+        EXPECT_EQ(spinner->speed, 2.5f);
+        EXPECT_EQ(spinner->steps, (std::vector<int>{1, 2}));
+        EXPECT_EQ(spinner->target.Get(), root->Find("Arm/Tip"));
+        EXPECT_EQ(spinner->partner.Get(), root->Find("Arm")->GetComponent<Spinner>());
+        EXPECT_EQ(spinner->tint, Color::Bytes(255, 0, 0));
+        EXPECT_TRUE(spinner->createdWithTarget);
+        EXPECT_FALSE(root->Find("Arm/Tip")->ActiveSelf());
+    }
+    EXPECT_EQ(Template::IdOf("Spin"), Template::IdOf("Spin.json"));
+}
+
+TEST_F(Templates, AnExtendingTemplateOverridesFieldsComponentsAndChildren) {
+    Write("Ui/Base.json", R"({"name": "Base", "components": [{"type": "Spinner", "speed": 1, "steps": [9]}],
+        "children": [{"name": "Icon", "position": [0, 1, 0]}, {"name": "Label"}]})");
+    Write("Ui/Derived.json", R"({"extends": "Ui/Base", "name": "Derived",
+        "components": [{"type": "Spinner", "speed": 4}],
+        "children": [{"name": "Icon", "active": false}, {"name": "Extra"}]})");
+    SceneObject* root = AssetStore::Instantiate("Ui/Derived");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->Name(), "Derived");
+    EXPECT_EQ(root->GetComponent<Spinner>()->speed, 4.0f);
+    EXPECT_EQ(root->GetComponent<Spinner>()->steps, std::vector<int>{9});
+    EXPECT_EQ(root->ChildCount(), 3);
+    EXPECT_FALSE(root->Find("Icon")->ActiveSelf());
+    EXPECT_EQ(root->Find("Icon")->LocalPosition().y, 1.0f);
+}
+
+TEST_F(Templates, ABrokenTemplateNamesItsFileAndKeyAndLeavesNothingBehind) {
+    struct Case {
+        const char* text;
+        const char* key;
+    };
+    Case cases[] = {
+        {R"({"components": [{"type": "Nope"}]})", "components[0].type"},
+        {R"({"components": [{"type": "Spinner", "sped": 1}]})", "components[0].sped"},
+        {R"({"components": [{"type": "Spinner", "speed": "fast"}]})", "components[0].speed"},
+        {R"({"children": [{"name": "A", "components": [{"type": "Spinner", "target": "Missing"}]}]})",
+         "children[0].components[0].target"},
+        {R"({"extends": "Nowhere"})", "extends"},
+        {R"({"colour": 1})", "colour"},
+    };
+    for (auto& c : cases) {
+        Write("Broken.json", c.text);
+        AssetStore::Reset();
+        ExpectLoggedError(std::string("Broken.json: \"") + c.key + "\"");
+        EXPECT_EQ(AssetStore::Instantiate("Broken"), nullptr) << c.text;
+        EXPECT_TRUE(AllExpectedErrorsLogged()) << c.text;
+        Frames();
+        EXPECT_TRUE(Scene::Roots().empty()) << c.text;
+    }
+}
+
+TEST_F(Templates, AMissingAddressOrOneLeavingTheFolderJustFails) {
+    EXPECT_EQ(AssetStore::Instantiate("Nothing/Here"), nullptr);
+    for (auto bad : {"../etc/passwd", "/etc/passwd", "a//b", "a/./b", "a\\b", ""})
+        EXPECT_FALSE(AssetPaths::IsValid(bad)) << bad;
+    EXPECT_TRUE(AssetPaths::IsValid("Ui/Windows/Shop.json"));
+}
+
+TEST_F(Templates, AnAsyncLoadStartedByACompletionCompletesInTheSamePass) {
+    Write("A.json", R"({"name": "A"})");
+    Write("B.json", R"({"name": "B"})");
+    std::vector<std::string> done;
+    AssetStore::LoadAsync<Template>("A", [&](std::shared_ptr<const Template> a) {
+        done.push_back(a ? "A" : "-");
+        AssetStore::LoadAsync<Template>("B", [&](std::shared_ptr<const Template> b) { done.push_back(b ? "B" : "-"); });
+    });
+    EXPECT_TRUE(done.empty());
+    Frames();
+    EXPECT_EQ(done, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(AssetStore::Holds("A"), 1);
+    AssetStore::Release("A");
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("A"));
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/Layers.h"
+#include "LogGuard.h"
+#include "SceneFixture.h"
+
+namespace {
+
+std::vector<std::string> calls;
+
+// Records every hook as "name:hook".
+class Recorder : public Component {
+public:
+    std::string label = "r";
+
+protected:
+    void OnCreate() override { calls.push_back(label + ":create"); }
+    void OnEnable() override { calls.push_back(label + ":enable"); }
+    void OnStart() override { calls.push_back(label + ":start"); }
+    void OnFrame() override { calls.push_back(label + ":frame"); }
+    void OnLateFrame() override { calls.push_back(label + ":late"); }
+    void OnDisable() override { calls.push_back(label + ":disable"); }
+    void OnDestroy() override { calls.push_back(label + ":destroy"); }
+};
+
+class Early : public Recorder {
+public:
+    static constexpr int ExecutionOrder = -10;
+};
+
+// Has no frame hook at all.
+class Quiet : public Component {};
+
+// Destroys another object from its frame hook.
+class Killer : public Component {
+public:
+    SceneObject* victim = nullptr;
+
+protected:
+    void OnFrame() override {
+        calls.push_back("killer:frame");
+        SceneObject::Destroy(victim);
+    }
+};
+
+class Thrower : public Component {
+protected:
+    void OnFrame() override { throw std::runtime_error("boom"); }
+};
+
+}  // namespace
+
+class SceneHooks : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        calls.clear();
+    }
+};
+
+TEST_F(SceneHooks, RunInFrameOrderWithExecutionOrderThenCreationOrder) {
+    auto* a = SceneObject::Create("A");
+    a->AddComponent<Recorder>().label = "late-born";
+    auto& early = a->AddComponent<Early>();
+    early.label = "early";
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:create", "r:enable", "r:create", "r:enable"}));
+    calls.clear();
+    Frames();
+    EXPECT_EQ(calls, (std::vector<std::string>{"early:start", "late-born:start", "early:frame", "late-born:frame",
+                                               "early:late", "late-born:late"}));
+}
+
+TEST_F(SceneHooks, AnInactiveObjectCreatesItsComponentsAtFirstActivation) {
+    auto* a = SceneObject::Create("A");
+    a->SetActive(false);
+    a->AddComponent<Recorder>();
+    Frames();
+    EXPECT_TRUE(calls.empty());
+    a->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:create", "r:enable"}));
+    a->SetActive(false);
+    a->SetActive(true);
+    EXPECT_EQ(calls.back(), "r:enable");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:create"), 1);
+}
+
+TEST_F(SceneHooks, DestroyDisablesAtOnceAndDestroysAtTheEndOfTheFrame) {
+    auto* victim = SceneObject::Create("Victim");
+    victim->AddComponent<Recorder>().label = "victim";
+    auto* killer = SceneObject::Create("Killer");
+    killer->AddComponent<Killer>().victim = victim;
+    Ref<SceneObject> victimRef = victim;
+    Frames();
+    // The victim was created first, so its frame hook ran before the killer's.
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:create", "r:enable", "victim:start", "victim:frame", "killer:frame",
+                                               "victim:disable", "victim:destroy"}));
+    EXPECT_FALSE(victimRef);
+    SceneObject::Destroy(killer);
+    SceneObject::Destroy(killer);  // twice does nothing
+    Frames();
+}
+
+TEST_F(SceneHooks, AComponentDestroyedMidPassIsSkippedForTheRestOfIt) {
+    auto* killerObject = SceneObject::Create("Killer");
+    auto* victim = SceneObject::Create("Victim");
+    auto& killer = killerObject->AddComponent<Killer>();
+    killer.victim = victim;
+    victim->AddComponent<Recorder>().label = "victim";
+    Ref<SceneObject> ref = victim;
+    Frames();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "victim:frame"), 0);
+    EXPECT_EQ(calls.back(), "victim:destroy");
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneHooks, AChildMovedOutBeforeTheEndOfTheFrameSurvives) {
+    auto* parent = SceneObject::Create("Parent");
+    auto* child = SceneObject::Create("Child", parent);
+    child->AddComponent<Recorder>().label = "child";
+    Ref<SceneObject> childRef = child;
+    SceneObject::Destroy(parent);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    child->SetParent(nullptr);
+    EXPECT_TRUE(child->ActiveInHierarchy());
+    Frames();
+    EXPECT_TRUE(childRef);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:create", "r:enable", "child:disable", "child:enable", "child:start",
+                                               "child:frame", "child:late"}));
+}
+
+TEST_F(SceneHooks, AHookThatThrowsIsLoggedWithItsPathAndPlayGoesOn) {
+    auto* parent = SceneObject::Create("World");
+    SceneObject::Create("Bad", parent)->AddComponent<Thrower>();
+    SceneObject::Create("Good")->AddComponent<Recorder>().label = "good";
+    ExpectLoggedError("World/Bad");
+    Frames();
+    EXPECT_EQ(calls.back(), "good:late");
+    EXPECT_TRUE(AllExpectedErrorsLogged());
+}
+
+TEST_F(SceneHooks, TypesWithoutAFrameHookLeaveThePass) {
+    auto* a = SceneObject::Create("A");
+    a->AddComponent<Quiet>();
+    Frames(2);
+    EXPECT_FALSE(ComponentTypes::TypeOf<Quiet>().hooks & HookFrame);
+}
+
+TEST(Placement, ReparentingKeepsWorldOrLocalPlacement) {
+    Scene::Reset();
+    auto* parent = SceneObject::Create("Parent");
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    auto* child = SceneObject::Create("Child");
+    child->SetPosition({10, 0, 5});
+    child->SetParent(parent, true);
+    EXPECT_NEAR(child->Position().z, 5, 1e-4f);
+    EXPECT_NEAR(child->LocalPosition().x, -2.5f, 1e-4f);  // +z of the world is -x of the turned parent, halved
+
+    auto* other = SceneObject::Create("Other");
+    other->SetLocalPosition({1, 0, 0});
+    other->SetParent(parent, false);
+    EXPECT_NEAR(other->Position().z, -2, 1e-4f);
+    EXPECT_EQ(parent->Find("Other"), other);
+    EXPECT_EQ(other->SiblingIndex(), 1);
+    other->SetAsFirstSibling();
+    EXPECT_EQ(parent->Child(0), other);
+    Scene::Reset();
+}
+
+TEST(Layers, NamesAndMasks) {
+    EXPECT_EQ(Layers::NameToLayer("UI"), Layers::Ui);
+    EXPECT_EQ(Layers::NameToLayer("Nope"), -1);
+    EXPECT_TRUE(Layers::InMask(Layers::Mask(3) | Layers::Mask(5), 5));
+}

@@ -63,30 +63,22 @@ int ContextMajorVersion() {
     return std::atoi(text + std::strlen(prefix));
 }
 
+// Keeps every library loaded now (the GL driver among them) for the life of the process. Closing the window would
+// unload the driver and the next window load it again, which gains nothing, and drivers do not all free what they
+// allocated before they are unloaded.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 Vec2 WindowPixels(SDL_Window* window, float x, float y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     return {x * float(w), y * float(h)};
-}
-
-}  // namespace
-
-namespace {
-
-// Under the address sanitizer, keeps the GL driver's libraries loaded to the end of the process: the driver leaks
-// by design and unloads when its display closes, after which leak reports could not name it to suppress it.
-void KeepDriversLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos ||
-                name.find("libLLVM") != std::string_view::npos || name.find("mesa") != std::string_view::npos)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-#endif
 }
 
 }  // namespace
@@ -135,8 +127,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = std::string("no usable OpenGL ES 3.0 context: got ") + (version ? version : "none");
         return nullptr;
     }
+    KeepLoadedLibraries();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
-    KeepDriversLoaded();
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     state->samples = samples;

@@ -189,6 +189,23 @@ TEST_F(RendererTest, AChangedMeshIsSentAgainAtItsNextDraw) {
     EXPECT_GT(after.b, after.r);
 }
 
+TEST_F(RendererTest, AMeshWithIndicesPastItsVerticesIsLoggedAndSkippedNotDrawn) {
+    Mesh broken = Mesh::Box(Vec3(2), {1, 0, 0, 1});
+    broken.indices[5] = 1000;
+    broken.MarkChanged();
+    Mesh good = Mesh::Box(Vec3(1));
+    auto material = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -6};
+    DrawList list;
+    list.items.push_back({&broken, material.get()});
+    list.items.push_back({&good, material.get(), Math::TRS({0, 1.5f, 0}, Quat(1, 0, 0, 0), Vec3(1))});
+    ExpectLoggedError("index 1000 is past");
+    renderer->Draw(camera, list, Screen());
+    renderer->Draw(camera, list, Screen());     // reported once per change, not every frame
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);  // the good box, once a frame
+}
+
 TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsewhere) {
     Mesh box = Mesh::Box(Vec3(2), {0, 1, 0, 1});
     auto material = renderer->CreateMaterial("Lit");

@@ -17,7 +17,7 @@ namespace {
 // The shipped example, found from the test program in build/PRESET/bin of the source tree.
 fs::path ExampleLevel() {
     fs::path program = fs::read_symlink("/proc/self/exe");
-    return program.parent_path().parent_path().parent_path().parent_path() / "art/Levels/Quarry.json";
+    return program.parent_path().parent_path().parent_path().parent_path() / "art/Levels/Quarry.level.json";
 }
 
 class BakeLevel : public testing::Test {

@@ -145,6 +145,8 @@ BakeSummary BakeAll(const BakeOptions& options) {
             job.kind = Kind::Icon, job.output = swap(".svg", ".png");
         else if (EndsWith(name, ".md"))
             continue;  // Notes for authors.
+        else if (EndsWith(name, ".level.json"))
+            continue;  // Levels are baked by dravik-dev bake-level, not by the build.
         else {
             summary.errors.push_back(fmt::format("{}: not a model, icon or sound source", job.shown));
             continue;

@@ -930,7 +930,9 @@ int BakeLevel(const std::filesystem::path& levelFile, const std::filesystem::pat
 
         if (IoStatus created = Storage::CreateFolders(outputFolder); !created)
             throw LevelError(fmt::format("cannot create the output folder: {}", created.error));
-        std::string stem = levelFile.stem().string();
+        // "Quarry.level.json" bakes to "Quarry.glb" and its companions.
+        std::string stem = levelFile.filename().string();
+        stem = stem.substr(0, stem.find('.'));
         WriteGltf(bake, outputFolder / (stem + ".glb"));
         WritePlacements(bake, outputFolder / (stem + ".placements.json"));
         WritePreview(bake, outputFolder / (stem + ".png"));

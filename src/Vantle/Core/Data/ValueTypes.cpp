@@ -9,7 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "Engine/Core/Random.h"
+#include "Vantle/Core/RandomUtils.h"
 
 namespace {
 
@@ -52,15 +52,8 @@ RealPoint RealPoint::GetCenterPoint(CellPoint cell) {
 }
 
 RealPoint RealPoint::GetRandomPointInside(CellPoint cell) {
-    // The same draw as the random utilities' float range: a double in [0, 1) scaled in double, narrowed to float.
-    auto inside = [] {
-        Random& random = Random::Shared();
-        uint64_t high = random.NextUInt() >> 5, low = random.NextUInt() >> 6;
-        double unit = static_cast<double>(high * 67108864ull + low) / 9007199254740992.0;
-        return static_cast<float>(unit * static_cast<double>(0.999f - 0.001f) + 0.001f);
-    };
-    float x = static_cast<float>(cell.x) + inside();
-    float z = static_cast<float>(cell.z) + inside();
+    float x = static_cast<float>(cell.x) + RandomUtils::GetInRange(0.001f, 0.999f);
+    float z = static_cast<float>(cell.z) + RandomUtils::GetInRange(0.001f, 0.999f);
     return {x, z};
 }
 

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-class ColorData;
-class IntList;
-class LerpAmount;
-class VersionData;
+#include "Vantle/Core/CloneUtils.h"
 
 // A grid cell. Arithmetic wraps around in 32 bits.
 struct CellPoint {
@@ -128,7 +125,7 @@ private:
 };
 
 // An RGBA colour of bytes.
-class ColorData {
+class ColorData : public IClonable<ColorData> {
 public:
     uint8_t r = 0;
     uint8_t g = 0;
@@ -139,21 +136,21 @@ public:
     ColorData(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : r(r), g(g), b(b), a(a) {}
     virtual ~ColorData() = default;
 
-    virtual std::shared_ptr<ColorData> MakeClone() const { return std::make_shared<ColorData>(*this); }
-    bool operator==(const ColorData&) const = default;
+    std::shared_ptr<ColorData> MakeClone() const override { return std::make_shared<ColorData>(*this); }
+    bool operator==(const ColorData& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
-class IntList {
+class IntList : public IClonable<IntList> {
 public:
     // Absent until set.
     std::optional<std::vector<int32_t>> items;
 
     virtual ~IntList() = default;
-    virtual std::shared_ptr<IntList> MakeClone() const { return std::make_shared<IntList>(*this); }
+    std::shared_ptr<IntList> MakeClone() const override { return std::make_shared<IntList>(*this); }
 };
 
 // A curve sampled at equal spacing over [0, 1].
-class LerpAmount {
+class LerpAmount : public IClonable<LerpAmount> {
 public:
     std::optional<std::vector<float>> values;
 
@@ -167,11 +164,11 @@ public:
     float GetAmount(float t) const;
     // The mean of the samples; 0 without samples.
     float GetAverageAmount() const;
-    virtual std::shared_ptr<LerpAmount> MakeClone() const { return std::make_shared<LerpAmount>(*this); }
+    std::shared_ptr<LerpAmount> MakeClone() const override { return std::make_shared<LerpAmount>(*this); }
 };
 
 // A version number major.minor.build.revision; -1 marks a part that a parsed text did not give.
-class VersionData {
+class VersionData : public IClonable<VersionData> {
 public:
     int32_t major = 0;
     int32_t minor = 0;
@@ -185,10 +182,12 @@ public:
     explicit VersionData(std::string_view versionStr);
     virtual ~VersionData() = default;
 
-    virtual std::shared_ptr<VersionData> MakeClone() const { return std::make_shared<VersionData>(*this); }
+    std::shared_ptr<VersionData> MakeClone() const override { return std::make_shared<VersionData>(*this); }
     // 1 or -1 at the first of major, minor, build that differs, else the difference of the revisions; 1 for none.
     int32_t CompareTo(const VersionData* version) const;
-    bool operator==(const VersionData&) const = default;
+    bool operator==(const VersionData& o) const {
+        return major == o.major && minor == o.minor && build == o.build && revision == o.revision;
+    }
     std::strong_ordering operator<=>(const VersionData& o) const { return CompareTo(&o) <=> 0; }
     int32_t GetHashCode() const;
     // "1.2.3", with ".4" only for a revision above 0.

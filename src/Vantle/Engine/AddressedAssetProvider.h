@@ -31,8 +31,7 @@ protected:
     std::shared_ptr<const void> LoadAny(std::type_index type, std::string_view address) override;
     void LoadAnyAsync(std::type_index type, std::string_view address,
                       std::function<void(std::shared_ptr<const void>)> done) override;
-    void PreloadAnyAsync(std::vector<std::string> addresses, std::function<void()> done,
-                         std::type_index type) override;
+    void PreloadAnyAsync(std::vector<std::string> addresses, std::function<void()> done, std::type_index type) override;
 
 private:
     struct Cached {

@@ -12,6 +12,7 @@ Ref<VantleApplication> instance;
 
 }  // namespace
 
+VantleApplication::VantleApplication() = default;
 VantleApplication::~VantleApplication() = default;
 
 VantleApplication* VantleApplication::Instance() { return instance.Get(); }

@@ -18,6 +18,7 @@ class StandardWindows;
 
 class VantleApplication : public VantleBehaviour {
 public:
+    VantleApplication();
     ~VantleApplication() override;
 
     // The running application object; null before start-up and after Dispose.

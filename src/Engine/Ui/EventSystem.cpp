@@ -259,6 +259,12 @@ bool IsPointerDown(int id) {
     return it != S().pointers.end() && it->second.down;
 }
 
+std::optional<Vec2> PointerPosition(int id) {
+    auto it = S().pointers.find(id);
+    if (it == S().pointers.end()) return std::nullopt;
+    return it->second.event.position;
+}
+
 Event<const KeyEvent&>& OnUnhandledKey() { return S().unhandledKey; }
 
 void Reset() {

@@ -152,6 +152,8 @@ float DragThreshold();
 void SetDragThreshold(float pixels);
 // Whether a pointer is down, and where; for widgets that follow the pointer.
 bool IsPointerDown(int pointerId);
+// Where a pointer was last seen (screen pixels, y up); none for a pointer that never reported.
+std::optional<Vec2> PointerPosition(int pointerId);
 
 // Keys that nothing selected took.
 Event<const KeyEvent&>& OnUnhandledKey();

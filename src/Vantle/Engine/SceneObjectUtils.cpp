@@ -26,9 +26,21 @@ void DestroyAndClear(std::vector<Ref<SceneObject>>& objects) {
 }
 
 void ResetTransform(SceneObject& object) {
-    object.SetLocalPosition(Vec3(0));
+    if (auto* rect = object.GetComponent<RectTransform>()) {
+        rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect->SetAnchoredPosition({0, 0});
+    } else {
+        object.SetLocalPosition(Vec3(0));
+    }
     object.SetLocalRotation(Quat(1, 0, 0, 0));
     object.SetLocalScale(Vec3(1));
+}
+
+void StretchRectTransform(RectTransform& rect) {
+    SceneObject& object = rect.Object();
+    object.SetLocalRotation(Quat(1, 0, 0, 0));
+    object.SetLocalScale(Vec3(1));
+    rect.Stretch();
 }
 
 void SetLayerRecursive(SceneObject& object, int layer) { object.SetLayerRecursively(layer); }

@@ -10,6 +10,7 @@
 
 #include "Engine/Assets/Template.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/RectTransform.h"
 
 namespace SceneObjectUtils {
 
@@ -72,6 +73,8 @@ void DestroyAndClear(std::vector<Ref<T>>& components) {
 // Zero local position (for an interface rectangle: zero anchored position and centred anchors), no rotation,
 // unit scale.
 void ResetTransform(SceneObject& object);
+// Makes an interface rectangle fill its parent with no offsets, rotation or scale.
+void StretchRectTransform(RectTransform& rect);
 
 // Sets the render layer of the object and of all its descendants.
 void SetLayerRecursive(SceneObject& object, int layer);

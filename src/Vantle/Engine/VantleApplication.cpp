@@ -1,9 +1,15 @@
 #include "Vantle/Engine/VantleApplication.h"
 
 #include "Engine/Core/Ref.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/EventSystem.h"
 #include "Vantle/Core/DebugUtils.h"
 #include "Vantle/Engine/Singleton.h"
+#include "Vantle/Engine/Ui/Screens/ScreenManager.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 
 namespace {
@@ -24,6 +30,7 @@ bool VantleApplication::Initialize() {
     initTasks = std::make_shared<TaskQueue>(TaskQueueMode::FailOnAnyTask, false, false);
     initTasks->Events()->AddListener(static_cast<int32_t>(TaskEventType::TaskComplete), this,
                                      &VantleApplication::OnInitializationTaskComplete);
+    EventSystem::OnUnhandledKey().Subscribe(this, &VantleApplication::OnUnhandledKey);
     InitBaseObjects();
     SetupInitializationTasks();
     return true;
@@ -37,11 +44,29 @@ void VantleApplication::OnStart() {
     if (auto queue = initTasks) queue->Start();
 }
 
-void VantleApplication::InitBaseObjects() {}
+void VantleApplication::InitBaseObjects() {
+    SceneObject* uiObject = nullptr;
+    for (SceneObject* child : Object().Children())
+        if (child->Name() == "UI") {
+            uiObject = child;
+            break;
+        }
+    if (!uiObject || !uiObject->GetComponent<Canvas>())
+        if (Canvas* canvas = Scene::FindObjectOfType<Canvas>()) uiObject = &canvas->Object();
+    if (!uiObject) throw std::runtime_error("No canvas found");
+
+    uiObject->AddComponent<VantleUi>();
+    standardWindows = std::make_unique<StandardWindows>();
+}
+
+void VantleApplication::OnUnhandledKey(const KeyEvent& event) {
+    if (event.key == UiKey::Escape) backKeyPressed = true;
+}
 
 void VantleApplication::OnFrame() {
     CallTick();
-    if (false) OnNativeBackButton();
+    // The back key arrives with the frame's input, before the frame hooks.
+    if (std::exchange(backKeyPressed, false)) OnNativeBackButton();
 }
 
 void VantleApplication::OnLateFrame() { CallLateTick(); }
@@ -51,7 +76,17 @@ void VantleApplication::OnFixedStep() {
     CleanupInstances();
 }
 
-void VantleApplication::OnNativeBackButton() {}
+void VantleApplication::OnNativeBackButton() {
+    VantleUi* root = VantleUi::Instance();
+    if (!root) return;
+    ModalWindowsManager* windows = root->Windows();
+    if (ModalWindow* top = windows ? windows->CurrentWindow() : nullptr; top && !top->IsDisposed()) {
+        top->OnNativeBackButton();
+        return;
+    }
+    ScreenManager* screens = root->Screens();
+    if (UiScreen* screen = screens ? screens->CurrentScreen() : nullptr) screen->OnNativeBackButton();
+}
 
 void VantleApplication::OnQuit() {
     DebugUtils::Log("[VantleApplication] Application quit");
@@ -61,6 +96,7 @@ void VantleApplication::OnQuit() {
 
 void VantleApplication::Dispose() {
     if (IsDisposed()) return;
+    EventSystem::OnUnhandledKey().UnsubscribeAll(this);
     Utils::SafeDispose(initTasks);
     Singleton::ReleaseAll();
     VantleBehaviour::Dispose();

@@ -15,6 +15,7 @@
 #include "Vantle/Engine/VantleBehaviour.h"
 
 class StandardWindows;
+struct KeyEvent;
 
 class VantleApplication : public VantleBehaviour {
 public:
@@ -65,8 +66,10 @@ protected:
 
 private:
     void OnInitializationTaskComplete(const IEvent& event);
+    void OnUnhandledKey(const KeyEvent& event);
     static Routine Delayed(std::function<void()> action, float delay);
     static Routine When(std::function<bool()> condition, std::function<void()> action);
 
     std::unique_ptr<StandardWindows> standardWindows;
+    bool backKeyPressed = false;
 };

@@ -4,52 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "../../Engine/Scene/SceneFixture.h"
+#include "AppFixture.h"
 #include "LogGuard.h"
 #include "Vantle/Core/Tasks/SimpleTask.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/VantleApplication.h"
 #include "Vantle/Engine/WaitTask.h"
 
-namespace {
-
-// An application whose start-up the test writes.
-class TestApp : public VantleApplication {
-public:
-    static inline std::function<void(TestApp&)> setup;
-    std::vector<std::string> log;
-    int completions = 0;
-
-    bool Initialize() override {
-        if (!VantleApplication::Initialize()) return false;
-        if (setup) setup(*this);
-        return true;
-    }
-    TaskQueue& Queue() { return *initTasks; }
-
-protected:
-    void OnInitializationComplete() override { ++completions; }
-};
-
-}  // namespace
-
-class Application : public SceneTest {
-protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        TestApp::setup = nullptr;
-    }
-    void TearDown() override {
-        TestApp::setup = nullptr;
-        SceneTest::TearDown();
-    }
-
-    TestApp& Boot() {
-        auto& app = SceneObject::Create("App")->AddComponent<TestApp>();
-        Frames(1);  // the start hook runs Initialize and starts the queue
-        return app;
-    }
-};
+using Application = AppTest;
 
 TEST_F(Application, AnEmptyStartUpQueueCompletesInsideTheStartHook) {
     TestApp& app = Boot();
@@ -114,7 +76,7 @@ TEST_F(Application, AStartUpTaskMayQuitTheApplicationItself) {
         app.Queue().AddSimpleTask([] { Scene::Quit(); });
         app.Queue().AddSimpleTask([&app] { app.log.push_back("never"); });
     };
-    SceneObject::Create("App")->AddComponent<TestApp>();
+    Boot();
     Frames(3);
     EXPECT_EQ(VantleApplication::Instance(), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -337,6 +338,75 @@ std::optional<std::string> Standard(const FormatArg& arg, char letter, std::opti
     }
 }
 
+// A date by a custom pattern of field letters; runs of a letter choose the field's width.
+std::optional<std::string> Date(FormatDate date, std::string_view format) {
+    using namespace std::chrono;
+    constexpr int64_t ticksPerDay = 864'000'000'000;
+    if (date.ticks < 0) return std::nullopt;
+    int64_t dayCount = date.ticks / ticksPerDay, inDay = date.ticks % ticksPerDay;
+    year_month_day ymd{sys_days{year{1} / January / 1} + days{dayCount}};
+    int64_t hour = inDay / 36'000'000'000, minute = inDay / 600'000'000 % 60, second = inDay / 10'000'000 % 60;
+    int64_t fraction = inDay % 10'000'000;
+    if (format.size() == 1) {
+        switch (format[0]) {
+            case 'd': format = "MM/dd/yyyy"; break;
+            case 't': format = "HH:mm"; break;
+            case 'T': format = "HH:mm:ss"; break;
+            case 'g': format = "MM/dd/yyyy HH:mm"; break;
+            case 'G': format = "MM/dd/yyyy HH:mm:ss"; break;
+            case 's': format = "yyyy-MM-dd'T'HH:mm:ss"; break;
+            default: return std::nullopt;
+        }
+    }
+    std::string text;
+    for (size_t i = 0; i < format.size();) {
+        char c = format[i];
+        size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) ++run;
+        auto number = [&](int64_t value, size_t width) { text += fmt::format("{:0{}}", value, width); };
+        switch (c) {
+            case 'y':
+                if (run <= 2)
+                    number(static_cast<int>(ymd.year()) % 100, run);
+                else
+                    number(static_cast<int>(ymd.year()), run);
+                break;
+            case 'M':
+                if (run > 2) return std::nullopt;  // month names: unsupported
+                number(static_cast<unsigned>(ymd.month()), run);
+                break;
+            case 'd':
+                if (run > 2) return std::nullopt;  // day names: unsupported
+                number(static_cast<unsigned>(ymd.day()), run);
+                break;
+            case 'H': number(hour, std::min<size_t>(run, 2)); break;
+            case 'h': number(hour % 12 == 0 ? 12 : hour % 12, std::min<size_t>(run, 2)); break;
+            case 'm': number(minute, std::min<size_t>(run, 2)); break;
+            case 's': number(second, std::min<size_t>(run, 2)); break;
+            case 'f':
+                if (run > 7) return std::nullopt;
+                text += fmt::format("{:07}", fraction).substr(0, run);
+                break;
+            case 't': text += run == 1 ? (hour < 12 ? "A" : "P") : (hour < 12 ? "AM" : "PM"); break;
+            case '\'':
+            case '"': {
+                size_t close = format.find(c, i + 1);
+                if (close == std::string_view::npos) return std::nullopt;
+                text.append(format.substr(i + 1, close - i - 1));
+                run = close - i + 1;
+                break;
+            }
+            case '\\':
+                if (i + 1 < format.size()) text += format[i + 1];
+                run = 2;
+                break;
+            default: text.append(run, c);
+        }
+        i += run;
+    }
+    return text;
+}
+
 // Pads to the alignment's width: on the left for a positive one, on the right for a negative one.
 void Align(std::string& text, int alignment) {
     size_t width = static_cast<size_t>(std::abs(alignment));
@@ -359,6 +429,7 @@ constexpr int MaxAlignment = 10'000;
 std::optional<std::string> Value(const FormatArg& arg, std::string_view format) {
     if (auto* b = std::get_if<bool>(&arg.value)) return *b ? "True" : "False";
     if (auto* s = std::get_if<std::string>(&arg.value)) return *s;
+    if (auto* date = std::get_if<FormatDate>(&arg.value)) return Date(*date, format.empty() ? "G" : format);
     if (auto value = NonFinite(arg)) return std::isnan(*value) ? "NaN" : *value > 0 ? "Infinity" : "-Infinity";
     if (format.empty()) return Standard(arg, 'G', std::nullopt);
     if (IsStandard(format)) {

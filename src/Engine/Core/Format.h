@@ -10,6 +10,9 @@
 //            positive, negative, zero); anything else is copied.
 //   standard D[n] (integers, zero-padded), F[n] (fixed, 2 decimals by default), N[n] (grouped), P[n] (times 100,
 //            then "%"), G[n] (general), R (shortest round trip).
+// Formats of a FormatDate: custom yyyy yy MM M dd d HH H hh h mm m ss s f.. tt with literals as above, or the
+// standard d (MM/dd/yyyy), t (HH:mm), T (HH:mm:ss), g (d and t), G (d and T, also the plain form) and s
+// (yyyy-MM-ddTHH:mm:ss).
 #pragma once
 
 #include <cstdint>
@@ -20,10 +23,15 @@
 #include <type_traits>
 #include <variant>
 
-// One argument of a pattern: an integer, a float, a double, a boolean or a text.
+// A calendar time for a pattern, in ticks (100 ns since year 1) of whatever clock the caller chose (UTC or local).
+struct FormatDate {
+    int64_t ticks = 0;
+};
+
+// One argument of a pattern: an integer, a float, a double, a boolean, a text or a date.
 class FormatArg {
 public:
-    using Value = std::variant<int64_t, uint64_t, float, double, bool, std::string>;
+    using Value = std::variant<int64_t, uint64_t, float, double, bool, std::string, FormatDate>;
 
     template <class T>
     requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)&&(!std::is_same_v<T, char>)FormatArg(T v) {
@@ -43,6 +51,7 @@ public:
     FormatArg(std::string_view v) : value(std::string(v)) {}
     FormatArg(const std::string& v) : value(v) {}
     FormatArg(std::string&& v) : value(std::move(v)) {}
+    FormatArg(FormatDate v) : value(v) {}
 
     Value value;
 };

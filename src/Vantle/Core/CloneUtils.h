@@ -49,6 +49,11 @@ std::optional<std::vector<std::shared_ptr<TValue>>> CloneList(
 
 // A new list holding the same elements.
 template <class TValue>
+std::vector<TValue> CloneListSimple(const std::vector<TValue>& orig) {
+    return orig;
+}
+
+template <class TValue>
 std::optional<std::vector<TValue>> CloneListSimple(const std::optional<std::vector<TValue>>& orig) {
     return orig;
 }
@@ -68,7 +73,13 @@ std::map<TKey, std::shared_ptr<TValue>> CloneDictionary(const std::map<TKey, std
     return copy;
 }
 
-// A new map with the same entries; each value list is a new list with the same elements.
+// A new map with the same entries; each value list is a new list with the same elements. Containers are values
+// here, so copying the map copies its lists.
+template <class Map>
+Map CloneDictionarySimple(const Map& orig) {
+    return orig;
+}
+
 template <class Map>
 std::optional<Map> CloneDictionarySimple(const std::optional<Map>& orig) {
     return orig;

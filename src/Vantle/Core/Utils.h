@@ -1,4 +1,4 @@
-// Disposal and small list helpers shared by every owner in the framework.
+// Disposal and small list functions shared by every owner in the framework.
 // Rule: an owner releases what it holds with `field = Utils::SafeDispose(std::move(field));` (or the
 // reference form `Utils::SafeDispose(field);`), so an object is disposed once and the field reads empty after.
 #pragma once

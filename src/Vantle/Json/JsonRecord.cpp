@@ -61,6 +61,20 @@ void DropDefaults(JsonNode& object, const JsonNode& defaults) {
 
 namespace JsonRead {
 
+std::optional<int64_t> Integer(const JsonNode& node) {
+    // Two different defaults tell a read value from a refused one.
+    int64_t a = JsonUtils::ToLong(&node, 0), b = JsonUtils::ToLong(&node, 1);
+    if (a != b) return std::nullopt;
+    return a;
+}
+
+std::optional<uint64_t> Unsigned(const JsonNode& node) {
+    if (node.is_number_unsigned()) return node.get<uint64_t>();
+    auto value = Integer(node);
+    if (!value || *value < 0) return std::nullopt;
+    return static_cast<uint64_t>(*value);
+}
+
 size_t Size(const JsonNode& array) { return array.is_array() ? array.size() : 0; }
 const JsonNode& At(const JsonNode& array, size_t index) { return array.at(index); }
 bool IsNull(const JsonNode& node) { return node.is_null(); }
@@ -69,17 +83,6 @@ bool IsNull(const JsonNode& node) { return node.is_null(); }
 
 void JsonValue<bool>::Read(const JsonNode& node, bool& v) { v = JsonUtils::ToBool(&node, v); }
 void JsonValue<bool>::Write(JsonNode& out, const bool& v) { JsonWrite::Bool(out, v); }
-void JsonValue<int32_t>::Read(const JsonNode& node, int32_t& v) { v = JsonUtils::ToInt(&node, v); }
-void JsonValue<int32_t>::Write(JsonNode& out, const int32_t& v) { JsonWrite::Int(out, v); }
-void JsonValue<int64_t>::Read(const JsonNode& node, int64_t& v) { v = JsonUtils::ToLong(&node, v); }
-void JsonValue<int64_t>::Write(JsonNode& out, const int64_t& v) { JsonWrite::Int(out, v); }
-
-void JsonValue<uint32_t>::Read(const JsonNode& node, uint32_t& v) {
-    int64_t read = JsonUtils::ToLong(&node, -1);
-    if (std::in_range<uint32_t>(read)) v = static_cast<uint32_t>(read);
-}
-void JsonValue<uint32_t>::Write(JsonNode& out, const uint32_t& v) { JsonWrite::UInt(out, v); }
-
 void JsonValue<float>::Read(const JsonNode& node, float& v) { v = JsonUtils::ToFloat(&node, v); }
 void JsonValue<float>::Write(JsonNode& out, const float& v) { JsonWrite::Float(out, v); }
 void JsonValue<double>::Read(const JsonNode& node, double& v) { v = JsonUtils::ToDouble(&node, v); }
@@ -91,10 +94,29 @@ void JsonValue<std::string>::Read(const JsonNode& node, std::string& v) {
 }
 void JsonValue<std::string>::Write(JsonNode& out, const std::string& v) { JsonWrite::String(out, v); }
 
+// Points read from an array of at least as many numbers as they have coordinates, or from an object of named
+// coordinates; anything else leaves the point as it was.
+namespace {
+
+template <size_t N>
+bool Coordinates(const JsonNode& node, const char* const (&names)[N], float (&out)[N], size_t required = N) {
+    if (node.is_array()) {
+        if (node.size() < required) return false;
+        for (size_t i = 0; i < N; ++i) out[i] = i < node.size() ? JsonUtils::ToFloat(&node[i], 0) : 0;
+        return true;
+    }
+    if (!node.is_object()) return false;
+    for (size_t i = 0; i < N; ++i) out[i] = JsonUtils::GetFloat(&node, names[i], 0);
+    return true;
+}
+
+}  // namespace
+
 void JsonValue<CellPoint>::Read(const JsonNode& node, CellPoint& v) {
-    if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number()) return;
-    int32_t x = JsonUtils::ToInt(&node[0], 0), z = JsonUtils::ToInt(&node[1], 0);
-    v = CellPoint(x, z);
+    if (node.is_array() && node.size() >= 2)
+        v = CellPoint(JsonUtils::ToInt(&node[0], 0), JsonUtils::ToInt(&node[1], 0));
+    else if (node.is_object())
+        v = CellPoint(JsonUtils::GetInt(&node, "x", 0), JsonUtils::GetInt(&node, "z", 0));
 }
 
 // An invalid point is written as null, so that it stays apart from a valid (0, 0) and reads back invalid.
@@ -104,3 +126,51 @@ void JsonValue<CellPoint>::Write(JsonNode& out, const CellPoint& v) {
     else
         out = nullptr;
 }
+
+void JsonValue<RealPoint>::Read(const JsonNode& node, RealPoint& v) {
+    float c[2];
+    if (Coordinates(node, {"x", "z"}, c)) v = RealPoint(c[0], c[1]);
+}
+
+void JsonValue<RealPoint>::Write(JsonNode& out, const RealPoint& v) {
+    if (!v.IsValid()) return JsonWrite::Null(out);
+    JsonWrite::MakeObject(out);
+    JsonWrite::Float(out["x"], v.x);
+    JsonWrite::Float(out["z"], v.z);
+}
+
+void JsonValue<RealPoint3d>::Read(const JsonNode& node, RealPoint3d& v) {
+    float c[3];
+    if (Coordinates(node, {"x", "y", "z"}, c)) v = RealPoint3d(c[0], c[1], c[2]);
+}
+
+void JsonValue<RealPoint3d>::Write(JsonNode& out, const RealPoint3d& v) {
+    if (!v.IsValid()) return JsonWrite::Null(out);
+    JsonWrite::MakeObject(out);
+    JsonWrite::Float(out["x"], v.x);
+    JsonWrite::Float(out["y"], v.y);
+    JsonWrite::Float(out["z"], v.z);
+}
+
+// Two array elements are enough: the heading is then 0.
+void JsonValue<TransformPoint>::Read(const JsonNode& node, TransformPoint& v) {
+    float c[3];
+    if (Coordinates(node, {"x", "z", "rot"}, c, 2)) v = TransformPoint(c[0], c[1], c[2]);
+}
+
+void JsonValue<TransformPoint>::Write(JsonNode& out, const TransformPoint& v) {
+    if (!v.IsValid()) return JsonWrite::Null(out);
+    JsonWrite::MakeObject(out);
+    JsonWrite::Float(out["x"], v.x);
+    JsonWrite::Float(out["z"], v.z);
+    JsonWrite::Float(out["rot"], v.rot);
+}
+
+void JsonValue<StringHash>::Read(const JsonNode& node, StringHash& v) {
+    const JsonNode* number = node.is_object() ? JsonUtils::GetNode(&node, "hash") : &node;
+    if (!JsonUtils::IsNumber(number)) return;
+    if (auto hash = JsonRead::Integer(*number); hash && std::in_range<int32_t>(*hash))
+        v = StringHash(static_cast<int32_t>(*hash));
+}
+
+void JsonValue<StringHash>::Write(JsonNode& out, const StringHash& v) { JsonWrite::Int(out, v.hash); }

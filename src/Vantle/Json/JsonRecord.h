@@ -8,9 +8,11 @@
 //     Offer offer = JsonRecord::Read<Offer>(node);     std::string text = JsonRecord::Serialize(offer);
 // Rule: reading never throws. A missing member, or one of the wrong kind or shape, leaves the field at its default
 // value; an unreadable list element becomes the element type's default. Writing leaves out a member whose value
-// equals the default-constructed record's, so a written record reads back the same; enumerations are written as
-// numbers, floats as their shortest text, a CellPoint as [x, z] (an invalid one as null). Describe must not change the
-// record when writing.
+// equals the default-constructed record's, so a written record reads back the same (map values and list elements
+// are always written). Describe must not change the record when writing.
+// Forms: enumerations as numbers; floats as their shortest text; a CellPoint as [x, z]; the float points as objects
+// ({"x", "z"}, {"x", "y", "z"}, {"x", "z", "rot"}); an invalid point as null; a StringHash as its number. Points
+// also read from the other form (array or object), a StringHash from an object's "hash".
 #pragma once
 
 #include <map>
@@ -18,9 +20,11 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Vantle/Core/Collections/OrderedMap.h"
+#include "Vantle/Core/Data/StringHash.h"
 #include "Vantle/Core/Data/ValueTypes.h"
 #include "Vantle/Json/JsonParser.h"
 #include "Vantle/Json/JsonUtils.h"
@@ -60,6 +64,10 @@ void DropDefaults(JsonNode& object, const JsonNode& defaults);
 
 namespace JsonRead {
 
+// The node as an integer by the rules of JsonUtils::ToLong, or none.
+std::optional<int64_t> Integer(const JsonNode& node);
+// The same for unsigned fields, which also take integers above the signed range.
+std::optional<uint64_t> Unsigned(const JsonNode& node);
 // The number of elements of an array node; 0 for anything else.
 size_t Size(const JsonNode& array);
 const JsonNode& At(const JsonNode& array, size_t index);
@@ -78,13 +86,14 @@ struct JsonValue;
         static void Write(JsonNode& out, const Type& v); \
     }
 DRAVIK_JSON_VALUE(bool);
-DRAVIK_JSON_VALUE(int32_t);
-DRAVIK_JSON_VALUE(int64_t);
-DRAVIK_JSON_VALUE(uint32_t);
 DRAVIK_JSON_VALUE(float);
 DRAVIK_JSON_VALUE(double);
 DRAVIK_JSON_VALUE(std::string);
 DRAVIK_JSON_VALUE(CellPoint);
+DRAVIK_JSON_VALUE(RealPoint);
+DRAVIK_JSON_VALUE(RealPoint3d);
+DRAVIK_JSON_VALUE(TransformPoint);
+DRAVIK_JSON_VALUE(StringHash);
 #undef DRAVIK_JSON_VALUE
 
 // The visitor handed to a record's Describe: reads members from an object node, or writes them into one.
@@ -108,6 +117,24 @@ public:
 private:
     const JsonNode* source = nullptr;
     JsonNode* target = nullptr;
+};
+
+// Integers of every width; a value outside the field's range leaves it unchanged.
+template <class I>
+requires std::is_integral_v<I> &&(!std::is_same_v<I, bool>)struct JsonValue<I> {
+    static void Read(const JsonNode& node, I& v) {
+        if constexpr (std::is_unsigned_v<I>) {
+            if (auto read = JsonRead::Unsigned(node); read && std::in_range<I>(*read)) v = static_cast<I>(*read);
+        } else {
+            if (auto read = JsonRead::Integer(node); read && std::in_range<I>(*read)) v = static_cast<I>(*read);
+        }
+    }
+    static void Write(JsonNode& out, const I& v) {
+        if constexpr (std::is_signed_v<I>)
+            JsonWrite::Int(out, v);
+        else
+            JsonWrite::UInt(out, v);
+    }
 };
 
 template <class E>
@@ -182,12 +209,12 @@ template <class Map>
 struct JsonMapValue {
     using V = typename std::remove_cvref_t<decltype(std::declval<Map&>().begin()->second)>;
     static void Read(const JsonNode& node, Map& map) {
-        auto keys = JsonUtils::Keys(&node);
-        if (!keys) return;
+        auto members = JsonUtils::Members(&node);
+        if (!members) return;
         Map read;
-        for (const auto& key : *keys) {
+        for (const auto& [key, member] : *members) {
             V value{};
-            JsonValue<V>::Read(*JsonUtils::GetNode(&node, key), value);
+            JsonValue<V>::Read(*member, value);
             read[key] = std::move(value);
         }
         map = std::move(read);

@@ -58,8 +58,8 @@ int Number(std::string_view text, size_t from, size_t count) {
 // "yyyy-MM-ddTHH:mm:ss", an optional fraction of up to seven digits, then an optional "Z" or "+HH:mm"/"-HH:mm",
 // as UTC ticks.
 std::optional<int64_t> ParseDate(std::string_view t) {
-    if (!Digits(t, 0, 4) || t[4] != '-' || !Digits(t, 5, 2) || t[7] != '-' || !Digits(t, 8, 2) || t[10] != 'T' ||
-        !Digits(t, 11, 2) || t[13] != ':' || !Digits(t, 14, 2) || t.size() < 19 || t[16] != ':' || !Digits(t, 17, 2))
+    if (t.size() < 19 || !Digits(t, 0, 4) || t[4] != '-' || !Digits(t, 5, 2) || t[7] != '-' || !Digits(t, 8, 2) ||
+        t[10] != 'T' || !Digits(t, 11, 2) || t[13] != ':' || !Digits(t, 14, 2) || t[16] != ':' || !Digits(t, 17, 2))
         return std::nullopt;
     using namespace std::chrono;
     year_month_day date{year{Number(t, 0, 4)}, month{static_cast<unsigned>(Number(t, 5, 2))},
@@ -81,7 +81,7 @@ std::optional<int64_t> ParseDate(std::string_view t) {
     if (i < t.size() && t[i] == 'Z') {
         ++i;
     } else if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        if (!Digits(t, i + 1, 2) || t.size() < i + 6 || t[i + 3] != ':' || !Digits(t, i + 4, 2)) return std::nullopt;
+        if (t.size() < i + 6 || !Digits(t, i + 1, 2) || t[i + 3] != ':' || !Digits(t, i + 4, 2)) return std::nullopt;
         offsetSeconds = (Number(t, i + 1, 2) * 3600 + Number(t, i + 4, 2) * 60) * (t[i] == '-' ? -1 : 1);
         i += 6;
     }
@@ -205,6 +205,13 @@ std::optional<std::vector<std::string>> Keys(const JsonNode* node) {
     std::vector<std::string> keys;
     for (const auto& item : node->items()) keys.push_back(item.key());
     return keys;
+}
+
+std::optional<std::vector<std::pair<std::string, const JsonNode*>>> Members(const JsonNode* node) {
+    if (!node || !node->is_object()) return std::nullopt;
+    std::vector<std::pair<std::string, const JsonNode*>> members;
+    for (const auto& item : node->items()) members.emplace_back(item.key(), &item.value());
+    return members;
 }
 
 int32_t ToInt(const JsonNode* node, int32_t defaultValue) {

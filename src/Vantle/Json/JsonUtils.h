@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Vantle/Core/Collections/OrderedMap.h"
@@ -48,6 +49,8 @@ bool HasNodeWithValue(const JsonNode* node, std::string_view child);
 const JsonNode* GetNode(const JsonNode* node, std::string_view child);
 // The property names of an object in document order; none for any other node.
 std::optional<std::vector<std::string>> Keys(const JsonNode* node);
+// The properties of an object with their values, in document order; none for any other node.
+std::optional<std::vector<std::pair<std::string, const JsonNode*>>> Members(const JsonNode* node);
 
 // Conversions. Integers, floats and numeric text convert (a float to the nearest integer, halves to even); text is
 // read with '.' as the decimal mark and may be surrounded by white space. Anything else, text that is not a number
@@ -127,11 +130,11 @@ template <class Func>
 auto ParseObjectDict(const JsonNode* node, Func itemFunc)
     -> std::optional<OrderedMap<std::string, std::invoke_result_t<Func, const std::string&, const JsonNode*>>> {
     using V = std::invoke_result_t<Func, const std::string&, const JsonNode*>;
-    auto keys = Keys(node);
-    if (!keys || keys->empty()) return std::nullopt;
+    auto members = Members(node);
+    if (!members || members->empty()) return std::nullopt;
     OrderedMap<std::string, V> result;
-    for (const auto& key : *keys) {
-        V value = itemFunc(key, GetNode(node, key));
+    for (const auto& [key, member] : *members) {
+        V value = itemFunc(key, member);
         if constexpr (std::is_constructible_v<bool, const V&> && !std::is_arithmetic_v<V> && !std::is_enum_v<V>) {
             if (!value) continue;
         }

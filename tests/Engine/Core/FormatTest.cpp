@@ -93,3 +93,15 @@ TEST(TextFormat, AMalformedPatternFailsSoTheCallerCanShowTheRawText) {
     EXPECT_EQ(TextFormat::ApplyOr("{0}:{1:D2}", 4, 5), "4:05");
     EXPECT_EQ(TextFormat::ApplyOr("+{0:0.#} {1}", 1.25f, std::string("hp")), "+1.3 hp");
 }
+
+TEST(TextFormat, DatesFillTheirFieldsAndRefuseNames) {
+    const FormatDate when{638501634051230000};  // 2024-05-01 12:30:05.123
+    EXPECT_EQ(TextFormat::ApplyOr("[{0:HH:mm:ss}]", when), "[12:30:05]");
+    EXPECT_EQ(TextFormat::ApplyOr("export_{0:yyyyMMdd_HHmmss}.zip", when), "export_20240501_123005.zip");
+    EXPECT_EQ(TextFormat::ApplyOr("save {0:g}", when), "save 05/01/2024 12:30");
+    EXPECT_EQ(TextFormat::ApplyOr("{0}", when), "05/01/2024 12:30:05");
+    EXPECT_EQ(TextFormat::ApplyOr("{0:s}", when), "2024-05-01T12:30:05");
+    EXPECT_EQ(TextFormat::ApplyOr("{0:h:mm tt, d.M.yy fff}", when), "12:30 PM, 1.5.24 123");
+    EXPECT_FALSE(TextFormat::Apply("{0:dddd}", when));
+    EXPECT_FALSE(TextFormat::Apply("{0:q}", when));
+}

@@ -50,7 +50,7 @@ TEST(Utils, SafeDisposeDisposesOnceAndLeavesTheFieldEmpty) {
     EXPECT_EQ(Utils::SafeDispose(static_cast<Counted*>(nullptr)), nullptr);
 }
 
-TEST(Utils, ListHelpersFindTheFirstMatch) {
+TEST(Utils, ListSearchesFindTheFirstMatch) {
     std::vector<int> list{4, 7, 4};
     EXPECT_EQ(Utils::IndexOf(list, 4), 0);
     EXPECT_EQ(Utils::IndexOf(list, 9), -1);

@@ -98,7 +98,7 @@ TEST(StringHash, RecordsTheFirstTextAndLogsACollision) {
     EXPECT_EQ(first, again);
     EXPECT_EQ(StringHash::TryGetString(first.hash), "hash-record-test");
     // Two texts known to share a hash: the first keeps its place in the cache.
-    StringHash original("uYkRz1LvHQ");
+    StringHash earlier("uYkRz1LvHQ");
     ExpectLoggedError("[StringHash] duplicated hash: uYkRz1LvHQ vs SOkzQvN8al");
     StringHash colliding("SOkzQvN8al");
     EXPECT_EQ(colliding.hash, -586733379);

@@ -99,6 +99,51 @@ TEST(JsonRecord, MembersOfTheWrongKindOrShapeKeepTheirDefaults) {
 
     JsonNode list = Doc("[1, 2]");
     EXPECT_EQ(JsonRecord::Read<Offer>(&list).weights, (std::vector<int>{1, 2}));
+
+    // Integers of other widths refuse what does not fit them.
+    struct Small {
+        uint8_t level = 9;
+        int16_t depth = 9;
+        uint32_t seed = 9;
+        uint64_t big = 9;
+        StringHash key, other;
+        void Describe(JsonFields& f) {
+            f("level", level)("depth", depth)("seed", seed)("big", big)("key", key)("other", other);
+        }
+    };
+    JsonNode small = Doc(
+        R"({"level": 300, "depth": -5, "seed": 4294967295, "big": 18446744073709551615, "key": {"hash": -7}, "other": 12})");
+    Small read = JsonRecord::Read<Small>(&small);
+    EXPECT_EQ(read.level, 9);
+    EXPECT_EQ(read.depth, -5);
+    EXPECT_EQ(read.seed, 4294967295u);
+    EXPECT_EQ(read.big, UINT64_MAX);
+    EXPECT_EQ(read.key.hash, -7);
+    EXPECT_EQ(read.other.hash, 12);
+}
+
+TEST(JsonRecord, PointsReadFromArraysOrObjectsAndInvalidOnesAreWrittenAsNull) {
+    struct Spots {
+        CellPoint cell, fromObject, unset;
+        RealPoint real;
+        TransformPoint pose;
+        void Describe(JsonFields& f) {
+            f("cell", cell)("fromObject", fromObject)("unset", unset)("real", real)("pose", pose);
+        }
+    };
+    JsonNode doc = Doc(R"({"cell": [2.5, 3.5, 9], "fromObject": {"x": 1, "z": -2}, "unset": [1],
+                          "real": [0.5, 1.5], "pose": [1, 2]})");
+    Spots spots = JsonRecord::Read<Spots>(&doc);
+    EXPECT_EQ(spots.cell, CellPoint(2, 4));
+    EXPECT_EQ(spots.fromObject, CellPoint(1, -2));
+    EXPECT_FALSE(spots.unset.IsValid());
+    EXPECT_EQ(spots.real, RealPoint(0.5f, 1.5f));
+    EXPECT_TRUE(spots.pose.IsValid());
+    EXPECT_EQ(spots.pose.rot, 0);
+    std::vector<CellPoint> list{CellPoint(0, 0), CellPoint()};
+    EXPECT_EQ(JsonRecord::Serialize(list, false), "[[0,0],null]");
+    EXPECT_EQ(JsonRecord::Serialize(spots, false),
+              R"({"cell":[2,4],"fromObject":[1,-2],"real":{"x":0.5,"z":1.5},"pose":{"x":1.0,"z":2.0,"rot":0.0}})");
 }
 
 namespace {

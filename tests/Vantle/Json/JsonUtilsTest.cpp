@@ -73,12 +73,14 @@ TEST(JsonUtils, TypedReadsConvertWhatFitsAndGiveTheDefaultForEverythingElse) {
 }
 
 TEST(JsonUtils, DatesTakeAnOffsetToUtcAndRejectImpossibleDays) {
-    JsonNode doc =
-        Doc(R"(["2024-05-01T14:30:00.5+02:00", "2024-02-30T00:00:00", "2024-05-01", "2024-05-01T12:30:00"])");
+    const JsonNode doc = Doc(R"(["2024-05-01T14:30:00.5+02:00", "2024-02-30T00:00:00", "2024-05-01",
+                                 "2024-05-01T12:30:00", "2024-05-01T12:30:00+02", "2024-05-01T12:30:00."])");
     EXPECT_EQ(JsonUtils::ToDateTime(&doc[0], 0), 638501634005000000);
     EXPECT_EQ(JsonUtils::ToDateTime(&doc[1], -1), -1);
     EXPECT_FALSE(JsonUtils::IsDate(&doc[2]));
     EXPECT_EQ(JsonUtils::ToDateTime(&doc[3], 0), 638501634000000000);
+    EXPECT_FALSE(JsonUtils::IsDate(&doc[4]));
+    EXPECT_FALSE(JsonUtils::IsDate(&doc[5]));
 }
 
 TEST(JsonUtils, NodeTestsLookOnlyAtObjects) {

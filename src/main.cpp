@@ -1,1 +1,68 @@
-int main() {}
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <regex>
+
+#include "App/AppVersion.h"
+#include "App/DemoScene.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Platform/DataFolder.h"
+#include "Engine/Runtime/Engine.h"
+
+namespace {
+
+// "540x960" to a size; none for anything else.
+std::optional<Vec2i> ParseSize(const std::string& text) {
+    std::smatch match;
+    if (!std::regex_match(text, match, std::regex(R"((\d{2,5})x(\d{2,5}))"))) return std::nullopt;
+    return Vec2i{std::stoi(match[1]), std::stoi(match[2])};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Dravik: steer a mining vehicle across a planet that wraps around"};
+    std::string dataDir, assets = AssetPaths::DefaultRoot().string(), window = "540x960";
+    bool version = false;
+    app.add_option("--data-dir", dataDir, "where saves are kept (default: the user's data folder)");
+    app.add_option("--assets", assets, "the baked asset folder");
+    app.add_option("--window", window, "the window size, as WIDTHxHEIGHT");
+    app.add_flag("--version", version, "prints the version and exits");
+    CLI11_PARSE(app, argc, argv);
+
+    if (version) {
+        fmt::print("Dravik {}\n", AppVersion);
+        return 0;
+    }
+    auto size = ParseSize(window);
+    if (!size) {
+        fmt::print(stderr, "dravik: --window takes WIDTHxHEIGHT, such as 540x960\n");
+        return 2;
+    }
+    auto folder = DataFolder::Resolve(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
+    if (folder.empty()) {
+        fmt::print(stderr, "dravik: no data folder: set HOME or pass --data-dir\n");
+        return 1;
+    }
+    std::string error;
+    auto lock = DataFolderLock::Acquire(folder, error);
+    if (!lock) {
+        fmt::print(stderr, "dravik: {}\n", error);
+        return 1;
+    }
+
+    EngineOptions options;
+    options.assets = assets;
+    options.windowSize = *size;
+    if (!Engine::Start(options, error)) {
+        fmt::print(stderr, "dravik: {}\n", error);
+        Engine::Shutdown();
+        return 1;
+    }
+    DemoScene::Build();
+    Engine::Run();
+    Engine::Shutdown();
+    return 0;
+}

@@ -4,14 +4,6 @@
 #include <cstring>
 #include <utility>
 
-PixelRect PixelRect::Union(const PixelRect& other) const {
-    if (other.Empty()) return *this;
-    if (Empty()) return other;
-    int left = std::min(x, other.x), top = std::min(y, other.y);
-    int right = std::max(x + width, other.x + other.width), bottom = std::max(y + height, other.y + other.height);
-    return {left, top, right - left, bottom - top};
-}
-
 std::optional<PixelRect> AtlasPage::TakeDirty() {
     if (dirty.Empty()) return std::nullopt;
     return std::exchange(dirty, PixelRect{});

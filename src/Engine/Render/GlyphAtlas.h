@@ -8,15 +8,7 @@
 #include <span>
 #include <vector>
 
-// A rectangle of whole pixels, x to the right and y down as in the page's memory.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-
-    bool Empty() const { return width <= 0 || height <= 0; }
-    // The smallest rectangle that holds both; an empty one adds nothing.
-    PixelRect Union(const PixelRect& other) const;
-    bool operator==(const PixelRect&) const = default;
-};
+#include "Engine/Render/PixelRect.h"
 
 struct AtlasSettings {
     int width = 1024;

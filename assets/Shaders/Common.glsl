@@ -1,0 +1,68 @@
+// Shared by the lit shaders: the frame's uniforms, the per-instance inputs, sun and sky light, the sun's shadow
+// and the haze.
+
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform vec3 uFog;     // start, end, strength at the end
+uniform vec4 uShadow;  // strength (0 for none), texel size, distance
+uniform vec4 _WorldOriginOffset;
+uniform float _WorldSize;
+
+#ifdef VERTEX
+in vec3 aPosition;
+in vec3 aNormal;
+in vec4 aColor;
+in vec2 aUv;
+in vec4 aModel0;
+in vec4 aModel1;
+in vec4 aModel2;
+in vec4 aModel3;
+in vec4 aTint;
+
+mat4 InstanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
+#endif
+
+#ifdef FRAGMENT
+uniform mediump sampler2DShadow uShadowMap;
+
+// How much sun reaches a point: 1 in the open, less in shadow. Four blended lookups around the point soften the
+// edge; the shadow fades out toward the end of the shadow distance.
+float SunVisibility(vec3 worldPosition, vec3 normal) {
+    if (uShadow.x <= 0.0) return 1.0;
+    float texel = uShadow.y;
+    // Pushing the point out along its normal keeps faces from shadowing themselves.
+    vec4 clip = uShadowMatrix * vec4(worldPosition + normal * 0.12, 1.0);
+    vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z));
+    lit *= 0.25;
+    float fade = clamp((distance(worldPosition, uCameraPosition) - uShadow.z * 0.8) / (uShadow.z * 0.2), 0.0, 1.0);
+    return mix(1.0 - uShadow.x * (1.0 - lit), 1.0, fade);
+}
+
+// Sun (with its shadow) plus the sky's fill from above and the ground's bounce from below.
+vec3 Light(vec3 albedo, vec3 normal, vec3 worldPosition) {
+    vec3 n = normalize(normal);
+    float facing = max(dot(n, -uSunDirection), 0.0);
+    float sun = facing > 0.0 ? facing * SunVisibility(worldPosition, n) : 0.0;
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    return albedo * (uSunColor * sun + ambient);
+}
+
+// Haze that thickens with distance from the camera.
+vec3 Haze(vec3 color, vec3 worldPosition) {
+    float d = distance(worldPosition, uCameraPosition);
+    float t = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    return mix(color, uFogColor, t * t * (3.0 - 2.0 * t) * uFog.z);
+}
+#endif

@@ -1,0 +1,77 @@
+#include "Engine/Input/InputActions.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "Engine/Input/Input.h"
+
+Vec2 InputAction::ReadVec2() const {
+    if (!Enabled()) return {};
+    Vec2 value{};
+    for (auto& k : keys) {
+        if (Input::KeyHeld(k.up)) value.y += 1;
+        if (Input::KeyHeld(k.down)) value.y -= 1;
+        if (Input::KeyHeld(k.right)) value.x += 1;
+        if (Input::KeyHeld(k.left)) value.x -= 1;
+    }
+    for (auto& s : sticks) value += Vec2{Input::GamepadAxis(s.x), Input::GamepadAxis(s.y)};
+    float length = glm::length(value);
+    return length > 1 ? value / length : value;
+}
+
+bool InputAction::Enabled() const { return enabled && (!map || map->Enabled()); }
+
+void InputAction::AddKeys(std::string up, std::string down, std::string left, std::string right) {
+    keys.push_back({std::move(up), std::move(down), std::move(left), std::move(right)});
+}
+
+void InputAction::AddStick(std::string xAxis, std::string yAxis) {
+    sticks.push_back({std::move(xAxis), std::move(yAxis)});
+}
+
+InputAction& InputActionMap::Add(std::string actionName) {
+    actions.push_back(std::make_unique<InputAction>(std::move(actionName)));
+    actions.back()->map = this;
+    return *actions.back();
+}
+
+InputAction* InputActionMap::Find(std::string_view actionName) {
+    for (auto& action : actions)
+        if (action->Name() == actionName) return action.get();
+    return nullptr;
+}
+
+namespace InputActions {
+
+namespace {
+
+std::deque<InputActionMap>& Maps() {
+    static std::deque<InputActionMap> maps;
+    if (maps.empty()) {
+        InputActionMap& player = maps.emplace_back("Player");
+        InputAction& move = player.Add("Move");
+        move.AddKeys("W", "S", "A", "D");
+        move.AddKeys("Up", "Down", "Left", "Right");
+        move.AddStick("leftx", "lefty");
+    }
+    return maps;
+}
+
+}  // namespace
+
+InputActionMap& Map(std::string_view name) {
+    auto& maps = Maps();
+    for (auto& map : maps)
+        if (map.Name() == name) return map;
+    return maps.emplace_back(std::string(name));
+}
+
+InputAction* Find(std::string_view path) {
+    size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return nullptr;
+    return Map(path.substr(0, slash)).Find(path.substr(slash + 1));
+}
+
+bool BackReleased() { return Input::KeyReleased("Escape") || Input::KeyReleased("AC Back"); }
+
+}  // namespace InputActions

@@ -1,0 +1,40 @@
+// The GL objects behind a mesh or a texture. The CPU data is the truth; these are caches that the renderer fills
+// on first use and refills when the data's version moves on.
+// Rule: objects are released on the renderer's thread at its next frame, never from a destructor directly, so a
+// mesh may die anywhere; objects of a context that is gone are forgotten, not released.
+#pragma once
+
+#include <cstdint>
+
+enum class GpuKind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer };
+
+namespace Gpu {
+
+// Each new context gets a new generation; handles of another generation are stale.
+uint32_t Generation();
+uint32_t BeginContext();
+void EndContext();
+// Queues an object for deletion in the context that made it.
+void Release(GpuKind kind, uint32_t id, uint32_t generation);
+// Deletes what was queued for the current context (called by the renderer).
+void DeleteReleased();
+
+}  // namespace Gpu
+
+// A slot of up to three GL objects. Copying a mesh or texture copies its data, never these.
+struct GpuSlot {
+    uint32_t ids[3] = {0, 0, 0};
+    GpuKind kinds[3] = {GpuKind::Buffer, GpuKind::Buffer, GpuKind::Buffer};
+    uint32_t generation = 0;
+    uint64_t uploadedVersion = 0;
+
+    GpuSlot() = default;
+    GpuSlot(const GpuSlot&) {}
+    GpuSlot& operator=(const GpuSlot&) { return *this; }
+    ~GpuSlot() { Reset(); }
+
+    // Whether the objects belong to the current context.
+    bool Live() const { return generation != 0 && generation == Gpu::Generation(); }
+    // Queues the objects for deletion and empties the slot.
+    void Reset();
+};

@@ -1,0 +1,823 @@
+#include "Engine/Render/Renderer.h"
+
+#include <GLES3/gl3.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <map>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Render/GpuResource.h"
+
+namespace {
+
+// Attribute slots, as the shader library binds them.
+enum Slot : GLuint { Position = 0, Normal = 1, ColorSlot = 2, Uv = 3, Model0 = 4, TintSlot = 8 };
+
+constexpr GLint ShadowUnit = 7;
+constexpr GLint FirstMaterialUnit = 1;
+
+struct Instance {
+    Mat4 model;
+    Vec4 tint;
+};
+
+struct UnlitVertex {
+    Vec3 position;
+    Vec4 color;
+    Vec2 uv;
+};
+
+void SetInstanceAttributes() {
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(Model0 + column);
+        glVertexAttribPointer(Model0 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(sizeof(Vec4) * column));
+        glVertexAttribDivisor(Model0 + column, 1);
+    }
+    glEnableVertexAttribArray(TintSlot);
+    glVertexAttribPointer(TintSlot, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, tint)));
+    glVertexAttribDivisor(TintSlot, 1);
+}
+
+// Fills in the constant values that shaders read when an attribute has no array.
+void SetDefaultAttributes() {
+    glVertexAttrib4f(Normal, 0, 1, 0, 0);
+    glVertexAttrib4f(ColorSlot, 1, 1, 1, 1);
+    glVertexAttrib4f(Uv, 0, 0, 0, 0);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttrib4f(Model0 + column, column == 0, column == 1, column == 2, column == 3);
+    glVertexAttrib4f(TintSlot, 1, 1, 1, 1);
+}
+
+GLint WrapMode(TextureWrap wrap) {
+    switch (wrap) {
+        case TextureWrap::Repeat: return GL_REPEAT;
+        case TextureWrap::Mirror: return GL_MIRRORED_REPEAT;
+        default: return GL_CLAMP_TO_EDGE;
+    }
+}
+
+// Sends a texture's pixels to the GPU when they or its settings changed, and binds it to a unit.
+void BindTexture(const Texture& texture, GLint unit) {
+    glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    GpuSlot& slot = texture.gpu;
+    bool alpha = texture.Format() == TextureFormat::Alpha8;
+    GLenum format = alpha ? GL_RED : GL_RGBA;
+    GLint internal = alpha ? GL_R8 : GL_RGBA8;
+    bool mipmapped = texture.filter == TextureFilter::Mipmapped;
+    if (!slot.Live() || slot.uploadedVersion != texture.Version()) {
+        slot.Reset();
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        slot.ids[0] = id;
+        slot.kinds[0] = GpuKind::Texture;
+        slot.generation = Gpu::Generation();
+        slot.uploadedVersion = texture.Version();
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        bool hasPixels = !texture.gpuOnly && !texture.pixels.empty();
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, texture.Width(), texture.Height(), 0, format, GL_UNSIGNED_BYTE,
+                     hasPixels ? texture.pixels.data() : nullptr);
+        GLint magnify = texture.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+        GLint minify = mipmapped ? GL_LINEAR_MIPMAP_LINEAR : magnify;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(texture.wrap));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(texture.wrap));
+        if (alpha) {
+            // A mask reads as white with the mask as alpha.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
+        if (mipmapped && hasPixels) glGenerateMipmap(GL_TEXTURE_2D);
+        texture.dirty.reset();
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, slot.ids[0]);
+    if (texture.dirty && !texture.gpuOnly) {
+        PixelRect r = *texture.dirty;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.Width());
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, format, GL_UNSIGNED_BYTE, texture.pixels.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+        texture.dirty.reset();
+    }
+}
+
+// Sends a mesh to the GPU when it changed since it was last sent, and binds its vertex array.
+void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
+    GpuSlot& slot = mesh.gpu;
+    if (slot.Live() && slot.uploadedVersion == mesh.Version()) {
+        glBindVertexArray(slot.ids[0]);
+        return;
+    }
+    if (!slot.Live()) {
+        slot.Reset();
+        GLuint ids[3] = {};
+        glGenVertexArrays(1, &ids[0]);
+        glGenBuffers(2, &ids[1]);
+        for (int i = 0; i < 3; ++i) slot.ids[i] = ids[i];
+        slot.kinds[0] = GpuKind::VertexArray;
+        slot.kinds[1] = slot.kinds[2] = GpuKind::Buffer;
+        slot.generation = Gpu::Generation();
+    }
+    slot.uploadedVersion = mesh.Version();
+    glBindVertexArray(slot.ids[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, slot.ids[1]);
+    size_t count = mesh.positions.size();
+    size_t positionBytes = count * sizeof(Vec3);
+    size_t normalBytes = mesh.normals.size() == count ? count * sizeof(Vec3) : 0;
+    size_t colorBytes = mesh.colors.size() == count ? count * sizeof(Color) : 0;
+    size_t uvBytes = mesh.uvs.size() == count ? count * sizeof(Vec2) : 0;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + normalBytes + colorBytes + uvBytes), nullptr,
+                 GL_STATIC_DRAW);
+    size_t offset = 0;
+    auto section = [&](GLuint attribute, GLint components, const void* data, size_t bytes) {
+        if (bytes == 0) {
+            glDisableVertexAttribArray(attribute);
+            return;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+        offset += bytes;
+    };
+    section(Position, 3, mesh.positions.data(), positionBytes);
+    section(Normal, 3, mesh.normals.data(), normalBytes);
+    section(ColorSlot, 4, mesh.colors.data(), colorBytes);
+    section(Uv, 2, mesh.uvs.data(), uvBytes);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ids[2]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    SetInstanceAttributes();
+}
+
+// A soft round puff for particles that bring no texture of their own.
+Texture MakePuffTexture() {
+    const int size = 64;
+    Texture texture(size, size, TextureFormat::Alpha8);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float dx = (float(x) + 0.5f) / size * 2 - 1, dy = (float(y) + 0.5f) / size * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = Math::Clamp01(1 - d);
+            texture.pixels[size_t(y * size + x)] = uint8_t(std::nearbyint(a * a * (3 - 2 * a) * 255));
+        }
+    }
+    return texture;
+}
+
+}  // namespace
+
+struct Renderer::State {
+    RendererSettings settings;
+    ShaderLibrary shaders;
+    uint32_t generation = 0;
+    FrameStats stats;
+    std::map<std::string, Vec4, std::less<>> globalVectors;
+    std::map<std::string, float, std::less<>> globalFloats;
+
+    std::shared_ptr<Shader> shadowShader, unlitShader, uiShader;
+    Texture white{1, 1};
+    Texture puff = MakePuffTexture();
+    GLuint instanceBuffer = 0;
+    GLuint unlitArray = 0, unlitBuffer = 0, unlitIndices = 0;
+    GLuint uiArray = 0, uiBuffer = 0, uiIndices = 0;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    bool ready = false;
+
+    // Per pass
+    Mat4 viewProjection{1};
+    Mat4 shadowMatrix{1};
+    bool shadowsOn = false;
+    const Lighting* lighting = nullptr;
+    Camera camera;
+    const Shader* boundShader = nullptr;
+    const Material* boundMaterial = nullptr;
+    std::vector<Instance> instances;
+    std::vector<UnlitVertex> unlitVertices;
+    std::vector<uint32_t> unlitIndexList;
+
+    explicit State(RendererSettings s) : settings(std::move(s)), shaders(settings.shaderFolder) {}
+
+    void BindTarget(const DrawTarget& target);
+    void EnsureShadowMap(int size);
+    void ApplyFrameUniforms(const Shader& shader);
+    void ApplyMaterial(const Material& material);
+    void UseShader(const Shader& shader);
+    void SetBlend(BlendMode blend);
+    void DrawShadows(const DrawList& list);
+    void DrawItems(std::vector<const DrawItem*>& items, bool transparent);
+    void DrawUnlit(const DrawList& list);
+    void FlushUnlit(const Texture& texture, BlendMode blend);
+};
+
+Renderer::Renderer(RendererSettings settings) : state(std::make_unique<State>(std::move(settings))) {
+    State& s = *state;
+    s.generation = Gpu::BeginContext();
+    s.white.pixels = {255, 255, 255, 255};
+    s.globalVectors["_WorldOriginOffset"] = Vec4(0);
+    s.globalFloats["_WorldSize"] = s.settings.worldSize;
+    s.shadowShader = s.shaders.Find("Shadow");
+    s.unlitShader = s.shaders.Find("Unlit");
+    s.uiShader = s.shaders.Find("Ui");
+    s.ready = s.shadowShader && s.unlitShader && s.uiShader;
+    glGenBuffers(1, &s.instanceBuffer);
+
+    glGenVertexArrays(1, &s.unlitArray);
+    glGenBuffers(1, &s.unlitBuffer);
+    glGenBuffers(1, &s.unlitIndices);
+    glBindVertexArray(s.unlitArray);
+    glBindBuffer(GL_ARRAY_BUFFER, s.unlitBuffer);
+    glEnableVertexAttribArray(Position);
+    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
+    glEnableVertexAttribArray(ColorSlot);
+    glVertexAttribPointer(ColorSlot, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<void*>(offsetof(UnlitVertex, color)));
+    glEnableVertexAttribArray(Uv);
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<void*>(offsetof(UnlitVertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.unlitIndices);
+
+    glGenVertexArrays(1, &s.uiArray);
+    glGenBuffers(1, &s.uiBuffer);
+    glGenBuffers(1, &s.uiIndices);
+    glBindVertexArray(s.uiArray);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiBuffer);
+    using UiVertex = UiBatch::Vertex;
+    glEnableVertexAttribArray(Position);
+    glVertexAttribPointer(Position, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(Uv);
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(ColorSlot);
+    glVertexAttribPointer(ColorSlot, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIndices);
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    State& s = *state;
+    GLuint buffers[] = {s.instanceBuffer, s.unlitBuffer, s.unlitIndices, s.uiBuffer, s.uiIndices};
+    glDeleteBuffers(5, buffers);
+    GLuint arrays[] = {s.unlitArray, s.uiArray};
+    glDeleteVertexArrays(2, arrays);
+    if (s.shadowFramebuffer) glDeleteFramebuffers(1, &s.shadowFramebuffer);
+    if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
+    s.white.gpu.Reset();
+    s.puff.gpu.Reset();
+    s.shadowShader.reset();
+    s.unlitShader.reset();
+    s.uiShader.reset();
+    state.reset();
+    Gpu::EndContext();
+}
+
+bool Renderer::Ready() const { return state->ready; }
+ShaderLibrary& Renderer::Shaders() { return state->shaders; }
+const FrameStats& Renderer::Stats() const { return state->stats; }
+
+std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName) {
+    auto shader = state->shaders.Find(shaderName);
+    return shader ? std::make_shared<Material>(shader) : nullptr;
+}
+
+void Renderer::SetGlobalVector(const std::string& name, Vec4 value) { state->globalVectors[name] = value; }
+void Renderer::SetGlobalFloat(const std::string& name, float value) { state->globalFloats[name] = value; }
+
+std::optional<Vec4> Renderer::GlobalVector(const std::string& name) const {
+    auto it = state->globalVectors.find(name);
+    return it == state->globalVectors.end() ? std::nullopt : std::optional(it->second);
+}
+
+void Renderer::BeginFrame() {
+    state->stats = {};
+    Gpu::DeleteReleased();
+}
+
+void Renderer::State::BindTarget(const DrawTarget& target) {
+    GLuint framebuffer = 0;
+    if (const RenderTarget* rt = target.target) {
+        // Built on first use: [0] resolved (the texture), [1] multisampled when asked for.
+        if (!rt->framebuffers.Live()) {
+            rt->framebuffers.Reset();
+            rt->renderbuffers.Reset();
+            BindTexture(*rt->ColorTexture(), 0);
+            GLuint fbos[2] = {}, rbos[2] = {};
+            glGenFramebuffers(rt->Samples() > 0 ? 2 : 1, fbos);
+            glGenRenderbuffers(rt->Samples() > 0 ? 2 : 1, rbos);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt->ColorTexture()->gpu.ids[0],
+                                   0);
+            if (rt->Samples() > 0) {
+                GLint maxSamples = 0;
+                glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+                GLsizei samples = std::min(rt->Samples(), int(maxSamples));
+                glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+                glBindRenderbuffer(GL_RENDERBUFFER, rbos[0]);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, rt->Width(), rt->Height());
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbos[0]);
+                glBindRenderbuffer(GL_RENDERBUFFER, rbos[1]);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, rt->Width(),
+                                                 rt->Height());
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbos[1]);
+            } else {
+                glBindRenderbuffer(GL_RENDERBUFFER, rbos[0]);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, rt->Width(), rt->Height());
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbos[0]);
+            }
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("[Render] a {} x {} render target is incomplete", rt->Width(), rt->Height());
+            for (int i = 0; i < 2; ++i) {
+                rt->framebuffers.ids[i] = fbos[i];
+                rt->framebuffers.kinds[i] = GpuKind::Framebuffer;
+                rt->renderbuffers.ids[i] = rbos[i];
+                rt->renderbuffers.kinds[i] = GpuKind::Renderbuffer;
+            }
+            rt->framebuffers.generation = rt->renderbuffers.generation = Gpu::Generation();
+        }
+        framebuffer = rt->Samples() > 0 ? rt->framebuffers.ids[1] : rt->framebuffers.ids[0];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, target.size.x, target.size.y);
+}
+
+// Copies a multisampled target into its texture, so it can be sampled or read.
+void ResolveTarget(const DrawTarget& target) {
+    const RenderTarget* rt = target.target;
+    if (!rt || rt->Samples() <= 0 || !rt->framebuffers.Live()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->framebuffers.ids[1]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rt->framebuffers.ids[0]);
+    glBlitFramebuffer(0, 0, rt->Width(), rt->Height(), 0, 0, rt->Width(), rt->Height(), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::State::EnsureShadowMap(int size) {
+    if (shadowFramebuffer && shadowSize == size) return;
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    shadowSize = size;
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Comparison with linear filtering gives each lookup a 2 x 2 blend of shadow tests.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("[Render] the {} x {} shadow map is incomplete", size, size);
+}
+
+void Renderer::State::UseShader(const Shader& shader) {
+    if (boundShader == &shader) return;
+    boundShader = &shader;
+    boundMaterial = nullptr;
+    glUseProgram(shader.Program());
+    ApplyFrameUniforms(shader);
+}
+
+void Renderer::State::ApplyFrameUniforms(const Shader& shader) {
+    auto vec3 = [&](const char* name, Vec3 v) {
+        if (int at = shader.Uniform(name); at >= 0) glUniform3f(at, v.x, v.y, v.z);
+    };
+    auto color = [&](const char* name, Color c, float intensity = 1) {
+        if (int at = shader.Uniform(name); at >= 0) glUniform3f(at, c.r * intensity, c.g * intensity, c.b * intensity);
+    };
+    if (int at = shader.Uniform("uViewProjection"); at >= 0)
+        glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    if (int at = shader.Uniform("uShadowMatrix"); at >= 0)
+        glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    vec3("uCameraPosition", camera.position);
+    vec3("uCameraRight", camera.Right());
+    vec3("uCameraUp", camera.Up());
+    const Lighting& l = *lighting;
+    vec3("uSunDirection", glm::normalize(l.sunDirection));
+    color("uSunColor", l.sunColor, l.sunIntensity);
+    color("uSkyColor", l.skyColor);
+    color("uGroundColor", l.groundColor);
+    color("uFogColor", l.fogColor);
+    if (int at = shader.Uniform("uFog"); at >= 0)
+        glUniform3f(at, l.fogStart, std::max(l.fogStart + 0.001f, l.fogEnd), l.fogMax);
+    if (int at = shader.Uniform("uShadow"); at >= 0)
+        glUniform4f(at, shadowsOn ? l.shadowStrength : 0, shadowSize > 0 ? 1.0f / float(shadowSize) : 0,
+                    l.shadowDistance, 0);
+    if (int at = shader.Uniform("uShadowMap"); at >= 0) glUniform1i(at, ShadowUnit);
+    for (auto& [name, value] : globalVectors)
+        if (int at = shader.Uniform(name); at >= 0) glUniform4f(at, value.x, value.y, value.z, value.w);
+    for (auto& [name, value] : globalFloats)
+        if (int at = shader.Uniform(name); at >= 0) glUniform1f(at, value);
+}
+
+void Renderer::State::ApplyMaterial(const Material& material) {
+    if (boundMaterial == &material) return;
+    boundMaterial = &material;
+    const Shader& shader = *boundShader;
+    GLint unit = FirstMaterialUnit;
+    for (auto& [name, value] : material.Properties()) {
+        int at = shader.Uniform(name);
+        if (at < 0) continue;
+        if (auto* f = std::get_if<float>(&value)) {
+            glUniform1f(at, *f);
+        } else if (auto* c = std::get_if<Color>(&value)) {
+            glUniform4f(at, c->r, c->g, c->b, c->a);
+        } else if (auto* v = std::get_if<Vec4>(&value)) {
+            glUniform4f(at, v->x, v->y, v->z, v->w);
+        } else if (auto* t = std::get_if<std::shared_ptr<Texture>>(&value)) {
+            BindTexture(*t ? **t : white, unit);
+            glUniform1i(at, unit++);
+        }
+    }
+    SetBlend(material.blend);
+    if (material.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+}
+
+void Renderer::State::SetBlend(BlendMode blend) {
+    switch (blend) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            break;
+    }
+}
+
+namespace {
+
+// The light's view and projection, a box around the part of the camera's view that gets shadows. The box is a
+// sphere's, so it keeps its size as the camera turns, and it moves in whole shadow-map texels, so shadow edges
+// do not crawl as the camera moves.
+Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size) {
+    float distance = std::min(camera.farClip, lighting.shadowDistance);
+    auto corners = camera.Corners(camera.nearClip, distance);
+    Vec3 center{};
+    for (Vec3 corner : corners) center += corner / 8.0f;
+    float radius = 0;
+    for (Vec3 corner : corners) radius = std::max(radius, glm::length(corner - center));
+    radius = std::ceil(radius);
+    Vec3 direction = glm::normalize(lighting.sunDirection);
+    Vec3 up = std::abs(direction.y) > 0.99f ? Math::Forward : Math::Up;
+    Mat4 rotation = glm::lookAtLH(Vec3(0), direction, up);
+    Vec3 c = Vec3(rotation * Vec4(center, 1));
+    float texel = 2 * radius / float(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters behind the view (toward the sun) still throw shadows into it.
+    const float behind = 120;
+    Mat4 projection =
+        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind, c.z + radius);
+    return projection * rotation;
+}
+
+struct BatchKey {
+    const Mesh* mesh;
+    const Material* material;
+    int subMesh;
+    bool operator==(const BatchKey&) const = default;
+};
+
+}  // namespace
+
+void Renderer::State::DrawShadows(const DrawList& list) {
+    const Lighting& l = *lighting;
+    EnsureShadowMap(std::clamp(l.shadowMapSize, 256, 4096));
+    shadowMatrix = ShadowMatrix(camera, l, shadowSize);
+    Frustum lightFrustum = Frustum::FromMatrix(shadowMatrix);
+    std::vector<const DrawItem*> casters;
+    for (const DrawItem& item : list.items) {
+        if (!item.castShadows || !item.mesh || !item.material || item.material->Transparent()) continue;
+        if (!lightFrustum.Intersects(item.mesh->bounds.Transformed(item.transform))) continue;
+        casters.push_back(&item);
+    }
+    // The material does not matter to depth; batching by mesh alone folds more together.
+    std::stable_sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+        return std::tie(a->mesh, a->subMesh) < std::tie(b->mesh, b->subMesh);
+    });
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // open shapes (planes, blades) throw shadows from either side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    Mat4 saved = viewProjection;
+    viewProjection = shadowMatrix;
+    boundShader = nullptr;
+    UseShader(*shadowShader);
+    for (size_t i = 0; i < casters.size();) {
+        size_t end = i;
+        instances.clear();
+        while (end < casters.size() && casters[end]->mesh == casters[i]->mesh &&
+               casters[end]->subMesh == casters[i]->subMesh) {
+            instances.push_back({casters[end]->transform, Vec4(1)});
+            ++end;
+        }
+        const Mesh& mesh = *casters[i]->mesh;
+        SubMesh part = mesh.Part(std::clamp(casters[i]->subMesh, 0, mesh.SubMeshCount() - 1));
+        BindMesh(mesh, instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(part.indexStart) * sizeof(uint32_t)),
+                                GLsizei(instances.size()));
+        stats.shadowDrawCalls += 1;
+        stats.shadowTriangles += int(part.indexCount / 3 * instances.size());
+        i = end;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    viewProjection = saved;
+    boundShader = nullptr;
+}
+
+void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transparent) {
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& first = *items[i];
+        BatchKey key{first.mesh, first.material, first.subMesh};
+        instances.clear();
+        size_t end = i;
+        while (end < items.size() && BatchKey{items[end]->mesh, items[end]->material, items[end]->subMesh} == key) {
+            const DrawItem& item = *items[end];
+            Color tint = item.baseColor.value_or(item.material->BaseColor());
+            instances.push_back({item.transform, tint.ToVec4()});
+            ++end;
+        }
+        i = end;
+        if (!first.material->shader) continue;
+        UseShader(*first.material->shader);
+        ApplyMaterial(*first.material);
+        if (transparent) glDepthMask(GL_FALSE);
+        const Mesh& mesh = *first.mesh;
+        SubMesh part = mesh.Part(std::clamp(first.subMesh, 0, mesh.SubMeshCount() - 1));
+        BindMesh(mesh, instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(part.indexStart) * sizeof(uint32_t)),
+                                GLsizei(instances.size()));
+        stats.drawCalls += 1;
+        stats.instances += int(instances.size());
+        stats.triangles += int(part.indexCount / 3 * instances.size());
+    }
+}
+
+void Renderer::State::FlushUnlit(const Texture& texture, BlendMode blend) {
+    if (unlitIndexList.empty()) return;
+    UseShader(*unlitShader);
+    boundMaterial = nullptr;
+    SetBlend(blend);
+    glDisable(GL_CULL_FACE);
+    BindTexture(texture, FirstMaterialUnit);
+    if (int at = unlitShader->Uniform("_MainTex"); at >= 0) glUniform1i(at, FirstMaterialUnit);
+    glBindVertexArray(unlitArray);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(unlitVertices.size() * sizeof(UnlitVertex)), unlitVertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(unlitIndexList.size() * sizeof(uint32_t)), unlitIndexList.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(unlitIndexList.size()), GL_UNSIGNED_INT, nullptr);
+    stats.drawCalls += 1;
+    stats.triangles += int(unlitIndexList.size() / 3);
+    unlitVertices.clear();
+    unlitIndexList.clear();
+}
+
+namespace {
+
+void AppendQuad(std::vector<UnlitVertex>& vertices, std::vector<uint32_t>& indices, const std::array<Vec3, 4>& corners,
+                const std::array<Vec2, 4>& uvs, Vec4 colorA, Vec4 colorB) {
+    auto base = uint32_t(vertices.size());
+    for (int i = 0; i < 4; ++i) vertices.push_back({corners[size_t(i)], i < 2 ? colorA : colorB, uvs[size_t(i)]});
+    for (uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + index);
+}
+
+}  // namespace
+
+void Renderer::State::DrawUnlit(const DrawList& list) {
+    Vec3 right = camera.Right(), up = camera.Up(), eye = camera.position;
+    const std::array<Vec2, 4> fullUv{Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+    // Lines: a strip across the line, turned so that it faces the eye.
+    for (const LineSegment& line : list.lines) {
+        Vec3 along = line.to - line.from;
+        Vec3 toEye = eye - (line.from + line.to) * 0.5f;
+        Vec3 side = glm::cross(along, toEye);
+        if (glm::length(side) < 1e-6f) side = right;
+        side = glm::normalize(side) * (line.width * 0.5f);
+        AppendQuad(unlitVertices, unlitIndexList, {line.from - side, line.from + side, line.to + side, line.to - side},
+                   {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, line.color.ToVec4(), line.toColor.ToVec4());
+    }
+    FlushUnlit(white, BlendMode::Alpha);
+
+    // Particles: each buffer far to near, so blended puffs overlap correctly.
+    for (const ParticleDraw& draw : list.particles) {
+        if (!draw.buffer || draw.buffer->Empty()) continue;
+        const ParticleBuffer& buffer = *draw.buffer;
+        std::vector<const Particle*> order;
+        for (const Particle& particle : buffer.particles) order.push_back(&particle);
+        Vec3 forward = camera.Forward();
+        std::stable_sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
+            return glm::dot(a->position - eye, forward) > glm::dot(b->position - eye, forward);
+        });
+        for (const Particle* particle : order) {
+            float h = buffer.SizeOf(*particle) * 0.5f;
+            Vec4 color = buffer.ColorOf(*particle).ToVec4();
+            Vec3 p = particle->position;
+            AppendQuad(unlitVertices, unlitIndexList,
+                       {p - right * h - up * h, p - right * h + up * h, p + right * h + up * h, p + right * h - up * h},
+                       fullUv, color, color);
+        }
+        const Texture* texture = &puff;
+        BlendMode blend = BlendMode::Alpha;
+        if (draw.material) {
+            if (auto t = draw.material->GetTexture("_MainTex")) texture = t.get();
+            blend = draw.material->blend == BlendMode::Opaque ? BlendMode::Alpha : draw.material->blend;
+        }
+        FlushUnlit(*texture, blend);
+    }
+
+    // Billboard text: the quads' local plane is turned to face the camera at the text's position.
+    for (const BillboardText& text : list.texts) {
+        if (text.quads.empty()) continue;
+        for (const GlyphQuad& quad : text.quads) {
+            auto at = [&](float x, float y) { return text.position + (right * x + up * y) * text.scale; };
+            Vec4 color = quad.color.ToVec4();
+            AppendQuad(unlitVertices, unlitIndexList,
+                       {at(quad.min.x, quad.min.y), at(quad.min.x, quad.max.y), at(quad.max.x, quad.max.y),
+                        at(quad.max.x, quad.min.y)},
+                       {Vec2(quad.uvMin.x, quad.uvMax.y), quad.uvMin, Vec2(quad.uvMax.x, quad.uvMin.y), quad.uvMax},
+                       color, color);
+        }
+        FlushUnlit(text.texture ? *text.texture : white, BlendMode::Alpha);
+    }
+}
+
+void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget target) {
+    State& s = *state;
+    if (!s.ready || target.size.x <= 0 || target.size.y <= 0) return;
+    s.lighting = &lighting;
+    s.camera = cameraIn;
+    s.camera.aspect = float(target.size.x) / float(target.size.y);
+    s.viewProjection = s.camera.ViewProjection();
+    s.boundShader = nullptr;
+    s.boundMaterial = nullptr;
+    SetDefaultAttributes();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Faces are wound clockwise seen from the front, in this left-handed space.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    // Cull against the view, then split into opaque and transparent.
+    Frustum frustum = s.camera.ViewFrustum();
+    std::vector<const DrawItem*> opaque, transparent;
+    for (const DrawItem& item : list.items) {
+        if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
+        if (!frustum.Intersects(item.mesh->bounds.Transformed(item.transform))) {
+            ++s.stats.culled;
+            continue;
+        }
+        (item.material->Transparent() ? transparent : opaque).push_back(&item);
+    }
+
+    s.shadowsOn = lighting.shadows && s.shadowShader && !opaque.empty();
+    if (s.shadowsOn) s.DrawShadows(list);
+
+    s.BindTarget(target);
+    Color back = s.camera.background;
+    glClearColor(back.r, back.g, back.b, back.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + ShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    BindTexture(s.white, 0);  // samplers a material leaves unset read white
+
+    auto key = [](const DrawItem* item) {
+        return std::make_tuple(item->material->queue, item->material->shader ? item->material->shader->Id() : 0u,
+                               item->material->Id(), item->mesh, item->subMesh);
+    };
+    std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    s.DrawItems(opaque, false);
+
+    // Transparent draws go far to near; neighbours that match still share a draw.
+    Vec3 eye = s.camera.position;
+    auto distance = [&](const DrawItem* item) {
+        return glm::length(Vec3(item->transform * Vec4(item->mesh->bounds.Center(), 1)) - eye);
+    };
+    std::stable_sort(transparent.begin(), transparent.end(), [&](auto* a, auto* b) {
+        if (a->material->queue != b->material->queue) return a->material->queue < b->material->queue;
+        return distance(a) > distance(b);
+    });
+    s.DrawItems(transparent, true);
+
+    s.DrawUnlit(list);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    ResolveTarget(target);
+}
+
+void Renderer::DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget target) {
+    State& s = *state;
+    if (!s.ready || batch.Empty() || target.size.x <= 0 || target.size.y <= 0) return;
+    s.lighting = &lighting;
+    s.BindTarget(target);
+    SetDefaultAttributes();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    s.SetBlend(BlendMode::Alpha);
+    s.boundShader = nullptr;
+    glUseProgram(s.uiShader->Program());
+    if (int at = s.uiShader->Uniform("uCanvas"); at >= 0)
+        glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(canvasToClip));
+    if (int at = s.uiShader->Uniform("_MainTex"); at >= 0) glUniform1i(at, 0);
+    glBindVertexArray(s.uiArray);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.Vertices().size() * sizeof(UiBatch::Vertex)),
+                 batch.Vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.Indices().size() * sizeof(uint32_t)), batch.Indices().data(),
+                 GL_STREAM_DRAW);
+    for (const UiBatch::Run& run : batch.Runs()) {
+        if (run.clip) {
+            // The clip rectangle's corners through the canvas matrix, in target pixels.
+            Vec4 a = canvasToClip * Vec4(run.clip->Min(), 0, 1), b = canvasToClip * Vec4(run.clip->Max(), 0, 1);
+            Vec2 low = (glm::min(Vec2(a), Vec2(b)) * 0.5f + 0.5f) * Vec2(target.size);
+            Vec2 high = (glm::max(Vec2(a), Vec2(b)) * 0.5f + 0.5f) * Vec2(target.size);
+            glEnable(GL_SCISSOR_TEST);
+            auto x = GLint(std::nearbyint(low.x)), y = GLint(std::nearbyint(low.y));
+            glScissor(x, y, std::max(0, GLint(std::nearbyint(high.x)) - x),
+                      std::max(0, GLint(std::nearbyint(high.y)) - y));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        BindTexture(run.texture ? *run.texture : s.white, 0);
+        glDrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(run.firstIndex) * sizeof(uint32_t)));
+        s.stats.drawCalls += 1;
+        s.stats.triangles += int(run.indexCount / 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    ResolveTarget(target);
+}
+
+Image Renderer::Capture(DrawTarget target) {
+    Image image{target.size.x, target.size.y, 4, {}};
+    image.pixels.resize(size_t(target.size.x) * size_t(target.size.y) * 4);
+    GLuint framebuffer = target.target && target.target->framebuffers.Live() ? target.target->framebuffers.ids[0] : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target.size.x, target.size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    // GL's rows run bottom up; an image's run top down.
+    size_t row = size_t(target.size.x) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < target.size.y / 2; ++y) {
+        uint8_t* a = image.Row(y);
+        uint8_t* b = image.Row(target.size.y - 1 - y);
+        std::copy(a, a + row, swap.data());
+        std::copy(b, b + row, a);
+        std::copy(swap.data(), swap.data() + row, b);
+    }
+    return image;
+}

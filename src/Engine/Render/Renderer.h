@@ -1,0 +1,80 @@
+// Draws draw lists through a camera, then the interface batch, into the window or a render target, with one
+// sun's soft shadow, sky fill and haze. Draws are culled against the view, sorted by shader, material and mesh,
+// and repeats of one mesh and material go out as one instanced draw; the frame's counts are kept in Stats.
+// Rule: make it once the GL context exists, use it on that thread, and destroy it before the context.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/DrawList.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Render/Lighting.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/RenderTarget.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/UiBatch.h"
+
+struct RendererSettings {
+    std::filesystem::path shaderFolder;  // where Name.glsl files are found
+    float worldSize = 1024;              // the side of the world's square torus, for patterns that wrap with it
+};
+
+// What the frame cost. The main pass counts what was in view; the shadow pass is counted apart.
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int instances = 0;  // meshes drawn, also those folded into instanced draws
+    int culled = 0;     // draw items outside the view
+    int shadowDrawCalls = 0;
+    int shadowTriangles = 0;
+};
+
+// Where a pass draws: the window's framebuffer of a size, or a render target.
+struct DrawTarget {
+    Vec2i size{};
+    const RenderTarget* target = nullptr;
+
+    static DrawTarget Screen(Vec2i size) { return {size, nullptr}; }
+    static DrawTarget Into(const RenderTarget& target) { return {{target.Width(), target.Height()}, &target}; }
+};
+
+class Renderer {
+public:
+    // Compiles the built-in shaders; check Ready (the failure is logged).
+    explicit Renderer(RendererSettings settings);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool Ready() const;
+    ShaderLibrary& Shaders();
+    // A new material with a shader from the library ("Lit", "Ground", "Unlit"); null when the shader is missing.
+    std::shared_ptr<Material> CreateMaterial(const std::string& shaderName);
+
+    Lighting lighting;
+
+    // A value every shader that declares it receives ("_WorldOriginOffset", "_Time").
+    void SetGlobalVector(const std::string& name, Vec4 value);
+    void SetGlobalFloat(const std::string& name, float value);
+    std::optional<Vec4> GlobalVector(const std::string& name) const;
+
+    // Starts a frame: counts go back to zero and released GL objects are deleted.
+    void BeginFrame();
+    // Clears the target to the camera's background and draws the list through the camera (its aspect is taken
+    // from the target).
+    void Draw(const Camera& camera, const DrawList& list, DrawTarget target);
+    // Draws the interface on top of what is there; canvasToClip maps canvas space onto the target.
+    void DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget target);
+    // Reads back what was drawn, top row first. Resolves multisampling.
+    Image Capture(DrawTarget target);
+
+    const FrameStats& Stats() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};

@@ -1,0 +1,48 @@
+// A shader program from one source file: the vertex and fragment stages are the same text compiled with VERTEX
+// or FRAGMENT defined, after `#include "Name.glsl"` lines are replaced by files from the same folder.
+// Rule: shaders are found by name through a ShaderLibrary, which compiles each once in the current context.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+class Shader {
+public:
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    const std::string& Name() const { return name; }
+    uint32_t Program() const { return program; }
+    // The location of a uniform, -1 when the program has none of that name (looked up once).
+    int Uniform(const std::string& uniform) const;
+    // A number for sorting draws, unique among live shaders.
+    uint32_t Id() const { return program; }
+
+private:
+    friend class ShaderLibrary;
+    Shader() = default;
+    std::string name;
+    uint32_t program = 0;
+    uint32_t generation = 0;
+    mutable std::map<std::string, int, std::less<>> uniforms;
+};
+
+class ShaderLibrary {
+public:
+    explicit ShaderLibrary(std::filesystem::path folder) : folder(std::move(folder)) {}
+
+    // The shader "Name" from Name.glsl, compiled on first use; null (and an error logged) when it is missing or
+    // does not compile.
+    std::shared_ptr<Shader> Find(const std::string& name);
+    // Compiles a shader from source text, for code that makes its own.
+    static std::shared_ptr<Shader> Compile(const std::string& name, const std::string& source, std::string& error);
+
+    const std::filesystem::path& Folder() const { return folder; }
+
+private:
+    std::filesystem::path folder;
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;
+};

@@ -1,0 +1,73 @@
+// The interface's 2D drawing for one frame: textured and tinted quads, nine-sliced and filled images and glyph
+// quads, with scissor clipping, in a canvas space that an orthographic matrix maps onto the target. Quads draw
+// in the order added; neighbours with the same texture and clip share one draw call.
+// Rule: canvas space has y up, like screen space; clip rectangles are in canvas units and must stay axis-aligned.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/DrawList.h"
+#include "Engine/Render/Texture.h"
+
+// An axis-aligned rectangle from its bottom-left corner.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    Vec2 Min() const { return {x, y}; }
+    Vec2 Max() const { return {x + width, y + height}; }
+    static Rect FromMinMax(Vec2 min, Vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    std::optional<Rect> Intersection(const Rect& other) const;
+};
+
+enum class FillMethod { Horizontal, Vertical };
+
+class UiBatch {
+public:
+    struct Vertex {
+        Vec2 position;
+        Vec2 uv;
+        Color color;
+    };
+    struct Run {
+        const Texture* texture = nullptr;  // null draws plain colour
+        std::optional<Rect> clip;
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+    };
+
+    // A quad given by its four corners (bottom-left, top-left, top-right, bottom-right), for rotated or scaled
+    // rectangles; uv (0, 0) is the top-left of the texture.
+    void Quad(const std::array<Vec2, 4>& corners, Rect uv, Color color, const Texture* texture = nullptr);
+    // An axis-aligned quad over a uv rectangle (the whole texture by default).
+    void Quad(Rect rect, Color color, const Texture* texture = nullptr, Rect uv = {0, 0, 1, 1});
+    // A nine-sliced image: borders (left, bottom, right, top) in texture pixels keep their size (times
+    // borderScale) while the middle stretches. Borders larger than the rectangle shrink to fit.
+    void Sliced(Rect rect, const Texture& texture, Vec4 borders, Color color, float borderScale = 1);
+    // An image shown only up to amount (0 to 1) of its width or height, as a progress bar does.
+    void Filled(Rect rect, Color color, const Texture* texture, float amount,
+                FillMethod method = FillMethod::Horizontal, bool reversed = false);
+    // Glyph quads (from the text layout) moved by offset, sampled from the atlas as alpha and tinted.
+    void Glyphs(std::span<const GlyphQuad> glyphs, const Texture& atlas, Vec2 offset = {}, Color tint = {1, 1, 1, 1});
+
+    // Clips what follows to a rectangle, inside the current clip; Pop returns to the one before.
+    void PushClip(Rect rect);
+    void PopClip();
+
+    void Clear();
+    bool Empty() const { return runs.empty(); }
+    const std::vector<Vertex>& Vertices() const { return vertices; }
+    const std::vector<uint32_t>& Indices() const { return indices; }
+    const std::vector<Run>& Runs() const { return runs; }
+
+private:
+    void Append(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color color,
+                const Texture* texture);
+
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Run> runs;
+    std::vector<std::optional<Rect>> clips;
+};

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "Engine/Platform/DataFolder.h"
+#include "Engine/Platform/FrameLimiter.h"
+#include "Engine/Platform/Signals.h"
+#include "Engine/Platform/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for the length of a scope (or clears it), and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+fs::path TempFolder(const char* leaf) {
+    fs::path folder = fs::temp_directory_path() / fmt::format("dravik-platform-{}-{}", leaf, ::getpid());
+    fs::remove_all(folder);
+    return folder;
+}
+
+}  // namespace
+
+TEST(DataFolder, TheGivenFolderWinsThenXdgThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::optional<fs::path> given;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/p", fs::path("/given"), "/given"},
+        {"/x/data", "/home/p", std::nullopt, "/x/data/Dravik"},
+        {"relative/data", "/home/p", std::nullopt, "/home/p/.local/share/Dravik"},  // a relative value is ignored
+        {nullptr, "/home/p", std::nullopt, "/home/p/.local/share/Dravik"},
+        {"", "/home/p", std::nullopt, "/home/p/.local/share/Dravik"},
+        {nullptr, nullptr, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(DataFolder::Resolve(c.given), c.expected) << (c.xdg ? c.xdg : "(none)");
+    }
+}
+
+TEST(DataFolder, ASecondLockOnTheSameFolderIsRefusedUntilTheFirstIsGone) {
+    fs::path folder = TempFolder("lock") / "nested";
+    std::string error;
+    auto first = DataFolderLock::Acquire(folder, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_TRUE(fs::exists(folder / DataFolderLock::FileName));
+    auto second = DataFolderLock::Acquire(folder, error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("another copy of Dravik"), std::string::npos) << error;
+    // Moving the lock keeps it held; destroying its last holder frees it.
+    DataFolderLock moved = std::move(*first);
+    first.reset();
+    EXPECT_FALSE(DataFolderLock::Acquire(folder, error));
+    { DataFolderLock gone = std::move(moved); }
+    EXPECT_TRUE(DataFolderLock::Acquire(folder, error)) << error;
+    EXPECT_FALSE(DataFolderLock::Acquire({}, error));
+    fs::remove_all(folder.parent_path());
+}
+
+TEST(FrameLimiter, SleepsToEachDeadlineWithoutSpinning) {
+    FrameLimiter limiter(100);
+    std::clock_t cpuStart = std::clock();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) limiter.Wait();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    EXPECT_GE(wall, 0.095);
+    EXPECT_LT(wall, 0.5);
+    EXPECT_LT(cpu, wall * 0.3);  // asleep, not busy
+
+    // A late frame does not make the next ones rush to catch up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    limiter.Wait();
+    auto before = std::chrono::steady_clock::now();
+    limiter.Wait();
+    double gap = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(gap, 0.008);
+}
+
+TEST(Signals, TerminateInterruptAndHangUpEachAskToQuit) {
+    Signals::InstallQuitHandlers();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Signals::ResetQuitRequest();
+        EXPECT_FALSE(Signals::QuitRequested());
+        std::raise(signal);
+        EXPECT_TRUE(Signals::QuitRequested()) << signal;
+    }
+    Signals::ResetQuitRequest();
+}
+
+TEST(Window, NoUsableVideoGivesOneLineAndNoWindow) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    std::string error;
+    auto window = Window::Open({"Dravik", {540, 960}, false}, error);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(Window, WithoutADisplayItStillHasARealContextOfTheAskedSize) {
+    std::string error;
+    auto window = Window::Open({"Dravik", {320, 480}, true}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(window->Headless());
+    EXPECT_EQ(window->Size(), Vec2i(320, 480));
+    EXPECT_EQ(window->DrawableSize(), Vec2i(320, 480));
+    std::vector<PlatformEvent> events;
+    window->PollEvents(events);
+    EXPECT_FALSE(window->CloseRequested());
+    Signals::InstallQuitHandlers();
+    std::raise(SIGTERM);
+    window->PollEvents(events);
+    EXPECT_TRUE(window->CloseRequested());
+    EXPECT_TRUE(std::holds_alternative<WindowEvent>(events.back()));
+    Signals::ResetQuitRequest();
+}

@@ -1,0 +1,269 @@
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Renderer.h"
+#include "GpuTest.h"
+#include "LogGuard.h"
+
+namespace {
+
+// The scene of the renderer's own picture: rust ground, a tall grey box that throws a shadow, a red box, a line
+// and a puff, seen from low enough that the sky shows at the top.
+struct TestScene {
+    Mesh ground = Mesh::Plane(600, 8, Color::Bytes(173, 92, 12));
+    Mesh box = Mesh::Box(Vec3(1));
+    std::shared_ptr<Material> groundMaterial, lit;
+    ParticleBuffer puff;
+    DrawList list;
+    Camera camera;
+
+    static constexpr Vec3 tower{0, 2, 0};
+    static constexpr Vec3 red{-3, 0.75f, 4};
+
+    explicit TestScene(Renderer& renderer) {
+        groundMaterial = renderer.CreateMaterial("Ground");
+        lit = renderer.CreateMaterial("Lit");
+        camera.position = {0, 7, -14};
+        camera.rotation = Math::Euler(20, 0, 0);
+        camera.fieldOfView = 60;
+        camera.background = renderer.lighting.fogColor;
+        list.items.push_back({&ground, groundMaterial.get(), Mat4(1), 0, std::nullopt, false});
+        list.items.push_back(
+            {&box, lit.get(), Math::TRS(tower, Quat(1, 0, 0, 0), Vec3(1.5f, 4, 1.5f)), 0, Color{0.6f, 0.6f, 0.62f, 1}});
+        list.items.push_back(
+            {&box, lit.get(), Math::TRS(red, Math::Euler(0, 30, 0), Vec3(1.5f)), 0, Color{0.85f, 0.12f, 0.1f, 1}});
+        list.items.push_back({&box, lit.get(), Math::TRS({4, 0.5f, 6}, Math::Euler(0, 50, 0), Vec3(1)), 0,
+                              Color{0.1f, 0.62f, 0.62f, 1}});
+        list.lines.push_back({{-3, 1.6f, 4}, {0, 4.2f, 0}, 0.08f, {0.4f, 1, 0.9f, 1}, {0.4f, 1, 0.9f, 1}});
+        Random random(3);
+        puff.settings.startColor = {0.9f, 0.85f, 0.75f, 0.8f};
+        puff.Emit(24, {3, 0.3f, 1}, random);
+        puff.Update(0.3f);
+        list.particles.push_back({&puff, nullptr});
+    }
+};
+
+void WritePng(const Image& image, const std::string& file) {
+    auto png = image.EncodePng();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+}  // namespace
+
+class RendererTest : public GpuTest {};
+
+TEST_F(RendererTest, ASceneShowsSkyShadowAndObjectsWhereTheyProject) {
+    TestScene scene(*renderer);
+    renderer->Draw(scene.camera, scene.list, Screen());
+    Image frame = renderer->Capture(Screen());
+    WritePng(frame, "RendererTestScene.png");
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+
+    // The top of the picture is open sky.
+    Color sky = frame.At(270, 4);
+    Color expected = scene.camera.background;
+    EXPECT_NEAR(sky.r, expected.r, 0.02f);
+    EXPECT_NEAR(sky.b, expected.b, 0.02f);
+
+    // Ground in the tower's shadow (toward +x and +z of it, as the sun falls) is darker than open ground.
+    Vec2i shadowed = PixelOf(scene.camera, {1.8f, 0, 0.75f}, {540, 960});
+    Vec2i open = PixelOf(scene.camera, {-2.5f, 0, 0.5f}, {540, 960});
+    float inShadow = Brightness(frame.At(shadowed.x, shadowed.y));
+    float inSun = Brightness(frame.At(open.x, open.y));
+    EXPECT_LT(inShadow, inSun * 0.8f) << "shadowed " << inShadow << ", open " << inSun;
+
+    // The red box is red where its top projects, and lit from above (its top faces the sun).
+    Vec2i top = PixelOf(scene.camera, TestScene::red + Vec3(0, 0.75f, 0), {540, 960});
+    Color red = frame.At(top.x, top.y);
+    EXPECT_GT(red.r, 0.5f);
+    EXPECT_GT(red.r, red.g * 2);
+    EXPECT_GT(red.r, red.b * 2);
+
+    // Everything was in view; the boxes share one instanced draw.
+    const FrameStats& stats = renderer->Stats();
+    EXPECT_EQ(stats.culled, 0);
+    EXPECT_EQ(stats.instances, 4);
+    EXPECT_EQ(stats.drawCalls, 4);  // ground, boxes, line, puff
+    EXPECT_GT(stats.shadowDrawCalls, 0);
+}
+
+TEST_F(RendererTest, DrawTimeOfTheTestSceneIsReported) {
+    TestScene scene(*renderer);
+    renderer->Draw(scene.camera, scene.list, Screen());
+    renderer->Capture(Screen());  // waits for the warm-up frame
+    const int frames = 10;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        renderer->BeginFrame();
+        renderer->Draw(scene.camera, scene.list, Screen());
+        window->Present();
+    }
+    renderer->Capture(Screen());
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    const FrameStats& stats = renderer->Stats();
+    std::printf(
+        "test scene: %.2f ms a frame, %d triangles in %d draws (+ %d shadow triangles in %d draws), %d "
+        "samples\n",
+        ms, stats.triangles, stats.drawCalls, stats.shadowTriangles, stats.shadowDrawCalls, window->Samples());
+    EXPECT_GT(stats.triangles, 0);
+
+    // The same into off-screen targets, to weigh multisampling and the shadow pass.
+    auto timeInto = [&](int samples, bool shadows) {
+        RenderTarget target(540, 960, samples);
+        renderer->lighting.shadows = shadows;
+        renderer->Draw(scene.camera, scene.list, DrawTarget::Into(target));
+        renderer->Capture(DrawTarget::Into(target));
+        auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) renderer->Draw(scene.camera, scene.list, DrawTarget::Into(target));
+        renderer->Capture(DrawTarget::Into(target));
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / frames;
+    };
+    std::printf("off screen: %.2f ms with 4 samples, %.2f ms without, %.2f ms without shadows or samples\n",
+                timeInto(4, true), timeInto(0, true), timeInto(0, false));
+}
+
+TEST_F(RendererTest, RepeatsOfOneMeshAndMaterialShareADrawWhateverTheirColour) {
+    Mesh box = Mesh::Box(Vec3(1));
+    auto a = renderer->CreateMaterial("Lit"), b = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -30};
+    DrawList list;
+    for (int i = 0; i < 20; ++i) {
+        // Interleaved, so only sorting brings each material's boxes together.
+        const Material* material = i % 2 ? a.get() : b.get();
+        list.items.push_back({&box, material,
+                              Math::TRS({float(i % 5) * 2 - 4, float(i / 5) * 2 - 3, 0}, Quat(1, 0, 0, 0), Vec3(1)), 0,
+                              Color{float(i) / 20, 0.5f, 0.5f, 1}});
+    }
+    list.items.push_back({&box, a.get(), Math::TRS({0, 0, -60}, Quat(1, 0, 0, 0), Vec3(1))});  // behind the camera
+    renderer->lighting.shadows = false;
+    renderer->Draw(camera, list, Screen());
+    const FrameStats& stats = renderer->Stats();
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.instances, 20);
+    EXPECT_EQ(stats.culled, 1);
+    EXPECT_EQ(stats.triangles, 20 * 12);
+}
+
+TEST_F(RendererTest, AChangedMeshIsSentAgainAtItsNextDraw) {
+    Mesh box = Mesh::Box(Vec3(4), {1, 0, 0, 1});
+    auto material = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -10};
+    DrawList list;
+    list.items.push_back({&box, material.get()});
+    RenderTarget target(32, 32);
+    renderer->lighting.shadows = false;
+    renderer->Draw(camera, list, DrawTarget::Into(target));
+    Color before = renderer->Capture(DrawTarget::Into(target)).At(16, 16);
+    for (Color& c : box.colors) c = {0, 0, 1, 1};
+    box.MarkChanged();
+    renderer->Draw(camera, list, DrawTarget::Into(target));
+    Color after = renderer->Capture(DrawTarget::Into(target)).At(16, 16);
+    EXPECT_GT(before.r, before.b);
+    EXPECT_GT(after.b, after.r);
+}
+
+TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsewhere) {
+    Mesh box = Mesh::Box(Vec3(2), {0, 1, 0, 1});
+    auto material = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -6};
+    camera.background = {0, 0, 0.5f, 1};
+    DrawList list;
+    list.items.push_back({&box, material.get()});
+    RenderTarget target(64, 48, 4);
+    renderer->Draw(camera, list, DrawTarget::Into(target));
+    Image cover = renderer->Capture(DrawTarget::Into(target));
+    EXPECT_EQ(cover.width, 64);
+    EXPECT_EQ(cover.height, 48);
+    EXPECT_GT(cover.At(32, 24).g, 0.3f);
+    EXPECT_NEAR(cover.At(1, 1).b, 0.5f, 0.02f);
+
+    // The target's texture drawn by the interface over the whole screen shows the same picture.
+    UiBatch batch;
+    batch.Quad(Rect{-1, -1, 2, 2}, {1, 1, 1, 1}, target.ColorTexture().get(), Rect{0, 1, 1, -1});
+    renderer->DrawUi(batch, Mat4(1), Screen());
+    Image frame = renderer->Capture(Screen());
+    EXPECT_GT(frame.At(270, 480).g, 0.3f);
+    EXPECT_NEAR(frame.At(2, 2).b, 0.5f, 0.03f);
+}
+
+TEST_F(RendererTest, TheGroundPatternHoldsStillAcrossAnOriginShiftAndTheWorldSeam) {
+    Mesh ground = Mesh::Plane(300, 10, Color::Bytes(173, 92, 12));
+    auto material = renderer->CreateMaterial("Ground");
+    renderer->lighting.shadows = false;
+    renderer->lighting.fogMax = 0;
+    auto draw = [&](Vec3 sceneShift, Vec3 origin) {
+        Camera camera;
+        camera.position = Vec3(3, 12, -6) + sceneShift;
+        camera.rotation = Math::Euler(60, 0, 0);
+        DrawList list;
+        list.items.push_back(
+            {&ground, material.get(), Math::TRS(sceneShift, Quat(1, 0, 0, 0), Vec3(1)), 0, std::nullopt, false});
+        renderer->SetGlobalVector("_WorldOriginOffset", Vec4(origin, 0));
+        RenderTarget target(96, 96);
+        renderer->Draw(camera, list, DrawTarget::Into(target));
+        return renderer->Capture(DrawTarget::Into(target));
+    };
+    auto maxDifference = [](const Image& a, const Image& b) {
+        int worst = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) worst = std::max(worst, std::abs(a.pixels[i] - b.pixels[i]));
+        return worst;
+    };
+    Image still = draw({}, {});
+    // The origin moves 37 east: the scene (ground and camera) moves 37 west, and the logical place is the same.
+    EXPECT_LE(maxDifference(still, draw({-37, 0, 0}, {37, 0, 0})), 2);
+    // A whole world's width further on is the same place.
+    EXPECT_LE(maxDifference(still, draw({}, {1024, 0, -1024})), 2);
+    // Straddling the seam: logical x runs from 1014 to 1034, which wraps to 1014..1024 then 0..10. The view of
+    // the same place seen from the other side of the seam matches.
+    EXPECT_LE(maxDifference(draw({}, {1021, 0, 0}), draw({}, {-3, 0, 0})), 2);
+    // And the pattern is really there: another place looks different.
+    EXPECT_GT(maxDifference(still, draw({}, {200, 0, 0})), 8);
+}
+
+TEST_F(RendererTest, InterfaceQuadsAreClippedAndGlyphUpdatesReachTheScreen) {
+    Texture atlas(8, 8, TextureFormat::Alpha8);
+    std::fill(atlas.pixels.begin(), atlas.pixels.end(), uint8_t(255));
+    Mat4 canvas = glm::ortho(0.0f, 540.0f, 0.0f, 960.0f);
+    UiBatch batch;
+    batch.PushClip({0, 0, 270, 960});
+    batch.Quad(Rect{0, 0, 540, 960}, {1, 0, 0, 1});
+    batch.PopClip();
+    std::vector<GlyphQuad> glyphs{{{100, 700}, {200, 800}, {0, 0}, {1, 1}, {1, 1, 1, 1}}};
+    batch.Glyphs(glyphs, atlas, {300, 0}, {0, 1, 0, 1});
+    Camera camera;
+    camera.background = {0, 0, 0, 1};
+    renderer->Draw(camera, DrawList{}, Screen());
+    renderer->DrawUi(batch, canvas, Screen());
+    Image frame = renderer->Capture(Screen());
+    EXPECT_GT(frame.At(100, 480).r, 0.9f);        // inside the clip
+    EXPECT_LT(frame.At(400, 480).r, 0.1f);        // outside it
+    EXPECT_GT(frame.At(450, 960 - 750).g, 0.9f);  // the glyph, tinted green
+
+    // Clearing the glyph's rectangle in the atlas shows at the next draw, without rebuilding the texture.
+    std::vector<uint8_t> clear(64, 0);
+    atlas.Write({0, 0, 8, 8}, clear);
+    uint64_t version = atlas.Version();
+    renderer->Draw(camera, DrawList{}, Screen());
+    renderer->DrawUi(batch, canvas, Screen());
+    frame = renderer->Capture(Screen());
+    EXPECT_LT(frame.At(450, 960 - 750).g, 0.1f);
+    EXPECT_EQ(atlas.Version(), version);
+}
+
+TEST_F(RendererTest, AMissingOrBrokenShaderIsLoggedAndGivesNoMaterial) {
+    ExpectLoggedError("no shader \"Missing\"");
+    EXPECT_EQ(renderer->CreateMaterial("Missing"), nullptr);
+    ExpectLoggedError("no shader \"../Shaders/Lit\"");
+    EXPECT_EQ(renderer->CreateMaterial("../Shaders/Lit"), nullptr);
+    std::string error;
+    EXPECT_EQ(ShaderLibrary::Compile("Broken", "void main() { nonsense; }", error), nullptr);
+    EXPECT_NE(error.find("vertex"), std::string::npos);
+}

@@ -1,0 +1,83 @@
+#include "Dev/ContentChecks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/Scene.h"
+
+namespace {
+
+struct Family {
+    std::string name;
+    ContentCheck check;
+};
+
+std::vector<Family>& Families() {
+    static std::vector<Family> families;
+    return families;
+}
+
+// The asset addresses below a folder with one extension, sorted.
+std::vector<std::string> AddressesOf(const std::string& extension) {
+    std::vector<std::string> addresses;
+    std::error_code error;
+    auto root = AssetPaths::Root();
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error) break;
+        if (it->is_regular_file() && it->path().extension() == extension)
+            addresses.push_back(std::filesystem::relative(it->path(), root).generic_string());
+    }
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+// A JSON file is a template when its root is a template node.
+bool LooksLikeTemplate(const nlohmann::ordered_json& json) {
+    return json.is_object() && (json.contains("components") || json.contains("children") || json.contains("extends"));
+}
+
+ContentCheckRegistration templates("templates", [](ContentReport& report) {
+    for (const std::string& address : AddressesOf(".json")) {
+        auto text = AssetPaths::ReadText(address);
+        auto json = nlohmann::ordered_json::parse(text.value_or(""), nullptr, false);
+        ++report.checked;
+        if (json.is_discarded()) {
+            report.problems.push_back(fmt::format("{}: is not valid JSON", address));
+            continue;
+        }
+        if (!LooksLikeTemplate(json) || address.starts_with("Scenes/")) continue;
+        if (SceneObject* instance = AssetStore::Instantiate(address)) SceneObject::Destroy(instance);
+        Scene::RunFrame(0);
+    }
+});
+
+}  // namespace
+
+ContentCheckRegistration::ContentCheckRegistration(std::string name, ContentCheck check) {
+    Families().push_back({std::move(name), std::move(check)});
+}
+
+ContentReport CheckContent() {
+    ContentReport report;
+    int sink = Log::AddSink([&report](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) report.problems.emplace_back(message);
+    });
+    Scene::Reset();
+    AssetStore::Reset();
+    for (auto& family : Families()) {
+        try {
+            family.check(report);
+        } catch (const std::exception& e) {
+            report.problems.push_back(fmt::format("{}: {}", family.name, e.what()));
+        }
+    }
+    Scene::Reset();
+    Log::RemoveSink(sink);
+    return report;
+}

@@ -1,0 +1,22 @@
+// The content checks behind check-content, also run by the tests on the shipped assets. Each check family adds
+// what it looked at and every problem it found; an error logged while checking is a problem too.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ContentReport {
+    int checked = 0;
+    std::vector<std::string> problems;
+};
+
+// A family of checks over the asset folder set in AssetPaths.
+using ContentCheck = std::function<void(ContentReport&)>;
+
+struct ContentCheckRegistration {
+    ContentCheckRegistration(std::string name, ContentCheck check);
+};
+
+// Runs every registered family in registration order, in a fresh scene.
+ContentReport CheckContent();

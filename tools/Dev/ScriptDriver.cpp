@@ -1,0 +1,197 @@
+#include "Dev/ScriptDriver.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "Engine/Core/Clock.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Runtime/Engine.h"
+#include "Engine/Storage/Storage.h"
+
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line)};
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::optional<float> Number(const std::string& text) {
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+PointerEvent Mouse(PointerPhase phase, Vec2 position) {
+    PointerEvent event;
+    event.phase = phase;
+    event.source = PointerSource::Mouse;
+    event.id = -1;
+    event.button = phase == PointerPhase::Move ? 0 : 1;
+    event.position = position;
+    return event;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(DriveHooks h, std::ostream& o) : hooks(std::move(h)), out(o) {
+    logSink = Log::AddSink([this](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) errors.emplace_back(message);
+    });
+}
+
+ScriptDriver::~ScriptDriver() { Log::RemoveSink(logSink); }
+
+void ScriptDriver::Frames(int count) {
+    for (int i = 0; i < count && Engine::RunFrame(); ++i) {
+    }
+}
+
+bool ScriptDriver::Tap(Vec2 position) {
+    Engine::InjectEvents({Mouse(PointerPhase::Move, position), Mouse(PointerPhase::Down, position)});
+    Frames(1);
+    Engine::InjectEvents({Mouse(PointerPhase::Up, position)});
+    Frames(1);
+    return true;
+}
+
+bool ScriptDriver::Drag(Vec2 from, Vec2 to) {
+    constexpr int steps = 10;
+    Engine::InjectEvents({Mouse(PointerPhase::Move, from), Mouse(PointerPhase::Down, from)});
+    Frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        Engine::InjectEvents({Mouse(PointerPhase::Move, from + (to - from) * (static_cast<float>(i) / steps))});
+        Frames(1);
+    }
+    Engine::InjectEvents({Mouse(PointerPhase::Up, to)});
+    Frames(1);
+    return true;
+}
+
+bool ScriptDriver::Step(std::string_view line, std::string& error) {
+    auto words = Words(line);
+    if (words.empty() || words[0].starts_with("#")) return true;
+    const std::string& step = words[0];
+    auto numbers = [&](size_t count) -> std::optional<std::vector<float>> {
+        if (words.size() != count + 1) return std::nullopt;
+        std::vector<float> values;
+        for (size_t i = 1; i <= count; ++i) {
+            auto value = Number(words[i]);
+            if (!value) return std::nullopt;
+            values.push_back(*value);
+        }
+        return values;
+    };
+
+    if (step == "ready") {
+        if (!hooks.ready) return error = "ready: nothing here reports readiness yet", false;
+        for (int frame = 0; frame < ReadyTimeout * FramesPerSecond; ++frame) {
+            if (hooks.ready()) return true;
+            if (!Engine::RunFrame()) return error = "ready: the application quit", false;
+        }
+        return error = fmt::format("ready: not ready after {} s", ReadyTimeout), false;
+    }
+    if (step == "wait") {
+        auto n = numbers(1);
+        if (!n || (*n)[0] < 0) return error = "wait takes SECONDS", false;
+        Frames(static_cast<int>(std::lround((*n)[0] * FramesPerSecond)));
+        return true;
+    }
+    if (step == "skip") {
+        auto n = numbers(1);
+        if (!n || (*n)[0] < 0) return error = "skip takes HOURS", false;
+        Clock::AdvanceUtc(static_cast<int64_t>(std::llround(static_cast<double>((*n)[0]) * 3600.0)) *
+                          Clock::TicksPerSecond);
+        Frames(1);
+        return true;
+    }
+    if (step == "stick") {
+        auto n = numbers(2);
+        if (!n) return error = "stick takes X Y", false;
+        // A controller reports y downward.
+        Engine::InjectEvents({GamepadAxisEvent{0, "leftx", std::clamp((*n)[0], -1.0f, 1.0f)},
+                              GamepadAxisEvent{0, "lefty", -std::clamp((*n)[1], -1.0f, 1.0f)}});
+        Frames(1);
+        return true;
+    }
+    if (step == "tap") {
+        if (auto n = numbers(2)) return Tap({(*n)[0], (*n)[1]});
+        if (words.size() != 2) return error = "tap takes NAME or X Y", false;
+        if (!hooks.locate) return error = "tap: there is no interface to tap yet", false;
+        std::string why;
+        auto position = hooks.locate(words[1], why);
+        if (!position) return error = fmt::format("tap {}: {}", words[1], why), false;
+        return Tap(*position);
+    }
+    if (step == "drag") {
+        auto n = numbers(4);
+        if (!n) return error = "drag takes X Y X Y", false;
+        return Drag({(*n)[0], (*n)[1]}, {(*n)[2], (*n)[3]});
+    }
+    if (step == "key") {
+        if (words.size() != 2) return error = "key takes NAME", false;
+        Engine::InjectEvents({KeyEvent{true, false, words[1]}});
+        Frames(1);
+        Engine::InjectEvents({KeyEvent{false, false, words[1]}});
+        Frames(1);
+        return true;
+    }
+    if (step == "type") {
+        auto at = line.find("type");
+        std::string text(line.substr(at + 4));
+        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        Engine::InjectEvents({TextEvent{text}});
+        Frames(1);
+        return true;
+    }
+    if (step == "shot") {
+        if (words.size() != 2) return error = "shot takes FILE", false;
+        bool saved = false;
+        std::string file = words[1];
+        Engine::CaptureNextFrame(
+            [&saved, file](const Image& frame) { saved = Storage::Write(file, frame.EncodePng()).Ok(); });
+        Frames(1);
+        if (!saved) return error = fmt::format("shot: could not write {}", file), false;
+        return true;
+    }
+    if (step == "ui") {
+        if (!hooks.describeUi) return error = "ui: there is no interface yet", false;
+        std::vector<std::string> buttons, texts;
+        hooks.describeUi(buttons, texts);
+        nlohmann::ordered_json line = {{"buttons", buttons}, {"texts", texts}};
+        out << line.dump() << std::endl;
+        return true;
+    }
+    if (step == "state") {
+        if (!hooks.state) return error = "state: there is no play session yet", false;
+        out << hooks.state().dump() << std::endl;
+        return true;
+    }
+    return error = fmt::format("unknown step \"{}\"", step), false;
+}
+
+bool ScriptDriver::Run(std::istream& script) {
+    int number = 0;
+    for (std::string line; std::getline(script, line);) {
+        ++number;
+        std::string error;
+        if (!Step(line, error)) {
+            fmt::print(stderr, "line {}: {}\n", number, error);
+            return false;
+        }
+        if (!errors.empty()) {
+            fmt::print(stderr, "line {}: an error was logged: {}\n", number, errors.front());
+            return false;
+        }
+        if (Engine::QuitRequested()) break;
+    }
+    return errors.empty();
+}

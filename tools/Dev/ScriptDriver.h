@@ -1,0 +1,66 @@
+// Plays the real application from a script, one step a line, on the virtual clock at 30 frames a second. All
+// input goes through the real input path and hit-testing. The script tests use the same class.
+//
+//     ready                 runs until the play session is loaded and the splash is gone
+//     wait SECONDS          runs frames             skip HOURS        moves the UTC clock
+//     stick X Y             holds Move until the next stick
+//     tap NAME | tap X Y    NAME is an object's name or the end of its path; X Y are window pixels, y down
+//     drag X Y X Y          key NAME          type TEXT
+//     shot FILE             saves the frame as PNG
+//     ui                    one JSON line: buttons that can be tapped, texts that can be read
+//     state                 one JSON line: the play session's state
+//
+// Rule: a step fails with a reason; the run fails on the first failed step or any error logged.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+
+// What the driver needs from the layers above the engine; each is optional, and a step that needs a missing one
+// fails saying so.
+struct DriveHooks {
+    // The play session is loaded and the splash is gone.
+    std::function<bool()> ready;
+    // The state line's fields.
+    std::function<nlohmann::ordered_json()> state;
+    // Where a tap on the named object lands, in window pixels with y down; or why it cannot be tapped.
+    std::function<std::optional<Vec2>(std::string_view name, std::string& why)> locate;
+    // The paths that can be tapped and the texts that can be read, in drawing order.
+    std::function<void(std::vector<std::string>& buttons, std::vector<std::string>& texts)> describeUi;
+};
+
+class ScriptDriver {
+public:
+    ScriptDriver(DriveHooks hooks, std::ostream& out);
+    ~ScriptDriver();
+
+    // Runs one step; false with the reason in error when it fails.
+    bool Step(std::string_view line, std::string& error);
+    // Runs every line; false at the first failed step or logged error, which it prints to standard error.
+    bool Run(std::istream& script);
+    // Runs frames of the virtual clock.
+    void Frames(int count);
+    // Errors logged since the driver started.
+    const std::vector<std::string>& LoggedErrors() const { return errors; }
+
+    static constexpr float FramesPerSecond = 30;
+    // How long ready waits before it gives up, in seconds of the virtual clock.
+    static constexpr float ReadyTimeout = 120;
+
+private:
+    bool Tap(Vec2 position);
+    bool Drag(Vec2 from, Vec2 to);
+
+    DriveHooks hooks;
+    std::ostream& out;
+    std::vector<std::string> errors;
+    int logSink = 0;
+};

@@ -92,7 +92,7 @@ void Dropdown::Show() {
     panelCanvas.sortingOrder = ListSortingOrder;
     auto& background = panel->AddComponent<UiImage>();
     background.SetSprite(listSprite);
-    background.type = listSprite.empty() ? ImageType::Simple : ImageType::Sliced;
+    background.imageType = listSprite.empty() ? ImageType::Simple : ImageType::Sliced;
     background.border = listBorder;
     background.color = listColor;
     panel->AddComponent<RectMask>();

@@ -89,9 +89,9 @@ void ForgetSpriteSizes() { SpriteSizes().clear(); }
 
 void UiImage::Describe(Fields& fields) {
     Graphic::Describe(fields);
-    fields("sprite", sprite)("type", type)("border", border)("borderScale", borderScale)("fillMethod", fillMethod)(
-        "fillAmount", fillAmount)("fillOrigin", fillOrigin)("fillClockwise", fillClockwise)("preserveAspect",
-                                                                                            preserveAspect);
+    fields("sprite", sprite)("imageType", imageType)("border", border)("borderScale", borderScale)(
+        "fillMethod", fillMethod)("fillAmount", fillAmount)("fillOrigin", fillOrigin)("fillClockwise", fillClockwise)(
+        "preserveAspect", preserveAspect);
 }
 
 void UiImage::SetSprite(std::string address) {
@@ -104,7 +104,7 @@ UiTexture UiImage::Texture() const { return sprite.empty() ? UiTexture{} : UiTex
 
 UiRect UiImage::DrawRect(std::optional<Vec2i> size) {
     UiRect r = Rect().Rect();
-    if (!preserveAspect || !size || type == ImageType::Sliced) return r;
+    if (!preserveAspect || !size || imageType == ImageType::Sliced) return r;
     float aspect = float(size->x) / float(size->y);
     if (r.width / std::max(r.height, 1e-6f) > aspect) {
         float w = r.height * aspect;
@@ -125,9 +125,9 @@ void UiImage::Populate(UiDrawList& out, const GraphicContext& context) {
     }
     Color c = FinalColor(context);
     UiRect r = DrawRect(size);
-    if (type == ImageType::Sliced && size)
+    if (imageType == ImageType::Sliced && size)
         PopulateSliced(out, context, r, *size, c);
-    else if (type == ImageType::Filled)
+    else if (imageType == ImageType::Filled)
         fillMethod == ImageFillMethod::Radial ? PopulateRadial(out, context, r, c) : PopulateFilled(out, context, r, c);
     else
         AddRect(out, context, r, {0, 0, 1, 1}, c, Texture());
@@ -209,7 +209,7 @@ LayoutSizes UiImage::LayoutSize(int axis) {
     if (sprite.empty()) return {};
     auto size = SpriteSize(sprite);
     if (!size) return {};
-    if (type == ImageType::Sliced) {
+    if (imageType == ImageType::Sliced) {
         float borders = axis == 0 ? border.x + border.z : border.y + border.w;
         return {0, borders * borderScale, 0};
     }

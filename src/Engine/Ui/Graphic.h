@@ -66,7 +66,7 @@ public:
     // Another sprite; empty draws plain colour.
     void SetSprite(std::string address);
 
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;
     Vec4 border{0, 0, 0, 0};  // left, bottom, right, top, in sprite pixels, for Sliced
     float borderScale = 1;    // canvas units per sprite pixel of the borders
     ImageFillMethod fillMethod = ImageFillMethod::Horizontal;

@@ -37,7 +37,7 @@ protected:
 TEST_F(Graphics, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
     UiImage& image = MakeImage(canvas, "Panel", {300, 200});
     image.SetSprite("Ui/Panel.png");
-    image.type = ImageType::Sliced;
+    image.imageType = ImageType::Sliced;
     image.border = {16, 8, 16, 8};
     image.borderScale = 2;
     auto quads = QuadsOf(image);
@@ -57,7 +57,7 @@ TEST_F(Graphics, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
 
 TEST_F(Graphics, FilledImagesShowTheirAmountAlongTheChosenWay) {
     UiImage& image = MakeImage(canvas, "Bar", {200, 100});
-    image.type = ImageType::Filled;
+    image.imageType = ImageType::Filled;
     image.fillAmount = 0.25f;
     struct Case {
         ImageFillMethod method;

@@ -16,6 +16,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/Time.h"
+#include "Engine/Ui/UiRendering.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ bool Start(const EngineOptions& options, std::string& error) {
     S() = std::move(state);
     AssetStore::Install();
     SceneRendering::Install(*S()->renderer, [] { return S()->window->DrawableSize(); });
+    UiRendering::Install(
+        *S()->renderer, [] { return S()->window->Size(); }, [] { return S()->window->DrawableSize(); });
     Input::Reset();
     return true;
 }
@@ -139,6 +142,7 @@ void Shutdown() {
     auto& state = S();
     if (!state) return;
     Scene::Quit();
+    UiRendering::Uninstall();
     SceneRendering::Uninstall();
     AssetStore::Reset();
     state->sound.reset();

@@ -16,6 +16,7 @@ namespace {
 
 struct UiState {
     Vec2 screen{540, 960};
+    float pixelRatio = 1;
     std::function<void(const UiDrawList&)> presenter;
     UiDrawList drawList;
 };
@@ -166,7 +167,8 @@ void Install() {
     ForgetSpriteSizes();
     S().drawList.Clear();
     Scene::AddSystem(FrameStage::Layout, 0, [] { RunLayout(); });
-    Scene::AddSystem(FrameStage::Draw, 0, [] {
+    // After the cameras, so the interface lies over the world.
+    Scene::AddSystem(FrameStage::Draw, 100, [] {
         const UiDrawList& list = BuildDrawList();
         if (auto presenter = S().presenter) presenter(list);
     });
@@ -174,6 +176,8 @@ void Install() {
 
 void SetScreenSize(Vec2 pixels) { S().screen = glm::max(pixels, Vec2{1, 1}); }
 Vec2 ScreenSize() { return S().screen; }
+void SetPixelRatio(float ratio) { S().pixelRatio = ratio > 0 ? ratio : 1.0f; }
+float PixelRatio() { return S().pixelRatio; }
 
 std::vector<PlacedGraphic> Graphics() {
     std::vector<Batch> batches;
@@ -187,7 +191,7 @@ std::vector<PlacedGraphic> Graphics() {
 const UiDrawList& BuildDrawList() {
     UiDrawList& list = S().drawList;
     list.Clear();
-    list.scaleFactor = Canvas::ScaleFactor();
+    list.scaleFactor = Canvas::ScaleFactor() * S().pixelRatio;
     list.canvasSize = Canvas::CanvasSize();
     for (const PlacedGraphic& placed : Graphics()) {
         if (placed.clip && (placed.clip->width <= 0 || placed.clip->height <= 0)) continue;

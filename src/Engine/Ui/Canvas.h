@@ -7,7 +7,7 @@
 // Ui is the frame's side: it joins the scene's layout and drawing stages, keeps the screen size, and builds the
 // draw list and the ordered list of graphics that raycasts walk.
 // Rule: call Ui::Install once after the scene is set up (and after each Scene::Reset), and Ui::SetScreenSize
-// whenever the drawable size changes.
+// whenever the window size changes (UiRendering does both in a running engine).
 #pragma once
 
 #include <functional>
@@ -35,7 +35,7 @@ public:
     // Gives a root canvas's rect the screen's size in canvas units, its origin at the screen's bottom-left.
     void FitToScreen();
 
-    // Device pixels per canvas unit, and the root canvas's size, for the current screen.
+    // Screen pixels per canvas unit, and the root canvas's size, for the current screen.
     static float ScaleFactor();
     static Vec2 CanvasSize();
 
@@ -82,9 +82,12 @@ namespace Ui {
 
 // Joins the scene's layout and drawing stages.
 void Install();
-// The drawable size in device pixels; the root canvases follow it.
+// The screen size in the pixels that pointers report (window pixels); the root canvases follow it.
 void SetScreenSize(Vec2 pixels);
 Vec2 ScreenSize();
+// Drawable pixels per window pixel (above 1 on a high-density display), so text is made at the size shown.
+void SetPixelRatio(float ratio);
+float PixelRatio();
 // Every active graphic under a root canvas, back to front.
 std::vector<PlacedGraphic> Graphics();
 // Builds the frame's draw list; also what the drawing stage does.

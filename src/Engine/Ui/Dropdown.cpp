@@ -43,7 +43,7 @@ void Dropdown::RefreshCaption() {
         caption->SetText(value >= 0 && value < int(options.size()) ? options[size_t(value)] : std::string());
 }
 
-void Dropdown::OnPointerClick(PointerEvent& event) {
+void Dropdown::OnPointerClick(UiPointerEvent& event) {
     if (event.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
     IsOpen() ? Hide() : Show();
 }
@@ -90,9 +90,9 @@ void Dropdown::Show() {
     auto& panelCanvas = panel->AddComponent<Canvas>();
     panelCanvas.overrideSorting = true;
     panelCanvas.sortingOrder = ListSortingOrder;
-    auto& background = panel->AddComponent<Image>();
+    auto& background = panel->AddComponent<UiImage>();
     background.SetSprite(listSprite);
-    background.type = listSprite.empty() ? ImageType::Simple : ImageType::Sliced;
+    background.imageType = listSprite.empty() ? ImageType::Simple : ImageType::Sliced;
     background.border = listBorder;
     background.color = listColor;
     panel->AddComponent<RectMask>();
@@ -114,7 +114,7 @@ void Dropdown::Show() {
         itemRect.SetPivot({0.5f, 1});
         itemRect.SetSizeDelta({0, itemHeight});
         itemRect.SetAnchoredPosition({0, -float(i) * itemHeight});
-        auto& itemImage = item->AddComponent<Image>();
+        auto& itemImage = item->AddComponent<UiImage>();
         itemImage.color = int(i) == value ? Color{1, 1, 1, 0.12f} : itemColor;
         auto& itemButton = item->AddComponent<Button>();
         int index = int(i);

@@ -40,7 +40,7 @@ public:
     // The open list, for tests and tutorials; null while closed.
     SceneObject* List() const { return list.Get(); }
 
-    void OnPointerClick(PointerEvent& event) override;
+    void OnPointerClick(UiPointerEvent& event) override;
 
 private:
     void OnEnable() override;

@@ -9,7 +9,7 @@
 namespace {
 
 struct PointerState {
-    PointerEvent event;
+    UiPointerEvent event;
     bool down = false;
     Ref<SceneObject> hover;
     Ref<SceneObject> upTarget, clickTarget, dragTarget;
@@ -19,7 +19,7 @@ struct EventState {
     std::map<int, PointerState> pointers;
     Ref<SceneObject> selected;
     float dragThreshold = 10;
-    Event<const KeyEvent&> unhandledKey;
+    Event<const UiKeyEvent&> unhandledKey;
 };
 
 EventState& S() {
@@ -74,7 +74,7 @@ void UpdateHover(int id, SceneObject* hit) {
     if (old == hit) return;
     auto oldChain = Chain(old), newChain = Chain(hit);
     st.hover = hit;
-    PointerEvent event = st.event;
+    UiPointerEvent event = st.event;
     for (auto& o : oldChain)
         if (o.Alive() && !InChain(newChain, o.Get()))
             SendToObject<IPointerExitHandler>(o.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(event); });
@@ -125,7 +125,7 @@ void PointerDown(int id, Vec2 position, int button) {
     }
     UpdateHover(id, hit);
     PointerState& st = pointers[id];
-    PointerEvent& e = st.event;
+    UiPointerEvent& e = st.event;
     e.button = button;
     e.pressPosition = position;
     e.delta = {0, 0};
@@ -142,7 +142,7 @@ void PointerDown(int id, Vec2 position, int button) {
     e.pressTarget = downTarget ? downTarget : st.clickTarget.Get();
 
     Select(HandlerObject<ISelectHandler>(hit));
-    PointerEvent copy = pointers[id].event;
+    UiPointerEvent copy = pointers[id].event;
     Bubble<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(copy); });
     pointers[id].event.eligibleForClick = pointers[id].event.eligibleForClick && copy.eligibleForClick;
 }
@@ -160,16 +160,16 @@ void PointerMove(int id, Vec2 position) {
     UpdateHover(id, hit);
     PointerState& st = pointers[id];
     if (!st.down || !st.dragTarget.Alive()) return;
-    PointerEvent& e = st.event;
+    UiPointerEvent& e = st.event;
     if (!e.dragging && glm::length(position - e.pressPosition) >= S().dragThreshold) {
         e.dragging = true;
         e.eligibleForClick = false;
-        PointerEvent copy = e;
+        UiPointerEvent copy = e;
         Bubble<IBeginDragHandler>(st.dragTarget.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
     }
     PointerState& again = pointers[id];
     if (again.event.dragging && again.dragTarget.Alive()) {
-        PointerEvent copy = again.event;
+        UiPointerEvent copy = again.event;
         Bubble<IDragHandler>(again.dragTarget.Get(), [&](IDragHandler& h) { h.OnDrag(copy); });
     }
 }
@@ -183,19 +183,19 @@ void Release(int id, bool click) {
     PointerState st = found->second;
     found->second.down = false;
     found->second.event.dragging = false;
-    PointerEvent e = st.event;
+    UiPointerEvent e = st.event;
     e.eligibleForClick = false;
     e.dragging = false;
     Bubble<IPointerUpHandler>(st.upTarget.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     // A click needs the release over the same handler that took the press.
     if (click && st.event.eligibleForClick && st.clickTarget.Alive()) {
         SceneObject* under = HandlerObject<IPointerClickHandler>(HitAt(st.event.position));
-        PointerEvent c = st.event;
+        UiPointerEvent c = st.event;
         if (under == st.clickTarget.Get())
             Bubble<IPointerClickHandler>(under, [&](IPointerClickHandler& h) { h.OnPointerClick(c); });
     }
     if (st.event.dragging && st.dragTarget.Alive()) {
-        PointerEvent d = st.event;
+        UiPointerEvent d = st.event;
         Bubble<IEndDragHandler>(st.dragTarget.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     }
     // A lifted finger hovers nowhere; the mouse stays where it is.
@@ -221,7 +221,7 @@ void PointerUp(int id, Vec2 position, int) {
 void PointerCancel(int id) { Release(id, false); }
 
 void Wheel(Vec2 position, Vec2 steps) {
-    PointerEvent e;
+    UiPointerEvent e;
     e.pointerId = MousePointer;
     e.position = position;
     e.scrollDelta = steps;
@@ -229,7 +229,7 @@ void Wheel(Vec2 position, Vec2 steps) {
     Bubble<IScrollHandler>(e.hit.Get(), [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
-void Key(const KeyEvent& event) {
+void Key(const UiKeyEvent& event) {
     bool used = false;
     if (SceneObject* selected = S().selected.Get())
         Bubble<IKeyHandler>(selected, [&](IKeyHandler& h) { used = h.OnKey(event) || used; });
@@ -265,7 +265,7 @@ std::optional<Vec2> PointerPosition(int id) {
     return it->second.event.position;
 }
 
-Event<const KeyEvent&>& OnUnhandledKey() { return S().unhandledKey; }
+Event<const UiKeyEvent&>& OnUnhandledKey() { return S().unhandledKey; }
 
 void Reset() {
     S().pointers.clear();

@@ -24,7 +24,7 @@
 
 class Graphic;
 
-struct PointerEvent {
+struct UiPointerEvent {
     int pointerId = 0;
     int button = 0;                // 0 primary, 1 secondary, 2 middle
     Vec2 position{0, 0};           // now, in screen pixels
@@ -40,7 +40,7 @@ struct PointerEvent {
 
 enum class UiKey { Other, Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Escape, Tab, A, C, V, X };
 
-struct KeyEvent {
+struct UiKeyEvent {
     UiKey key = UiKey::Other;
     bool shift = false;
     bool control = false;
@@ -49,47 +49,47 @@ struct KeyEvent {
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(PointerEvent& event) = 0;
+    virtual void OnPointerDown(UiPointerEvent& event) = 0;
 };
 class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(PointerEvent& event) = 0;
+    virtual void OnPointerUp(UiPointerEvent& event) = 0;
 };
 class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
-    virtual void OnPointerClick(PointerEvent& event) = 0;
+    virtual void OnPointerClick(UiPointerEvent& event) = 0;
 };
 class IPointerEnterHandler {
 public:
     virtual ~IPointerEnterHandler() = default;
-    virtual void OnPointerEnter(PointerEvent& event) = 0;
+    virtual void OnPointerEnter(UiPointerEvent& event) = 0;
 };
 class IPointerExitHandler {
 public:
     virtual ~IPointerExitHandler() = default;
-    virtual void OnPointerExit(PointerEvent& event) = 0;
+    virtual void OnPointerExit(UiPointerEvent& event) = 0;
 };
 class IBeginDragHandler {
 public:
     virtual ~IBeginDragHandler() = default;
-    virtual void OnBeginDrag(PointerEvent& event) = 0;
+    virtual void OnBeginDrag(UiPointerEvent& event) = 0;
 };
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
-    virtual void OnDrag(PointerEvent& event) = 0;
+    virtual void OnDrag(UiPointerEvent& event) = 0;
 };
 class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
-    virtual void OnEndDrag(PointerEvent& event) = 0;
+    virtual void OnEndDrag(UiPointerEvent& event) = 0;
 };
 class IScrollHandler {
 public:
     virtual ~IScrollHandler() = default;
-    virtual void OnScroll(PointerEvent& event) = 0;
+    virtual void OnScroll(UiPointerEvent& event) = 0;
 };
 // The selected object (the one with keyboard focus) gets keys and typed text.
 class ISelectHandler {
@@ -102,7 +102,7 @@ class IKeyHandler {
 public:
     virtual ~IKeyHandler() = default;
     // Returns whether it used the key; unused keys go on to OnUnhandledKey.
-    virtual bool OnKey(const KeyEvent& event) = 0;
+    virtual bool OnKey(const UiKeyEvent& event) = 0;
 };
 class ITextInputHandler {
 public:
@@ -129,7 +129,7 @@ void PointerCancel(int pointerId);
 // Wheel steps over a position; positive y scrolls toward the top.
 void Wheel(Vec2 position, Vec2 steps);
 // A key went down; the selected object gets it first, then onKey.
-void Key(const KeyEvent& event);
+void Key(const UiKeyEvent& event);
 // Typed text, for the selected object.
 void TextInput(std::string_view utf8);
 
@@ -156,7 +156,7 @@ bool IsPointerDown(int pointerId);
 std::optional<Vec2> PointerPosition(int pointerId);
 
 // Keys that nothing selected took.
-Event<const KeyEvent&>& OnUnhandledKey();
+Event<const UiKeyEvent&>& OnUnhandledKey();
 
 void Reset();
 

@@ -6,7 +6,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/SceneObject.h"
 
-REGISTER_COMPONENT(Image);
+// Templates name it "Image"; in code it is UiImage, beside the renderer's own Image (a picture in memory).
+[[maybe_unused]] static const bool imageRegistered = ComponentTypes::Register<UiImage>("Image");
 REGISTER_COMPONENT(RawImage);
 REGISTER_COMPONENT(HitArea);
 
@@ -84,26 +85,26 @@ std::optional<Vec2i> SpriteSize(const std::string& address) {
 
 void ForgetSpriteSizes() { SpriteSizes().clear(); }
 
-// --- Image ---
+// --- UiImage ---
 
-void Image::Describe(Fields& fields) {
+void UiImage::Describe(Fields& fields) {
     Graphic::Describe(fields);
-    fields("sprite", sprite)("type", type)("border", border)("borderScale", borderScale)("fillMethod", fillMethod)(
-        "fillAmount", fillAmount)("fillOrigin", fillOrigin)("fillClockwise", fillClockwise)("preserveAspect",
-                                                                                            preserveAspect);
+    fields("sprite", sprite)("imageType", imageType)("border", border)("borderScale", borderScale)(
+        "fillMethod", fillMethod)("fillAmount", fillAmount)("fillOrigin", fillOrigin)("fillClockwise", fillClockwise)(
+        "preserveAspect", preserveAspect);
 }
 
-void Image::SetSprite(std::string address) {
+void UiImage::SetSprite(std::string address) {
     if (address == sprite) return;
     sprite = std::move(address);
     SetLayoutDirty();
 }
 
-UiTexture Image::Texture() const { return sprite.empty() ? UiTexture{} : UiTexture::Of(sprite); }
+UiTexture UiImage::Texture() const { return sprite.empty() ? UiTexture{} : UiTexture::Of(sprite); }
 
-UiRect Image::DrawRect(std::optional<Vec2i> size) {
+UiRect UiImage::DrawRect(std::optional<Vec2i> size) {
     UiRect r = Rect().Rect();
-    if (!preserveAspect || !size || type == ImageType::Sliced) return r;
+    if (!preserveAspect || !size || imageType == ImageType::Sliced) return r;
     float aspect = float(size->x) / float(size->y);
     if (r.width / std::max(r.height, 1e-6f) > aspect) {
         float w = r.height * aspect;
@@ -113,7 +114,7 @@ UiRect Image::DrawRect(std::optional<Vec2i> size) {
     return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
 }
 
-void Image::Populate(UiDrawList& out, const GraphicContext& context) {
+void UiImage::Populate(UiDrawList& out, const GraphicContext& context) {
     std::optional<Vec2i> size;
     if (!sprite.empty()) {
         size = SpriteSize(sprite);
@@ -124,15 +125,15 @@ void Image::Populate(UiDrawList& out, const GraphicContext& context) {
     }
     Color c = FinalColor(context);
     UiRect r = DrawRect(size);
-    if (type == ImageType::Sliced && size)
+    if (imageType == ImageType::Sliced && size)
         PopulateSliced(out, context, r, *size, c);
-    else if (type == ImageType::Filled)
-        fillMethod == FillMethod::Radial ? PopulateRadial(out, context, r, c) : PopulateFilled(out, context, r, c);
+    else if (imageType == ImageType::Filled)
+        fillMethod == ImageFillMethod::Radial ? PopulateRadial(out, context, r, c) : PopulateFilled(out, context, r, c);
     else
         AddRect(out, context, r, {0, 0, 1, 1}, c, Texture());
 }
 
-void Image::PopulateSliced(UiDrawList& out, const GraphicContext& context, UiRect r, Vec2i size, Color c) {
+void UiImage::PopulateSliced(UiDrawList& out, const GraphicContext& context, UiRect r, Vec2i size, Color c) {
     // Borders keep their size; when they do not fit, both sides of an axis shrink alike.
     float left = border.x * borderScale, bottom = border.y * borderScale;
     float right = border.z * borderScale, top = border.w * borderScale;
@@ -150,10 +151,10 @@ void Image::PopulateSliced(UiDrawList& out, const GraphicContext& context, UiRec
                     {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}, c, texture);
 }
 
-void Image::PopulateFilled(UiDrawList& out, const GraphicContext& context, UiRect r, Color c) {
+void UiImage::PopulateFilled(UiDrawList& out, const GraphicContext& context, UiRect r, Color c) {
     float amount = Math::Clamp01(fillAmount);
     UiRect part = r, uv{0, 0, 1, 1};
-    if (fillMethod == FillMethod::Horizontal) {
+    if (fillMethod == ImageFillMethod::Horizontal) {
         part.width = r.width * amount;
         uv.width = amount;
         if (fillOrigin == 1) part.x = r.x + r.width - part.width, uv.x = 1 - amount;
@@ -168,7 +169,7 @@ void Image::PopulateFilled(UiDrawList& out, const GraphicContext& context, UiRec
     AddRect(out, context, part, uv, c, Texture());
 }
 
-void Image::PopulateRadial(UiDrawList& out, const GraphicContext& context, UiRect r, Color c) {
+void UiImage::PopulateRadial(UiDrawList& out, const GraphicContext& context, UiRect r, Color c) {
     float amount = Math::Clamp01(fillAmount);
     if (amount <= 0) return;
     UiTexture texture = Texture();
@@ -204,18 +205,18 @@ void Image::PopulateRadial(UiDrawList& out, const GraphicContext& context, UiRec
     }
 }
 
-LayoutSizes Image::LayoutSize(int axis) {
+LayoutSizes UiImage::LayoutSize(int axis) {
     if (sprite.empty()) return {};
     auto size = SpriteSize(sprite);
     if (!size) return {};
-    if (type == ImageType::Sliced) {
+    if (imageType == ImageType::Sliced) {
         float borders = axis == 0 ? border.x + border.z : border.y + border.w;
         return {0, borders * borderScale, 0};
     }
     return {0, float((*size)[axis]), 0};
 }
 
-void Image::SetNativeSize() {
+void UiImage::SetNativeSize() {
     if (auto size = sprite.empty() ? std::nullopt : SpriteSize(sprite)) {
         Rect().SetSize(0, float(size->x));
         Rect().SetSize(1, float(size->y));
@@ -235,5 +236,6 @@ void RawImage::Populate(UiDrawList& out, const GraphicContext& context) {
         t = {UiTexture::Kind::Runtime, {}, 0, runtimeTexture};
     else if (!texture.empty())
         t = UiTexture::Of(texture);
+    t.repeat = uvRect.x < 0 || uvRect.y < 0 || uvRect.x + uvRect.z > 1 || uvRect.y + uvRect.w > 1;
     AddRect(out, context, Rect().Rect(), {uvRect.x, uvRect.y, uvRect.z, uvRect.w}, FinalColor(context), t);
 }

@@ -1,8 +1,8 @@
 // What the interface draws: a graphic turns its rect into quads of the frame's draw list and is what pointer
-// raycasts hit. Image shows a baked sprite (simple, nine-sliced or filled), RawImage any texture over a uv rect
-// that may wrap, HitArea nothing at all (it only catches the pointer).
-// Rule: colour is the graphic's own; `tint` belongs to whatever control drives the graphic's state, and both
-// multiply, with the canvas groups' alpha on top.
+// raycasts hit. UiImage ("Image" in templates) shows a baked sprite (simple, nine-sliced or filled), RawImage any
+// texture over a uv rect that may wrap, HitArea nothing at all (it only catches the pointer). Rule: colour is the
+// graphic's own; `tint` belongs to whatever control drives the graphic's state, and both multiply, with the canvas
+// groups' alpha on top.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,7 @@
 struct GraphicContext {
     float alpha = 1;             // of the canvas groups above
     std::optional<UiRect> clip;  // of the masks above
-    float scaleFactor = 1;       // device pixels per canvas unit
+    float scaleFactor = 1;       // drawable pixels per canvas unit
 };
 
 class Graphic : public Component, public ILayoutSource {
@@ -52,13 +52,13 @@ protected:
 };
 
 enum class ImageType { Simple, Sliced, Filled };
-enum class FillMethod { Horizontal, Vertical, Radial };
+enum class ImageFillMethod { Horizontal, Vertical, Radial };
 
 // A sprite's size in pixels, read from the PNG header; none when the address is missing or not a PNG.
 std::optional<Vec2i> SpriteSize(const std::string& address);
 void ForgetSpriteSizes();
 
-class Image : public Graphic {
+class UiImage : public Graphic {
 public:
     void Describe(Fields& fields) override;
 
@@ -66,10 +66,10 @@ public:
     // Another sprite; empty draws plain colour.
     void SetSprite(std::string address);
 
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;
     Vec4 border{0, 0, 0, 0};  // left, bottom, right, top, in sprite pixels, for Sliced
     float borderScale = 1;    // canvas units per sprite pixel of the borders
-    FillMethod fillMethod = FillMethod::Horizontal;
+    ImageFillMethod fillMethod = ImageFillMethod::Horizontal;
     float fillAmount = 1;
     // Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial 0 top, 1 right,
     // 2 bottom, 3 left.

@@ -144,7 +144,7 @@ void InputField::OnTextInput(std::string_view utf8) {
     Insert(utf8);
 }
 
-bool InputField::OnKey(const KeyEvent& event) {
+bool InputField::OnKey(const UiKeyEvent& event) {
     if (!focused || !IsActiveAndEnabled()) return false;
     std::string before = text;
     bool hasSelection = caret != anchor;
@@ -252,14 +252,14 @@ Vec3 InputField::CaretPlacement(size_t offset) {
     return {x, line->bottom, line->top};
 }
 
-void InputField::OnPointerDown(PointerEvent& event) {
+void InputField::OnPointerDown(UiPointerEvent& event) {
     if (event.button != 0) return;
     Focus();
     if (Label* label = textComponent.Get())
         if (auto local = label->Rect().ScreenToLocal(event.position)) SetCaret(OffsetAt(*local));
 }
 
-void InputField::OnDrag(PointerEvent& event) {
+void InputField::OnDrag(UiPointerEvent& event) {
     if (!focused) return;
     if (Label* label = textComponent.Get())
         if (auto local = label->Rect().ScreenToLocal(event.position)) SetCaret(OffsetAt(*local), true);

@@ -46,11 +46,11 @@ public:
     Event<const std::string&> onSubmit;   // Enter on a one-line field
     Event<const std::string&> onEndEdit;  // the field lost focus
 
-    void OnPointerDown(PointerEvent& event) override;
-    void OnDrag(PointerEvent& event) override;
+    void OnPointerDown(UiPointerEvent& event) override;
+    void OnDrag(UiPointerEvent& event) override;
     void OnSelect() override;
     void OnDeselect() override;
-    bool OnKey(const KeyEvent& event) override;
+    bool OnKey(const UiKeyEvent& event) override;
     void OnTextInput(std::string_view utf8) override;
 
     // The byte offset nearest to a point in the label's own space.

@@ -112,7 +112,7 @@ const TextLayoutResult& Label::LayoutAt(float pixelScale) {
 
 const TextLayoutResult& Label::Layout() {
     Vec3 scale = Object().LossyScale();
-    return LayoutAt(Canvas::ScaleFactor() * std::max(std::abs(scale.x), 1e-3f));
+    return LayoutAt(Canvas::ScaleFactor() * Ui::PixelRatio() * std::max(std::abs(scale.x), 1e-3f));
 }
 
 void Label::Populate(UiDrawList& out, const GraphicContext& context) {

@@ -74,7 +74,7 @@ void ScrollRect::SetContentPosition(Vec2 position) {
     onValueChanged.Raise(NormalizedPosition());
 }
 
-void ScrollRect::OnBeginDrag(PointerEvent& event) {
+void ScrollRect::OnBeginDrag(UiPointerEvent& event) {
     RectTransform* view = View();
     if (!view || !content.Get() || event.button != 0) return;
     auto local = view->ScreenToLocal(event.position);
@@ -85,7 +85,7 @@ void ScrollRect::OnBeginDrag(PointerEvent& event) {
     dragStartContent = content->AnchoredPosition();
 }
 
-void ScrollRect::OnDrag(PointerEvent& event) {
+void ScrollRect::OnDrag(UiPointerEvent& event) {
     RectTransform* view = View();
     if (!dragging || !view || !content.Get()) return;
     auto local = view->ScreenToLocal(event.position);
@@ -103,9 +103,9 @@ void ScrollRect::OnDrag(PointerEvent& event) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEvent&) { dragging = false; }
+void ScrollRect::OnEndDrag(UiPointerEvent&) { dragging = false; }
 
-void ScrollRect::OnScroll(PointerEvent& event) {
+void ScrollRect::OnScroll(UiPointerEvent& event) {
     if (!content.Get()) return;
     Vec2 steps = event.scrollDelta;
     // A view that scrolls only sideways takes the wheel's main axis.

@@ -35,10 +35,10 @@ public:
     void SetNormalizedPosition(Vec2 position);
     Event<Vec2> onValueChanged;
 
-    void OnBeginDrag(PointerEvent& event) override;
-    void OnDrag(PointerEvent& event) override;
-    void OnEndDrag(PointerEvent& event) override;
-    void OnScroll(PointerEvent& event) override;
+    void OnBeginDrag(UiPointerEvent& event) override;
+    void OnDrag(UiPointerEvent& event) override;
+    void OnEndDrag(UiPointerEvent& event) override;
+    void OnScroll(UiPointerEvent& event) override;
 
     // How far the content must move to sit inside its bounds, after moving it by delta.
     Vec2 OffsetFor(Vec2 delta);

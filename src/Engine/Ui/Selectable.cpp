@@ -18,7 +18,7 @@ void Selectable::Describe(Fields& fields) {
 }
 
 void Selectable::OnCreate() {
-    if (auto* image = dynamic_cast<Image*>(Target())) normalSprite = image->Sprite();
+    if (auto* image = dynamic_cast<UiImage*>(Target())) normalSprite = image->Sprite();
 }
 
 void Selectable::OnDisable() {
@@ -57,7 +57,7 @@ void Selectable::ApplyState() {
         const Color tints[] = {colors.normal, colors.hover, colors.pressed, colors.disabled};
         target->tint = tints[int(state)];
     } else if (transition == Transition::SpriteSwap) {
-        if (auto* image = dynamic_cast<Image*>(target)) {
+        if (auto* image = dynamic_cast<UiImage*>(target)) {
             const std::string* swaps[] = {nullptr, &sprites.hover, &sprites.pressed, &sprites.disabled};
             const std::string* swap = swaps[int(state)];
             image->SetSprite(swap && !swap->empty() ? *swap : normalSprite);
@@ -65,31 +65,31 @@ void Selectable::ApplyState() {
     }
 }
 
-void Selectable::OnPointerDown(PointerEvent& event) {
+void Selectable::OnPointerDown(UiPointerEvent& event) {
     if (event.button != 0 || !IsInteractable()) return;
     pressed = true;
     ApplyState();
 }
 
-void Selectable::OnPointerUp(PointerEvent& event) {
+void Selectable::OnPointerUp(UiPointerEvent& event) {
     if (event.button != 0) return;
     pressed = false;
     ApplyState();
 }
 
-void Selectable::OnPointerEnter(PointerEvent&) {
+void Selectable::OnPointerEnter(UiPointerEvent&) {
     hovered = true;
     ApplyState();
 }
 
-void Selectable::OnPointerExit(PointerEvent&) {
+void Selectable::OnPointerExit(UiPointerEvent&) {
     hovered = false;
     ApplyState();
 }
 
 // --- Button ---
 
-void Button::OnPointerClick(PointerEvent& event) {
+void Button::OnPointerClick(UiPointerEvent& event) {
     if (event.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
     onClick.Raise();
 }
@@ -127,7 +127,7 @@ void Toggle::SetIsOn(bool value, bool notify) {
     if (notify) onValueChanged.Raise(isOn);
 }
 
-void Toggle::OnPointerClick(PointerEvent& event) {
+void Toggle::OnPointerClick(UiPointerEvent& event) {
     if (event.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
     SetIsOn(!isOn);
 }
@@ -232,15 +232,15 @@ void Slider::UpdateFromPointer(Vec2 screen) {
     SetNormalizedValue(t);
 }
 
-void Slider::OnPointerDown(PointerEvent& event) {
+void Slider::OnPointerDown(UiPointerEvent& event) {
     Selectable::OnPointerDown(event);
     if (event.button == 0 && IsInteractable()) UpdateFromPointer(event.position);
 }
 
-void Slider::OnBeginDrag(PointerEvent& event) {
+void Slider::OnBeginDrag(UiPointerEvent& event) {
     if (IsInteractable()) UpdateFromPointer(event.position);
 }
 
-void Slider::OnDrag(PointerEvent& event) {
+void Slider::OnDrag(UiPointerEvent& event) {
     if (IsInteractable()) UpdateFromPointer(event.position);
 }

@@ -52,10 +52,10 @@ public:
     bool IsInteractable() const;
     State CurrentState() const;
 
-    void OnPointerDown(PointerEvent& event) override;
-    void OnPointerUp(PointerEvent& event) override;
-    void OnPointerEnter(PointerEvent& event) override;
-    void OnPointerExit(PointerEvent& event) override;
+    void OnPointerDown(UiPointerEvent& event) override;
+    void OnPointerUp(UiPointerEvent& event) override;
+    void OnPointerEnter(UiPointerEvent& event) override;
+    void OnPointerExit(UiPointerEvent& event) override;
 
 protected:
     void OnCreate() override;
@@ -75,7 +75,7 @@ protected:
 class Button : public Selectable, public IPointerClickHandler {
 public:
     Event<> onClick;
-    void OnPointerClick(PointerEvent& event) override;
+    void OnPointerClick(UiPointerEvent& event) override;
 };
 
 class ToggleGroup;
@@ -92,7 +92,7 @@ public:
     void SetIsOn(bool value, bool notify = true);
     Event<bool> onValueChanged;
 
-    void OnPointerClick(PointerEvent& event) override;
+    void OnPointerClick(UiPointerEvent& event) override;
 
 protected:
     void OnEnable() override;
@@ -139,9 +139,9 @@ public:
     void SetNormalizedValue(float t);
     Event<float> onValueChanged;
 
-    void OnPointerDown(PointerEvent& event) override;
-    void OnBeginDrag(PointerEvent& event) override;
-    void OnDrag(PointerEvent& event) override;
+    void OnPointerDown(UiPointerEvent& event) override;
+    void OnBeginDrag(UiPointerEvent& event) override;
+    void OnDrag(UiPointerEvent& event) override;
 
 protected:
     void OnEnable() override;

@@ -1,6 +1,6 @@
 // Plain data that the interface hands to the renderer: rectangles, texture references and the frame's quads.
 // Rule: everything here is in canvas units of the root canvas, with y up and (0, 0) at the bottom-left of the
-// screen; multiply by Canvas::ScaleFactor() for pixels.
+// screen; multiply by the draw list's scale factor for drawable pixels.
 #pragma once
 
 #include <array>
@@ -38,6 +38,7 @@ struct UiTexture {
     int page = 0;                   // Kind::Glyphs
     const void* runtime = nullptr;  // Kind::Runtime: the renderer's own texture object
     bool alphaOnly = false;         // sampled as coverage and tinted (glyphs)
+    bool repeat = false;            // uv beyond 0..1 wraps around
 
     static UiTexture Of(std::string address) { return {Kind::Address, std::move(address)}; }
     static UiTexture GlyphPage(int page) { return {Kind::Glyphs, {}, page, nullptr, true}; }
@@ -58,7 +59,7 @@ struct UiQuad {
 struct UiDrawList {
     std::vector<UiQuad> quads;
     Vec2 canvasSize{0, 0};  // of the root canvas, in canvas units
-    float scaleFactor = 1;  // device pixels per canvas unit
+    float scaleFactor = 1;  // drawable pixels per canvas unit
 
     void Clear() { quads.clear(); }
 };

@@ -59,7 +59,7 @@ void VantleApplication::InitBaseObjects() {
     standardWindows = std::make_unique<StandardWindows>();
 }
 
-void VantleApplication::OnUnhandledKey(const KeyEvent& event) {
+void VantleApplication::OnUnhandledKey(const UiKeyEvent& event) {
     if (event.key == UiKey::Escape) backKeyPressed = true;
 }
 

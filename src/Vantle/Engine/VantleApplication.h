@@ -15,7 +15,7 @@
 #include "Vantle/Engine/VantleBehaviour.h"
 
 class StandardWindows;
-struct KeyEvent;
+struct UiKeyEvent;
 
 class VantleApplication : public VantleBehaviour {
 public:
@@ -66,7 +66,7 @@ protected:
 
 private:
     void OnInitializationTaskComplete(const IEvent& event);
-    void OnUnhandledKey(const KeyEvent& event);
+    void OnUnhandledKey(const UiKeyEvent& event);
     static Routine Delayed(std::function<void()> action, float delay);
     static Routine When(std::function<bool()> condition, std::function<void()> action);
 

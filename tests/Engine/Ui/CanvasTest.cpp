@@ -40,22 +40,22 @@ TEST_F(Canvases, GraphicsDrawBySortingOrderThenHierarchyWithGroupAlphaAndMaskCli
     SceneObject* front = MakeCanvas("Front");
     front->GetComponent<Canvas>()->sortingOrder = 5;
     back->GetComponent<Canvas>()->sortingOrder = 1;
-    Image& a = MakeImage(front, "A", {100, 100});
-    Image& b = MakeImage(back, "B", {100, 100});
+    UiImage& a = MakeImage(front, "A", {100, 100});
+    UiImage& b = MakeImage(back, "B", {100, 100});
     // A nested canvas that sorts on its own goes after both, although it sits inside Back.
     RectTransform& popup = MakeRect(back, "Popup", {100, 100});
     popup.Object().AddComponent<Canvas>().overrideSorting = true;
     popup.Object().GetComponent<Canvas>()->sortingOrder = 10;
-    Image& c = MakeImage(&popup.Object(), "C", {100, 100});
+    UiImage& c = MakeImage(&popup.Object(), "C", {100, 100});
     // Nested groups multiply.
     auto& outer = popup.Object().AddComponent<CanvasGroup>();
     outer.alpha = 0.5f;
     auto& inner = c.Object().AddComponent<CanvasGroup>();
     inner.alpha = 0.5f;
-    Image& d = MakeImage(back, "D", {100, 100});  // after B in Back's hierarchy
+    UiImage& d = MakeImage(back, "D", {100, 100});  // after B in Back's hierarchy
     auto& mask = d.Object().AddComponent<RectMask>();
     mask.padding = 10;
-    Image& clipped = MakeImage(&d.Object(), "Clipped", {300, 300});
+    UiImage& clipped = MakeImage(&d.Object(), "Clipped", {300, 300});
 
     Frames();
     std::vector<std::string> order;

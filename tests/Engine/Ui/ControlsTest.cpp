@@ -27,7 +27,7 @@ TEST_F(Controls, TogglesOfAGroupTurnEachOtherOffAndTheLastOneStaysOn) {
     std::vector<Toggle*> toggles;
     std::vector<SceneObject*> checks;
     for (int i = 0; i < 3; ++i) {
-        Image& image = MakeImage(canvas, "Toggle", {100, 100}, {-200 + 200.0f * i, 0});
+        UiImage& image = MakeImage(canvas, "Toggle", {100, 100}, {-200 + 200.0f * i, 0});
         checks.push_back(&MakeRect(&image.Object(), "Check", {50, 50}).Object());
         auto& toggle = image.Object().AddComponent<Toggle>();
         toggle.checkmark = checks.back();
@@ -54,7 +54,7 @@ TEST_F(Controls, TogglesOfAGroupTurnEachOtherOffAndTheLastOneStaysOn) {
 }
 
 TEST_F(Controls, ASliderFollowsThePressAndTheDragInWholeNumbersWithinItsRange) {
-    Image& track = MakeImage(canvas, "Slider", {1000, 100});
+    UiImage& track = MakeImage(canvas, "Slider", {1000, 100});
     RectTransform& area = MakeRect(&track.Object(), "Area", {0, 0});
     area.Stretch();
     RectTransform& handle = MakeRect(&area.Object(), "Handle", {40, 0});
@@ -84,7 +84,7 @@ TEST_F(Controls, ASliderFollowsThePressAndTheDragInWholeNumbersWithinItsRange) {
 
 TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
     // A 400 high viewport over content 2000 high: 1600 hidden below.
-    Image& view = MakeImage(canvas, "View", {400, 400});
+    UiImage& view = MakeImage(canvas, "View", {400, 400});
     view.Object().AddComponent<RectMask>();
     RectTransform& content = MakeRect(&view.Object(), "Content", {0, 2000});
     content.SetAnchors({0, 1}, {1, 1});
@@ -131,7 +131,7 @@ TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
 }
 
 TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
-    Image& box = MakeImage(canvas, "Field", {600, 100});
+    UiImage& box = MakeImage(canvas, "Field", {600, 100});
     RectTransform& textRect = MakeRect(&box.Object(), "Text", {0, 0});
     textRect.Stretch();
     auto& label = textRect.Object().AddComponent<Label>();
@@ -192,14 +192,14 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     EXPECT_EQ(field.Text(), "01\nx\ny234");
     // Escape leaves the field and still reaches the back route.
     int back = 0;
-    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const KeyEvent& e) { back += e.key == UiKey::Escape; });
+    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { back += e.key == UiKey::Escape; });
     EventSystem::Key({UiKey::Escape});
     EXPECT_EQ(back, 1);
     EXPECT_FALSE(field.IsFocused());
 }
 
 TEST_F(Controls, ADropdownOpensAListAboveEverythingAndClosesOnAPickOrAnOutsideTouch) {
-    Image& box = MakeImage(canvas, "Dropdown", {400, 100});
+    UiImage& box = MakeImage(canvas, "Dropdown", {400, 100});
     RectTransform& captionRect = MakeRect(&box.Object(), "Caption", {0, 0});
     captionRect.Stretch();
     auto& caption = captionRect.Object().AddComponent<Label>();

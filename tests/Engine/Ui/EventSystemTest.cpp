@@ -19,16 +19,16 @@ class Recorder : public Component,
                  public IEndDragHandler {
 public:
     std::vector<std::string> log;
-    void OnPointerDown(PointerEvent&) override { log.push_back("down"); }
-    void OnPointerUp(PointerEvent&) override { log.push_back("up"); }
-    void OnPointerClick(PointerEvent&) override { log.push_back("click"); }
-    void OnPointerEnter(PointerEvent&) override { log.push_back("enter"); }
-    void OnPointerExit(PointerEvent&) override { log.push_back("exit"); }
-    void OnBeginDrag(PointerEvent&) override { log.push_back("begin"); }
-    void OnDrag(PointerEvent&) override {
+    void OnPointerDown(UiPointerEvent&) override { log.push_back("down"); }
+    void OnPointerUp(UiPointerEvent&) override { log.push_back("up"); }
+    void OnPointerClick(UiPointerEvent&) override { log.push_back("click"); }
+    void OnPointerEnter(UiPointerEvent&) override { log.push_back("enter"); }
+    void OnPointerExit(UiPointerEvent&) override { log.push_back("exit"); }
+    void OnBeginDrag(UiPointerEvent&) override { log.push_back("begin"); }
+    void OnDrag(UiPointerEvent&) override {
         if (log.empty() || log.back() != "drag") log.push_back("drag");
     }
-    void OnEndDrag(PointerEvent&) override { log.push_back("end"); }
+    void OnEndDrag(UiPointerEvent&) override { log.push_back("end"); }
 };
 
 using Strings = std::vector<std::string>;
@@ -47,8 +47,8 @@ protected:
 }  // namespace
 
 TEST_F(Events, TheTopmostRaycastTargetIsHitAndWhatTakesNoRaycastsLetsThePointerThrough) {
-    Image& bottom = MakeImage(canvas, "Bottom", {400, 400});
-    Image& top = MakeImage(canvas, "Top", {200, 200});
+    UiImage& bottom = MakeImage(canvas, "Bottom", {400, 400});
+    UiImage& top = MakeImage(canvas, "Top", {200, 200});
     auto hitName = [&](Vec2 at) {
         auto hit = EventSystem::Raycast(Px(at));
         return hit ? hit->object->Name() : std::string("none");
@@ -58,10 +58,10 @@ TEST_F(Events, TheTopmostRaycastTargetIsHitAndWhatTakesNoRaycastsLetsThePointerT
     EXPECT_EQ(hitName(center + Vec2{250, 0}), "none");
 
     // An overlay that is no raycast target, a label, and a group that lets rays through never swallow a touch.
-    Image& overlay = MakeImage(canvas, "Overlay", {1000, 1000});
+    UiImage& overlay = MakeImage(canvas, "Overlay", {1000, 1000});
     overlay.raycastTarget = false;
     MakeRect(canvas, "Text", {1000, 1000}).Object().AddComponent<Label>().SetText("Over everything");
-    Image& ghost = MakeImage(canvas, "Ghost", {1000, 1000});
+    UiImage& ghost = MakeImage(canvas, "Ghost", {1000, 1000});
     ghost.Object().AddComponent<CanvasGroup>().blocksRaycasts = false;
     EXPECT_EQ(hitName(center), "Top");
 
@@ -75,8 +75,8 @@ TEST_F(Events, TheTopmostRaycastTargetIsHitAndWhatTakesNoRaycastsLetsThePointerT
 }
 
 TEST_F(Events, APressIsCapturedByItsTargetAndClicksOnlyWhenReleasedOverIt) {
-    Image& a = MakeImage(canvas, "A", {200, 200}, {-300, 0});
-    Image& b = MakeImage(canvas, "B", {200, 200}, {300, 0});
+    UiImage& a = MakeImage(canvas, "A", {200, 200}, {-300, 0});
+    UiImage& b = MakeImage(canvas, "B", {200, 200}, {300, 0});
     auto& ra = a.Object().AddComponent<Recorder>();
     auto& rb = b.Object().AddComponent<Recorder>();
     EventSystem::SetDragThreshold(1e6f);  // no drags in this test
@@ -103,7 +103,7 @@ TEST_F(Events, APressIsCapturedByItsTargetAndClicksOnlyWhenReleasedOverIt) {
 TEST_F(Events, EventsBubbleToTheNearestParentHandlerAndADragCancelsTheClick) {
     RectTransform& list = MakeImage(canvas, "List", {600, 600}).Rect();
     auto& listRecorder = list.Object().AddComponent<Recorder>();
-    Image& item = MakeImage(&list.Object(), "Item", {200, 100});
+    UiImage& item = MakeImage(&list.Object(), "Item", {200, 100});
     MakeImage(&item.Object(), "Icon", {50, 50});  // the hit: no handler of its own
 
     Tap(center);
@@ -125,7 +125,7 @@ TEST_F(Events, EventsBubbleToTheNearestParentHandlerAndADragCancelsTheClick) {
 TEST_F(Events, AButtonThatDestroysItsOwnWindowInItsClickLeavesEverythingClean) {
     RectTransform& window = MakeRect(canvas, "Window", {600, 600});
     MakeImage(&window.Object(), "Backdrop", {600, 600});
-    Image& close = MakeImage(&window.Object(), "Close", {100, 100});
+    UiImage& close = MakeImage(&window.Object(), "Close", {100, 100});
     auto& button = close.Object().AddComponent<Button>();
     auto& recorder = close.Object().AddComponent<Recorder>();
     int clicks = 0;
@@ -146,7 +146,7 @@ TEST_F(Events, AButtonThatDestroysItsOwnWindowInItsClickLeavesEverythingClean) {
 }
 
 TEST_F(Events, ADisabledButtonOrANonInteractableGroupRaisesNothingAndShowsSo) {
-    Image& image = MakeImage(canvas, "Ok", {200, 100});
+    UiImage& image = MakeImage(canvas, "Ok", {200, 100});
     auto& button = image.Object().AddComponent<Button>();
     int clicks = 0;
     button.onClick.Subscribe(nullptr, [&] { ++clicks; });
@@ -167,7 +167,7 @@ TEST_F(Events, ADisabledButtonOrANonInteractableGroupRaisesNothingAndShowsSo) {
 
 TEST_F(Events, KeysAndTextGoToTheSelectedObjectAndTheRestToTheUnhandledEvent) {
     int unhandled = 0;
-    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const KeyEvent& e) { unhandled += e.key == UiKey::Escape; });
+    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
     EventSystem::Key({UiKey::Escape});
     EXPECT_EQ(unhandled, 1);
 }

@@ -35,9 +35,9 @@ protected:
 }  // namespace
 
 TEST_F(Graphics, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
-    Image& image = MakeImage(canvas, "Panel", {300, 200});
+    UiImage& image = MakeImage(canvas, "Panel", {300, 200});
     image.SetSprite("Ui/Panel.png");
-    image.type = ImageType::Sliced;
+    image.imageType = ImageType::Sliced;
     image.border = {16, 8, 16, 8};
     image.borderScale = 2;
     auto quads = QuadsOf(image);
@@ -56,17 +56,18 @@ TEST_F(Graphics, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
 }
 
 TEST_F(Graphics, FilledImagesShowTheirAmountAlongTheChosenWay) {
-    Image& image = MakeImage(canvas, "Bar", {200, 100});
-    image.type = ImageType::Filled;
+    UiImage& image = MakeImage(canvas, "Bar", {200, 100});
+    image.imageType = ImageType::Filled;
     image.fillAmount = 0.25f;
     struct Case {
-        FillMethod method;
+        ImageFillMethod method;
         int origin;
         float area;
     };
     Case cases[] = {
-        {FillMethod::Horizontal, 0, 5000}, {FillMethod::Horizontal, 1, 5000}, {FillMethod::Vertical, 1, 5000},
-        {FillMethod::Radial, 0, 5000},     {FillMethod::Radial, 3, 5000},
+        {ImageFillMethod::Horizontal, 0, 5000}, {ImageFillMethod::Horizontal, 1, 5000},
+        {ImageFillMethod::Vertical, 1, 5000},   {ImageFillMethod::Radial, 0, 5000},
+        {ImageFillMethod::Radial, 3, 5000},
     };
     for (const Case& c : cases) {
         image.fillMethod = c.method;
@@ -76,12 +77,12 @@ TEST_F(Graphics, FilledImagesShowTheirAmountAlongTheChosenWay) {
         EXPECT_NEAR(area, c.area, 1) << int(c.method) << " from " << c.origin;
     }
     // From the right edge: the quad lies against it.
-    image.fillMethod = FillMethod::Horizontal;
+    image.fillMethod = ImageFillMethod::Horizontal;
     image.fillOrigin = 1;
     UiRect r = image.Rect().WorldBounds();
     EXPECT_FLOAT_EQ(QuadsOf(image)[0].corners[2].x, r.x + r.width);
     // A radial fill of three quarters from the top, clockwise, leaves the top-left quarter empty.
-    image.fillMethod = FillMethod::Radial;
+    image.fillMethod = ImageFillMethod::Radial;
     image.fillOrigin = 0;
     image.fillAmount = 0.75f;
     for (auto& q : QuadsOf(image))
@@ -89,7 +90,7 @@ TEST_F(Graphics, FilledImagesShowTheirAmountAlongTheChosenWay) {
 }
 
 TEST_F(Graphics, AMissingSpriteDrawsPlainColourAndWarnsOnce) {
-    Image& image = MakeImage(canvas, "Icon", {100, 100});
+    UiImage& image = MakeImage(canvas, "Icon", {100, 100});
     image.SetSprite("Ui/Nowhere.png");
     EXPECT_EQ(QuadsOf(image).size(), 1u);
     EXPECT_EQ(SpriteSize("Ui/Nowhere.png"), std::nullopt);

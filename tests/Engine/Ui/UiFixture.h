@@ -37,8 +37,8 @@ protected:
         return rect;
     }
     // A rect with a blank image that takes the pointer.
-    static Image& MakeImage(SceneObject* parent, const char* name, Vec2 size, Vec2 position = {0, 0}) {
-        return MakeRect(parent, name, size, position).Object().AddComponent<Image>();
+    static UiImage& MakeImage(SceneObject* parent, const char* name, Vec2 size, Vec2 position = {0, 0}) {
+        return MakeRect(parent, name, size, position).Object().AddComponent<UiImage>();
     }
 
     // Pointer input at canvas units of the design canvas (converted to screen pixels).

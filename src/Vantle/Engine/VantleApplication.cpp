@@ -1,10 +1,10 @@
 #include "Vantle/Engine/VantleApplication.h"
 
 #include "Engine/Core/Ref.h"
+#include "Engine/Input/InputActions.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Vantle/Core/DebugUtils.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/Ui/Screens/ScreenManager.h"
@@ -30,7 +30,6 @@ bool VantleApplication::Initialize() {
     initTasks = std::make_shared<TaskQueue>(TaskQueueMode::FailOnAnyTask, false, false);
     initTasks->Events()->AddListener(static_cast<int32_t>(TaskEventType::TaskComplete), this,
                                      &VantleApplication::OnInitializationTaskComplete);
-    EventSystem::OnUnhandledKey().Subscribe(this, &VantleApplication::OnUnhandledKey);
     InitBaseObjects();
     SetupInitializationTasks();
     return true;
@@ -59,14 +58,9 @@ void VantleApplication::InitBaseObjects() {
     standardWindows = std::make_unique<StandardWindows>();
 }
 
-void VantleApplication::OnUnhandledKey(const UiKeyEvent& event) {
-    if (event.key == UiKey::Escape) backKeyPressed = true;
-}
-
 void VantleApplication::OnFrame() {
     CallTick();
-    // The back key arrives with the frame's input, before the frame hooks.
-    if (std::exchange(backKeyPressed, false)) OnNativeBackButton();
+    if (InputActions::BackReleased()) OnNativeBackButton();
 }
 
 void VantleApplication::OnLateFrame() { CallLateTick(); }
@@ -96,7 +90,6 @@ void VantleApplication::OnQuit() {
 
 void VantleApplication::Dispose() {
     if (IsDisposed()) return;
-    EventSystem::OnUnhandledKey().UnsubscribeAll(this);
     Utils::SafeDispose(initTasks);
     Singleton::ReleaseAll();
     VantleBehaviour::Dispose();

@@ -15,7 +15,6 @@
 #include "Vantle/Engine/VantleBehaviour.h"
 
 class StandardWindows;
-struct UiKeyEvent;
 
 class VantleApplication : public VantleBehaviour {
 public:
@@ -44,7 +43,7 @@ public:
 protected:
     // Calls Initialize, then starts initTasks.
     void OnStart() override;
-    // The tick pass, then the back key.
+    // The tick pass, then the back key when it was released in this frame.
     void OnFrame() override;
     void OnLateFrame() override;
     // The fixed-tick pass, then compaction of the registry.
@@ -66,10 +65,8 @@ protected:
 
 private:
     void OnInitializationTaskComplete(const IEvent& event);
-    void OnUnhandledKey(const UiKeyEvent& event);
     static Routine Delayed(std::function<void()> action, float delay);
     static Routine When(std::function<bool()> condition, std::function<void()> action);
 
     std::unique_ptr<StandardWindows> standardWindows;
-    bool backKeyPressed = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../Engine/Ui/UiFixture.h"
+#include "Engine/Input/Input.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/Ui/UiSplash.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -36,11 +37,23 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         EventSystem::Reset();
+        Input::Reset();
     }
     void TearDown() override {
         TestApp::setup = nullptr;
         UiTest::TearDown();
         EventSystem::Reset();
+        Input::Reset();
+    }
+
+    // Presses and releases the back key through the platform's input, a frame each.
+    static void PressBack() {
+        for (bool down : {true, false}) {
+            std::vector<PlatformEvent> events{KeyEvent{down, false, "Escape"}};
+            Input::BeginFrame(events, {540, 960});
+            Frames(1);
+        }
+        Input::BeginFrame({}, {540, 960});
     }
 
     // The application object with its canvas child, started.

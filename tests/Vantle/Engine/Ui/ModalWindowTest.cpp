@@ -44,7 +44,7 @@ protected:
         auto* rect = window->Object().GetComponent<RectTransform>();
         rect->SetSizeDelta({400, 400});
         rect->SetAnchoredPosition(position);
-        window->Object().AddComponent<Image>();
+        window->Object().AddComponent<UiImage>();
         auto& button = window->Object().AddComponent<Button>();
         button.onClick.Subscribe(static_cast<const Tracked*>(window), std::function<void()>([window, closeOnClick] {
                                      heard.push_back(window->label + ":click");
@@ -96,8 +96,7 @@ TEST_F(Windows, WithTwoWindowsOpenAnOutsideClickAndTheBackKeyReachOnlyTheTop) {
 
     Tap({50, 50});                  // outside both
     Tap(Centre() + Vec2{-300, 0});  // on the part of A that B does not cover
-    EventSystem::Key({UiKey::Escape});
-    Frames(1);
+    PressBack();
     EXPECT_EQ(heard, (std::vector<std::string>{"B:outside", "B:outside", "B:back"}));
 
     heard.clear();
@@ -155,20 +154,17 @@ TEST_F(Windows, AWindowActiveBeforeItsInitializeIsNotOnTheStack) {
 }
 
 TEST_F(Windows, TheBackKeyGoesToTheCurrentScreenWhenNoWindowIsOpen) {
-    EventSystem::Key({UiKey::Escape});
-    Frames(1);  // no window and no screen: nobody
+    PressBack();  // no window and no screen: nobody
     EXPECT_TRUE(heard.empty());
 
     auto* screen = UiElement::Create<TestScreen>(Root().GetLayer(UiLayerId::Screens), true, false);
     Root().Screens()->GotoScreen(screen);
-    EventSystem::Key({UiKey::Escape});
-    Frames(1);
+    PressBack();
     EXPECT_EQ(heard, std::vector<std::string>{"screen:back"});
 
     heard.clear();
     Open("A");
-    EventSystem::Key({UiKey::Escape});
-    Frames(1);
+    PressBack();
     EXPECT_EQ(heard, std::vector<std::string>{"A:back"});
 }
 

@@ -60,7 +60,7 @@ TEST_F(InterfaceRoot, TheBlockerSwallowsThePointerWhileShown) {
     auto* panel = UiElement::Create<Panel>(nullptr, true, true);
     panel->Object().GetComponent<RectTransform>()->SetSizeDelta({2000, 3000});
     auto& button = panel->Object().AddComponent<Button>();
-    panel->Object().AddComponent<Image>();
+    panel->Object().AddComponent<UiImage>();
     int clicks = 0;
     button.onClick.Subscribe(nullptr, std::function<void()>([&clicks] { ++clicks; }));
     Frames(1);

@@ -199,6 +199,7 @@ struct Renderer::State {
     GLuint uiArray = 0, uiBuffer = 0, uiIndices = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     int shadowSize = 0;
+    float shadowTexel = 0;  // world units per shadow-map texel
     bool ready = false;
 
     // Per pass
@@ -425,7 +426,7 @@ void Renderer::State::ApplyFrameUniforms(const Shader& shader) {
         glUniform3f(at, l.fogStart, std::max(l.fogStart + 0.001f, l.fogEnd), l.fogMax);
     if (int at = shader.Uniform("uShadow"); at >= 0)
         glUniform4f(at, shadowsOn ? l.shadowStrength : 0, shadowSize > 0 ? 1.0f / float(shadowSize) : 0,
-                    l.shadowDistance, 0);
+                    l.shadowDistance, shadowTexel);
     if (int at = shader.Uniform("uShadowMap"); at >= 0) glUniform1i(at, ShadowUnit);
     for (auto& [name, value] : globalVectors)
         if (int at = shader.Uniform(name); at >= 0) glUniform4f(at, value.x, value.y, value.z, value.w);
@@ -483,7 +484,7 @@ namespace {
 // The light's view and projection, a box around the part of the camera's view that gets shadows. The box is a
 // sphere's, so it keeps its size as the camera turns, and it moves in whole shadow-map texels, so shadow edges
 // do not crawl as the camera moves.
-Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size) {
+Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, float& texel) {
     float distance = std::min(camera.farClip, lighting.shadowDistance);
     auto corners = camera.Corners(camera.nearClip, distance);
     Vec3 center{};
@@ -495,7 +496,7 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size) {
     Vec3 up = std::abs(direction.y) > 0.99f ? Math::Forward : Math::Up;
     Mat4 rotation = glm::lookAtLH(Vec3(0), direction, up);
     Vec3 c = Vec3(rotation * Vec4(center, 1));
-    float texel = 2 * radius / float(size);
+    texel = 2 * radius / float(size);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // Casters behind the view (toward the sun) still throw shadows into it.
@@ -517,7 +518,7 @@ struct BatchKey {
 void Renderer::State::DrawShadows(const DrawList& list) {
     const Lighting& l = *lighting;
     EnsureShadowMap(std::clamp(l.shadowMapSize, 256, 4096));
-    shadowMatrix = ShadowMatrix(camera, l, shadowSize);
+    shadowMatrix = ShadowMatrix(camera, l, shadowSize, shadowTexel);
     Frustum lightFrustum = Frustum::FromMatrix(shadowMatrix);
     std::vector<const DrawItem*> casters;
     for (const DrawItem& item : list.items) {

@@ -139,6 +139,12 @@ TEST_F(RendererTest, DrawTimeOfTheTestSceneIsReported) {
     };
     std::printf("off screen: %.2f ms with 4 samples, %.2f ms without, %.2f ms without shadows or samples\n",
                 timeInto(4, true), timeInto(0, true), timeInto(0, false));
+    renderer->lighting.shadowMapSize = 2048;
+    std::printf("off screen with a 2048 shadow map: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
+                timeInto(0, true));
+    scene.list.items[0].material = scene.lit.get();
+    std::printf("off screen with a plain lit ground: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
+                timeInto(0, true));
 }
 
 TEST_F(RendererTest, RepeatsOfOneMeshAndMaterialShareADrawWhateverTheirColour) {

@@ -45,6 +45,12 @@ void StretchRectTransform(RectTransform& rect) {
 
 void SetLayerRecursive(SceneObject& object, int layer) { object.SetLayerRecursively(layer); }
 
+CameraView* GetCamera(const SceneObject* object) {
+    if (object)
+        if (CameraView* camera = object->GetComponentInParent<CameraView>(true)) return camera;
+    return CameraView::Main();
+}
+
 std::string GetSceneObjectPath(const SceneObject* object) {
     if (!object) return "null";
     std::string path;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Assets/Template.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/RectTransform.h"
 
@@ -78,6 +79,9 @@ void StretchRectTransform(RectTransform& rect);
 
 // Sets the render layer of the object and of all its descendants.
 void SetLayerRecursive(SceneObject& object, int layer);
+
+// The nearest camera on the object or above it, else the scene's main camera.
+CameraView* GetCamera(const SceneObject* object);
 
 // "/Root/Child/Object", or "null" without an object.
 std::string GetSceneObjectPath(const SceneObject* object);

@@ -6,6 +6,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Vantle/Core/DebugUtils.h"
+#include "Vantle/Engine/CameraManager.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/Ui/Screens/ScreenManager.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -54,6 +55,7 @@ void VantleApplication::InitBaseObjects() {
         if (Canvas* canvas = Scene::FindObjectOfType<Canvas>()) uiObject = &canvas->Object();
     if (!uiObject) throw std::runtime_error("No canvas found");
 
+    Object().AddComponent<CameraManager>();
     uiObject->AddComponent<VantleUi>();
     standardWindows = std::make_unique<StandardWindows>();
 }

@@ -59,6 +59,12 @@ void VantleUi::Tick() {
     isMouseOverGui = EventSystem::IsPointerOverUi(pointer);
 }
 
+Vec2 VantleUi::WorldToCanvasPoint(Vec3 world, const CameraView& camera) const {
+    Vec2 screen = Ui::ScreenSize();
+    Vec3 point = camera.WorldToScreen(world, screen);
+    return (Vec2(point) - screen * 0.5f) / Canvas::ScaleFactor();
+}
+
 bool VantleUi::IsRectTransformUnderMouse(RectTransform& rect) const {
     auto pointer = EventSystem::PointerPosition(EventSystem::MousePointer);
     return pointer && rect.ContainsScreenPoint(*pointer);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Vantle/Engine/Ui/UiLayerId.h"
@@ -34,6 +35,8 @@ public:
     // The rect of the layer's container, created on first use.
     RectTransform* GetLayer(UiLayerId id);
 
+    // A world position as seen through the camera, relative to the canvas centre, in canvas units.
+    Vec2 WorldToCanvasPoint(Vec3 world, const CameraView& camera) const;
     // Whether the pointer lies inside the rect.
     bool IsRectTransformUnderMouse(RectTransform& rect) const;
 

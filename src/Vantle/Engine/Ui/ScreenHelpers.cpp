@@ -43,8 +43,7 @@ void SafeArea::Check() {
 }
 
 void SimpeFpsCounter::Describe(Fields& fields) {
-    fields("counterText", counterText)("expSmoothingFactor", expSmoothingFactor)("refreshFrequency",
-                                                                                refreshFrequency);
+    fields("counterText", counterText)("expSmoothingFactor", expSmoothingFactor)("refreshFrequency", refreshFrequency);
 }
 
 void SimpeFpsCounter::OnFrame() {

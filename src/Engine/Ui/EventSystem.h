@@ -110,7 +110,7 @@ public:
     virtual void OnTextInput(std::string_view utf8) = 0;
 };
 
-struct RaycastHit {
+struct UiRaycastHit {
     Ref<SceneObject> object;
     Graphic* graphic = nullptr;  // valid until the end of the frame
 };
@@ -134,8 +134,8 @@ void Key(const UiKeyEvent& event);
 void TextInput(std::string_view utf8);
 
 // Every raycast target under a screen position, topmost first.
-std::vector<RaycastHit> RaycastAll(Vec2 position);
-std::optional<RaycastHit> Raycast(Vec2 position);
+std::vector<UiRaycastHit> RaycastAll(Vec2 position);
+std::optional<UiRaycastHit> Raycast(Vec2 position);
 // Whether any raycast target lies under a screen position.
 bool IsPointerOverUi(Vec2 position);
 

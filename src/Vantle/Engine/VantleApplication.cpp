@@ -20,7 +20,10 @@ Ref<VantleApplication> instance;
 }  // namespace
 
 VantleApplication::VantleApplication() = default;
-VantleApplication::~VantleApplication() = default;
+// Once the application object is gone there is no application left to be quitting.
+VantleApplication::~VantleApplication() {
+    if (!instance || instance.Get() == this) isApplicationQuit = false;
+}
 
 VantleApplication* VantleApplication::Instance() { return instance.Get(); }
 

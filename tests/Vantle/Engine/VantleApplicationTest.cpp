@@ -58,9 +58,14 @@ TEST_F(Application, QuittingInTheMiddleOfTheStartUpQueueEndsItsCallbacksQuietly)
     };
     TestApp& app = Boot();
     Frames(1);
+    bool quittingWhenDisposed = false;
+    app.Queue().Events()->AddListener(static_cast<int32_t>(TaskEventType::TaskFailed),
+                                      EventDelegate(&app, nullptr, [&](const IEvent&) {
+                                          quittingWhenDisposed = VantleApplication::IsApplicationQuit();
+                                      }));
 
     Scene::Quit();  // quit hooks first: the application disposes its queue
-    EXPECT_TRUE(VantleApplication::IsApplicationQuit());
+    EXPECT_TRUE(quittingWhenDisposed);
     EXPECT_EQ(VantleApplication::Instance(), nullptr);
     // The sign-in or load that was under way finishes after the quit.
     lateComplete();

@@ -1,5 +1,5 @@
-// Camera helpers with no caller in play yet: a self-removing shake, placing a camera around a target, and alpha
-// helpers for colours.
+// Camera utilities with no caller in play yet: a self-removing shake, placing a camera around a target, and alpha
+// functions for colours.
 // Rule: a stronger shake replaces a running one; a weaker one leaves it alone.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Small helpers over scene objects: creating them (empty or from a template), fetching or adding components,
+// Small utilities over scene objects: creating them (empty or from a template), fetching or adding components,
 // destroying safely, resetting or stretching transforms, and readable names and paths.
 // Rule: the SafeDestroy forms return null, so a caller writes `field = SceneObjectUtils::SafeDestroy(field);`.
 #pragma once

@@ -1,4 +1,4 @@
-#include "Vantle/Engine/Ui/ScreenHelpers.h"
+#include "Vantle/Engine/Ui/ScreenComponents.h"
 
 #include <cmath>
 #include <stdexcept>

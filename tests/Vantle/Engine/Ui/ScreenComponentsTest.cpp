@@ -3,11 +3,11 @@
 #include "../../../Engine/Ui/UiFixture.h"
 #include "Engine/Ui/Label.h"
 #include "Vantle/Engine/SpriteCache.h"
-#include "Vantle/Engine/Ui/ScreenHelpers.h"
+#include "Vantle/Engine/Ui/ScreenComponents.h"
 
-using ScreenHelpers = UiTest;
+using ScreenComponents = UiTest;
 
-TEST_F(ScreenHelpers, TheFrameCounterShowsTheSmoothedRateAsAWholeNumber) {
+TEST_F(ScreenComponents, TheFrameCounterShowsTheSmoothedRateAsAWholeNumber) {
     SceneObject* canvas = MakeCanvas();
     auto& label = MakeRect(canvas, "Fps", {100, 40}).Object().AddComponent<Label>();
     auto& counter = canvas->AddComponent<SimpeFpsCounter>();
@@ -18,7 +18,7 @@ TEST_F(ScreenHelpers, TheFrameCounterShowsTheSmoothedRateAsAWholeNumber) {
     EXPECT_EQ(label.Text(), "25");
 }
 
-TEST_F(ScreenHelpers, ASafeAreaRectCoversTheWholeDesktopScreen) {
+TEST_F(ScreenComponents, ASafeAreaRectCoversTheWholeDesktopScreen) {
     SceneObject* canvas = MakeCanvas();
     auto& rect = MakeRect(canvas, "Safe", {300, 300}, {50, 50});
     rect.Object().AddComponent<SafeArea>();
@@ -28,7 +28,7 @@ TEST_F(ScreenHelpers, ASafeAreaRectCoversTheWholeDesktopScreen) {
     EXPECT_EQ(rect.SizeDelta(), Vec2(0, 0));
 }
 
-TEST_F(ScreenHelpers, SpritesComeFromFilesOrSheetsAndAPathHoldsAtMostOneColon) {
+TEST_F(ScreenComponents, SpritesComeFromFilesOrSheetsAndAPathHoldsAtMostOneColon) {
     WriteSprite("Resources/Icons/Coin.png", 8, 8);
     WriteSprite("Resources/Sheets/Items/Gem.png", 8, 8);
     SpriteCache& cache = SpriteCache::Instance();

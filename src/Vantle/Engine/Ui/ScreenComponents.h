@@ -1,5 +1,5 @@
-// Small interface components and helpers: a rect that keeps to the screen's safe area, a frames-per-second
-// counter, and scroll-view helpers that bring a child into view.
+// Small interface components and functions: a rect that keeps to the screen's safe area, a frames-per-second
+// counter, and scroll-view functions that bring a child into view.
 // Rule: SafeArea rects are direct children of a full-screen rect; the counter smooths over frames, so it needs a
 // few frames before it reads true.
 #pragma once

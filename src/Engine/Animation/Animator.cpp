@@ -317,6 +317,8 @@ void Animator::Evaluate() {
     if (next >= 0) Apply(target, std::clamp(blendElapsed / blendDuration, 0.0f, 1.0f));
 }
 
+// Poses the parts of a state's clip. The blend target is applied over the source's pose; a part that only the
+// target animates blends from wherever it stands, so it settles a little sooner than the blend's end.
 void Animator::Apply(const Playback& layer, float weight) {
     const auto clip = controller->states[layer.state].clip;  // a copy: a pose may swap the asset
     if (!clip) return;

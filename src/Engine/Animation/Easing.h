@@ -1,6 +1,6 @@
 // The standard easing curves: each maps a progress t, normally in [0, 1], to an eased value that starts at 0 and
 // ends at 1. Tweens and animator blends use them; templates name them ("OutBack", "InOutSine").
-// Rule: arithmetic is single precision, and the in-expo curve has no special case at 0 (it gives 2^-10 there).
+// Rule: arithmetic is single precision, and the in-expo curve is not forced to 0 at the start (it gives 2^-10 there).
 #pragma once
 
 #include <optional>

@@ -50,7 +50,7 @@ protected:
 };
 
 enum class Simulation2D {
-    EveryFrame,  // stepped with the frame's fixed steps
+    EveryFrame,  // the default: the frame owns stepping (there is nothing to advance), Simulate refuses
     Manual,      // stepped only by Physics2D::Simulate
 };
 

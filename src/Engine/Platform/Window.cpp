@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Signals.h"

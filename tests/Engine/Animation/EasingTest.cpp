@@ -28,7 +28,7 @@ TEST(Easing, SpotValuesMatchTheStandardCurves) {
         {Ease::InSine, 0.5f, 1 - std::cos(0.25f * 3.14159265f)},
         {Ease::OutSine, 0.5f, std::sin(0.25f * 3.14159265f)},
         {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InExpo, 0.0f, 0.0009765625f},  // no special case at 0
+        {Ease::InExpo, 0.0f, 0.0009765625f},  // not forced to 0 at the start
         {Ease::OutExpo, 0.5f, 1 - 0.03125f},
         {Ease::InOutExpo, 0.5f, 0.5f},
         {Ease::InCirc, 0.6f, 0.2f},
@@ -50,7 +50,7 @@ TEST(Easing, SpotValuesMatchTheStandardCurves) {
 TEST(Easing, EveryCurveRunsFromZeroToOneAndHasAName) {
     for (int i = 0; i <= static_cast<int>(Ease::InOutBounce); ++i) {
         auto ease = static_cast<Ease>(i);
-        // The expo curves have no special case at 0, so they start a hair above it.
+        // The expo curves are not forced to 0 at the start, so they begin a hair above it.
         float start = ease == Ease::InExpo ? 0.0009765625f : ease == Ease::InOutExpo ? 0.00048828125f : 0.0f;
         EXPECT_NEAR(Easing::Evaluate(ease, 0), start, 1e-6f) << Easing::Name(ease);
         EXPECT_NEAR(Easing::Evaluate(ease, 1), 1, 1e-3f) << Easing::Name(ease);

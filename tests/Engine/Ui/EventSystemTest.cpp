@@ -2,6 +2,7 @@
 
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/Selectable.h"
+#include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
 #include "UiFixture.h"
 
@@ -170,4 +171,33 @@ TEST_F(Events, KeysAndTextGoToTheSelectedObjectAndTheRestToTheUnhandledEvent) {
     EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
     EventSystem::Key({UiKey::Escape});
     EXPECT_EQ(unhandled, 1);
+}
+
+TEST_F(Events, AScriptFindsWhatItCanTapAndReadsWhatIsShown) {
+    UiImage& ok = MakeImage(canvas, "Ok", {200, 100}, {0, -300});
+    ok.Object().AddComponent<Button>();
+    MakeRect(&ok.Object(), "Label", {200, 100}).Object().AddComponent<Label>().SetText("<b>Ok</b>");
+    UiImage& hidden = MakeImage(canvas, "Hidden", {200, 100}, {0, 300});
+    hidden.Object().AddComponent<Button>();
+    hidden.Object().SetActive(false);
+    UiImage& covered = MakeImage(canvas, "Covered", {200, 100});
+    covered.Object().AddComponent<Button>();
+    MakeImage(canvas, "Sheet", {400, 400});
+    Frames();
+
+    std::string why;
+    auto point = UiQuery::Locate("Canvas/Ok", why);
+    ASSERT_TRUE(point);
+    // Window pixels, y down: 300 canvas units below the centre is 150 pixels below the middle row.
+    EXPECT_NEAR(point->x, 270, 1e-3f);
+    EXPECT_NEAR(point->y, 480 + 150, 1e-3f);
+    EXPECT_FALSE(UiQuery::Locate("Covered", why));
+    EXPECT_NE(why.find("covered by Canvas/Sheet"), std::string::npos);
+    EXPECT_FALSE(UiQuery::Locate("Hidden", why));
+    EXPECT_FALSE(UiQuery::Locate("Nowhere", why));
+
+    std::vector<std::string> buttons, texts;
+    UiQuery::Describe(buttons, texts);
+    EXPECT_EQ(buttons, std::vector<std::string>{"Canvas/Ok"});
+    EXPECT_EQ(texts, std::vector<std::string>{"Ok"});
 }

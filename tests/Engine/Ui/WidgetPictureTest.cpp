@@ -45,10 +45,11 @@ void AddTextureLoader() {
 // A rounded rectangle with an edge and a darker lip at the bottom, smoothed over one pixel.
 Image RoundedSprite(int size, float radius, Color fill, Color edge, Color lip) {
     Image image = Image::Filled(size, size, {0, 0, 0, 0});
-    auto inside = [&](float x, float y, float inset, float bottom) {
+    auto inside = [size, radius](float x, float y, float inset, float bottom) {
         float lo = inset, hiX = size - inset, hiY = size - bottom;
-        float cx = std::clamp(x, lo + radius, hiX - radius), cy = std::clamp(y, lo + radius, hiY - radius);
-        float d = std::hypot(x - cx, y - cy) - radius;
+        float r = std::min(radius, (hiY - lo) * 0.5f);
+        float cx = std::clamp(x, lo + r, hiX - r), cy = std::clamp(y, lo + r, hiY - r);
+        float d = std::hypot(x - cx, y - cy) - r;
         return Math::Clamp01(0.5f - d);
     };
     for (int y = 0; y < size; ++y)

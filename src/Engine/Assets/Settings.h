@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 
 namespace Settings {
 
@@ -22,7 +22,7 @@ std::optional<T> Load(std::string_view path) {
     if (!json) return std::nullopt;
     T record{};
     try {
-        JsonFields::ReadRecord(*json, record, "Resources/" + std::string(path));
+        TemplateFields::ReadRecord(*json, record, "Resources/" + std::string(path));
     } catch (const std::exception& e) {
         LogBroken(path, e);
         return std::nullopt;

@@ -144,7 +144,7 @@ SceneObject* Build(const Json& node, SceneObject* parent, const std::string& fil
             if (!component) Fail(file, key + ".type", fmt::format("names an unknown component \"{}\"", type));
             Json fields = entry;
             fields.erase("type");
-            JsonFields::Read(
+            TemplateFields::Read(
                 fields, [component](Fields& f) { component->Describe(f); }, context, key);
         }
     }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 
 class SceneObject;
 

@@ -6,7 +6,7 @@
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Material.h"
@@ -83,7 +83,7 @@ std::shared_ptr<const Material> BuildMaterial(const std::string& address) {
             Color color;
             if (value.is_number())
                 material->SetFloat(name, value.get<float>());
-            else if (JsonFields::ParseColor(value, color))
+            else if (TemplateFields::ParseColor(value, color))
                 material->SetColor(name, color);
             else
                 return fail("properties." + name, "must be a number or a colour");

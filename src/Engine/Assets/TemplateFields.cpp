@@ -1,4 +1,4 @@
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,7 +82,8 @@ public:
         if (!v) return;
         if (count == 4 && !v->is_array()) {
             Color c;
-            if (!JsonFields::ParseColor(*v, c)) Fail(name, "must be a colour: \"#rrggbb\", a palette name or a list");
+            if (!TemplateFields::ParseColor(*v, c))
+                Fail(name, "must be a colour: \"#rrggbb\", a palette name or a list");
             values[0] = c.r, values[1] = c.g, values[2] = c.b, values[3] = c.a;
             return;
         }
@@ -98,7 +99,7 @@ public:
         const Json* v = Take(name);
         if (!v) return;
         if (!v->is_object()) Fail(name, "must be an object");
-        JsonFields::Read(*v, describe, context, Join(keyPath, name));
+        TemplateFields::Read(*v, describe, context, Join(keyPath, name));
     }
     void List(const char* name, const ListAccess& list) override {
         const Json* v = Take(name);
@@ -163,7 +164,7 @@ public:
         out[name] = list;
     }
     void Record(const char* name, const std::function<void(Fields&)>& describe) override {
-        out[name] = JsonFields::Write(describe, root);
+        out[name] = TemplateFields::Write(describe, root);
     }
     void List(const char* name, const ListAccess& list) override {
         Json items = Json::array();
@@ -187,7 +188,7 @@ private:
 
 }  // namespace
 
-namespace JsonFields {
+namespace TemplateFields {
 
 void Read(const Json& object, const std::function<void(Fields&)>& describe, FieldReadContext& context,
           const std::string& keyPath) {
@@ -231,4 +232,4 @@ bool PaletteColor(const std::string& name, Color& out) {
 
 void ReloadPalette() { LoadedPalette().reset(); }
 
-}  // namespace JsonFields
+}  // namespace TemplateFields

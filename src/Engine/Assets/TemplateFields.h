@@ -28,7 +28,7 @@ struct FieldReadContext {
     std::vector<PendingRef> refs;
 };
 
-namespace JsonFields {
+namespace TemplateFields {
 
 // Sets the described fields from a JSON object; keys the description lacks are errors.
 void Read(const nlohmann::ordered_json& object, const std::function<void(Fields&)>& describe, FieldReadContext& context,
@@ -52,4 +52,4 @@ bool ParseColor(const nlohmann::ordered_json& value, Color& out);
 bool PaletteColor(const std::string& name, Color& out);
 void ReloadPalette();
 
-}  // namespace JsonFields
+}  // namespace TemplateFields

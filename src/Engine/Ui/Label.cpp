@@ -1,7 +1,7 @@
 #include "Engine/Ui/Label.h"
 
 #include "Engine/Assets/AssetPaths.h"
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
@@ -80,7 +80,7 @@ std::string Label::ResolvedText() const {
         if (close == std::string::npos) break;
         Color c;
         out.append(text, at, open - at);
-        if (JsonFields::PaletteColor(text.substr(open + 8, close - open - 8), c))
+        if (TemplateFields::PaletteColor(text.substr(open + 8, close - open - 8), c))
             out += fmt::format("<color=#{:02x}{:02x}{:02x}{:02x}>", int(std::nearbyint(c.r * 255)),
                                int(std::nearbyint(c.g * 255)), int(std::nearbyint(c.b * 255)),
                                int(std::nearbyint(c.a * 255)));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Ui/Label.h"
 #include "LogGuard.h"
 #include "UiFixture.h"
@@ -119,7 +119,7 @@ TEST_F(Graphics, ALabelIsSharpAtTheScreenScaleAndShrinksOrEndsInAnEllipsisToFit)
 
 TEST_F(Graphics, ColourTagsTakePaletteNamesAndLeaveUnknownOnesAlone) {
     Write("Palette.json", R"({"amber": "#ffb000", "teal": "#00a0a0"})");
-    JsonFields::ReloadPalette();
+    TemplateFields::ReloadPalette();
     RectTransform& rect = MakeRect(canvas, "Price", {600, 60});
     auto& label = rect.Object().AddComponent<Label>();
     label.SetText(R"(<color="amber">120</color> <b>gold</b> <color="nope">x</color>)");
@@ -128,5 +128,5 @@ TEST_F(Graphics, ColourTagsTakePaletteNamesAndLeaveUnknownOnesAlone) {
     ASSERT_FALSE(quads.empty());
     EXPECT_NEAR(quads[0].color.r, 1, 1e-3f);
     EXPECT_NEAR(quads[0].color.g, 0xb0 / 255.0f, 1e-3f);
-    JsonFields::ReloadPalette();
+    TemplateFields::ReloadPalette();
 }

@@ -8,7 +8,7 @@
 #include "../Render/GpuTest.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/RenderTarget.h"
 #include "Engine/Render/Texture.h"
@@ -102,7 +102,7 @@ protected:
         AssetStore::Reset();
         AssetStore::Install();
         AddTextureLoader();
-        JsonFields::ReloadPalette();
+        TemplateFields::ReloadPalette();
         UiRendering::ForgetTextures();
     }
     void TearDown() override {
@@ -110,7 +110,7 @@ protected:
         UiRendering::ForgetTextures();
         AssetStore::Reset();
         AssetPaths::SetRoot(previousRoot);
-        JsonFields::ReloadPalette();
+        TemplateFields::ReloadPalette();
         Ui::SetScreenSize({540, 960});
         std::filesystem::remove_all(folder);
     }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Engine/Assets/JsonFields.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/PriceRow.h"
 #include "Engine/Ui/Selectable.h"
@@ -23,14 +23,14 @@ protected:
             Write("Ui/" + entry.path().filename().string(), text.str());
         }
         Write("Palette.json", R"({"text": "#ffffff", "amber": "#f5a623", "lacking": "#e8552c"})");
-        JsonFields::ReloadPalette();
+        TemplateFields::ReloadPalette();
         for (const char* sprite : {"Ui/Panel.png", "Ui/Button.png", "Ui/ButtonAmber.png"}) WriteSprite(sprite, 96, 96);
         WriteSprite("Ui/Badge.png", 48, 48);
         canvas = MakeCanvas();
     }
     void TearDown() override {
         UiTest::TearDown();
-        JsonFields::ReloadPalette();
+        TemplateFields::ReloadPalette();
     }
     SceneObject* canvas = nullptr;
 };

@@ -207,13 +207,15 @@ void SetPresenter(std::function<void(const UiDrawList&)> presenter) { S().presen
 
 void RunLayout() {
     LayoutRebuilder::RebuildDirty();
-    // Every rect in step before anything draws or is hit.
-    std::function<void(SceneObject*)> sync = [&](SceneObject* o) {
+    // Every rect under a canvas in step before anything draws or is hit; the rest of the scene is not visited.
+    std::function<void(SceneObject*, bool)> sync = [&](SceneObject* o, bool underCanvas) {
         if (!o->ActiveSelf()) return;
-        if (auto* rect = o->GetComponent<RectTransform>()) rect->Sync();
-        for (int i = 0; i < o->ChildCount(); ++i) sync(o->Child(i));
+        underCanvas = underCanvas || o->GetComponent<Canvas>();
+        if (underCanvas)
+            if (auto* rect = o->GetComponent<RectTransform>()) rect->Sync();
+        for (int i = 0; i < o->ChildCount(); ++i) sync(o->Child(i), underCanvas);
     };
-    for (SceneObject* root : std::vector<SceneObject*>(Scene::Roots())) sync(root);
+    for (SceneObject* root : std::vector<SceneObject*>(Scene::Roots())) sync(root, false);
 }
 
 }  // namespace Ui

@@ -32,6 +32,13 @@ public:
     void OnEndDrag(UiPointerEvent&) override { log.push_back("end"); }
 };
 
+// Takes drags and nothing else, as a knob does.
+class DragOnly : public Component, public IDragHandler {
+public:
+    int drags = 0;
+    void OnDrag(UiPointerEvent&) override { ++drags; }
+};
+
 using Strings = std::vector<std::string>;
 
 class Events : public UiTest {
@@ -113,6 +120,13 @@ TEST_F(Events, EventsBubbleToTheNearestParentHandlerAndADragCancelsTheClick) {
     listRecorder.log.clear();
     Drag(center, center + Vec2{0, 200});
     EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "begin", "drag", "up", "end", "exit"}));
+
+    // A child that takes the drag keeps all of it: the list above hears neither its start nor its end.
+    auto& knob = MakeImage(&list.Object(), "Knob", {100, 100}, {0, -200}).Object().AddComponent<DragOnly>();
+    listRecorder.log.clear();
+    Drag(center - Vec2{0, 200}, center - Vec2{0, 100});
+    EXPECT_GT(knob.drags, 0);
+    EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "up", "exit"}));
 
     // Two fingers are two pointers, each with its own capture.
     listRecorder.log.clear();

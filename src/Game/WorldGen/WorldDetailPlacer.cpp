@@ -1,0 +1,140 @@
+#include "Game/WorldGen/WorldDetailPlacer.h"
+
+#include <cmath>
+
+#include "Game/WorldGen/BiomeField.h"
+#include "Game/WorldGen/ChunkGenerator.h"
+#include "Game/WorldGen/MountainField.h"
+#include "Game/WorldGen/WorldZonePlacer.h"
+#include "Game/WorldGen/ZoneWallField.h"
+
+float WorldDetailVariant::ResolveFootprintRadius(const DetailTemplate* loaded) const {
+    if (footprintRadius > 0) return footprintRadius;
+    return loaded ? loaded->obstacleFootprintRadius : 0.0f;
+}
+
+const BiomeDetailSettings* WorldDetailCatalog::Find(BiomeType biome) const {
+    if (!biomes) return nullptr;
+    for (const auto& entry : *biomes)
+        if (entry && entry->biome == biome) return &*entry;
+    return nullptr;
+}
+
+namespace WorldDetailPlacer {
+
+namespace {
+
+using WorldRandom::Hash;
+using WorldRandom::ToFloat01;
+
+float Size(const WorldConfig& config) { return static_cast<float>(config.WorldSize()); }
+
+// The centre and the eight ring points at the radius, wrapped.
+std::array<Vec2, 9> DiskSamples(Vec2 center, float r, float size) {
+    std::array<Vec2, 9> points{center};
+    for (int i = 0; i < BiomeRingSamples; ++i)
+        points[i + 1] = WorldCoordUtils::Wrap(center + WorldCoordUtils::Polar(r, 45.0f * static_cast<float>(i)), size);
+    return points;
+}
+
+bool FitsInOwnChunk(const WorldConfig& config, Vec2 center, float r) {
+    Vec2 p = WorldCoordUtils::Wrap(center, Size(config));
+    float chunk = static_cast<float>(config.chunkSize);
+    float lx = p.x - std::floor(p.x / chunk) * chunk, lz = p.y - std::floor(p.y / chunk) * chunk;
+    return r <= lx && lx <= chunk - r && r <= lz && lz <= chunk - r;
+}
+
+bool IsBlocked(const Inputs& in, Vec2 p) {
+    if (in.mountains.BlocksMovement(p) || WorldZonePlacer::IsInsideAnyZone(p, in.config, in.zones)) return true;
+    return in.walls && (in.walls->IsPassageClear(p) || in.walls->IsPassageMountainClear(p));
+}
+
+bool IsValid(const Inputs& in, Vec2 center, float r, BiomeType biome, const std::vector<PlacedDetail>& placed) {
+    if (!FitsInOwnChunk(in.config, center, r)) return false;
+    auto samples = DiskSamples(center, r, Size(in.config));
+    for (Vec2 p : samples)
+        if (in.biomes->SampleVisible(p, &in.mountains) != biome) return false;
+    for (Vec2 p : samples)
+        if (IsBlocked(in, p)) return false;
+    return !OverlapsAny(center, r, &placed, Size(in.config), true);
+}
+
+void PlaceVariant(const Inputs& in, const WorldDetailVariant& variant, BiomeType biome, int v,
+                  std::vector<PlacedDetail>& result, const std::vector<PlacedDetail>* reserved) {
+    if (variant.count <= 0 || variant.templateAddress.empty() || !in.loadTemplate) return;
+    auto loaded = in.loadTemplate(variant.templateAddress);
+    if (!loaded) return;
+    float r = variant.ResolveFootprintRadius(loaded.get());
+    if (r <= 0) return;
+    float size = Size(in.config);
+    for (int k = 0; k < variant.count; ++k) {
+        int h = Hash(in.config.worldSeed, v + DetailSeedSalt, k);
+        float yaw = ToFloat01(Hash(h, 3, 0)) * 360.0f;
+        for (int a = 0; a < MaxAttemptsPerInstance; ++a) {
+            int h2 = Hash(h, a, 0);
+            Vec2 candidate =
+                WorldCoordUtils::Wrap({ToFloat01(Hash(h2, 1, 0)) * size, ToFloat01(Hash(h2, 2, 0)) * size}, size);
+            if (!IsValid(in, candidate, r, biome, reserved ? *reserved : result)) continue;
+            result.push_back({candidate, yaw, loaded, r,
+                              std::to_string(in.config.worldSeed) + ":" + loaded->assetId + ":" + std::to_string(k),
+                              variant.storyKind});
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool OverlapsAny(Vec2 position, float radius, const std::vector<PlacedDetail>* details, float worldSize,
+                 bool includeStoryAdditions) {
+    if (!details) return false;
+    for (const auto& detail : *details) {
+        if (!includeStoryAdditions && (detail.storyKind == "artifact" || detail.storyKind == "memorial")) continue;
+        float reach = detail.radius + radius;
+        if (WorldCoordUtils::WrapDistanceSquared(detail.position, position, worldSize) < reach * reach) return true;
+    }
+    return false;
+}
+
+std::vector<PlacedDetail> Place(const Inputs& in) {
+    std::vector<PlacedDetail> result;
+    if (!in.catalog || !in.biomes || !in.catalog->biomes) return result;
+    int v = 0;
+    for (const auto& entry : *in.catalog->biomes) {
+        if (!entry || entry->variants.empty()) continue;
+        for (size_t j = 0; j < entry->variants.size(); ++j)
+            PlaceVariant(in, entry->variants[j], entry->biome, v + static_cast<int>(j), result, nullptr);
+        v += static_cast<int>(entry->variants.size());
+    }
+    if (!in.storyCatalog || !in.storyCatalog->biomes) return result;
+
+    std::vector<PlacedDetail> reserved = result;
+    ResourceDensityField density(in.config, *in.biomes);
+    int n = (in.config.WorldSize() + in.config.chunkSize - 1) / in.config.chunkSize;
+    float chunk = static_cast<float>(in.config.chunkSize);
+    for (int tier = 1; tier <= 3; ++tier) {
+        ChunkGenerator::Inputs gen{in.config, density, in.mountains, in.zones, in.walls, &result, tier, false};
+        for (int x = 0; x < n; ++x) {
+            for (int z = 0; z < n; ++z) {
+                ChunkData data = ChunkGenerator::Generate(gen, {x, z}, nullptr, nullptr, nullptr);
+                for (const auto& spot : data.spots())
+                    reserved.push_back(
+                        {spot->localCenter + Vec2{x * chunk, z * chunk}, 0, nullptr, spot->radius, {}, {}});
+            }
+        }
+    }
+
+    v = StoryVariantBase;
+    for (const auto& entry : *in.storyCatalog->biomes) {
+        if (!entry) continue;
+        for (const auto& variant : entry->variants) {
+            size_t before = result.size();
+            PlaceVariant(in, variant, entry->biome, v, result, &reserved);
+            reserved.insert(reserved.end(), result.begin() + static_cast<std::ptrdiff_t>(before), result.end());
+            ++v;
+        }
+    }
+    return result;
+}
+
+}  // namespace WorldDetailPlacer

@@ -1,0 +1,160 @@
+// The shipped balance documents load, pass every rule and place on the default world, and the world they give is
+// pinned: a change here changes every player's saved site ids.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "Game/WorldGen/ChunkGenerator.h"
+#include "Game/WorldGen/GeneratedWorld.h"
+#include "Game/WorldGen/WorldConfigJsonLoader.h"
+#include "GameCore/GameConfig.h"
+
+namespace {
+
+// The nearest assets folder holding the balance documents, from the test program's folder upward: the baked copy
+// in the build folder first, else the sources.
+std::filesystem::path AssetsFolder() {
+    auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (; !folder.empty() && folder != folder.root_path(); folder = folder.parent_path())
+        if (std::filesystem::exists(folder / "assets/Balance/Dravik/FixedWorldBalance.json")) return folder / "assets";
+    return "assets";
+}
+
+struct Shipped {
+    FolderBalanceResources resources{AssetsFolder()};
+    std::optional<WorldConfig> config;
+    std::optional<ZoneCatalog> zones;
+    std::optional<DravikFixedWorldBalance> balance;
+
+    Shipped() {
+        config = WorldConfigJsonLoader().LoadOrDefault(resources, Path("WorldConfig"), std::nullopt);
+        zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, Path("ZoneCatalog"), std::nullopt,
+                                                      [](const ZoneCatalog* c) { return c && !c->zoneTypes->empty(); });
+        balance = DravikFixedWorldBalanceJsonLoader().LoadOrDefault(resources, Path("FixedWorldBalance"), std::nullopt);
+    }
+
+    static std::string Path(const char* name) { return GameConfigExtensions::BalancePath(nullptr, name); }
+
+    std::unique_ptr<GeneratedWorld> Build(int seed) {
+        WorldConfig c = *config;
+        c.worldSeed = seed;
+        return GeneratedWorld::Build({c, &*zones, std::make_shared<DravikFixedWorldBalance>(*balance)});
+    }
+};
+
+struct Digest {
+    uint32_t h = 0x811C9DC5u;
+    void Add(uint32_t v) {
+        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+    }
+    void Add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        Add(bits);
+    }
+    void Add(Vec2 v) { Add(v.x), Add(v.y); }
+};
+
+uint32_t TerrainDigest(const GeneratedWorld& world) {
+    Digest d;
+    for (int gz = 0; gz < 128; ++gz)
+        for (int gx = 0; gx < 128; ++gx) {
+            d.Add(static_cast<uint32_t>(world.mountains->IsMountain(gx, gz)));
+            d.Add(static_cast<uint32_t>(world.biomes->VisibleCorner(gx, gz, 8, *world.mountains)));
+        }
+    return d.h;
+}
+
+uint32_t LayoutDigest(const GeneratedWorld& world) {
+    Digest d;
+    for (const auto& zone : world.zones) d.Add(zone.position);
+    for (const auto& [id, site] : world.layout->Sites()) {
+        d.Add(static_cast<uint32_t>(id));
+        d.Add(static_cast<uint32_t>(site->type));
+        d.Add(site->localCenter);
+        for (const auto& point : site->points) d.Add(static_cast<uint32_t>(point.id)), d.Add(point.localPosition);
+        for (const auto& spawn : site->enemySpawns) d.Add(static_cast<uint32_t>(spawn.fixedLevel));
+    }
+    return d.h;
+}
+
+}  // namespace
+
+TEST(ShippedWorld, TheDocumentsLoadValidateAndPlaceEveryZoneAndSite) {
+    Shipped shipped;
+    ASSERT_TRUE(shipped.config && shipped.zones && shipped.balance);
+    EXPECT_EQ(shipped.config->worldSeed, 12345);
+    EXPECT_EQ(shipped.config->biomeMovementModifiers.size(), 4u);
+    auto start = std::chrono::steady_clock::now();
+    auto world = shipped.Build(shipped.config->worldSeed);
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("generationMilliseconds", static_cast<int>(ms));
+
+    ASSERT_EQ(world->zones.size(), 15u);
+    EXPECT_EQ(world->zones[0].id, "MainOutpost");
+    EXPECT_EQ(world->zones[0].position, Vec2(512, 512));
+    for (const auto& boss : *shipped.balance->bosses) {
+        std::string lair = "WorldBossLair" + std::to_string(std::stoi(boss.bossId.substr(11)));
+        const PlacedZone* zone = WorldZonePlacer::Find(&world->zones, lair);
+        ASSERT_TRUE(zone) << lair;
+        EXPECT_EQ(world->walls->RegionAt(zone->position), boss.region) << lair;
+    }
+    std::set<DravikRegion> bossRegions;
+    for (const auto& boss : *shipped.balance->bosses) bossRegions.insert(boss.region);
+    EXPECT_EQ(bossRegions.size(), 4u);
+
+    const auto& sites = world->layout->Sites();
+    int budget = 0;
+    for (const auto& region : *shipped.balance->regions) budget += region.siteBudget;
+    EXPECT_EQ(static_cast<int>(sites.size()), budget);
+    EXPECT_GE(sites.size(), 300u);
+    EXPECT_LT(sites.size(), 900u);
+    for (const auto& [id, site] : sites) {
+        EXPECT_LE(site->enemySpawns.size(), 2u);
+        for (const auto& spawn : site->enemySpawns) ASSERT_TRUE(spawn.fixedEncounter);
+    }
+    // The second gate opens with the configured inner drill tier.
+    EXPECT_EQ(world->walls->Passages()[0].requiredDrillTier, shipped.config->innerWallPassageRequiredDrillTier);
+}
+
+TEST(ShippedWorld, TheSameSeedGivesTheSameWorldAndItIsPinned) {
+    Shipped shipped;
+    auto first = shipped.Build(12345);
+    auto second = shipped.Build(12345);
+    EXPECT_EQ(TerrainDigest(*first), TerrainDigest(*second));
+    EXPECT_EQ(LayoutDigest(*first), LayoutDigest(*second));
+    EXPECT_EQ(TerrainDigest(*first), 1137323655u);
+    EXPECT_EQ(LayoutDigest(*first), 2024803972u);
+    // A few field samples pinned on their own, so that a change shows where it lies.
+    EXPECT_EQ(first->mountains->IsMountain(10, 20), true);
+    EXPECT_EQ(first->biomes->Sample({100, 500}), BiomeType::Desert);
+}
+
+TEST(ShippedWorld, ChunksHandOutTheirSitesAndEveryGenerationMovesTheIds) {
+    Shipped shipped;
+    auto world = shipped.Build(12345);
+    ResourceDensityField density(world->config, *world->biomes);
+    ChunkGenerator::Inputs inputs{world->config, density,        *world->mountains,
+                                  &world->zones, &*world->walls, &world->details};
+    size_t total = 0;
+    for (int x = 0; x < 8; ++x) {
+        for (int z = 0; z < 8; ++z) {
+            std::map<int, Vec2> positions;
+            std::map<int, SpotCategory> categories;
+            ChunkData chunk = ChunkGenerator::Generate(inputs, {x, z}, nullptr, &positions, &categories);
+            total += chunk.spots().size();
+            EXPECT_EQ(positions.size(), chunk.spots().size());
+            for (const auto& point : chunk.resourcePoints()) {
+                EXPECT_GE(point.localPosition.x, 0);
+                EXPECT_LT(point.localPosition.x, 128);
+            }
+        }
+    }
+    EXPECT_EQ(total, world->layout->Sites().size());
+    ChunkData withPassage = ChunkGenerator::Generate(inputs, {4, 5}, nullptr, nullptr, nullptr);
+    ASSERT_EQ(withPassage.wallPassages().size(), 1u);  // passage 0 at (512, 700)
+    EXPECT_EQ(withPassage.wallPassages()[0].localPosition, Vec2(0, 60));
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
+#include "SplineTestShapes.h"
+#include "SplineTools/SplineBakers.h"
+#include "SplineTools/SplineTemplatePlacer.h"
+
+using SplineComponents = SceneTest;
+
+TEST_F(SplineComponents, BakersFindTheirContainerFieldFirstThenUpDownAndBeside) {
+    SceneObject* level = SceneObject::Create("Level");
+    SceneObject* tools = SceneObject::Create("Tools", level);
+    SceneObject* below = SceneObject::Create("Below", tools);
+    SceneObject* beside = SceneObject::Create("Beside", level);
+    auto& baker = tools->AddComponent<SplineAreaMeshBaker>();
+    EXPECT_EQ(baker.ResolvedSplineContainer(), nullptr);
+    auto& besideContainer = beside->AddComponent<SplineContainerComponent>();
+    EXPECT_EQ(baker.ResolvedSplineContainer(), &besideContainer);
+    auto& belowContainer = below->AddComponent<SplineContainerComponent>();
+    EXPECT_EQ(baker.ResolvedSplineContainer(), &belowContainer);
+    auto& aboveContainer = level->AddComponent<SplineContainerComponent>();
+    EXPECT_EQ(baker.ResolvedSplineContainer(), &aboveContainer);
+    auto& ownContainer = tools->AddComponent<SplineContainerComponent>();
+    EXPECT_EQ(baker.ResolvedSplineContainer(), &ownContainer);
+    baker.splineContainer = &besideContainer;
+    EXPECT_EQ(baker.ResolvedSplineContainer(), &besideContainer);
+
+    // The placer does not look below itself.
+    SceneObject* lone = SceneObject::Create("Lone");
+    SceneObject::Create("Child", lone)->AddComponent<SplineContainerComponent>();
+    EXPECT_EQ(lone->AddComponent<SplineTemplatePlacer>().ResolvedSplineContainer(), nullptr);
+}
+
+TEST_F(SplineComponents, GeneratedRootNamesAreMadeOnceAndAnOldRootIsAdopted) {
+    SceneObject* object = SceneObject::Create("Tiles");
+    auto& tiles = object->AddComponent<SplineTileAreaBaker>();
+    std::string name = tiles.GeneratedRootName();
+    EXPECT_TRUE(name.starts_with("TileAreas ("));
+    EXPECT_EQ(tiles.GeneratedRootName(), name);
+    EXPECT_TRUE(object->AddComponent<SplineAreaMeshBaker>().GeneratedRootName().starts_with("AreaMeshes ("));
+
+    auto& placer = object->AddComponent<SplineTemplatePlacer>();
+    EXPECT_EQ(placer.FindGeneratedRoot(), nullptr);
+    SceneObject* legacy = SceneObject::Create("Generated", object);
+    EXPECT_EQ(placer.FindGeneratedRoot(), legacy);
+    EXPECT_EQ(legacy->Name(), placer.GeneratedRootName());
+    EXPECT_EQ(placer.EnsureGeneratedTransform(), legacy);
+    EXPECT_TRUE(SplineTemplatePlacer::IsOwnedGeneratedRootName("Generated", "x"));
+    EXPECT_FALSE(SplineTemplatePlacer::IsOwnedGeneratedRootName("Other", "x"));
+}
+
+TEST_F(SplineComponents, ARebuildPlacesOneObjectPerPlacementUnderEachSplinesChild) {
+    SceneObject* object = SceneObject::Create("Placer");
+    object->SetLocalPosition({100, 0, 0});
+    object->AddComponent<SplineContainerComponent>().splines = {PolylineSpline({{0, 0}, {10, 0}}, false)};
+    auto& placer = object->AddComponent<SplineTemplatePlacer>();
+    auto& settings = placer.Settings();
+    settings.entries = {{"Rocks/Small"}};
+    settings.edge.spacingMin = settings.edge.spacingMax = 2;
+    settings.edge.jitterRange = 0;
+    settings.global.enableGroundRaycast = false;
+    std::string error;
+    int made = 0;
+    ASSERT_TRUE(placer.Rebuild({}, error, [&](SceneObject&, const SplinePlacerTemplateEntry&) { ++made; })) << error;
+    EXPECT_EQ(placer.LastInstanceCount(), 6);
+    EXPECT_EQ(made, 6);
+    SceneObject* splineRoot = placer.FindGeneratedRoot()->Find("Spline_0");
+    ASSERT_NE(splineRoot, nullptr);
+    ASSERT_EQ(splineRoot->ChildCount(), 6);
+    EXPECT_NEAR(splineRoot->Child(5)->Position().x, 110, 1e-4);
+    EXPECT_EQ(splineRoot->Child(0)->Name(), "Small");
+}
+
+TEST_F(SplineComponents, BakersBuildEngineMeshesForEverySplineOfTheirContainer) {
+    SceneObject* object = SceneObject::Create("Ground");
+    object->SetLocalPosition({0, 2, 0});
+    object->AddComponent<SplineContainerComponent>().splines = {SquareSpline(10), SquareSpline(4, true)};
+    auto& areas = object->AddComponent<SplineAreaMeshBaker>();
+    areas.settings.generateEdgeRibbon = true;
+    std::vector<Mesh> meshes;
+    std::string error;
+    ASSERT_TRUE(areas.BuildMeshes(meshes, error)) << error;
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[1].name, "SplineArea_1");
+    std::string invalid;
+    EXPECT_TRUE(meshes[0].Validate(invalid)) << invalid;
+    EXPECT_EQ(meshes[0].colors.size(), meshes[0].positions.size());
+    EXPECT_NEAR(meshes[0].bounds.Size().x, 12.002f, 1e-3);  // the fill, the ribbon and the pad
+    EXPECT_NEAR(meshes[0].bounds.Center().y, 0, 1e-5);      // the object carries the height
+
+    auto& tiles = object->AddComponent<SplineTileAreaBaker>();
+    std::vector<SplineTileAreaBaker::BakedArea> baked;
+    EXPECT_FALSE(tiles.BuildAreas(baked, error));
+    EXPECT_EQ(error, "Spline_0: No TilePreset assigned.");
+
+    object->AddComponent<SplineContainerComponent>();  // a second container on the object is never asked
+    object->GetComponent<SplineContainerComponent>()->splines.push_back(PolylineSpline({{0, 0}, {0, 0}}, true));
+    EXPECT_FALSE(areas.BuildMeshes(meshes, error));
+    EXPECT_EQ(error, "Spline_2: Spline length is zero.");
+    EXPECT_TRUE(meshes.empty());
+}

@@ -95,7 +95,14 @@ protected:
             {"Ui/ButtonAmber.png", RoundedSprite(96, 22, amber, amber, amberDark)},
             {"Ui/Badge.png", RoundedSprite(48, 23, lacking, {1, 1, 1, 1}, {1, 1, 1, 1})},
         };
-        for (auto& s : sprites) WriteFile(folder / s.address, s.image.EncodePng());
+        // The baked sprites when the build made them beside the tests, stand-ins otherwise.
+        for (auto& s : sprites) {
+            std::filesystem::path baked = std::filesystem::path("assets") / s.address;
+            if (std::filesystem::exists(baked))
+                std::filesystem::copy_file(baked, folder / s.address);
+            else
+                WriteFile(folder / s.address, s.image.EncodePng());
+        }
         previousRoot = AssetPaths::Root();
         AssetPaths::SetRoot(folder);
         Scene::Reset();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Engine/Render/Font.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Graphic.h"
+#include "Engine/Ui/Label.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
 
@@ -188,15 +190,30 @@ std::vector<PlacedGraphic> Graphics() {
     return all;
 }
 
+namespace {
+
+uint32_t AtlasGeneration() {
+    Font* font = Label::LoadedFont();
+    return font ? font->Atlas().Generation() : 0;
+}
+
+}  // namespace
+
 const UiDrawList& BuildDrawList() {
     UiDrawList& list = S().drawList;
-    list.Clear();
-    list.scaleFactor = Canvas::ScaleFactor() * S().pixelRatio;
-    list.canvasSize = Canvas::CanvasSize();
-    for (const PlacedGraphic& placed : Graphics()) {
-        if (placed.clip && (placed.clip->width <= 0 || placed.clip->height <= 0)) continue;
-        GraphicContext context{placed.alpha, placed.clip, list.scaleFactor};
-        Scene::Guard(placed.graphic, "draw", [&] { placed.graphic->Populate(list, context); });
+    // A label that grows the glyph atlas moves the uv coordinates of glyphs already listed, so the list is made
+    // again; the second pass finds every glyph in place.
+    for (int pass = 0; pass < 2; ++pass) {
+        uint32_t generation = AtlasGeneration();
+        list.Clear();
+        list.scaleFactor = Canvas::ScaleFactor() * S().pixelRatio;
+        list.canvasSize = Canvas::CanvasSize();
+        for (const PlacedGraphic& placed : Graphics()) {
+            if (placed.clip && (placed.clip->width <= 0 || placed.clip->height <= 0)) continue;
+            GraphicContext context{placed.alpha, placed.clip, list.scaleFactor};
+            Scene::Guard(placed.graphic, "draw", [&] { placed.graphic->Populate(list, context); });
+        }
+        if (AtlasGeneration() == generation) break;
     }
     return list;
 }
@@ -207,13 +224,15 @@ void SetPresenter(std::function<void(const UiDrawList&)> presenter) { S().presen
 
 void RunLayout() {
     LayoutRebuilder::RebuildDirty();
-    // Every rect in step before anything draws or is hit.
-    std::function<void(SceneObject*)> sync = [&](SceneObject* o) {
+    // Every rect under a canvas in step before anything draws or is hit; the rest of the scene is not visited.
+    std::function<void(SceneObject*, bool)> sync = [&](SceneObject* o, bool underCanvas) {
         if (!o->ActiveSelf()) return;
-        if (auto* rect = o->GetComponent<RectTransform>()) rect->Sync();
-        for (int i = 0; i < o->ChildCount(); ++i) sync(o->Child(i));
+        underCanvas = underCanvas || o->GetComponent<Canvas>();
+        if (underCanvas)
+            if (auto* rect = o->GetComponent<RectTransform>()) rect->Sync();
+        for (int i = 0; i < o->ChildCount(); ++i) sync(o->Child(i), underCanvas);
     };
-    for (SceneObject* root : std::vector<SceneObject*>(Scene::Roots())) sync(root);
+    for (SceneObject* root : std::vector<SceneObject*>(Scene::Roots())) sync(root, false);
 }
 
 }  // namespace Ui

@@ -165,12 +165,13 @@ void PointerMove(int id, Vec2 position) {
         e.dragging = true;
         e.eligibleForClick = false;
         UiPointerEvent copy = e;
-        Bubble<IBeginDragHandler>(st.dragTarget.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
+        // Begin and end go to the object that takes the drag itself, never past it to a parent.
+        SendToObject<IBeginDragHandler>(st.dragTarget.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
     }
     PointerState& again = pointers[id];
     if (again.event.dragging && again.dragTarget.Alive()) {
         UiPointerEvent copy = again.event;
-        Bubble<IDragHandler>(again.dragTarget.Get(), [&](IDragHandler& h) { h.OnDrag(copy); });
+        SendToObject<IDragHandler>(again.dragTarget.Get(), [&](IDragHandler& h) { h.OnDrag(copy); });
     }
 }
 
@@ -196,7 +197,7 @@ void Release(int id, bool click) {
     }
     if (st.event.dragging && st.dragTarget.Alive()) {
         UiPointerEvent d = st.event;
-        Bubble<IEndDragHandler>(st.dragTarget.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+        SendToObject<IEndDragHandler>(st.dragTarget.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     }
     // A lifted finger hovers nowhere; the mouse stays where it is.
     if (id != MousePointer) {

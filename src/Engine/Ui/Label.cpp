@@ -37,6 +37,8 @@ Font* Label::SharedFont() {
     return holder.font.get();
 }
 
+Font* Label::LoadedFont() { return Fonts().font.get(); }
+
 void Label::SetSharedFont(std::unique_ptr<Font> font) {
     Fonts().font = std::move(font);
     Fonts().tried = true;

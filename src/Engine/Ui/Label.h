@@ -44,6 +44,8 @@ public:
 
     // The font every label uses; the game's own by default, loaded on first use.
     static Font* SharedFont();
+    // The shared font if it was loaded already; null otherwise (and nothing is loaded).
+    static Font* LoadedFont();
     static void SetSharedFont(std::unique_ptr<Font> font);
 
 private:

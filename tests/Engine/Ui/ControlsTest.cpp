@@ -112,6 +112,21 @@ TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
     EventSystem::Wheel(Px(viewCenter + Vec2{300, 0}), {0, 10});
     EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 1600);
 
+    // A view that scrolls only sideways takes the wheel's main axis: wheel down moves on to the right.
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    content.SetSizeDelta({600, 2000});
+    content.SetAnchoredPosition({0, 1600});
+    EventSystem::Wheel(Px(viewCenter), {0, -1});
+    EXPECT_FLOAT_EQ(content.AnchoredPosition().x, -60);
+    EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 1600);
+    for (int i = 0; i < 10; ++i) EventSystem::Wheel(Px(viewCenter), {0, -1});
+    EXPECT_FLOAT_EQ(content.AnchoredPosition().x, -600);
+    scroll.horizontal = false;
+    scroll.vertical = true;
+    content.SetSizeDelta({0, 2000});
+    content.SetAnchoredPosition({0, 1600});
+
     // Clamped: a fling coasts to a stop and never passes the end.
     scroll.movement = ScrollRect::Movement::Clamped;
     scroll.SetNormalizedPosition({0, 1});

@@ -2,6 +2,7 @@
 
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/Selectable.h"
+#include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
 #include "UiFixture.h"
 
@@ -29,6 +30,13 @@ public:
         if (log.empty() || log.back() != "drag") log.push_back("drag");
     }
     void OnEndDrag(UiPointerEvent&) override { log.push_back("end"); }
+};
+
+// Takes drags and nothing else, as a knob does.
+class DragOnly : public Component, public IDragHandler {
+public:
+    int drags = 0;
+    void OnDrag(UiPointerEvent&) override { ++drags; }
 };
 
 using Strings = std::vector<std::string>;
@@ -113,6 +121,13 @@ TEST_F(Events, EventsBubbleToTheNearestParentHandlerAndADragCancelsTheClick) {
     Drag(center, center + Vec2{0, 200});
     EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "begin", "drag", "up", "end", "exit"}));
 
+    // A child that takes the drag keeps all of it: the list above hears neither its start nor its end.
+    auto& knob = MakeImage(&list.Object(), "Knob", {100, 100}, {0, -200}).Object().AddComponent<DragOnly>();
+    listRecorder.log.clear();
+    Drag(center - Vec2{0, 200}, center - Vec2{0, 100});
+    EXPECT_GT(knob.drags, 0);
+    EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "up", "exit"}));
+
     // Two fingers are two pointers, each with its own capture.
     listRecorder.log.clear();
     EventSystem::PointerDown(1, Px(center));
@@ -170,4 +185,33 @@ TEST_F(Events, KeysAndTextGoToTheSelectedObjectAndTheRestToTheUnhandledEvent) {
     EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
     EventSystem::Key({UiKey::Escape});
     EXPECT_EQ(unhandled, 1);
+}
+
+TEST_F(Events, AScriptFindsWhatItCanTapAndReadsWhatIsShown) {
+    UiImage& ok = MakeImage(canvas, "Ok", {200, 100}, {0, -300});
+    ok.Object().AddComponent<Button>();
+    MakeRect(&ok.Object(), "Label", {200, 100}).Object().AddComponent<Label>().SetText("<b>Ok</b>");
+    UiImage& hidden = MakeImage(canvas, "Hidden", {200, 100}, {0, 300});
+    hidden.Object().AddComponent<Button>();
+    hidden.Object().SetActive(false);
+    UiImage& covered = MakeImage(canvas, "Covered", {200, 100});
+    covered.Object().AddComponent<Button>();
+    MakeImage(canvas, "Sheet", {400, 400});
+    Frames();
+
+    std::string why;
+    auto point = UiQuery::Locate("Canvas/Ok", why);
+    ASSERT_TRUE(point);
+    // Window pixels, y down: 300 canvas units below the centre is 150 pixels below the middle row.
+    EXPECT_NEAR(point->x, 270, 1e-3f);
+    EXPECT_NEAR(point->y, 480 + 150, 1e-3f);
+    EXPECT_FALSE(UiQuery::Locate("Covered", why));
+    EXPECT_NE(why.find("covered by Canvas/Sheet"), std::string::npos);
+    EXPECT_FALSE(UiQuery::Locate("Hidden", why));
+    EXPECT_FALSE(UiQuery::Locate("Nowhere", why));
+
+    std::vector<std::string> buttons, texts;
+    UiQuery::Describe(buttons, texts);
+    EXPECT_EQ(buttons, std::vector<std::string>{"Canvas/Ok"});
+    EXPECT_EQ(texts, std::vector<std::string>{"Ok"});
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/TemplateFields.h"
+#include "Engine/Render/Font.h"
 #include "Engine/Ui/Label.h"
 #include "LogGuard.h"
 #include "UiFixture.h"
@@ -129,4 +131,22 @@ TEST_F(Graphics, ColourTagsTakePaletteNamesAndLeaveUnknownOnesAlone) {
     EXPECT_NEAR(quads[0].color.r, 1, 1e-3f);
     EXPECT_NEAR(quads[0].color.g, 0xb0 / 255.0f, 1e-3f);
     TemplateFields::ReloadPalette();
+}
+
+TEST_F(Graphics, GlyphsListedBeforeTheAtlasGrewAreListedAgainWithTheirNewPlace) {
+    // A tiny atlas, so that the second label's glyphs make the page grow under the first label's quads.
+    Label::SetSharedFont(Font::LoadDefault(AssetPaths::Root(), AtlasSettings{128, 16, 1024, 2}));
+    RectTransform& first = MakeRect(canvas, "First", {800, 100});
+    first.Object().AddComponent<Label>().SetText("Ab");
+    RectTransform& second = MakeRect(canvas, "Second", {800, 400});
+    second.Object().AddComponent<Label>().SetText("The quick brown fox jumps over the lazy dog 0123456789");
+    const UiDrawList& list = Ui::BuildDrawList();
+    ASSERT_GE(list.quads.size(), 2u);
+    UiQuad listed = list.quads[0];
+    // What the first label lays out now, with the atlas as it ended up, is what the list holds.
+    Label& label = *first.Object().GetComponent<Label>();
+    label.SetText("Ab ");
+    label.SetText("Ab");
+    EXPECT_EQ(QuadsOf(label)[0].uv, listed.uv);
+    Label::SetSharedFont(Font::LoadDefault(AssetPaths::Root()));
 }

@@ -45,10 +45,11 @@ void AddTextureLoader() {
 // A rounded rectangle with an edge and a darker lip at the bottom, smoothed over one pixel.
 Image RoundedSprite(int size, float radius, Color fill, Color edge, Color lip) {
     Image image = Image::Filled(size, size, {0, 0, 0, 0});
-    auto inside = [&](float x, float y, float inset, float bottom) {
+    auto inside = [size, radius](float x, float y, float inset, float bottom) {
         float lo = inset, hiX = size - inset, hiY = size - bottom;
-        float cx = std::clamp(x, lo + radius, hiX - radius), cy = std::clamp(y, lo + radius, hiY - radius);
-        float d = std::hypot(x - cx, y - cy) - radius;
+        float r = std::min(radius, (hiY - lo) * 0.5f);
+        float cx = std::clamp(x, lo + r, hiX - r), cy = std::clamp(y, lo + r, hiY - r);
+        float d = std::hypot(x - cx, y - cy) - r;
         return Math::Clamp01(0.5f - d);
     };
     for (int y = 0; y < size; ++y)
@@ -94,7 +95,14 @@ protected:
             {"Ui/ButtonAmber.png", RoundedSprite(96, 22, amber, amber, amberDark)},
             {"Ui/Badge.png", RoundedSprite(48, 23, lacking, {1, 1, 1, 1}, {1, 1, 1, 1})},
         };
-        for (auto& s : sprites) WriteFile(folder / s.address, s.image.EncodePng());
+        // The baked sprites when the build made them beside the tests, stand-ins otherwise.
+        for (auto& s : sprites) {
+            std::filesystem::path baked = std::filesystem::path("assets") / s.address;
+            if (std::filesystem::exists(baked))
+                std::filesystem::copy_file(baked, folder / s.address);
+            else
+                WriteFile(folder / s.address, s.image.EncodePng());
+        }
         previousRoot = AssetPaths::Root();
         AssetPaths::SetRoot(folder);
         Scene::Reset();

@@ -56,5 +56,6 @@ void DemoApp::OnInitializationComplete() {
         window->Object().SetName(page.title);
         window->Show(page.title, page.text);
         window->Object().SetActive(true);
+        Log::Info("[Demo] opened {}", page.title);
     }
 }

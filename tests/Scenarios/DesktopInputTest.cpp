@@ -88,8 +88,8 @@ TEST(DesktopInput, AClickOutsideAButtonAndTheBackKeyReachOnlyTheTopWindowAndSigt
                         AssetPaths::DefaultRoot().string(), "--window", "540x960"},
                        log, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(game, 0);
-    ASSERT_TRUE(WaitFor(log, "[Platform]")) << ReadAll(log);
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the start-up queue opens the windows
+    ASSERT_TRUE(WaitFor(log, "opened Привет · Hello")) << ReadAll(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames with the windows shown
 
     fs::path tool = folder / "xdotool.log";
     EXPECT_EQ(RunTool({"xdotool", "search", "--sync", "--name", "Dravik", "windowfocus", "--sync", "mousemove",

@@ -52,17 +52,17 @@ TEST_F(WindowTemplates, EveryTemplateBuildsWithTouchTargetsAndTextLargeEnough) {
     }
 }
 
-TEST_F(WindowTemplates, AFrameClosesFromItsCloseButtonAndItsBackdropTakesOutsideTouches) {
+TEST_F(WindowTemplates, AFrameClosesFromItsCloseButtonAndItsBackdropLetsOutsideTouchesThrough) {
     SceneObject* frame = AssetStore::Instantiate("Ui/Frame", canvas);
     ASSERT_TRUE(frame);
     Frames();
     auto* close = frame->Find("Panel/Close")->GetComponent<Button>();
     close->onClick.Subscribe(nullptr, [frame] { SceneObject::Destroy(frame); });
     Ref<SceneObject> alive = frame;
-    // Outside the panel the dimmed backdrop is hit, not whatever lies under the window.
+    // Outside the panel the dimmed backdrop lets the touch through: the window stack's outside-click catcher, under
+    // the top window, takes it and stops it from reaching the world.
     auto hit = EventSystem::Raycast(Px({20, 20}));
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object->Name(), "Backdrop");
+    EXPECT_TRUE(!hit || !hit->object->IsChildOf(frame));
     Tap(close->Object().GetComponent<RectTransform>()->WorldBounds().Center());
     Frames();
     EXPECT_FALSE(alive.Alive());

@@ -10,7 +10,7 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
 uniform vec3 uFog;     // start, end, strength at the end
-uniform vec4 uShadow;  // strength (0 for none), texel size, distance
+uniform vec4 uShadow;  // strength (0 for none), texel size in the map, distance, texel size in the world
 uniform vec4 _WorldOriginOffset;
 uniform float _WorldSize;
 
@@ -36,8 +36,8 @@ uniform mediump sampler2DShadow uShadowMap;
 float SunVisibility(vec3 worldPosition, vec3 normal) {
     if (uShadow.x <= 0.0) return 1.0;
     float texel = uShadow.y;
-    // Pushing the point out along its normal keeps faces from shadowing themselves.
-    vec4 clip = uShadowMatrix * vec4(worldPosition + normal * 0.12, 1.0);
+    // Pushing the point out along its normal by about a texel keeps faces from shadowing themselves.
+    vec4 clip = uShadowMatrix * vec4(worldPosition + normal * (uShadow.w * 1.5 + 0.02), 1.0);
     vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = 0.0;

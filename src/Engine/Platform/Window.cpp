@@ -2,10 +2,13 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Signals.h"
@@ -60,6 +63,18 @@ int ContextMajorVersion() {
     return std::atoi(text + std::strlen(prefix));
 }
 
+// Keeps every library loaded now (the GL driver among them) for the life of the process. Closing the window would
+// unload the driver and the next window load it again, which gains nothing, and drivers do not all free what they
+// allocated before they are unloaded.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 Vec2 WindowPixels(SDL_Window* window, float x, float y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -112,6 +127,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = std::string("no usable OpenGL ES 3.0 context: got ") + (version ? version : "none");
         return nullptr;
     }
+    KeepLoadedLibraries();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);

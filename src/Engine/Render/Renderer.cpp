@@ -117,12 +117,14 @@ void BindTexture(const Texture& texture, GLint unit) {
     }
 }
 
-// Sends a mesh to the GPU when it changed since it was last sent, and binds its vertex array.
-void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
+// Sends a mesh to the GPU when it changed since it was last sent, and binds its vertex array. False for a mesh
+// whose lists disagree or whose indices run past its vertices: drawing it would read outside its buffers.
+bool BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
     GpuSlot& slot = mesh.gpu;
     if (slot.Live() && slot.uploadedVersion == mesh.Version()) {
+        if (!slot.usable) return false;
         glBindVertexArray(slot.ids[0]);
-        return;
+        return true;
     }
     if (!slot.Live()) {
         slot.Reset();
@@ -135,6 +137,12 @@ void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
         slot.generation = Gpu::Generation();
     }
     slot.uploadedVersion = mesh.Version();
+    std::string error;
+    slot.usable = mesh.Validate(error);
+    if (!slot.usable) {
+        Log::Error("[Render] not drawn: {}", error);
+        return false;
+    }
     glBindVertexArray(slot.ids[0]);
     glBindBuffer(GL_ARRAY_BUFFER, slot.ids[1]);
     size_t count = mesh.positions.size();
@@ -164,6 +172,7 @@ void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     SetInstanceAttributes();
+    return true;
 }
 
 // A soft round puff for particles that bring no texture of their own.
@@ -199,6 +208,7 @@ struct Renderer::State {
     GLuint uiArray = 0, uiBuffer = 0, uiIndices = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     int shadowSize = 0;
+    float shadowTexel = 0;  // world units per shadow-map texel
     bool ready = false;
 
     // Per pass
@@ -425,7 +435,7 @@ void Renderer::State::ApplyFrameUniforms(const Shader& shader) {
         glUniform3f(at, l.fogStart, std::max(l.fogStart + 0.001f, l.fogEnd), l.fogMax);
     if (int at = shader.Uniform("uShadow"); at >= 0)
         glUniform4f(at, shadowsOn ? l.shadowStrength : 0, shadowSize > 0 ? 1.0f / float(shadowSize) : 0,
-                    l.shadowDistance, 0);
+                    l.shadowDistance, shadowTexel);
     if (int at = shader.Uniform("uShadowMap"); at >= 0) glUniform1i(at, ShadowUnit);
     for (auto& [name, value] : globalVectors)
         if (int at = shader.Uniform(name); at >= 0) glUniform4f(at, value.x, value.y, value.z, value.w);
@@ -483,7 +493,7 @@ namespace {
 // The light's view and projection, a box around the part of the camera's view that gets shadows. The box is a
 // sphere's, so it keeps its size as the camera turns, and it moves in whole shadow-map texels, so shadow edges
 // do not crawl as the camera moves.
-Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size) {
+Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, float& texel) {
     float distance = std::min(camera.farClip, lighting.shadowDistance);
     auto corners = camera.Corners(camera.nearClip, distance);
     Vec3 center{};
@@ -495,7 +505,7 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size) {
     Vec3 up = std::abs(direction.y) > 0.99f ? Math::Forward : Math::Up;
     Mat4 rotation = glm::lookAtLH(Vec3(0), direction, up);
     Vec3 c = Vec3(rotation * Vec4(center, 1));
-    float texel = 2 * radius / float(size);
+    texel = 2 * radius / float(size);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // Casters behind the view (toward the sun) still throw shadows into it.
@@ -517,7 +527,7 @@ struct BatchKey {
 void Renderer::State::DrawShadows(const DrawList& list) {
     const Lighting& l = *lighting;
     EnsureShadowMap(std::clamp(l.shadowMapSize, 256, 4096));
-    shadowMatrix = ShadowMatrix(camera, l, shadowSize);
+    shadowMatrix = ShadowMatrix(camera, l, shadowSize, shadowTexel);
     Frustum lightFrustum = Frustum::FromMatrix(shadowMatrix);
     std::vector<const DrawItem*> casters;
     for (const DrawItem& item : list.items) {
@@ -551,7 +561,8 @@ void Renderer::State::DrawShadows(const DrawList& list) {
         }
         const Mesh& mesh = *casters[i]->mesh;
         SubMesh part = mesh.Part(std::clamp(casters[i]->subMesh, 0, mesh.SubMeshCount() - 1));
-        BindMesh(mesh, instanceBuffer);
+        i = end;
+        if (!BindMesh(mesh, instanceBuffer)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
@@ -560,7 +571,6 @@ void Renderer::State::DrawShadows(const DrawList& list) {
                                 GLsizei(instances.size()));
         stats.shadowDrawCalls += 1;
         stats.shadowTriangles += int(part.indexCount / 3 * instances.size());
-        i = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     viewProjection = saved;
@@ -586,7 +596,7 @@ void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transp
         if (transparent) glDepthMask(GL_FALSE);
         const Mesh& mesh = *first.mesh;
         SubMesh part = mesh.Part(std::clamp(first.subMesh, 0, mesh.SubMeshCount() - 1));
-        BindMesh(mesh, instanceBuffer);
+        if (!BindMesh(mesh, instanceBuffer)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);

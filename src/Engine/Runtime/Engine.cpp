@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Engine/Animation/AnimationSystem.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Audio/SoundManager.h"
@@ -77,6 +78,7 @@ bool Start(const EngineOptions& options, std::string& error) {
     state->running = true;
     S() = std::move(state);
     AssetStore::Install();
+    AnimationSystem::Install();
     SceneRendering::Install(*S()->renderer, [] { return S()->window->DrawableSize(); });
     UiRendering::Install(
         *S()->renderer, [] { return S()->window->Size(); }, [] { return S()->window->DrawableSize(); });

@@ -80,6 +80,10 @@ void Scene::RemoveSystem(int id) {
     std::erase_if(S().systems, [id](const System& system) { return system.id == id; });
 }
 
+bool Scene::HasSystem(int id) {
+    return std::any_of(S().systems.begin(), S().systems.end(), [id](const System& system) { return system.id == id; });
+}
+
 const std::vector<SceneObject*>& Scene::Roots() { return S().roots; }
 
 std::vector<SceneObject*>& Scene::MutableRoots() { return S().roots; }

@@ -28,6 +28,8 @@ public:
     // Adds an engine system at a stage; lower order runs first. Returns an id for RemoveSystem.
     static int AddSystem(FrameStage stage, int order, std::function<void()> run);
     static void RemoveSystem(int id);
+    // Whether a system is still in the frame; a fresh scene (Reset) drops them all, so lazy joiners ask this.
+    static bool HasSystem(int id);
 
     // The objects at the root, in sibling order.
     static const std::vector<SceneObject*>& Roots();

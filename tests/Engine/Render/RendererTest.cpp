@@ -18,6 +18,7 @@ struct TestScene {
     Mesh box = Mesh::Box(Vec3(1));
     std::shared_ptr<Material> groundMaterial, lit;
     ParticleBuffer puff;
+    Texture atlas{4, 4, TextureFormat::Alpha8};
     DrawList list;
     Camera camera;
 
@@ -44,6 +45,12 @@ struct TestScene {
         puff.Emit(24, {3, 0.3f, 1}, random);
         puff.Update(0.3f);
         list.particles.push_back({&puff, nullptr});
+        // A label over the tower: two yellow glyph quads from a solid atlas, 100 local units a metre.
+        std::fill(atlas.pixels.begin(), atlas.pixels.end(), uint8_t(255));
+        BillboardText label{tower + Vec3(0, 3, 0), 0.01f, {}, &atlas};
+        label.quads.push_back({{-60, 0}, {-5, 40}, {0, 0}, {1, 1}, {1, 0.85f, 0.1f, 1}});
+        label.quads.push_back({{5, 0}, {60, 40}, {0, 0}, {1, 1}, {1, 0.85f, 0.1f, 1}});
+        list.texts.push_back(label);
     }
 };
 
@@ -84,11 +91,18 @@ TEST_F(RendererTest, ASceneShowsSkyShadowAndObjectsWhereTheyProject) {
     EXPECT_GT(red.r, red.g * 2);
     EXPECT_GT(red.r, red.b * 2);
 
+    // The label faces the camera above the tower.
+    Vec2i label = PixelOf(scene.camera, TestScene::tower + Vec3(0.3f, 3.2f, 0), {540, 960});
+    Color yellow = frame.At(label.x, label.y);
+    EXPECT_GT(yellow.r, 0.8f);
+    EXPECT_GT(yellow.g, 0.6f);
+    EXPECT_LT(yellow.b, 0.3f);
+
     // Everything was in view; the boxes share one instanced draw.
     const FrameStats& stats = renderer->Stats();
     EXPECT_EQ(stats.culled, 0);
     EXPECT_EQ(stats.instances, 4);
-    EXPECT_EQ(stats.drawCalls, 4);  // ground, boxes, line, puff
+    EXPECT_EQ(stats.drawCalls, 5);  // ground, boxes, line, puff, label
     EXPECT_GT(stats.shadowDrawCalls, 0);
 }
 
@@ -125,6 +139,12 @@ TEST_F(RendererTest, DrawTimeOfTheTestSceneIsReported) {
     };
     std::printf("off screen: %.2f ms with 4 samples, %.2f ms without, %.2f ms without shadows or samples\n",
                 timeInto(4, true), timeInto(0, true), timeInto(0, false));
+    renderer->lighting.shadowMapSize = 1024;
+    std::printf("off screen with a 1024 shadow map: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
+                timeInto(0, true));
+    scene.list.items[0].material = scene.lit.get();
+    std::printf("off screen with a plain lit ground: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
+                timeInto(0, true));
 }
 
 TEST_F(RendererTest, RepeatsOfOneMeshAndMaterialShareADrawWhateverTheirColour) {
@@ -167,6 +187,23 @@ TEST_F(RendererTest, AChangedMeshIsSentAgainAtItsNextDraw) {
     Color after = renderer->Capture(DrawTarget::Into(target)).At(16, 16);
     EXPECT_GT(before.r, before.b);
     EXPECT_GT(after.b, after.r);
+}
+
+TEST_F(RendererTest, AMeshWithIndicesPastItsVerticesIsLoggedAndSkippedNotDrawn) {
+    Mesh broken = Mesh::Box(Vec3(2), {1, 0, 0, 1});
+    broken.indices[5] = 1000;
+    broken.MarkChanged();
+    Mesh good = Mesh::Box(Vec3(1));
+    auto material = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -6};
+    DrawList list;
+    list.items.push_back({&broken, material.get()});
+    list.items.push_back({&good, material.get(), Math::TRS({0, 1.5f, 0}, Quat(1, 0, 0, 0), Vec3(1))});
+    ExpectLoggedError("index 1000 is past");
+    renderer->Draw(camera, list, Screen());
+    renderer->Draw(camera, list, Screen());     // reported once per change, not every frame
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);  // the good box, once a frame
 }
 
 TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsewhere) {

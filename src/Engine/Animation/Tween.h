@@ -1,0 +1,170 @@
+// Tweens: a value that moves from one end to the other over time on an easing curve, and sequences that place
+// tweens, pauses and callbacks on a timeline. They advance once a frame after the routines, on scaled time unless
+// made unscaled.
+//
+//     Ref<Tween> pop = &Tween::Sequence()
+//         .Append(Tween::Scale(panel, 1.3f, 0.12f).SetEase(Ease::OutQuad))
+//         .Append(Tween::Scale(panel, 1.0f, 0.3f).SetEase(Ease::OutElastic))
+//         .SetUnscaled();
+//     if (pop) pop->Kill();
+//
+// Rules: a tween ends quietly (no callbacks) once the object it works on, or the owner it was given, is destroyed;
+// a sequence ends so as soon as that happens to one of its tweens.
+// Kill(false) ends it where it is without callbacks; Kill(true) jumps to the end, running what is due, OnComplete
+// included. A finished or killed tween is freed, so a Ref to it reads as empty (IsActive says so at once).
+// Settings are made before the first frame; a tween placed in a sequence belongs to it and runs on its time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/Animation/Easing.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
+
+class SceneObject;
+
+enum class LoopType {
+    Restart,  // every pass runs from the start
+    Yoyo,     // every other pass runs backward
+};
+
+class Tween : public Tracked {
+public:
+    using Callback = std::function<void()>;
+
+    // --- Making; each starts on the next frame ---
+    // A float from one value to another, handed to the setter; the owner (optional) ends it when destroyed.
+    static Tween& Float(float from, float to, float seconds, std::function<void(float)> setter,
+                        const Tracked* owner = nullptr);
+    // A float from the getter's value at the start to the target.
+    static Tween& Float(std::function<float()> getter, std::function<void(float)> setter, float to, float seconds,
+                        const Tracked* owner = nullptr);
+    static Tween& Colour(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float seconds,
+                         const Tracked* owner = nullptr);
+    // World position, local position, local scale, world and local rotation of an object.
+    static Tween& Move(SceneObject* object, Vec3 to, float seconds);
+    static Tween& MoveLocal(SceneObject* object, Vec3 to, float seconds);
+    static Tween& Scale(SceneObject* object, Vec3 to, float seconds);
+    static Tween& Scale(SceneObject* object, float to, float seconds) { return Scale(object, Vec3(to), seconds); }
+    static Tween& Rotate(SceneObject* object, Quat to, float seconds);
+    static Tween& RotateLocal(SceneObject* object, Quat to, float seconds);
+    // An empty sequence to fill with Append, Join and Insert.
+    static Tween& Sequence();
+    // Calls back after a delay.
+    static Tween& Delay(float seconds, Callback callback, const Tracked* owner = nullptr);
+
+    // --- Settings ---
+    // Starts from this value instead of the present one, and sets it at once.
+    Tween& From(float value);
+    Tween& From(Vec3 value);
+    Tween& From(Color value);
+    Tween& From(Quat value);
+    // The easing curve; OutQuad unless set.
+    Tween& SetEase(Ease value);
+    Tween& SetDelay(float seconds);
+    // Passes in all; -1 repeats for ever (not inside a sequence).
+    Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+    Tween& SetUnscaled(bool value = true);
+    // Ends the tween quietly once this owner is destroyed.
+    Tween& SetOwner(const Tracked* owner);
+    Tween& OnStart(Callback callback);
+    Tween& OnComplete(Callback callback);
+
+    // --- Sequences ---
+    // Places a tween at the end of the sequence; it leaves the frame's list and runs on the sequence's time.
+    Tween& Append(Tween& tween);
+    // Places a tween at the start time of the one placed last.
+    Tween& Join(Tween& tween);
+    // Places a tween at a time from the start of the sequence.
+    Tween& Insert(float at, Tween& tween);
+    Tween& AppendInterval(float seconds);
+    Tween& AppendCallback(Callback callback);
+    Tween& InsertCallback(float at, Callback callback);
+
+    // --- Control ---
+    // Ends the tween; with complete, first jumps to the end, running the callbacks that are due.
+    void Kill(bool complete = false);
+    void Pause() { paused = true; }
+    void Play() { paused = false; }
+    // Neither finished nor killed.
+    bool IsActive() const { return !killed && !completed; }
+    // Active and not paused.
+    bool IsPlaying() const { return IsActive() && !paused; }
+    // One pass, without delay and loops.
+    float Duration() const;
+    // Delay and every pass; infinite when it loops for ever.
+    float TotalDuration() const;
+    float Elapsed() const { return elapsed; }
+
+    ~Tween() override;
+
+private:
+    friend struct TweenRunner;
+    enum class Kind { Value, Sequence, Callback };
+    struct Placed {
+        float at = 0;
+        std::unique_ptr<Tween> tween;
+    };
+
+    Tween() = default;
+    static Tween& Make(Kind kind, float seconds);
+    static Tween& Value(int channels, bool rotation, std::function<Vec4()> get, std::function<void(Vec4)> set, Vec4 to,
+                        float seconds, const Tracked* owner);
+    Tween& Place(float at, Tween& tween);
+    bool OwnerGone() const;
+    void SetFromValue(Vec4 value);
+    // Shows the tween at a time since it was placed (delay included); true once it has completed.
+    bool Render(float time);
+    void ApplyPass(float passTime, bool forward, int pass);
+    void RenderChildren(float time, int pass);
+    void ResetChildren();
+    float SequenceLength() const;
+
+    Kind kind = Kind::Value;
+    float duration = 0;
+    float delay = 0;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::OutQuad;
+    bool unscaled = false;
+    bool hasOwner = false;
+    TrackId owner;
+
+    // Value tweens.
+    int channels = 1;
+    bool rotation = false;
+    std::function<Vec4()> get;
+    std::function<void(Vec4)> set;
+    Vec4 from{0}, to{0};
+    bool fromGiven = false;
+
+    // Sequences.
+    std::vector<Placed> children;
+    float length = 0;
+    float lastPlaced = 0;
+    int lastPass = -1;
+    float lastTime = -1;
+
+    Callback onStart, onComplete, callback;
+    Tween* parent = nullptr;
+    float elapsed = 0;
+    bool started = false;
+    bool completed = false;
+    bool killed = false;
+    bool lostTarget = false;  // killed because its object or owner was destroyed
+    bool paused = false;
+};
+
+namespace Tweens {
+
+// Advances every running tween; the frame calls it.
+void Advance(float scaledSeconds, float unscaledSeconds);
+// Kills every tween whose owner (or object) is this one; returns how many.
+int KillOf(const Tracked* owner, bool complete = false);
+void KillAll(bool complete = false);
+// Tweens in the frame's list, not counting those inside sequences.
+int ActiveCount();
+
+}  // namespace Tweens

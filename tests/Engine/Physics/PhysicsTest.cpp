@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../Scene/SceneFixture.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Physics.h"
+#include "Engine/Physics/Physics2D.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/SceneRendering.h"
+
+namespace {
+
+void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+template <class T>
+T& Place(const char* name, Vec3 position, Vec3 euler = Vec3(0), Vec3 scale = Vec3(1)) {
+    SceneObject* object = SceneObject::Create(name);
+    object->SetPosition(position);
+    object->SetEulerAngles(euler);
+    object->SetLocalScale(scale);
+    return object->AddComponent<T>();
+}
+
+const Ray forward(Vec3(0), Math::Forward);
+
+}  // namespace
+
+using Rays = SceneTest;
+
+TEST_F(Rays, BoxesTurnAndScaleWithTheirObjects) {
+    // Stretched four times along its own x and turned a quarter so that x runs along the world's -z.
+    auto& box = Place<BoxCollider>("Box", {0, 0, 10}, {0, 90, 0}, {4, 1, 1});
+    auto hit = Physics::Raycast(forward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 8, 1e-4f);
+    ExpectNear(hit->point, {0, 0, 8});
+    ExpectNear(hit->normal, {0, 0, -1});
+    EXPECT_EQ(hit->collider.Get(), &box);
+
+    // Turned 45 degrees, a unit cube meets the ray with its edge.
+    box.Object().SetLocalScale(Vec3(1));
+    box.Object().SetEulerAngles({0, 45, 0});
+    EXPECT_NEAR(Physics::Raycast(forward)->distance, 10 - std::sqrt(0.5f), 1e-4f);
+
+    // A centre and size of its own, in the object's space.
+    box.Object().SetEulerAngles(Vec3(0));
+    box.center = {0, 0, 2};
+    box.size = {1, 1, 2};
+    EXPECT_NEAR(Physics::Raycast(forward)->distance, 11, 1e-4f);
+
+    // Too short a ray, a ray pointing away and a ray from inside miss it.
+    EXPECT_FALSE(Physics::Raycast(forward, 10.5f));
+    EXPECT_FALSE(Physics::Raycast(Ray(Vec3(0), -Math::Forward)));
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 12}, Math::Forward)));
+}
+
+TEST_F(Rays, SpheresAndCapsulesScaleTheirRadiusAndCapsulesHaveRoundEnds) {
+    auto& sphere = Place<SphereCollider>("Sphere", {0, 0, 10}, Vec3(0), {1, 3, 2});
+    auto hit = Physics::Raycast(forward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 8.5f, 1e-4f);  // radius 0.5 by the largest scale, 3
+    ExpectNear(hit->normal, {0, 0, -1});
+    sphere.SetEnabled(false);
+
+    auto& capsule = Place<CapsuleCollider>("Capsule", {0, 0, 0});
+    capsule.radius = 1;
+    capsule.height = 4;  // the inner segment runs from y = -1 to 1
+    struct Case {
+        Vec3 from, direction;
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {{0, 10, 0}, {0, -1, 0}, 8, {0, 1, 0}},               // the top end
+        {{0, -10, 0}, {0, 1, 0}, 8, {0, -1, 0}},              // the bottom end
+        {{-10, 0.5f, 0}, {1, 0, 0}, 9, {-1, 0, 0}},           // the side
+        {{-10, 1.6f, 0}, {1, 0, 0}, 9.2f, {-0.8f, 0.6f, 0}},  // the shoulder of the top end
+    };
+    for (auto& c : cases) {
+        auto h = Physics::Raycast(Ray(c.from, c.direction));
+        ASSERT_TRUE(h) << c.from.y;
+        EXPECT_NEAR(h->distance, c.distance, 1e-4f) << c.from.y;
+        ExpectNear(h->normal, c.normal);
+    }
+    EXPECT_FALSE(Physics::Raycast(Ray({-10, 2.5f, 0}, {1, 0, 0})));  // above the round end
+
+    // Along x, turned a quarter about y, so the segment lies along the world's z.
+    capsule.direction = 0;
+    capsule.Object().SetEulerAngles({0, 90, 0});
+    EXPECT_NEAR(Physics::Raycast(Ray({0, 0, 10}, {0, 0, -1}))->distance, 8, 1e-4f);
+    ExpectNear(capsule.ClosestPoint({0, 0, 10}).value(), {0, 0, 2});
+}
+
+TEST_F(Rays, LayerMasksTriggersAndInactiveCollidersDecideWhatIsHit) {
+    auto& near = Place<BoxCollider>("Near", {0, 0, 5});
+    auto& far = Place<BoxCollider>("Far", {0, 0, 10});
+    near.Object().SetLayer(8);
+    far.Object().SetLayer(9);
+
+    EXPECT_EQ(Physics::Raycast(forward)->collider.Get(), &near);
+    EXPECT_EQ(Physics::Raycast(forward, Physics::Infinity, Layers::Mask(9))->collider.Get(), &far);
+    EXPECT_FALSE(Physics::Raycast(forward, Physics::Infinity, Layers::Mask(3)));
+
+    near.isTrigger = true;
+    EXPECT_EQ(Physics::Raycast(forward)->collider.Get(), &near);
+    EXPECT_EQ(
+        Physics::Raycast(forward, Physics::Infinity, Layers::Everything, TriggerInteraction::Ignore)->collider.Get(),
+        &far);
+
+    near.Object().SetLayer(Layers::IgnoreRaycast);  // left out of the default mask
+    EXPECT_EQ(Physics::Raycast(forward)->collider.Get(), &far);
+    // A collider tested alone answers whatever its layer, but not while disabled.
+    EXPECT_TRUE(near.Raycast(forward, 100));
+    near.SetEnabled(false);
+    EXPECT_FALSE(near.Raycast(forward, 100));
+
+    far.Object().SetActive(false);
+    EXPECT_FALSE(Physics::Raycast(forward, Physics::Infinity, Layers::Everything));
+    far.Object().SetActive(true);
+    SceneObject::Destroy(&far.Object());
+    EXPECT_FALSE(Physics::Raycast(forward, Physics::Infinity, Layers::Everything));
+    Frames(1);
+    EXPECT_TRUE(Physics::Colliders().empty());
+}
+
+TEST_F(Rays, RaycastAllReportsEachColliderOnceNearestFirst) {
+    Place<BoxCollider>("Middle", {0, 0, 10});
+    Place<SphereCollider>("Near", {0, 0, 5});
+    Place<BoxCollider>("Far", {0, 0, 15});
+    Place<BoxCollider>("Aside", {5, 0, 7});
+    auto hits = Physics::RaycastAll(forward);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider->Object().Name(), "Near");
+    EXPECT_EQ(hits[1].collider->Object().Name(), "Middle");
+    EXPECT_EQ(hits[2].collider->Object().Name(), "Far");
+    EXPECT_EQ(Physics::RaycastAll(forward, 12).size(), 2u);
+}
+
+TEST_F(Rays, MeshCollidersHitTheFrontOfTheirTriangles) {
+    auto quad = std::make_shared<Mesh>(Mesh::Plane(2));  // facing +y, from -1 to 1 in x and z
+    auto& ground = Place<MeshCollider>("Ground", {0, 1, 0}, {0, 30, 0}, {3, 1, 3});
+    ground.SetMesh(quad);
+
+    const Ray down({2, 5, 2}, {0, -1, 0});
+    auto hit = Physics::Raycast(down);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4, 1e-4f);
+    ExpectNear(hit->point, {2, 1, 2});
+    ExpectNear(hit->normal, {0, 1, 0});
+    EXPECT_GE(hit->triangleIndex, 0);
+    EXPECT_FALSE(Physics::Raycast(Ray({4, 5, 0}, {0, -1, 0})));  // beyond the scaled edge (3 across, turned)
+
+    // From below the ray meets the back of the faces.
+    const Ray up({0, -5, 0}, {0, 1, 0});
+    EXPECT_FALSE(Physics::Raycast(up));
+    Physics::SetQueriesHitBackfaces(true);
+    auto back = Physics::Raycast(up);
+    Physics::SetQueriesHitBackfaces(false);
+    ASSERT_TRUE(back);
+    ExpectNear(back->normal, {0, -1, 0});  // facing the ray
+
+    // A mirroring scale keeps the front where it was.
+    ground.Object().SetLocalScale({-3, 1, 3});
+    EXPECT_TRUE(Physics::Raycast(down));
+    EXPECT_FALSE(Physics::Raycast(up));
+
+    // Without a mesh of its own, a collider uses its renderer's.
+    auto& renderer = Place<MeshRenderer>("Rock", {10, 0, 0});
+    renderer.SetMesh(std::make_shared<Mesh>(Mesh::Box(Vec3(2))));
+    auto& rock = renderer.Object().AddComponent<MeshCollider>();
+    EXPECT_NEAR(rock.Raycast(Ray({10, 0, -10}, Math::Forward), 100)->distance, 9, 1e-4f);
+    EXPECT_FALSE(rock.SupportsClosestPoint());
+    EXPECT_FALSE(rock.ClosestPoint({10, 0, -10}));
+    rock.convex = true;
+    ExpectNear(rock.ClosestPoint({10, 0, -10}).value(), {10, 0, -1});
+    ExpectNear(rock.ClosestPoint({10.5f, 0, 0}).value(), {10.5f, 0, 0});  // inside
+}
+
+TEST_F(Rays, BoundsReportWhereARayEntersThem) {
+    Bounds box = Bounds::FromCenterSize({0, 0, 10}, Vec3(2));
+    EXPECT_NEAR(Physics::IntersectBounds(box, forward).value(), 9, 1e-5f);
+    EXPECT_EQ(Physics::IntersectBounds(box, Ray({0, 0, 10}, {1, 0, 0})), 0.0f);  // from inside
+    EXPECT_FALSE(Physics::IntersectBounds(box, Ray({5, 0, 0}, Math::Forward)));
+    EXPECT_FALSE(Physics::IntersectBounds(Bounds{}, forward));
+    EXPECT_FALSE(Physics::IntersectBounds(box, Ray(Vec3(0), Vec3(0))));
+
+    auto& sphere = Place<SphereCollider>("Ball", {1, 2, 3}, Vec3(0), Vec3(2));
+    Bounds world = sphere.WorldBounds();
+    ExpectNear(world.min, {0, 1, 2});
+    ExpectNear(world.max, {2, 3, 4});
+    ExpectNear(sphere.ClosestPoint({1, 2, 10}).value(), {1, 2, 4});
+}
+
+TEST_F(Rays, FlatCollidersAnswerPointsAndManualSteppingCounts) {
+    SceneObject* panel = SceneObject::Create("Panel");
+    panel->SetPosition({10, 0, 5});
+    panel->SetEulerAngles({0, 0, 90});  // turned a quarter in the plane
+    auto& box = panel->AddComponent<BoxCollider2D>();
+    box.size = {4, 1};  // after turning: 1 wide in x, 4 tall in y
+    SceneObject* dot = SceneObject::Create("Dot");
+    dot->SetLocalScale({2, 1, 1});
+    auto& circle = dot->AddComponent<CircleCollider2D>();  // radius 0.5 by the larger scale, 2
+
+    EXPECT_EQ(Physics2D::OverlapPoint({10.4f, 1.9f}), &box);
+    EXPECT_FALSE(Physics2D::OverlapPoint({11.5f, 0}));
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0.9f}), &circle);
+    EXPECT_FALSE(Physics2D::OverlapPoint({0, 1.1f}));
+    dot->SetLayer(7);
+    EXPECT_FALSE(Physics2D::OverlapPoint({0, 0.5f}, ~Layers::Mask(7)));
+
+    box.Object().SetPosition({0, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}).size(), 2u);
+
+    EXPECT_FALSE(Physics2D::Simulate(0.02f));  // stepping with the frame
+    Physics2D::SetSimulationMode(Simulation2D::Manual);
+    int64_t before = Physics2D::SimulatedSteps();
+    EXPECT_TRUE(Physics2D::Simulate(0.02f));
+    EXPECT_FALSE(Physics2D::Simulate(0));
+    EXPECT_EQ(Physics2D::SimulatedSteps(), before + 1);
+    Physics2D::SetSimulationMode(Simulation2D::EveryFrame);
+}

@@ -92,8 +92,8 @@ SceneObject* HitAt(Vec2 position) {
 
 namespace UiEvents {
 
-std::vector<RaycastHit> RaycastAll(Vec2 position) {
-    std::vector<RaycastHit> hits;
+std::vector<UiHit> RaycastAll(Vec2 position) {
+    std::vector<UiHit> hits;
     Vec2 world = position / Canvas::ScaleFactor();
     auto graphics = Ui::Graphics();
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
@@ -105,7 +105,7 @@ std::vector<RaycastHit> RaycastAll(Vec2 position) {
     return hits;
 }
 
-std::optional<RaycastHit> Raycast(Vec2 position) {
+std::optional<UiHit> Raycast(Vec2 position) {
     auto hits = RaycastAll(position);
     if (hits.empty()) return std::nullopt;
     return hits.front();

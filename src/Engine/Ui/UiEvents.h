@@ -109,7 +109,7 @@ public:
     virtual void OnTextInput(std::string_view utf8) = 0;
 };
 
-struct RaycastHit {
+struct UiHit {
     Ref<SceneObject> object;
     Graphic* graphic = nullptr;  // valid until the end of the frame
 };
@@ -133,8 +133,8 @@ void Key(const UiKeyEvent& event);
 void TextInput(std::string_view utf8);
 
 // Every raycast target under a screen position, topmost first.
-std::vector<RaycastHit> RaycastAll(Vec2 position);
-std::optional<RaycastHit> Raycast(Vec2 position);
+std::vector<UiHit> RaycastAll(Vec2 position);
+std::optional<UiHit> Raycast(Vec2 position);
 // Whether any raycast target lies under a screen position.
 bool IsPointerOverUi(Vec2 position);
 

@@ -53,10 +53,10 @@ void Control::ApplyState() {
     shownOnce = true;
     Graphic* target = Target();
     if (!target) return;
-    if (transition == Transition::Tint) {
+    if (transition == ControlTransition::Tint) {
         const Color tints[] = {colors.normal, colors.hover, colors.pressed, colors.disabled};
         target->tint = tints[int(state)];
-    } else if (transition == Transition::Sprites) {
+    } else if (transition == ControlTransition::Sprites) {
         if (auto* image = dynamic_cast<UiImage*>(target)) {
             const std::string* swaps[] = {nullptr, &sprites.hover, &sprites.pressed, &sprites.disabled};
             const std::string* swap = swaps[int(state)];

@@ -12,7 +12,7 @@
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/UiEvents.h"
 
-enum class Transition { None, Tint, Sprites };
+enum class ControlTransition { None, Tint, Sprites };
 
 // Tints multiply the target graphic's own colour.
 struct StateColors {
@@ -42,7 +42,7 @@ public:
     void Describe(Fields& fields) override;
 
     Ref<Graphic> targetGraphic;  // the object's own graphic when unset
-    Transition transition = Transition::Tint;
+    ControlTransition transition = ControlTransition::Tint;
     StateColors colors;
     StateSprites sprites;
 

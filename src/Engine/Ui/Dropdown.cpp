@@ -69,7 +69,7 @@ void Dropdown::Show() {
     backCanvas.sortingOrder = ListSortingOrder - 1;
     back->AddComponent<HitArea>();
     auto& backButton = back->AddComponent<Button>();
-    backButton.transition = Transition::None;
+    backButton.transition = ControlTransition::None;
     backButton.onClick.Subscribe(this, &Dropdown::Hide);
     blocker = back;
 

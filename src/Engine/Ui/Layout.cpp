@@ -68,8 +68,8 @@ void Rebuild(RectTransform& root) {
     }
 }
 
-float StartFor(int axis, const Padding& padding) { return axis == 0 ? padding.left : padding.top; }
-float PaddingSum(int axis, const Padding& padding) {
+float StartFor(int axis, const LayoutPadding& padding) { return axis == 0 ? padding.left : padding.top; }
+float PaddingSum(int axis, const LayoutPadding& padding) {
     return axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
 }
 

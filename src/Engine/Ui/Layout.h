@@ -83,7 +83,7 @@ enum class ChildAlignment {
     LowerRight
 };
 
-struct Padding {
+struct LayoutPadding {
     float left = 0, right = 0, top = 0, bottom = 0;
     void Describe(Fields& fields) { fields("left", left)("right", right)("top", top)("bottom", bottom); }
 };
@@ -94,7 +94,7 @@ public:
 
     void Describe(Fields& fields) override;
 
-    Padding padding;
+    LayoutPadding padding;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
 
     LayoutSizes LayoutSize(int axis) override { return sizes[axis]; }

@@ -2,8 +2,8 @@
 
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Label.h"
-#include "Engine/Ui/Selectable.h"
 
 REGISTER_COMPONENT(DemoWindow);
 REGISTER_COMPONENT(DemoApp);

@@ -1,9 +1,10 @@
 #include "Game/WorldGen/TileTerrainBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
@@ -42,6 +43,34 @@ std::shared_ptr<const Mesh> PartMesh(const std::shared_ptr<const ModelData>& mod
     return std::shared_ptr<const Mesh>(model, &model->meshes[model->nodes[node].mesh]);
 }
 
+// A copy of a flat-shaded mesh with only the triangles whose normal points up at least this much. The ground is
+// only ever seen from above, so tiles drop their undersides, and thin slabs their sides too.
+std::shared_ptr<const Mesh> KeepFacesFacingUp(const Mesh& source, float minimumUp) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = source.name;
+    for (int part = 0; part < source.SubMeshCount(); ++part) {
+        SubMesh range = source.Part(part);
+        SubMesh kept{static_cast<uint32_t>(mesh->indices.size()), 0};
+        for (uint32_t i = range.indexStart; i + 2 < range.indexStart + range.indexCount; i += 3) {
+            uint32_t a = source.indices[i], b = source.indices[i + 1], c = source.indices[i + 2];
+            Vec3 normal =
+                source.normals.empty() ? Vec3(0, 1, 0) : source.normals[a] + source.normals[b] + source.normals[c];
+            if (glm::length(normal) > 0 && glm::normalize(normal).y < minimumUp) continue;
+            for (uint32_t v : {a, b, c}) {
+                mesh->indices.push_back(static_cast<uint32_t>(mesh->positions.size()));
+                mesh->positions.push_back(source.positions[v]);
+                if (!source.normals.empty()) mesh->normals.push_back(source.normals[v]);
+                if (!source.colors.empty()) mesh->colors.push_back(source.colors[v]);
+                if (!source.uvs.empty()) mesh->uvs.push_back(source.uvs[v]);
+            }
+            kept.indexCount += 3;
+        }
+        if (source.SubMeshCount() > 1) mesh->subMeshes.push_back(kept);
+    }
+    mesh->MarkChanged();
+    return mesh;
+}
+
 std::shared_ptr<const ModelData> LoadModel(const Json& json, const std::string& key) {
     if (!json.contains(key) || !json[key].is_string()) throw TileAssetError("\"" + key + "\" must be a model address");
     auto model = AssetStore::Load<ModelData>(json[key].get<std::string>());
@@ -77,6 +106,11 @@ std::shared_ptr<const TileSet> ReadTileSet(const Json& json) {
     auto material = OptionalMaterial(json, "material");
     set->materialOverride = OptionalMaterial(json, "materialOverride");
     if (!json.contains("tiles") || !json["tiles"].is_object()) throw TileAssetError("\"tiles\" must be an object");
+    // "faces": "up" keeps only the top faces (flat patches), "sides" also the walls (cliffs); undersides never show.
+    std::string faces =
+        json.contains("faces") && json["faces"].is_string() ? json["faces"].get<std::string>() : "sides";
+    if (faces != "up" && faces != "sides") throw TileAssetError("\"faces\" must be \"up\" or \"sides\"");
+    float minimumUp = faces == "up" ? 0.5f : -0.5f;
     for (const auto& [name, tile] : json["tiles"].items()) {
         auto shape = std::find(shapeNames.begin(), shapeNames.end(), name);
         if (shape == shapeNames.end()) throw TileAssetError("tiles." + name + " is not a tile shape");
@@ -85,6 +119,7 @@ std::shared_ptr<const TileSet> ReadTileSet(const Json& json) {
         TileTemplate entry;
         entry.mesh = PartMesh(model, tile["part"].get<std::string>());
         if (!entry.mesh) throw TileAssetError("tiles." + name + ".part names no part with a mesh");
+        entry.mesh = KeepFacesFacingUp(*entry.mesh, minimumUp);
         entry.material = material;
         entry.scale = Scale(tile, "scale");
         entry.rotationOffsetDegrees = Number(tile, "rotation", 0);
@@ -202,10 +237,10 @@ void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int l
         int r = WorldRandom::ObjectSeed(h, s, salt);
         auto roll = [r](int k) { return WorldRandom::ToFloat01(WorldRandom::Hash(r, k, 0)); };
         Vec2 anchor = anchors[NonNegativeModulo(WorldRandom::Hash(r, 1, 0), static_cast<int>(anchors.size()))];
-        float dx = std::clamp((roll(2) - 0.5f) * config.edgeRockJitter + anchor.x * config.edgeRockAnchorPull, -0.5f,
-                              0.5f);
-        float dz = std::clamp((roll(3) - 0.5f) * config.edgeRockJitter + anchor.y * config.edgeRockAnchorPull, -0.5f,
-                              0.5f);
+        float dx =
+            std::clamp((roll(2) - 0.5f) * config.edgeRockJitter + anchor.x * config.edgeRockAnchorPull, -0.5f, 0.5f);
+        float dz =
+            std::clamp((roll(3) - 0.5f) * config.edgeRockJitter + anchor.y * config.edgeRockAnchorPull, -0.5f, 0.5f);
         const EdgeRockVariant& variant =
             variants[NonNegativeModulo(WorldRandom::Hash(r, 4, 0), static_cast<int>(variants.size()))];
         if (!variant.mesh) continue;
@@ -214,7 +249,8 @@ void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int l
         Quat rotation = Math::Euler((roll(7) - 0.5f) * 16, roll(6) * 360, (roll(8) - 0.5f) * 16);
         Vec3 position{(static_cast<float>(localGx) + 0.5f + dx) * cellSize, groundHeight,
                       (static_cast<float>(localGz) + 0.5f + dz) * cellSize};
-        list.push_back({variant.mesh, material, Math::TRS(position, rotation, {size, size * config.edgeRockFlattenY, size})});
+        list.push_back(
+            {variant.mesh, material, Math::TRS(position, rotation, {size, size * config.edgeRockFlattenY, size})});
     }
 }
 
@@ -246,11 +282,15 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
     int n = static_cast<int>(std::nearbyint(static_cast<float>(config.chunkSize) / c));
     int ox = static_cast<int>(std::nearbyint(chunkOrigin.x / c));
     int oz = static_cast<int>(std::nearbyint(chunkOrigin.y / c));
-    auto cornerPosition = [&](int x, int z) { return Vec2{static_cast<float>(x + ox), static_cast<float>(z + oz)} * c; };
+    auto cornerPosition = [&](int x, int z) {
+        return Vec2{static_cast<float>(x + ox), static_cast<float>(z + oz)} * c;
+    };
 
     auto mountain = [&](int x, int z) { return mountains.IsMountain(x + ox, z + oz); };
     auto snowWall = [&](int x, int z) { return walls && walls->IsSnowWallBand(cornerPosition(x, z)); };
-    auto deepSnow = [&](int x, int z) { return biomes.IsDeepSnow(cornerPosition(x, z), config.mountainSnowMaterialMargin); };
+    auto deepSnow = [&](int x, int z) {
+        return biomes.IsDeepSnow(cornerPosition(x, z), config.mountainSnowMaterialMargin);
+    };
     auto desert = [&](int x, int z) {
         return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Desert && !mountains.IsNearMountain(x + ox, z + oz);
     };

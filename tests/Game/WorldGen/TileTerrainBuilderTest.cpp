@@ -1,11 +1,10 @@
-#include "Game/WorldGen/TileTerrainBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Render/Material.h"
 #include "Game/WorldGen/GeneratedWorld.h"
+#include "Game/WorldGen/TileTerrainBuilder.h"
 #include "Game/WorldGen/WorldConfig.h"
 
 namespace {
@@ -136,9 +135,10 @@ TEST(TileTerrain, EdgeRocksSitAtTheEmptyBorderCornersAndDependOnlyOnTheWorldTile
 TEST(TileTerrain, CombiningGroupsByMaterialInOrderOfFirstUse) {
     FakeVisuals fake;
     auto a = std::make_shared<Material>(), b = std::make_shared<Material>();
-    std::vector<TileTerrainBuilder::TilePlacement> list{{fake.tile, b, Mat4(1)},
-                                                         {fake.tile, a, Math::TRS({8, 0, 0}, Quat(1, 0, 0, 0), Vec3(1))},
-                                                         {fake.tile, b, Math::TRS({0, 0, 8}, Quat(1, 0, 0, 0), Vec3(1))}};
+    std::vector<TileTerrainBuilder::TilePlacement> list{
+        {fake.tile, b, Mat4(1)},
+        {fake.tile, a, Math::TRS({8, 0, 0}, Quat(1, 0, 0, 0), Vec3(1))},
+        {fake.tile, b, Math::TRS({0, 0, 8}, Quat(1, 0, 0, 0), Vec3(1))}};
     auto [mesh, materials] = TileTerrainBuilder::CombineByMaterial(list);
     ASSERT_TRUE(mesh);
     EXPECT_EQ(materials, (std::vector<std::shared_ptr<const Material>>{b, a}));
@@ -181,5 +181,4 @@ TEST(TileTerrain, TheShippedVisualSettingsNameAWholeTileSetForEveryLayer) {
         }
     }
     EXPECT_EQ(visual->edgeRockVariants.size(), 3u);
-    AssetStore::Reset();
 }

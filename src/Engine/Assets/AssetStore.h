@@ -60,7 +60,7 @@ public:
     // Completes queued asynchronous loads, also those queued meanwhile; the scene runs it once a frame.
     static void CompletePending();
     static size_t PendingCount();
-    // Forgets everything: the cache, the queue and the loaders added at run time (not the built-in ones).
+    // Forgets the cache and the queue; the loaders stay, as they belong to their types.
     static void Reset();
     // Joins the frame; called once at start.
     static void Install();

@@ -15,6 +15,30 @@ void JsonValue<SaveSection>::Read(const JsonNode& node, SaveSection& v) {
 
 void JsonValue<SaveSection>::Write(JsonNode& out, const SaveSection& v) { out = v.node ? *v.node : JsonNode(); }
 
+namespace {
+
+template <class Bonuses>
+void DescribeBonuses(JsonFields& f, Bonuses& b) {
+    f("maxHp", b.maxHp)("hpRegen", b.hpRegen)("thresherPower", b.thresherPower)("drillPower", b.drillPower)(
+        "sawPower", b.sawPower)("laserTurret", b.laserTurret)("missileTurret", b.missileTurret)("droneDamage",
+                                                                                                b.droneDamage);
+}
+
+}  // namespace
+
+void JsonValue<KillBonusesSaveData>::Read(const JsonNode& node, KillBonusesSaveData& v) {
+    if (!node.is_object()) return;
+    JsonFields fields(node);
+    DescribeBonuses(fields, v);
+}
+
+// Every stat is written, zeros too, so the section always has its eight keys.
+void JsonValue<KillBonusesSaveData>::Write(JsonNode& out, const KillBonusesSaveData& v) {
+    out = JsonNode::object();
+    JsonFields fields(out);
+    DescribeBonuses(fields, const_cast<KillBonusesSaveData&>(v));
+}
+
 namespace DravikProgressSnapshot {
 
 PlayerProgressSaveData Create(Vec2 logicalPosition, const ProgressSnapshotSources& sources, bool ufoRepaired) {
@@ -29,13 +53,15 @@ PlayerProgressSaveData Create(Vec2 logicalPosition, const ProgressSnapshotSource
     // A health whose maximum is not yet known counts as full rather than dividing by zero.
     if (sources.health && sources.health->max > 0)
         record.currentHpFraction = sources.health->current / sources.health->max;
-    if (sources.kills) {
-        record.totalEnemiesKilled = sources.kills->totalEnemiesKilled;
-        record.bonuses = sources.kills->bonuses;
+    if (const auto* kills = sources.killProgression) {
+        record.totalEnemiesKilled = kills->totalEnemiesKilled;
+        record.bonuses = kills->Bonuses();
     }
     record.constructionSites = sources.constructionSites;
-    record.defeatedBossIds = sources.defeatedBossIds;
-    record.openedWallPassageIds = sources.openedWallPassageIds;
+    if (const auto* bosses = sources.bossProgression)
+        record.defeatedBossIds.emplace(bosses->DefeatedBossIds().begin(), bosses->DefeatedBossIds().end());
+    if (const auto* passages = sources.wallPassageProgression)
+        record.openedWallPassageIds.emplace(passages->OpenedPassageIds().begin(), passages->OpenedPassageIds().end());
     if (sources.population) record.currentPopulation = *sources.population;
     record.baseLoadouts = sources.baseLoadouts;
     record.lastProductionTickUtcTicks = Clock::UtcTicks();

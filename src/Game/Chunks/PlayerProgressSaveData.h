@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 #include "Vantle/Json/JsonRecord.h"
 
@@ -31,22 +32,11 @@ struct JsonValue<SaveSection> {
     static void Write(JsonNode& out, const SaveSection& v);
 };
 
-// The accumulated kill bonus of each of the eight stats.
-struct KillBonusesSaveData {
-    float maxHp = 0;
-    float hpRegen = 0;
-    float thresherPower = 0;
-    float drillPower = 0;
-    float sawPower = 0;
-    float laserTurret = 0;
-    float missileTurret = 0;
-    float droneDamage = 0;
-
-    void Describe(JsonFields& f) {
-        f("maxHp", maxHp)("hpRegen", hpRegen)("thresherPower", thresherPower)("drillPower", drillPower)(
-            "sawPower", sawPower)("laserTurret", laserTurret)("missileTurret", missileTurret)("droneDamage",
-                                                                                              droneDamage);
-    }
+// The kill bonuses travel as an object with one key per stat.
+template <>
+struct JsonValue<KillBonusesSaveData> {
+    static void Read(const JsonNode& node, KillBonusesSaveData& v);
+    static void Write(JsonNode& out, const KillBonusesSaveData& v);
 };
 
 struct PlayerProgressSaveData {
@@ -76,8 +66,8 @@ struct PlayerProgressSaveData {
     }
 };
 
-// What the live services give at snapshot time; the session root fills in those it has. Each absent source
-// stands for a missing service (or a component that no longer exists).
+// The live sources of a snapshot; the session root fills in those it has. An absent source (null, or a component
+// that no longer exists) stands for a missing service.
 struct ProgressSnapshotSources {
     struct Loadout {
         OrderedMap<std::string, int> moduleTiers;  // line id -> current tier, in the loadout's order
@@ -87,17 +77,13 @@ struct ProgressSnapshotSources {
         float current = 0;
         float max = 0;
     };
-    struct Kills {
-        int totalEnemiesKilled = 0;
-        KillBonusesSaveData bonuses;
-    };
 
     std::optional<Loadout> loadout;
     std::optional<Health> health;
-    std::optional<Kills> kills;
+    const PersistentProgressionService* killProgression = nullptr;
     std::optional<OrderedMap<std::string, SaveSection>> constructionSites;
-    std::optional<std::vector<std::string>> defeatedBossIds;
-    std::optional<std::vector<int>> openedWallPassageIds;
+    const BossProgressionService* bossProgression = nullptr;
+    const WallPassageProgressionService* wallPassageProgression = nullptr;
     std::optional<float> population;
     std::optional<OrderedMap<std::string, SaveSection>> baseLoadouts;
 };

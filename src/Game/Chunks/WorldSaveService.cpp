@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Engine/Core/Log.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "Vantle/Json/JsonRecord.h"
 #include "Vantle/Json/JsonUtils.h"
 
@@ -275,7 +276,7 @@ IoStatus WorldSaveService::DeleteAllChunkSaves() {
     return status;
 }
 
-void WorldSaveService::MigrateOpenedWallPassages(IOpenedWallPassageImport* progression) const {
+void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* progression) const {
     if (!progression) return;
     for (const std::string& key : indexData.savedChunkKeys) {
         auto separator = key.find('_');

@@ -17,18 +17,13 @@
 
 // The save cipher of binary mode, plugged in by the layer that owns the user's profile. Encrypt and Decrypt of one
 // instance are inverses on text; Decrypt gives none for text that is not a valid cipher text.
+class WallPassageProgressionService;
+
 class ISaveTextCipher {
 public:
     virtual ~ISaveTextCipher() = default;
     virtual std::string Encrypt(std::string_view text) const = 0;
     virtual std::optional<std::string> Decrypt(std::string_view cipherText) const = 0;
-};
-
-// Takes over the opened passages that older chunk files recorded (implemented by the wall passage progression).
-class IOpenedWallPassageImport {
-public:
-    virtual ~IOpenedWallPassageImport() = default;
-    virtual void ImportOpened(const std::vector<int>& passageIds) = 0;
 };
 
 // The index file: which chunk keys have a file, in the order they were first saved.
@@ -59,7 +54,7 @@ public:
     // Removes the user's world folder and empties the index in memory.
     IoStatus DeleteAllChunkSaves();
     // Hands the passages that older chunk files list as opened to the progression; one broken file is skipped.
-    void MigrateOpenedWallPassages(IOpenedWallPassageImport* progression) const;
+    void MigrateOpenedWallPassages(WallPassageProgressionService* progression) const;
 
     // The folder name of a user: characters that cannot stand in a portable file name become "_", and so do the
     // names "." and ".." (which would name the users folder or its parent); no id or an empty one gives "local".

@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Clock.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Game/Chunks/PlayerProgressSaveData.h"
 
 namespace {
@@ -41,18 +43,25 @@ TEST(ProgressSnapshot, TheRecordCopiesTheSourcesAndRoundTripsThroughJson) {
     sources.loadout->moduleTiers.Set("blade", 1);
     sources.loadout->chassisTier = 2;
     sources.health = ProgressSnapshotSources::Health{30, 120};
-    sources.kills = ProgressSnapshotSources::Kills{17, {}};
-    sources.kills->bonuses.drillPower = 0.5f;
-    std::vector<std::string> bosses{"WorldBossLair1"};
-    sources.defeatedBossIds = bosses;
-    sources.openedWallPassageIds = std::vector<int>{3, 8};
+    SceneObject* holder = SceneObject::Create("Progression");
+    auto& kills = holder->AddComponent<PersistentProgressionService>();
+    KillProgressSaveData killsSaved{17, KillBonusesSaveData{}};
+    killsSaved.bonuses->drillPower = 0.5f;
+    kills.Init(&killsSaved);
+    auto& bosses = holder->AddComponent<BossProgressionService>();
+    bosses.Init(std::vector<std::string>{"WorldBossLair1"});
+    auto& passages = holder->AddComponent<WallPassageProgressionService>();
+    passages.Init(std::vector<int>{3, 8});
+    sources.killProgression = &kills;
+    sources.bossProgression = &bosses;
+    sources.wallPassageProgression = &passages;
     sources.population = 14.5f;
     sources.constructionSites.emplace();
     sources.constructionSites->Set("MainOutpost",
                                    SaveSection{std::make_shared<const JsonNode>(JsonNode::parse(R"({"stage":2})"))});
 
     auto record = DravikProgressSnapshot::Create({1, 2}, sources, true);
-    bosses.push_back("changed later");
+    bosses.RegisterBossKill("WorldBossLair2");
     EXPECT_EQ(record.defeatedBossIds->size(), 1u);
     EXPECT_EQ(record.currentHpFraction, 0.25f);
     EXPECT_EQ(record.chassisTier, 2);
@@ -71,4 +80,8 @@ TEST(ProgressSnapshot, TheRecordCopiesTheSourcesAndRoundTripsThroughJson) {
     EXPECT_EQ(back.totalEnemiesKilled, 17);
     EXPECT_EQ(back.currentPopulation, 14.5f);
     EXPECT_EQ(back.lastProductionTickUtcTicks, record.lastProductionTickUtcTicks);
+    EXPECT_EQ(back.bonuses->drillPower, 0.5f);
+    EXPECT_EQ(node["bonuses"].size(), 8u);
+    SceneObject::Destroy(holder);
+    Scene::RunFrame(0);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Crypto.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "TempFolder.h"
 
 namespace {
@@ -199,12 +202,8 @@ TEST_P(WorldSaves, ACrashDuringAnySaveStepLosesAtMostThatSave) {
 }
 
 TEST_P(WorldSaves, MigrationImportsOpenedPassagesAndSkipsMalformedKeys) {
-    struct Import : IOpenedWallPassageImport {
-        void ImportOpened(const std::vector<int>& ids) override {
-            imported.insert(imported.end(), ids.begin(), ids.end());
-        }
-        std::vector<int> imported;
-    } import;
+    SceneObject* holder = SceneObject::Create("Progression");
+    auto& import = holder->AddComponent<WallPassageProgressionService>();
     auto saves = Open();
     ASSERT_TRUE(saves.SaveChunk({1, 2}, SampleState()));
     ASSERT_TRUE(saves.SaveChunk({2, 2}, SampleState()));
@@ -221,7 +220,9 @@ TEST_P(WorldSaves, MigrationImportsOpenedPassagesAndSkipsMalformedKeys) {
     ASSERT_TRUE(Storage::WriteText(saves.indexFilePath(), GetParam() ? cipher.Encrypt(indexText) : indexText));
     Warnings warnings;
     Open().MigrateOpenedWallPassages(&import);
-    EXPECT_EQ(import.imported, (std::vector<int>{4, 5}));
+    EXPECT_EQ(import.OpenedPassageIds(), (std::set<int>{4, 5}));
+    SceneObject::Destroy(holder);
+    Scene::RunFrame(0);
     EXPECT_EQ(warnings.lines.size(), 1u);
 }
 

@@ -100,9 +100,9 @@ Vec3 Scale(const Json& json, const std::string& key) {
     throw TileAssetError("\"" + key + "\" must be a number or [x, y, z]");
 }
 
-std::shared_ptr<const TileSet> ReadTileSet(const Json& json) {
+std::shared_ptr<const TerrainTileSet> ReadTileSet(const Json& json) {
     auto model = LoadModel(json, "model");
-    auto set = std::make_shared<TileSet>();
+    auto set = std::make_shared<TerrainTileSet>();
     auto material = OptionalMaterial(json, "material");
     set->materialOverride = OptionalMaterial(json, "materialOverride");
     if (!json.contains("tiles") || !json["tiles"].is_object()) throw TileAssetError("\"tiles\" must be an object");
@@ -116,7 +116,7 @@ std::shared_ptr<const TileSet> ReadTileSet(const Json& json) {
         if (shape == shapeNames.end()) throw TileAssetError("tiles." + name + " is not a tile shape");
         if (!tile.is_object() || !tile.contains("part") || !tile["part"].is_string())
             throw TileAssetError("tiles." + name + ".part must name a part of the model");
-        TileTemplate entry;
+        TerrainTileTemplate entry;
         entry.mesh = PartMesh(model, tile["part"].get<std::string>());
         if (!entry.mesh) throw TileAssetError("tiles." + name + ".part names no part with a mesh");
         entry.mesh = KeepFacesFacingUp(*entry.mesh, minimumUp);
@@ -132,12 +132,12 @@ int NonNegativeModulo(int value, int count) { return ((value % count) + count) %
 
 }  // namespace
 
-const TileTemplate* TileSet::Find(DualGrid::Shape shape) const {
+const TerrainTileTemplate* TerrainTileSet::Find(DualGrid::Shape shape) const {
     const auto& tile = tiles[static_cast<size_t>(shape)];
     return tile ? &*tile : nullptr;
 }
 
-std::shared_ptr<const TileSet> TileSet::Load(std::string_view address) {
+std::shared_ptr<const TerrainTileSet> TerrainTileSet::Load(std::string_view address) {
     try {
         return ReadTileSet(ReadJson(address));
     } catch (const TileAssetError& error) {
@@ -150,10 +150,10 @@ std::shared_ptr<const WorldVisualConfig> WorldVisualConfig::Load(std::string_vie
     try {
         Json json = ReadJson(address);
         auto config = std::make_shared<WorldVisualConfig>();
-        auto tileSet = [&](const char* key) -> std::shared_ptr<const TileSet> {
+        auto tileSet = [&](const char* key) -> std::shared_ptr<const TerrainTileSet> {
             if (!json.contains(key)) return nullptr;
             if (!json[key].is_string()) throw TileAssetError(std::string("\"") + key + "\" must be an address");
-            auto set = TileSet::Load(json[key].get<std::string>());
+            auto set = TerrainTileSet::Load(json[key].get<std::string>());
             if (!set) throw TileAssetError(std::string("\"") + key + "\" names a broken tile set");
             return set;
         };
@@ -194,11 +194,11 @@ std::shared_ptr<const WorldVisualConfig> WorldVisualConfig::Load(std::string_vie
 
 namespace TileTerrainBuilder {
 
-bool TryGetTilePlacement(const TileSet* tileSet, const DualGrid::TileShape& shape, int gx, int gz, float cellSize,
-                         float height, TilePlacement& placement) {
+bool TryGetTilePlacement(const TerrainTileSet* tileSet, const DualGrid::TileShape& shape, int gx, int gz,
+                         float cellSize, float height, TilePlacement& placement) {
     placement = {};
     if (!tileSet) return false;
-    const TileTemplate* tile = tileSet->Find(shape.type);
+    const TerrainTileTemplate* tile = tileSet->Find(shape.type);
     if (!tile || !tile->mesh) return false;
     placement.mesh = tile->mesh;
     placement.material = tileSet->materialOverride ? tileSet->materialOverride : tile->material;
@@ -299,11 +299,11 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
         return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Lava && !mountains.IsNearMountain(x + ox, z + oz);
     };
 
-    const TileSet* ground = visual ? visual->groundTilePreset.get() : nullptr;
-    const TileSet* mountainSet = visual ? visual->mountainTilePreset.get() : nullptr;
-    const TileSet* snowMountainSet = visual ? visual->snowMountainTilePreset.get() : nullptr;
+    const TerrainTileSet* ground = visual ? visual->groundTilePreset.get() : nullptr;
+    const TerrainTileSet* mountainSet = visual ? visual->mountainTilePreset.get() : nullptr;
+    const TerrainTileSet* snowMountainSet = visual ? visual->snowMountainTilePreset.get() : nullptr;
     struct Overlay {
-        const TileSet* set;
+        const TerrainTileSet* set;
         std::function<bool(int, int)> test;
         int salt;
     };

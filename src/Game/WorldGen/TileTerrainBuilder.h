@@ -25,7 +25,7 @@ enum class BiomeType;
 
 // One tile of a tile set: a mesh drawn with a material, scaled by its own scale times the cell size. Meshes are
 // made for a tile one unit wide, centred on the origin.
-struct TileTemplate {
+struct TerrainTileTemplate {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<const Material> material;
     Vec3 scale{1};
@@ -34,19 +34,19 @@ struct TileTemplate {
 
 // For each of the five dual-grid shapes, the tile drawn for it (a shape may have none: such tiles are left out),
 // and a material that replaces the tiles' own when set.
-class TileSet {
+class TerrainTileSet {
 public:
-    std::array<std::optional<TileTemplate>, 5> tiles;
+    std::array<std::optional<TerrainTileTemplate>, 5> tiles;
     std::shared_ptr<const Material> materialOverride;
 
-    const TileTemplate* Find(DualGrid::Shape shape) const;
+    const TerrainTileTemplate* Find(DualGrid::Shape shape) const;
 
     // Reads a tile-set asset:
     //     {"model": "Models/Terrain/Mountain.glb", "material": "Terrain/Mountain",
     //      "tiles": {"Corner": {"part": "corner", "rotation": 0, "scale": 1}, ...}}
     // Each tile names a part of the model; "materialOverride" is optional. None, with an error naming the key,
     // for a broken asset.
-    static std::shared_ptr<const TileSet> Load(std::string_view address);
+    static std::shared_ptr<const TerrainTileSet> Load(std::string_view address);
 };
 
 // A rock mesh scattered along overlay edges.
@@ -57,12 +57,12 @@ struct EdgeRockVariant {
 
 // The looks of the world: the six tile sets, the edge rocks and the closed wall-passage templates.
 struct WorldVisualConfig {
-    std::shared_ptr<const TileSet> groundTilePreset;
-    std::shared_ptr<const TileSet> mountainTilePreset;
-    std::shared_ptr<const TileSet> snowMountainTilePreset;
-    std::shared_ptr<const TileSet> desertTilePreset;
-    std::shared_ptr<const TileSet> snowTilePreset;
-    std::shared_ptr<const TileSet> lavaTilePreset;
+    std::shared_ptr<const TerrainTileSet> groundTilePreset;
+    std::shared_ptr<const TerrainTileSet> mountainTilePreset;
+    std::shared_ptr<const TerrainTileSet> snowMountainTilePreset;
+    std::shared_ptr<const TerrainTileSet> desertTilePreset;
+    std::shared_ptr<const TerrainTileSet> snowTilePreset;
+    std::shared_ptr<const TerrainTileSet> lavaTilePreset;
     std::vector<EdgeRockVariant> edgeRockVariants;
     std::string wallPassageRockTemplate;
     std::string wallPassageSnowTemplate;
@@ -97,8 +97,8 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
 
 // Where a tile of the shape goes from the tile set: false when there is no tile set or it has no tile (or no
 // mesh) for the shape. The material is the set's override when it has one.
-bool TryGetTilePlacement(const TileSet* tileSet, const DualGrid::TileShape& shape, int gx, int gz, float cellSize,
-                         float height, TilePlacement& placement);
+bool TryGetTilePlacement(const TerrainTileSet* tileSet, const DualGrid::TileShape& shape, int gx, int gz,
+                         float cellSize, float height, TilePlacement& placement);
 
 inline bool IsFloor(int, int) { return true; }
 BiomeType BiomeAt(const BiomeField& biomes, Vec2 chunkOrigin, float cellSize, int x, int z);

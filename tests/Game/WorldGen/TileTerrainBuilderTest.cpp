@@ -3,6 +3,8 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
 #include "Game/WorldGen/WorldConfig.h"
@@ -16,10 +18,10 @@ struct FakeVisuals {
     std::shared_ptr<const Mesh> rock = std::make_shared<Mesh>(Mesh::Box(Vec3(0.2f)));
     std::map<std::string, std::shared_ptr<const Material>> materials;
 
-    std::shared_ptr<const TileSet> Set(const std::string& name) {
-        auto set = std::make_shared<TileSet>();
+    std::shared_ptr<const TerrainTileSet> Set(const std::string& name) {
+        auto set = std::make_shared<TerrainTileSet>();
         materials[name] = std::make_shared<Material>();
-        for (auto& tile : set->tiles) tile = TileTemplate{this->tile, materials[name]};
+        for (auto& tile : set->tiles) tile = TerrainTileTemplate{this->tile, materials[name]};
         return set;
     }
 
@@ -153,7 +155,7 @@ TEST(TileTerrain, CombiningGroupsByMaterialInOrderOfFirstUse) {
 
 TEST(TileTerrain, ATileSetWithoutAShapeLeavesThoseTilesOut) {
     FakeVisuals fake;
-    auto set = std::make_shared<TileSet>(*fake.Set("ground"));
+    auto set = std::make_shared<TerrainTileSet>(*fake.Set("ground"));
     set->tiles[static_cast<size_t>(DualGrid::Shape::Edge)].reset();
     TileTerrainBuilder::TilePlacement placement;
     EXPECT_FALSE(TileTerrainBuilder::TryGetTilePlacement(set.get(), *DualGrid::ShapeOf(3), 0, 0, 8, 0, placement));
@@ -170,8 +172,16 @@ TEST(TileTerrain, TheShippedVisualSettingsNameAWholeTileSetForEveryLayer) {
     auto previous = AssetPaths::Root();
     AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
     auto visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
-    AssetPaths::SetRoot(previous);
     ASSERT_TRUE(visual);
+    // Both closed-passage looks build.
+    for (const auto& address : {visual->wallPassageRockTemplate, visual->wallPassageSnowTemplate}) {
+        SceneObject* passage = AssetStore::Instantiate(address);
+        ASSERT_TRUE(passage) << address;
+        EXPECT_EQ(passage->Children().size(), 1u) << address;
+        SceneObject::Destroy(passage);
+    }
+    Scene::RunFrame(0);
+    AssetPaths::SetRoot(previous);
     for (const auto& set : {visual->groundTilePreset, visual->mountainTilePreset, visual->snowMountainTilePreset,
                             visual->desertTilePreset, visual->snowTilePreset, visual->lavaTilePreset}) {
         ASSERT_TRUE(set);

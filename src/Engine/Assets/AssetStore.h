@@ -65,9 +65,11 @@ public:
     // Joins the frame; called once at start.
     static void Install();
 
-private:
+    // The untyped forms of Load and LoadAsync, for providers that pass the type along at run time.
     static std::shared_ptr<const void> LoadAny(std::type_index type, std::string_view address);
     static void LoadAnyAsync(std::type_index type, std::string_view address,
                              std::function<void(std::shared_ptr<const void>)> done);
+
+private:
     static bool IsLoadedAny(std::type_index type, std::string_view address);
 };

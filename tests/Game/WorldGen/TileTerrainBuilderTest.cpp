@@ -192,3 +192,36 @@ TEST(TileTerrain, TheShippedVisualSettingsNameAWholeTileSetForEveryLayer) {
     }
     EXPECT_EQ(visual->edgeRockVariants.size(), 3u);
 }
+
+TEST(TileTerrain, MountainTilesStandExactlyOnTheirCollisionBoxes) {
+    // The collision box of each shape's own code, in tile units from the tile's centre: a single corner keeps two
+    // thirds by two thirds against it, an edge loses a tenth on its open side, every other shape blocks whole.
+    struct Case {
+        DualGrid::Shape shape;
+        Vec2 min, max;
+    };
+    const float a = 1.0f / 3, t = 0.1f;
+    const std::vector<Case> cases{{DualGrid::Shape::Corner, {-0.5f, -0.5f + a}, {0.5f - a, 0.5f}},
+                                  {DualGrid::Shape::Edge, {-0.5f, -0.5f + t}, {0.5f, 0.5f}},
+                                  {DualGrid::Shape::InteriorCorner, {-0.5f, -0.5f}, {0.5f, 0.5f}},
+                                  {DualGrid::Shape::DoubleInteriorCorner, {-0.5f, -0.5f}, {0.5f, 0.5f}},
+                                  {DualGrid::Shape::Fill, {-0.5f, -0.5f}, {0.5f, 0.5f}}};
+    auto previous = AssetPaths::Root();
+    AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
+    for (const char* address : {"Terrain/Mountain", "Terrain/SnowMountain"}) {
+        auto set = TerrainTileSet::Load(address);
+        ASSERT_TRUE(set) << address;
+        for (const Case& c : cases) {
+            const Mesh& mesh = *set->Find(c.shape)->mesh;
+            Bounds b;
+            for (Vec3 p : mesh.positions) b.min = glm::min(b.min, p), b.max = glm::max(b.max, p);
+            const char* name = std::array{"corner", "interior", "double", "edge", "fill"}[size_t(c.shape)];
+            EXPECT_NEAR(b.min.x, c.min.x, 1e-3f) << address << " " << name;
+            EXPECT_NEAR(b.min.z, c.min.y, 1e-3f) << address << " " << name;
+            EXPECT_NEAR(b.max.x, c.max.x, 1e-3f) << address << " " << name;
+            EXPECT_NEAR(b.max.z, c.max.y, 1e-3f) << address << " " << name;
+            EXPECT_NEAR(b.min.y, -0.5f, 1e-3f) << address << " " << name;  // standing on the ground
+        }
+    }
+    AssetPaths::SetRoot(previous);
+}

@@ -14,8 +14,8 @@
 #include "Engine/Render/UiBatch.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Label.h"
+#include "Engine/Ui/UiEvents.h"
 
 namespace {
 
@@ -135,17 +135,17 @@ void FeedInput() {
     for (const PointerEvent& e : Input::PointerEvents()) {
         int id = int(e.id);
         switch (e.phase) {
-            case PointerPhase::Down: EventSystem::PointerDown(id, e.position, ButtonOf(e.button)); break;
-            case PointerPhase::Move: EventSystem::PointerMove(id, e.position); break;
-            case PointerPhase::Up: EventSystem::PointerUp(id, e.position, ButtonOf(e.button)); break;
+            case PointerPhase::Down: UiEvents::PointerDown(id, e.position, ButtonOf(e.button)); break;
+            case PointerPhase::Move: UiEvents::PointerMove(id, e.position); break;
+            case PointerPhase::Up: UiEvents::PointerUp(id, e.position, ButtonOf(e.button)); break;
         }
     }
-    for (const WheelEvent& e : Input::WheelEvents()) EventSystem::Wheel(e.position, e.delta);
+    for (const WheelEvent& e : Input::WheelEvents()) UiEvents::Wheel(e.position, e.delta);
     bool shift = Input::KeyHeld("Left Shift") || Input::KeyHeld("Right Shift");
     bool control = Input::KeyHeld("Left Ctrl") || Input::KeyHeld("Right Ctrl");
     for (const KeyName& k : editingKeys)
-        if (Input::KeyPressed(k.name)) EventSystem::Key({k.key, shift, control});
-    if (!Input::TypedText().empty()) EventSystem::TextInput(Input::TypedText());
+        if (Input::KeyPressed(k.name)) UiEvents::Key({k.key, shift, control});
+    if (!Input::TypedText().empty()) UiEvents::TextInput(Input::TypedText());
 }
 
 void Draw(Renderer& renderer, const UiDrawList& list, const DrawTarget& target) {

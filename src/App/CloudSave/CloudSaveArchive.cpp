@@ -104,8 +104,13 @@ void RetryTransientIo(const std::function<IoStatus()>& action) {
     }
 }
 
+// A move whose folder sync failed has still happened; it counts as done rather than being retried into an error.
 void MoveWithRetry(const fs::path& source, const fs::path& dest) {
-    RetryTransientIo([&] { return Storage::Rename(source, dest); });
+    RetryTransientIo([&] {
+        IoStatus status = Storage::Rename(source, dest);
+        if (!status && !Storage::Exists(source) && Storage::Exists(dest)) return IoStatus{};
+        return status;
+    });
 }
 
 std::optional<std::string> ValidateProfileJson(std::string& profileJson) {
@@ -153,9 +158,14 @@ std::optional<CloudSaveManifest> ManifestFromJson(const std::string& text) {
     auto node = JsonUtils::Parse(StripBom(text));
     if (!node || !node->is_object()) return std::nullopt;
     const JsonNode* n = &*node;
-    return CloudSaveManifest{JsonUtils::GetString(n, "version"),    JsonUtils::GetString(n, "appVersion"),
-                             JsonUtils::GetFloat(n, "playTime", 0), JsonUtils::GetInt(n, "revision", 0),
-                             JsonUtils::GetString(n, "createdUtc"), JsonUtils::GetString(n, "userId")};
+    // The time is read as written: the typed reader takes a date-form text for a date.
+    const JsonNode* created = JsonUtils::GetNode(n, "createdUtc");
+    return CloudSaveManifest{JsonUtils::GetString(n, "version"),
+                             JsonUtils::GetString(n, "appVersion"),
+                             JsonUtils::GetFloat(n, "playTime", 0),
+                             JsonUtils::GetInt(n, "revision", 0),
+                             created && created->is_string() ? created->get<std::string>() : std::string(),
+                             JsonUtils::GetString(n, "userId")};
 }
 
 PackResult Pack(const std::string& userId, float playTime, int32_t revision, bool useBinaryLocalFiles,

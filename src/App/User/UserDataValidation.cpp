@@ -102,7 +102,9 @@ MigrationOutcome MigrateGuestSave(const std::string& guest, const std::string& g
     }
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
     auto move = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-        if (IoStatus status = Storage::Rename(from, to); !status) throw std::runtime_error(status.error);
+        IoStatus status = Storage::Rename(from, to);
+        // A rename whose folder sync failed has still moved the file.
+        if (!status && (Storage::Exists(from) || !Storage::Exists(to))) throw std::runtime_error(status.error);
         moved.emplace_back(from, to);
     };
     try {

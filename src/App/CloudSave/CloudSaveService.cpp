@@ -10,6 +10,7 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"
+#include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 
@@ -239,7 +240,7 @@ void CloudSaveService::Commit(Bytes data, float playTime) {
     SavedGameUpdate update;
     update.playedSeconds = std::max(0.0f, playTime);
     update.description =
-        "Dravik save " + CloudSaveArchive::IsoUtc(Clock::UtcTicks() + Clock::LocalOffsetTicks()).substr(0, 16);
+        TextFormat::ApplyOr("Dravik save {0:g}", FormatDate{Clock::UtcTicks() + Clock::LocalOffsetTicks()});
     if (auto cover = Storage::ReadBytes(CloudSavePaths::LocalCoverPath(UserId()));
         cover && !cover->empty() && cover->size() <= MaxCoverBytes)
         update.coverPng = std::move(*cover);

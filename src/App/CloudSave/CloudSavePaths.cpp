@@ -1,6 +1,6 @@
 #include "App/CloudSave/CloudSavePaths.h"
 
-#include <algorithm>
+#include <string_view>
 
 namespace CloudSavePaths {
 
@@ -25,10 +25,12 @@ std::filesystem::path CacheFolder() { return CacheFolderValue().empty() ? DataFo
 
 std::string SanitizeUserId(std::string_view userId) {
     if (userId.empty()) return "local";
+    if (userId == "." || userId == "..") return std::string(userId.size(), '_');
     std::string name(userId);
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == '\0') c = '_';
-    if (std::all_of(name.begin(), name.end(), [](char c) { return c == '.'; })) name = "_" + name;
+    for (char& c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) c = '_';
+    }
     return name;
 }
 

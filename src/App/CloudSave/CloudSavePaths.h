@@ -23,8 +23,8 @@ const std::filesystem::path& DataFolder();
 void SetCacheFolder(const std::filesystem::path& folder);
 std::filesystem::path CacheFolder();
 
-// "local" for an empty id; every character that a file name may not hold ("/", "\", NUL) becomes "_", and an id
-// of only dots ("." or "..") is prefixed with "_".
+// "local" for an empty id; every character that cannot stand in a portable file name (control characters and
+// < > : " / \ | ? *) becomes "_", and so do the names "." and "..". The world save store names folders the same way.
 std::string SanitizeUserId(std::string_view userId);
 
 std::filesystem::path UsersRoot();

@@ -29,8 +29,8 @@ enum class UserProgressEventType {
 
 class UserProgressFeature;
 
-// What the saver asks of the application before it writes. Unset questions count as "no" (saving disabled,
-// quitting) and "yes" (initialised) respectively, except that appInitialized must be set before anything is written.
+// What the saver asks of the application before it writes. An unset savingDisabled or applicationQuitting counts
+// as "no"; an unset appInitialized as "not yet", so nothing is written until the shell answers it.
 struct SaveConditions {
     std::function<bool()> savingDisabled;  // the game feature holds its saves back
     std::function<bool()> applicationQuitting;

@@ -189,8 +189,9 @@ TEST_F(Snapshot, AnApplyWithABrokenProfileTouchesNothing) {
 TEST(CloudSavePaths, UserIdsNeverLeaveTheUsersFolder) {
     CloudSavePaths::SetDataFolder("/data");
     EXPECT_EQ(CloudSavePaths::SanitizeUserId(""), "local");
-    EXPECT_EQ(CloudSavePaths::SanitizeUserId("a/../b\\c"), "a_.._b_c");
-    EXPECT_EQ(CloudSavePaths::SanitizeUserId(".."), "_..");
+    EXPECT_EQ(CloudSavePaths::SanitizeUserId("a/../b\\c:d"), "a_.._b_c_d");
+    EXPECT_EQ(CloudSavePaths::SanitizeUserId(std::string("x\0y", 3)), "x_y");
+    EXPECT_EQ(CloudSavePaths::SanitizeUserId(".."), "__");
     EXPECT_EQ(CloudSavePaths::ProfilePath("", true), std::filesystem::path("/data/Users/local.bin"));
     EXPECT_EQ(CloudSavePaths::IndexPath("7", false), std::filesystem::path("/data/Users/7/chunks_index.json"));
 }

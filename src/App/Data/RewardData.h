@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Progression/KillBonusStat.h"
 #include "Vantle/Core/EnumUtils.h"
 #include "Vantle/Json/JsonUtils.h"
 
@@ -45,30 +46,6 @@ constexpr auto DescribeEnum(RewardTypeId) {
                       EnumEntry{PremiumParametersBoost, "PremiumParametersBoost"},
                       EnumEntry{KillBonus, "KillBonus"},
                       EnumEntry{BuildKit, "BuildKit"}};
-}
-
-// The stats that kill bonuses raise, in their saved order.
-enum class KillBonusStat {
-    MaxHp = 0,
-    HpRegen = 1,
-    ThresherPower = 2,
-    DrillPower = 3,
-    SawPower = 4,
-    LaserTurret = 5,
-    MissileTurret = 6,
-    DroneDamage = 7,
-};
-
-constexpr auto DescribeEnum(KillBonusStat) {
-    using enum KillBonusStat;
-    return std::array{EnumEntry{MaxHp, "MaxHp"},
-                      EnumEntry{HpRegen, "HpRegen"},
-                      EnumEntry{ThresherPower, "ThresherPower"},
-                      EnumEntry{DrillPower, "DrillPower"},
-                      EnumEntry{SawPower, "SawPower"},
-                      EnumEntry{LaserTurret, "LaserTurret"},
-                      EnumEntry{MissileTurret, "MissileTurret"},
-                      EnumEntry{DroneDamage, "DroneDamage"}};
 }
 
 struct RewardData;

@@ -9,21 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Progression/ProgressionServices.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
-
-// The accumulated kill bonus of each stat.
-struct KillBonusesSaveData {
-    float maxHp = 0;
-    float hpRegen = 0;
-    float thresherPower = 0;
-    float drillPower = 0;
-    float sawPower = 0;
-    float laserTurret = 0;
-    float missileTurret = 0;
-    float droneDamage = 0;
-
-    bool operator==(const KillBonusesSaveData&) const = default;
-};
 
 // One construction site: its stage and the amounts paid into that stage (resource type name -> amount).
 struct ConstructionSiteSaveData {
@@ -64,6 +51,4 @@ struct PlayerProgressSaveData {
     std::optional<OrderedMap<std::string, std::optional<BaseLoadoutSaveData>>> baseLoadouts;
     int64_t lastProductionTickUtcTicks = 0;  // UTC ticks
     bool ufoRepaired = false;
-
-    bool operator==(const PlayerProgressSaveData&) const = default;
 };

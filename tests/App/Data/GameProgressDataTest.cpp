@@ -35,17 +35,42 @@ PlayerProgressSaveData FullSnapshot() {
     return s;
 }
 
+void ExpectSame(const PlayerProgressSaveData& a, const PlayerProgressSaveData& b) {
+    EXPECT_EQ(a.logicalX, b.logicalX);
+    EXPECT_EQ(a.logicalZ, b.logicalZ);
+    EXPECT_EQ(a.moduleTiers, b.moduleTiers);
+    EXPECT_EQ(a.chassisTier, b.chassisTier);
+    EXPECT_EQ(a.currentHpFraction, b.currentHpFraction);
+    EXPECT_EQ(a.totalEnemiesKilled, b.totalEnemiesKilled);
+    EXPECT_EQ(a.bossRewards, b.bossRewards);
+    ASSERT_EQ(a.bonuses.has_value(), b.bonuses.has_value());
+    if (a.bonuses) {
+        const auto &x = *a.bonuses, &y = *b.bonuses;
+        EXPECT_EQ(std::vector<float>({x.maxHp, x.hpRegen, x.thresherPower, x.drillPower, x.sawPower, x.laserTurret,
+                                      x.missileTurret, x.droneDamage}),
+                  std::vector<float>({y.maxHp, y.hpRegen, y.thresherPower, y.drillPower, y.sawPower, y.laserTurret,
+                                      y.missileTurret, y.droneDamage}));
+    }
+    EXPECT_EQ(a.constructionSites, b.constructionSites);
+    EXPECT_EQ(a.defeatedBossIds, b.defeatedBossIds);
+    EXPECT_EQ(a.openedWallPassageIds, b.openedWallPassageIds);
+    EXPECT_EQ(a.currentPopulation, b.currentPopulation);
+    EXPECT_EQ(a.baseLoadouts, b.baseLoadouts);
+    EXPECT_EQ(a.lastProductionTickUtcTicks, b.lastProductionTickUtcTicks);
+    EXPECT_EQ(a.ufoRepaired, b.ufoRepaired);
+}
+
 }  // namespace
 
 TEST(GameProgressData, TheSessionRecordSurvivesTheSectionAndItsJson) {
     PlayerProgressSaveData s = FullSnapshot();
     auto section = GameProgressData::FromGameSnapshot(s);
-    EXPECT_EQ(section->ToGameSnapshot(), s);
+    ExpectSame(section->ToGameSnapshot(), s);
 
     JsonNode json = JsonNode::object();
     section->WriteMembers(json);
     auto read = GameProgressData::ParseFromJson(&json);
-    EXPECT_EQ(read->ToGameSnapshot(), s);
+    ExpectSame(read->ToGameSnapshot(), s);
     EXPECT_EQ(read->moduleTiers->begin()->first, "saw");
 }
 

@@ -10,13 +10,17 @@
 #include "App/Data/JsonParserRegister.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Engine/Storage/Storage.h"
 #include "TempFolder.h"
+#include "Vantle/Engine/VantleBehaviour.h"
 
 class SaveFixture : public testing::Test {
 protected:
     void SetUp() override {
+        Scene::Reset();
+        VantleBehaviour::CleanupInstances();
         CloudSavePaths::SetDataFolder(folder.path);
         CloudSavePaths::SetCacheFolder({});
         auto cipher = SimplerAES::Create(SimplerAES::Bytes(32, 7), SimplerAES::Bytes(16, 3));
@@ -28,6 +32,7 @@ protected:
     }
 
     void TearDown() override {
+        Scene::Reset();
         Storage::ResetFaults();
         Clock::UseReal();
         Preferences::Shared().DeleteAll();

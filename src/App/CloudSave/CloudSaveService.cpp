@@ -25,7 +25,16 @@ void SavePreferences() {
 
 }  // namespace
 
-void CloudSaveService::Initialize(IAppFeatureProvider& registry) { features = &registry; }
+void CloudSaveService::Initialize(IAppFeatureProvider& registry) {
+    features = &registry;
+    VantleBehaviour::Initialize();
+}
+
+void CloudSaveService::Dispose() {
+    if (IsDisposed()) return;
+    features = nullptr;
+    VantleBehaviour::Dispose();
+}
 
 bool CloudSaveService::UseBinaryLocalFiles() const { return AppDataSaveLoadMode != DataSaveLoadMode::Json; }
 
@@ -41,8 +50,8 @@ std::string CloudSaveService::SkipReason() const {
     if (auth.providerType != AuthProviderType::GooglePlay)
         return fmt::format("provider={}", AuthProviderTypeName(auth.providerType));
     if (auth.isOfflineCached) return "offline cached Google auth (no live GPGS session)";
-    if (!service.IsSignedIn()) return "games service not signed in";
-    if (!service.SavedGames()) return "no saved games client";
+    if (!service->IsSignedIn()) return "games service not signed in";
+    if (!service->SavedGames()) return "no saved games client";
     return {};
 }
 
@@ -51,12 +60,12 @@ bool CloudSaveService::CanUseCloud() const { return SkipReason().empty(); }
 void CloudSaveService::EnsureLiveThenContinue(std::function<void()> next) {
     auto* progress = features ? features->userProgress() : nullptr;
     AuthResult auth = progress ? progress->lastAuthResult : AuthResult{};
-    if (!auth.isAuthorized || auth.providerType != AuthProviderType::GooglePlay || service.IsSignedIn()) {
+    if (!auth.isAuthorized || auth.providerType != AuthProviderType::GooglePlay || service->IsSignedIn()) {
         next();
         return;
     }
     Log::Info("[CloudSave] Auth is Google but no live GPGS session yet - attempting silent establishment.");
-    GooglePlayAuthProvider::TryEstablishLiveSession(service, [this, auth, next](bool success) {
+    GooglePlayAuthProvider::TryEstablishLiveSession(*service, [this, auth, next](bool success) {
         Log::Info("[CloudSave] Silent live session establishment result: {}", success ? "True" : "False");
         if (success && features && features->userProgress()) {
             AuthResult live = auth;
@@ -110,7 +119,7 @@ void CloudSaveService::ResolveAtStartup(std::function<void()> onCompleted) {
             return;
         }
         Log::Info("[CloudSave] Resolve started for userId={}", UserId());
-        ISavedGamesClient* client = service.SavedGames();
+        ISavedGamesClient* client = service->SavedGames();
         client->Open(CloudSavePaths::SnapshotFilename,
                      [this, client, done](GamesServiceStatus status, std::optional<SavedGameMetadata> metadata) {
                          if (status != GamesServiceStatus::Success || !metadata) {
@@ -232,7 +241,7 @@ void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
 
 void CloudSaveService::Commit(Bytes data, float playTime) {
     uploadInFlight = true;
-    ISavedGamesClient* client = service.SavedGames();
+    ISavedGamesClient* client = service->SavedGames();
     if (!client) {
         uploadInFlight = false;
         return;
@@ -275,16 +284,16 @@ void CloudSaveService::DeleteCloudSnapshot(std::function<void()> onCompleted) {
         return;
     }
     deleteInFlight = true;
-    service.SavedGames()->Open(CloudSavePaths::SnapshotFilename,
-                               [this, done](GamesServiceStatus status, std::optional<SavedGameMetadata> game) {
-                                   if (status == GamesServiceStatus::Success && game) {
-                                       service.SavedGames()->Delete(*game);
-                                       Log::Info("[CloudSave] Deleted cloud snapshot.");
-                                   } else {
-                                       Log::Warning("[CloudSave] Delete failed: {}", GamesServiceStatusName(status));
-                                   }
-                                   deleteInFlight = false;
-                                   ClearDeclined();
-                                   done();
-                               });
+    service->SavedGames()->Open(CloudSavePaths::SnapshotFilename,
+                                [this, done](GamesServiceStatus status, std::optional<SavedGameMetadata> game) {
+                                    if (status == GamesServiceStatus::Success && game) {
+                                        service->SavedGames()->Delete(*game);
+                                        Log::Info("[CloudSave] Deleted cloud snapshot.");
+                                    } else {
+                                        Log::Warning("[CloudSave] Delete failed: {}", GamesServiceStatusName(status));
+                                    }
+                                    deleteInFlight = false;
+                                    ClearDeclined();
+                                    done();
+                                });
 }

@@ -21,8 +21,9 @@ struct CloudSaveChoiceInfo {
     bool available = true;
 };
 
-class CloudSaveService : public IAppFeature {
+class CloudSaveService : public VantleBehaviour, public IAppFeature {
 public:
+    using VantleBehaviour::Initialize;
     static constexpr double UploadCooldownSeconds = 300.0;
     static constexpr const char* DeclinedTimeKey = "cloud_declined_dravik_main_ts";
     static constexpr const char* DeclinedPlayTimeKey = "cloud_declined_dravik_main_pt";
@@ -40,10 +41,11 @@ public:
     // Asks the game to render the save cover, when there is none yet.
     std::function<void()> renderCover;
 
-    explicit CloudSaveService(IGamesService& service = GamesService::Shared()) : service(service) {}
+    // The games service in use; the process-wide one unless a test sets another before use.
+    IGamesService* service = &GamesService::Shared();
 
     void Initialize(IAppFeatureProvider& features) override;
-    void Dispose() override { features = nullptr; }
+    void Dispose() override;
 
     bool UseBinaryLocalFiles() const;
     bool CanUseCloud() const;
@@ -68,6 +70,5 @@ private:
     void Commit(Bytes data, float playTime);
     static void LogSavedGameApiFailure(const std::string& op, GamesServiceStatus status);
 
-    IGamesService& service;
     IAppFeatureProvider* features = nullptr;
 };

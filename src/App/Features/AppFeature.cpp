@@ -3,22 +3,22 @@
 #include <stdexcept>
 
 void AppFeature::Initialize(const Services& services) {
-    if (initialized) return;
+    if (IsInitialized()) return;
     shared = services;
     messenger = std::make_unique<EventMessenger>();
-    initialized = true;
+    VantleBehaviour::Initialize();
 }
 
 void AppFeature::Initialize(IAppFeatureProvider&) {
-    if (!initialized) throw std::logic_error("");
+    if (!IsInitialized()) throw std::logic_error("");
 }
 
 void AppFeature::Dispose() {
-    if (disposed) return;
-    disposed = true;
+    if (IsDisposed()) return;
     shared.assetProvider = Utils::SafeDispose(std::move(shared.assetProvider));
     shared.templateProvider = Utils::SafeDispose(std::move(shared.templateProvider));
     shared.viewsPool = Utils::SafeDispose(std::move(shared.viewsPool));
     shared.routineHost = nullptr;
     messenger = Utils::SafeDispose(std::move(messenger));
+    VantleBehaviour::Dispose();
 }

@@ -9,14 +9,18 @@
 
 #include "Vantle/Core/Events/EventMessenger.h"
 #include "Vantle/Core/Utils.h"
+#include "Vantle/Engine/VantleBehaviour.h"
 
 class IAppFeatureProvider;
 class UserProgressData;
 
-// A feature: receives the registry in every initialisation pass.
-class IAppFeature : public IDisposable {
+// A feature: a component on its own scene object that receives the registry in every initialisation pass. Its
+// Dispose is the component's own (VantleBehaviour::Dispose overrides both).
+class IAppFeature {
 public:
+    virtual ~IAppFeature() = default;
     virtual void Initialize(IAppFeatureProvider& features) = 0;
+    virtual void Dispose() = 0;
 };
 
 // A feature with a section in the user's progress record, under the key Type().
@@ -42,8 +46,9 @@ inline constexpr int32_t AppInitializedEvent = 2001;
 
 // The shared services. The providers are owned by the application root, which disposes them again afterwards;
 // their disposal runs once.
-class AppFeature : public IAppFeature {
+class AppFeature : public VantleBehaviour, public IAppFeature {
 public:
+    using VantleBehaviour::Initialize;
     struct Services {
         std::shared_ptr<IDisposable> assetProvider;
         std::shared_ptr<IDisposable> templateProvider;
@@ -57,13 +62,10 @@ public:
     void Initialize(IAppFeatureProvider& features) override;
     void Dispose() override;
 
-    bool IsInitialized() const { return initialized; }
     EventMessenger* events() const { return messenger.get(); }
     const Services& services() const { return shared; }
 
 private:
     Services shared;
     std::unique_ptr<EventMessenger> messenger;
-    bool initialized = false;
-    bool disposed = false;
 };

@@ -11,6 +11,17 @@ std::vector<std::type_index>& AppFeatureProvider::KnownTypes() {
     return types;
 }
 
+std::vector<IAppFeature*> AppFeatureProvider::List() const {
+    std::vector<IAppFeature*> live;
+    for (const auto& entry : features)
+        if (entry.component) live.push_back(entry.feature);
+    return live;
+}
+
+UserProgressFeature* AppFeatureProvider::userProgress() const { return userProgressShortcut.Get(); }
+
+CloudSaveService* AppFeatureProvider::cloudSave() const { return cloudSaveShortcut.Get(); }
+
 void AppFeatureProvider::SetShortcut(IAppFeature* feature, const std::string& name) {
     if (auto* shared = dynamic_cast<AppFeature*>(feature))
         appShortcut = shared;
@@ -25,13 +36,15 @@ void AppFeatureProvider::SetShortcut(IAppFeature* feature, const std::string& na
 
 void AppFeatureProvider::InitializeFeatures() {
     // By index: a feature may add another while it initialises.
-    for (size_t i = 0; i < features.size(); ++i) features[i]->Initialize(*this);
+    for (size_t i = 0; i < features.size(); ++i)
+        if (features[i].component) features[i].feature->Initialize(*this);
 }
 
 void AppFeatureProvider::Dispose() {
-    for (auto& feature : features)
-        if (feature.get() != appShortcut) feature->Dispose();
-    if (appShortcut) appShortcut->Dispose();
-    for (auto& feature : features) disposedFeatures.push_back(std::move(feature));
+    // Disposed features stay usable until the end of the frame, so later ones may still call earlier ones.
+    AppFeature* shared = appShortcut.Get();
+    for (const auto& entry : features)
+        if (entry.component && entry.feature != shared) entry.feature->Dispose();
+    if (shared) shared->Dispose();
     features.clear();
 }

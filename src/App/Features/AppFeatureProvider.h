@@ -6,10 +6,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "App/Features/AppFeature.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Vantle/Core/DebugUtils.h"
 
 class UserProgressFeature;
@@ -22,8 +25,8 @@ public:
     // The first listed feature that is a T; none, or with exceptionIfNull the error "Can't find feature " + name.
     template <class T>
     T* GetAppFeature(bool exceptionIfNull = false) const {
-        for (const auto& feature : List())
-            if (auto* found = dynamic_cast<T*>(feature.get())) return found;
+        for (IAppFeature* feature : List())
+            if (auto* found = dynamic_cast<T*>(feature)) return found;
         if (exceptionIfNull) throw std::runtime_error("Can't find feature " + DebugUtils::ShortTypeName(typeid(T)));
         return nullptr;
     }
@@ -31,8 +34,8 @@ public:
     template <class T>
     std::vector<T*> GetAppFeatures() const {
         std::vector<T*> found;
-        for (const auto& feature : List())
-            if (auto* match = dynamic_cast<T*>(feature.get())) found.push_back(match);
+        for (IAppFeature* feature : List())
+            if (auto* match = dynamic_cast<T*>(feature)) found.push_back(match);
         return found;
     }
 
@@ -42,19 +45,24 @@ public:
     virtual CloudSaveService* cloudSave() const = 0;
 
 protected:
-    virtual const std::vector<std::unique_ptr<IAppFeature>>& List() const = 0;
+    // The listed features whose components still exist, in list order.
+    virtual std::vector<IAppFeature*> List() const = 0;
 };
 
 class AppFeatureProvider : public IAppFeatureProvider, public IDisposable {
 public:
-    // Adds a new T (throws "Feature already added " + name for a listed type) and, when asked, initialises it.
-    template <class T, class... Args>
-    T& AddFeature(bool initialize, Args&&... args) {
+    // Features' objects are created under this object (the application's own); none puts them at the root.
+    explicit AppFeatureProvider(SceneObject* featuresRoot = nullptr) : featuresRoot(featuresRoot) {}
+
+    // Adds a new T on a new object named after it (throws "Feature already added " + name for a listed type) and,
+    // when asked, initialises it.
+    template <class T>
+    T& AddFeature(bool initialize) {
+        static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<IAppFeature, T>);
         std::string name = DebugUtils::ShortTypeName(typeid(T));
         if (GetAppFeature<T>()) throw std::logic_error("Feature already added " + name);
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T& feature = *owned;
-        features.push_back(std::move(owned));
+        T& feature = SceneObject::Create(name, featuresRoot.Get())->template AddComponent<T>();
+        features.push_back({Ref<Component>(&feature), &feature});
         SetShortcut(&feature, name);
         if (initialize) feature.Initialize(*this);
         return feature;
@@ -65,9 +73,9 @@ public:
     // Disposes every feature but AppFeature in list order, then AppFeature, then empties the list.
     void Dispose() override;
 
-    AppFeature* app() const override { return appShortcut; }
-    UserProgressFeature* userProgress() const override { return userProgressShortcut; }
-    CloudSaveService* cloudSave() const override { return cloudSaveShortcut; }
+    AppFeature* app() const override { return appShortcut.Get(); }
+    UserProgressFeature* userProgress() const override;
+    CloudSaveService* cloudSave() const override;
 
     // Makes features of type T count as known, for the features whose getters live with their own types.
     template <class T>
@@ -76,16 +84,21 @@ public:
     }
 
 protected:
-    const std::vector<std::unique_ptr<IAppFeature>>& List() const override { return features; }
+    std::vector<IAppFeature*> List() const override;
 
 private:
+    struct Entry {
+        Ref<Component> component;
+        IAppFeature* feature = nullptr;
+    };
+
     void SetShortcut(IAppFeature* feature, const std::string& name);
     static std::vector<std::type_index>& KnownTypes();
 
-    std::vector<std::unique_ptr<IAppFeature>> features;
-    // Disposed features stay allocated with the registry, so that the shortcuts never dangle.
-    std::vector<std::unique_ptr<IAppFeature>> disposedFeatures;
-    AppFeature* appShortcut = nullptr;
-    UserProgressFeature* userProgressShortcut = nullptr;
-    CloudSaveService* cloudSaveShortcut = nullptr;
+    Ref<SceneObject> featuresRoot;
+    std::vector<Entry> features;
+    // Shortcuts read as none once their feature's object is gone.
+    Ref<AppFeature> appShortcut;
+    Ref<UserProgressFeature> userProgressShortcut;
+    Ref<CloudSaveService> cloudSaveShortcut;
 };

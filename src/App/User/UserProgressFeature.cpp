@@ -7,11 +7,12 @@
 #include "App/User/UserDataValidation.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
 void UserSaveLoad::Init(UserProgressFeature& progress, std::unique_ptr<IUserDataProvider> dataProvider) {
-    if (initialized) return;
-    initialized = true;
+    if (!VantleBehaviour::Initialize()) return;
+    callLateTick = true;
     events = std::make_unique<EventMessenger>();
     userProgress = &progress;
     provider = std::move(dataProvider);
@@ -34,7 +35,7 @@ UserLoadResult UserSaveLoad::LoadData() {
 }
 
 bool UserSaveLoad::TrySave() {
-    if (!initialized || disposed || !userProgress || !provider) return false;
+    if (!IsInitialized() || IsDisposed() || !userProgress || !provider) return false;
     const SaveConditions& when = userProgress->conditions;
     if (when.savingDisabled && when.savingDisabled()) return false;
     if (when.applicationQuitting && when.applicationQuitting()) return false;
@@ -66,18 +67,17 @@ bool UserSaveLoad::TrySave() {
 }
 
 void UserSaveLoad::Dispose() {
-    if (disposed) return;
-    disposed = true;
+    if (IsDisposed()) return;
     provider = Utils::SafeDispose(std::move(provider));
     events = Utils::SafeDispose(std::move(events));
+    VantleBehaviour::Dispose();
 }
 
 void UserProgressFeature::Initialize(IAppFeatureProvider& registry) {
     features = &registry;
-    if (initialized) return;
-    initialized = true;
+    if (!VantleBehaviour::Initialize()) return;
     events = std::make_unique<EventMessenger>();
-    userSaveLoad = std::make_unique<UserSaveLoad>();
+    userSaveLoad = &SceneObject::Create("UserSaveLoad", &Object())->AddComponent<UserSaveLoad>();
     userSaveLoad->Init(*this, makeDataProvider());
     userSaveLoad->Events()->AddListener(static_cast<int32_t>(UserProgressEventType::ProgressSaved), this,
                                         &UserProgressFeature::OnSaverEvent);
@@ -175,12 +175,13 @@ void UserProgressFeature::SetChangedFlag(bool importantChange) {
 }
 
 void UserProgressFeature::Dispose() {
-    if (disposed) return;
-    disposed = true;
+    if (IsDisposed()) return;
     if (userSaveLoad && userSaveLoad->Events())
         userSaveLoad->Events()->RemoveListener(static_cast<int32_t>(UserProgressEventType::ProgressSaved), this,
                                                &UserProgressFeature::OnSaverEvent);
     authProvider = Utils::SafeDispose(std::move(authProvider));
-    userSaveLoad = Utils::SafeDispose(std::move(userSaveLoad));
+    if (UserSaveLoad* saver = userSaveLoad.Get()) saver->Dispose();
+    userSaveLoad.Reset();
     events = Utils::SafeDispose(std::move(events));
+    VantleBehaviour::Dispose();
 }

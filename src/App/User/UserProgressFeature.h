@@ -15,7 +15,9 @@
 #include "App/Data/UserProgressData.h"
 #include "App/Features/AppFeature.h"
 #include "App/User/LocalUserDataProvider.h"
+#include "Engine/Core/Ref.h"
 #include "Vantle/Core/Events/EventMessenger.h"
+#include "Vantle/Engine/VantleBehaviour.h"
 
 enum class UserProgressEventType {
     _First = 700,
@@ -37,7 +39,8 @@ struct SaveConditions {
     std::function<bool()> appInitialized;
 };
 
-class UserSaveLoad : public IHaveEvents, public IDisposable {
+// The saver, a component on its own object "UserSaveLoad" under the feature's object, checked at every late tick.
+class UserSaveLoad : public VantleBehaviour, public IHaveEvents {
 public:
     static constexpr double delayBetweenSaves = 5.0;
 
@@ -48,7 +51,7 @@ public:
     IoStatus SetLastUserId(const std::string& userId);
     UserLoadResult LoadData();
     // The late-tick check.
-    void LateTick() { TrySave(); }
+    void LateTick() override { TrySave(); }
     // Writes now when the save rules allow; true when it wrote.
     bool TrySave();
     void Dispose() override;
@@ -62,12 +65,11 @@ private:
     UserProgressFeature* userProgress = nullptr;
     std::optional<double> lastSaveTime;        // monotonic seconds of the last write
     std::optional<double> lastFailedSaveTime;  // monotonic seconds of the last failed write
-    bool initialized = false;
-    bool disposed = false;
 };
 
-class UserProgressFeature : public IAppFeature, public IHaveEvents {
+class UserProgressFeature : public VantleBehaviour, public IAppFeature, public IHaveEvents {
 public:
+    using VantleBehaviour::Initialize;
     // The storage and sign-in used by Initialize; tests hand in their own before the first pass.
     std::function<std::unique_ptr<IUserDataProvider>()> makeDataProvider = [] {
         return std::make_unique<LocalUserDataProvider>();
@@ -100,7 +102,7 @@ public:
     bool TrySave() { return userSaveLoad && userSaveLoad->TrySave(); }
 
     IUserDataProvider* userDataProvider() const { return userSaveLoad ? userSaveLoad->userDataProvider() : nullptr; }
-    UserSaveLoad* saver() const { return userSaveLoad.get(); }
+    UserSaveLoad* saver() const { return userSaveLoad.Get(); }
 
     std::string userId;
     bool isLoading = false;
@@ -116,9 +118,7 @@ private:
 
     IAppFeatureProvider* features = nullptr;
     std::unique_ptr<EventMessenger> events;
-    std::unique_ptr<UserSaveLoad> userSaveLoad;
+    Ref<UserSaveLoad> userSaveLoad;
     std::unique_ptr<IAuthProvider> authProvider;
     std::optional<FeatureSections> lastKnownFeatures;
-    bool initialized = false;
-    bool disposed = false;
 };

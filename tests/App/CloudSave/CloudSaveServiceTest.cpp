@@ -9,6 +9,7 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/SaveFixture.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Scene/SceneObject.h"
 #include "LogGuard.h"
 #include "Vantle/Json/JsonUtils.h"
 
@@ -23,7 +24,8 @@ protected:
         progress->userId = "g-1";
         progress->lastAuthResult = {"g-1", "Ann", AuthProviderType::GooglePlay, false, true};
         service.signedIn = true;
-        cloud = std::make_unique<CloudSaveService>(service);
+        cloud = &SceneObject::Create("CloudSaveService")->AddComponent<CloudSaveService>();
+        cloud->service = &service;
         cloud->Initialize(registry);
         cloud->showChoice = [this](const CloudSaveChoiceInfo&, const CloudSaveChoiceInfo&, std::function<void()> keep,
                                    std::function<void()> load) {
@@ -64,7 +66,7 @@ protected:
     FakeGamesService service;
     AppFeatureProvider registry;
     UserProgressFeature* progress = nullptr;
-    std::unique_ptr<CloudSaveService> cloud;
+    CloudSaveService* cloud = nullptr;
     bool chooseCloud = false;
     int choices = 0;
 };

@@ -1,22 +1,29 @@
 #include <gtest/gtest.h>
 
+#include "../../Engine/Scene/SceneFixture.h"
 #include "App/Features/AppFeatureProvider.h"
 
 namespace {
 
 std::vector<std::string> journal;
 
-struct Recorder : IAppFeature, IAppFeatureOnAppInitialized {
+struct Recorder : VantleBehaviour, IAppFeature, IAppFeatureOnAppInitialized {
     int passes = 0;
     void Initialize(IAppFeatureProvider&) override { ++passes; }
-    void Dispose() override { journal.push_back(DebugUtils::ShortTypeName(typeid(*this))); }
+    void Dispose() override {
+        journal.push_back(DebugUtils::ShortTypeName(typeid(*this)));
+        VantleBehaviour::Dispose();
+    }
     void OnAppInitialized() override {}
 };
 struct AdsLike : Recorder {};
 struct GameLike : Recorder {};
-struct Plain : IAppFeature {
+struct Plain : VantleBehaviour, IAppFeature {
     void Initialize(IAppFeatureProvider&) override {}
-    void Dispose() override { journal.push_back("Plain"); }
+    void Dispose() override {
+        journal.push_back("Plain");
+        VantleBehaviour::Dispose();
+    }
 };
 
 struct Disposable : IDisposable {
@@ -26,8 +33,11 @@ struct Disposable : IDisposable {
 
 }  // namespace
 
-TEST(AppFeatureProvider, KeepsTheOrderOfThePassesAndFindsTheFirstOfAType) {
-    AppFeatureProvider registry;
+class FeatureRegistry : public SceneTest {};
+
+TEST_F(FeatureRegistry, KeepsTheOrderOfThePassesAndFindsTheFirstOfAType) {
+    SceneObject* root = SceneObject::Create("App");
+    AppFeatureProvider registry(root);
     auto& shared = registry.AddFeature<AppFeature>(false);
     shared.Initialize(AppFeature::Services{});
     AppFeatureProvider::RegisterKnownType<AdsLike>();
@@ -38,6 +48,8 @@ TEST(AppFeatureProvider, KeepsTheOrderOfThePassesAndFindsTheFirstOfAType) {
     registry.InitializeFeatures();
 
     EXPECT_EQ(registry.app(), &shared);
+    EXPECT_EQ(ads.Object().Name(), "AdsLike");
+    EXPECT_EQ(ads.Object().Parent(), root);
     EXPECT_EQ(ads.passes, 2);
     EXPECT_EQ(game.passes, 1);
     EXPECT_EQ(registry.GetAppFeature<IAppFeatureOnAppInitialized>(), &ads);
@@ -48,7 +60,7 @@ TEST(AppFeatureProvider, KeepsTheOrderOfThePassesAndFindsTheFirstOfAType) {
     EXPECT_THROW(registry.GetAppFeature<Disposable>(true), std::runtime_error);
 }
 
-TEST(AppFeatureProvider, TheSharedFeatureIsSetUpOnceAndDisposedLast) {
+TEST_F(FeatureRegistry, TheSharedFeatureIsSetUpOnceAndDisposedLast) {
     journal.clear();
     auto provider = std::make_shared<Disposable>();
     AppFeatureProvider registry;
@@ -63,5 +75,7 @@ TEST(AppFeatureProvider, TheSharedFeatureIsSetUpOnceAndDisposedLast) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Plain", "GameLike"}));
     EXPECT_EQ(provider->count, 1);
     EXPECT_EQ(shared.events(), nullptr);
-    EXPECT_EQ(registry.app(), &shared);  // the shortcut stays usable
+    EXPECT_EQ(registry.app(), &shared);  // usable until the end of the frame
+    Frames();
+    EXPECT_EQ(registry.app(), nullptr);
 }

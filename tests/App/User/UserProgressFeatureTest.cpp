@@ -14,11 +14,11 @@
 namespace {
 
 // A storable feature that counts sessions in its own section.
-struct Counter : IAppFeature, IStorableAppFeature {
+struct Counter : VantleBehaviour, IAppFeature, IStorableAppFeature {
     int sessions = 0;
     bool loaded = false;
     void Initialize(IAppFeatureProvider&) override {}
-    void Dispose() override {}
+    void Dispose() override { VantleBehaviour::Dispose(); }
     std::string Type() const override { return FeatureId::UserStats; }
     void LoadData(const UserProgressData& data) override {
         loaded = true;
@@ -71,7 +71,7 @@ protected:
 
     void Tick(double seconds) {
         Clock::Advance(seconds);
-        progress->saver()->LateTick();
+        VantleBehaviour::CallLateTick();
     }
 
     FakeGamesService service;

@@ -103,6 +103,7 @@ void UserProgressFeature::AuthenticateUser(std::function<void()> onCompleted) {
                 UserSaveMigration::MigrationOutcome::Failed) {
                 // The guest keeps its save and its identity; the next launch tries the move again.
                 AuthCache::Save(cached);
+                lastAuthResult = cached;
                 appUserId = previousUserId;
             }
         }

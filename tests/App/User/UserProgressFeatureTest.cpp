@@ -230,6 +230,7 @@ TEST_F(Progress, AGuestMoveThatFailsLeavesTheGuestWithItsSave) {
     EXPECT_EQ(progress->userId, guest);
     EXPECT_EQ(counter->sessions, 5);
     EXPECT_EQ(AuthCache::Load().providerType, AuthProviderType::Guest);
+    EXPECT_EQ(progress->lastAuthResult.providerType, AuthProviderType::Guest);
     // The next launch moves it.
     Restart();
     EXPECT_EQ(progress->userId, "g-9");

@@ -1,43 +1,6 @@
 #include "Game/Chunks/PlayerProgressSaveData.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Engine/Core/Clock.h"
-
-bool SaveSection::operator==(const SaveSection& other) const {
-    if (!node || !other.node) return node == other.node;
-    return *node == *other.node;
-}
-
-void JsonValue<SaveSection>::Read(const JsonNode& node, SaveSection& v) {
-    v.node = std::make_shared<const JsonNode>(node);
-}
-
-void JsonValue<SaveSection>::Write(JsonNode& out, const SaveSection& v) { out = v.node ? *v.node : JsonNode(); }
-
-namespace {
-
-template <class Bonuses>
-void DescribeBonuses(JsonFields& f, Bonuses& b) {
-    f("maxHp", b.maxHp)("hpRegen", b.hpRegen)("thresherPower", b.thresherPower)("drillPower", b.drillPower)(
-        "sawPower", b.sawPower)("laserTurret", b.laserTurret)("missileTurret", b.missileTurret)("droneDamage",
-                                                                                                b.droneDamage);
-}
-
-}  // namespace
-
-void JsonValue<KillBonusesSaveData>::Read(const JsonNode& node, KillBonusesSaveData& v) {
-    if (!node.is_object()) return;
-    JsonFields fields(node);
-    DescribeBonuses(fields, v);
-}
-
-// Every stat is written, zeros too, so the section always has its eight keys.
-void JsonValue<KillBonusesSaveData>::Write(JsonNode& out, const KillBonusesSaveData& v) {
-    out = JsonNode::object();
-    JsonFields fields(out);
-    DescribeBonuses(fields, const_cast<KillBonusesSaveData&>(v));
-}
 
 namespace DravikProgressSnapshot {
 

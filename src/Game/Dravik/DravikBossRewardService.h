@@ -15,8 +15,11 @@ struct ModuleRegistry;
 class BossProgressionService;
 class DravikLoadout;
 
+// The bosses whose rewards were already settled.
 struct DravikBossRewardSaveData {
     std::vector<std::string> settledBossIds;
+
+    bool operator==(const DravikBossRewardSaveData&) const = default;
 };
 
 class DravikBossRewardService {

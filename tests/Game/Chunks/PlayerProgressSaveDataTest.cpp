@@ -36,7 +36,7 @@ TEST(ProgressSnapshot, AbsentSourcesGiveTheNewRecordsValues) {
     EXPECT_EQ(DravikProgressSnapshot::Create({}, zeroMax, false).currentHpFraction, 1);
 }
 
-TEST(ProgressSnapshot, TheRecordCopiesTheSourcesAndRoundTripsThroughJson) {
+TEST(ProgressSnapshot, TheRecordCopiesTheSourcesAsTheyStandWhenItIsMade) {
     ProgressSnapshotSources sources;
     sources.loadout = ProgressSnapshotSources::Loadout{};
     sources.loadout->moduleTiers.Set("drill", 3);
@@ -57,8 +57,7 @@ TEST(ProgressSnapshot, TheRecordCopiesTheSourcesAndRoundTripsThroughJson) {
     sources.wallPassageProgression = &passages;
     sources.population = 14.5f;
     sources.constructionSites.emplace();
-    sources.constructionSites->Set("MainOutpost",
-                                   SaveSection{std::make_shared<const JsonNode>(JsonNode::parse(R"({"stage":2})"))});
+    sources.constructionSites->Set("MainOutpost", ConstructionSiteSaveData{2, std::nullopt});
 
     auto record = DravikProgressSnapshot::Create({1, 2}, sources, true);
     bosses.RegisterBossKill("WorldBossLair2");
@@ -68,20 +67,11 @@ TEST(ProgressSnapshot, TheRecordCopiesTheSourcesAndRoundTripsThroughJson) {
     EXPECT_EQ(record.bonuses->drillPower, 0.5f);
     EXPECT_TRUE(record.ufoRepaired);
 
-    auto text = JsonRecord::Serialize(record);
-    auto node = JsonNode::parse(text);
-    // The module lines keep the loadout's order, and a foreign section travels unchanged.
-    EXPECT_EQ(node["moduleTiers"].begin().key(), "drill");
-    EXPECT_EQ(node["constructionSites"]["MainOutpost"]["stage"], 2);
-    auto back = JsonRecord::Read<PlayerProgressSaveData>(&node);
-    EXPECT_EQ(back.moduleTiers, record.moduleTiers);
-    EXPECT_EQ(back.openedWallPassageIds, record.openedWallPassageIds);
-    EXPECT_EQ(back.constructionSites, record.constructionSites);
-    EXPECT_EQ(back.totalEnemiesKilled, 17);
-    EXPECT_EQ(back.currentPopulation, 14.5f);
-    EXPECT_EQ(back.lastProductionTickUtcTicks, record.lastProductionTickUtcTicks);
-    EXPECT_EQ(back.bonuses->drillPower, 0.5f);
-    EXPECT_EQ(node["bonuses"].size(), 8u);
+    EXPECT_EQ(record.moduleTiers->begin()->first, "drill");  // the loadout's order
+    EXPECT_EQ(record.totalEnemiesKilled, 17);
+    EXPECT_EQ(record.currentPopulation, 14.5f);
+    EXPECT_EQ((*record.constructionSites->Find("MainOutpost"))->stageIndex, 2);
+    EXPECT_EQ(record.openedWallPassageIds, (std::vector<int32_t>{3, 8}));
     SceneObject::Destroy(holder);
     Scene::RunFrame(0);
 }

@@ -1,0 +1,299 @@
+#include "App/CloudSave/CloudSaveService.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <memory>
+
+#include "App/CloudSave/CloudSaveArchive.h"
+#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Features/AppFeatureProvider.h"
+#include "App/User/UserProgressFeature.h"
+#include "Engine/Core/Clock.h"
+#include "Engine/Core/Format.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Storage/Preferences/Preferences.h"
+
+namespace {
+
+constexpr size_t MaxCoverBytes = 819'200;
+
+void SavePreferences() {
+    if (IoStatus status = Preferences::Shared().Save(); !status)
+        Log::Warning("[CloudSave] Preferences not saved: {}", status.error);
+}
+
+}  // namespace
+
+void CloudSaveService::Initialize(IAppFeatureProvider& registry) {
+    features = &registry;
+    VantleBehaviour::Initialize();
+}
+
+void CloudSaveService::Dispose() {
+    if (IsDisposed()) return;
+    features = nullptr;
+    VantleBehaviour::Dispose();
+}
+
+bool CloudSaveService::UseBinaryLocalFiles() const { return AppDataSaveLoadMode != DataSaveLoadMode::Json; }
+
+std::string CloudSaveService::UserId() const {
+    auto* progress = features ? features->userProgress() : nullptr;
+    return progress ? progress->userId : std::string();
+}
+
+std::string CloudSaveService::SkipReason() const {
+    auto* progress = features ? features->userProgress() : nullptr;
+    AuthResult auth = progress ? progress->lastAuthResult : AuthResult{};
+    if (!auth.isAuthorized) return "not authorized";
+    if (auth.providerType != AuthProviderType::GooglePlay)
+        return fmt::format("provider={}", AuthProviderTypeName(auth.providerType));
+    if (auth.isOfflineCached) return "offline cached Google auth (no live GPGS session)";
+    if (!service->IsSignedIn()) return "games service not signed in";
+    if (!service->SavedGames()) return "no saved games client";
+    return {};
+}
+
+bool CloudSaveService::CanUseCloud() const { return SkipReason().empty(); }
+
+void CloudSaveService::EnsureLiveThenContinue(std::function<void()> next) {
+    auto* progress = features ? features->userProgress() : nullptr;
+    AuthResult auth = progress ? progress->lastAuthResult : AuthResult{};
+    if (!auth.isAuthorized || auth.providerType != AuthProviderType::GooglePlay || service->IsSignedIn()) {
+        next();
+        return;
+    }
+    Log::Info("[CloudSave] Auth is Google but no live GPGS session yet - attempting silent establishment.");
+    GooglePlayAuthProvider::TryEstablishLiveSession(*service, [this, auth, next](bool success) {
+        Log::Info("[CloudSave] Silent live session establishment result: {}", success ? "True" : "False");
+        if (success && features && features->userProgress()) {
+            AuthResult live = auth;
+            live.isOfflineCached = false;
+            features->userProgress()->UpdateLastAuthResult(live);
+        }
+        next();
+    });
+}
+
+void CloudSaveService::LogSavedGameApiFailure(const std::string& op, GamesServiceStatus status) {
+    if (status == GamesServiceStatus::InternalError)
+        Log::Warning(
+            "[CloudSave] {} failed: InternalError. Usually means Saved Games is not enabled (or not published "
+            "yet) in the games service configuration; propagation can take hours.",
+            op);
+    else
+        Log::Warning("[CloudSave] {} failed: {}", op, GamesServiceStatusName(status));
+}
+
+bool CloudSaveService::IsDeclined(const SavedGameMetadata& metadata, float cloudPlayTime) {
+    auto& prefs = Preferences::Shared();
+    if (!prefs.HasKey(DeclinedTimeKey)) return false;
+    if (prefs.GetString(DeclinedTimeKey) != std::to_string(metadata.lastModifiedUtcTicks)) return false;
+    return std::fabs(prefs.GetFloat(DeclinedPlayTimeKey, -1) - cloudPlayTime) < 0.5f;
+}
+
+void CloudSaveService::RememberDeclined(const SavedGameMetadata& metadata, float cloudPlayTime) {
+    auto& prefs = Preferences::Shared();
+    prefs.SetString(DeclinedTimeKey, std::to_string(metadata.lastModifiedUtcTicks));
+    prefs.SetFloat(DeclinedPlayTimeKey, cloudPlayTime);
+    SavePreferences();
+}
+
+void CloudSaveService::ClearDeclined() {
+    auto& prefs = Preferences::Shared();
+    if (!prefs.HasKey(DeclinedTimeKey) && !prefs.HasKey(DeclinedPlayTimeKey)) return;
+    prefs.DeleteKey(DeclinedTimeKey);
+    prefs.DeleteKey(DeclinedPlayTimeKey);
+    SavePreferences();
+}
+
+void CloudSaveService::ResolveAtStartup(std::function<void()> onCompleted) {
+    auto done = [onCompleted] {
+        if (onCompleted) onCompleted();
+    };
+    EnsureLiveThenContinue([this, done] {
+        if (std::string reason = SkipReason(); !reason.empty()) {
+            Log::Info("[CloudSave] Resolve skipped: {}", reason);
+            done();
+            return;
+        }
+        Log::Info("[CloudSave] Resolve started for userId={}", UserId());
+        ISavedGamesClient* client = service->SavedGames();
+        client->Open(CloudSavePaths::SnapshotFilename,
+                     [this, client, done](GamesServiceStatus status, std::optional<SavedGameMetadata> metadata) {
+                         if (status != GamesServiceStatus::Success || !metadata) {
+                             LogSavedGameApiFailure("Open/read at resolve", status);
+                             done();
+                             return;
+                         }
+                         client->Read(*metadata, [this, metadata, done](GamesServiceStatus readStatus, Bytes bytes) {
+                             if (readStatus != GamesServiceStatus::Success) {
+                                 LogSavedGameApiFailure("Open/read at resolve", readStatus);
+                                 done();
+                                 return;
+                             }
+                             ResolveWithBytes(metadata, bytes, done);
+                         });
+                     });
+    });
+}
+
+void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
+                                        std::function<void()> done) {
+    if (bytes.empty()) {
+        Log::Info("[CloudSave] No cloud snapshot data on account.");
+        done();
+        return;
+    }
+    std::string userId = UserId();
+    float cloudPlayTime = metadata ? static_cast<float>(metadata->totalTimePlayedSeconds) : 0.0f;
+    bool localExists = CloudSaveArchive::LocalProfileExists(userId, UseBinaryLocalFiles());
+    float localPlayTime = localExists ? CloudSaveArchive::PeekLocalPlayTime(userId, UseBinaryLocalFiles()) : 0.0f;
+    if (metadata && IsDeclined(*metadata, cloudPlayTime)) {
+        Log::Info("[CloudSave] Skipping dialog - player previously declined this cloud save.");
+        done();
+        return;
+    }
+    Log::Info(
+        "[CloudSave] Cloud snapshot found. localExists={}, localPlayTime={:.0f}s, cloudPlayTime={:.0f}s, bytes={}",
+        localExists ? "True" : "False", localPlayTime, cloudPlayTime, bytes.size());
+    auto extractDir = std::make_shared<std::filesystem::path>();
+    auto unpacked = CloudSaveArchive::PeekAndValidate(bytes, *extractDir, true);
+    if (!unpacked.Success()) {
+        Log::Warning("[CloudSave] Ignoring invalid/wiped cloud save: {}", unpacked.error);
+        CloudSaveArchive::CleanupExtract(*extractDir);
+        done();
+        return;
+    }
+    float effective = unpacked.manifest ? std::max(cloudPlayTime, unpacked.manifest->playTime) : cloudPlayTime;
+    bool binary = UseBinaryLocalFiles();
+    auto apply = [extractDir, userId, profile = unpacked.profileJson, binary] {
+        auto error = CloudSaveArchive::ApplyExtracted(*extractDir, userId, profile, binary);
+        CloudSaveArchive::CleanupExtract(*extractDir);
+        return error;
+    };
+    if (!localExists) {
+        if (auto error = apply()) {
+            Log::Error("[CloudSave] Auto-restore failed: {}", *error);
+        } else {
+            ClearDeclined();
+            Log::Info("[CloudSave] No local save - restored cloud snapshot automatically.");
+        }
+        done();
+        return;
+    }
+    if (effective <= localPlayTime + 1) {
+        CloudSaveArchive::CleanupExtract(*extractDir);
+        Log::Info("[CloudSave] Local save is up to date; keeping local.");
+        done();
+        return;
+    }
+    CloudSaveChoiceInfo local{"ui/cloud_save/local", {}, {}, {}, true};
+    if (auto cover = Storage::ReadBytes(CloudSavePaths::LocalCoverPath(userId))) local.cover = std::move(*cover);
+    local.details = fmt::format("{:.0f}", localPlayTime);
+    CloudSaveChoiceInfo cloud{"ui/cloud_save/cloud", fmt::format("{:.0f}", effective), {}, {}, true};
+    if (auto cover = Storage::ReadBytes(*extractDir / CloudSavePaths::CoverEntry)) cloud.cover = std::move(*cover);
+    auto keepLocal = [extractDir, metadata, effective, done] {
+        if (metadata) RememberDeclined(*metadata, effective);
+        CloudSaveArchive::CleanupExtract(*extractDir);
+        done();
+    };
+    auto loadCloud = [this, apply, done] {
+        if (auto error = apply()) {
+            Log::Error("[CloudSave] Failed to apply cloud save: {}", *error);
+            if (showMessage) showMessage("ui/cloud_save/failed_title", "ui/cloud_save/failed_body");
+        } else {
+            ClearDeclined();
+            Log::Info("[CloudSave] Applied cloud save to local disk.");
+        }
+        done();
+    };
+    if (showChoice)
+        showChoice(local, cloud, keepLocal, loadCloud);
+    else
+        keepLocal();  // without a way to ask, the local save stays
+}
+
+void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
+    if (uploadInFlight) return;
+    auto* progress = features ? features->userProgress() : nullptr;
+    if (progress && progress->conditions.savingDisabled && progress->conditions.savingDisabled()) return;
+    if (!ignoreCooldown && lastSuccessfulUploadUtc &&
+        Clock::UtcTicks() - *lastSuccessfulUploadUtc <
+            static_cast<int64_t>(UploadCooldownSeconds * Clock::TicksPerSecond))
+        return;
+    EnsureLiveThenContinue([this] {
+        std::string userId = UserId();
+        if (!CanUseCloud() || uploadInFlight || userId.empty()) return;
+        std::optional<float> fromStats = playTimeSource ? playTimeSource() : std::nullopt;
+        float playTime = fromStats ? *fromStats : CloudSaveArchive::PeekLocalPlayTime(userId, UseBinaryLocalFiles());
+        int32_t revision = features && features->userProgress() ? features->userProgress()->revision : 0;
+        if (!Storage::IsFile(CloudSavePaths::LocalCoverPath(userId)) && renderCover) renderCover();
+        auto packed = CloudSaveArchive::Pack(userId, playTime, revision, UseBinaryLocalFiles(), true);
+        if (!packed.Success()) {
+            Log::Warning("[CloudSave] Pack skipped: {}", packed.error);
+            return;
+        }
+        Commit(std::move(*packed.data), playTime);
+    });
+}
+
+void CloudSaveService::Commit(Bytes data, float playTime) {
+    uploadInFlight = true;
+    ISavedGamesClient* client = service->SavedGames();
+    if (!client) {
+        uploadInFlight = false;
+        return;
+    }
+    SavedGameUpdate update;
+    update.playedSeconds = std::max(0.0f, playTime);
+    update.description =
+        TextFormat::ApplyOr("Dravik save {0:g}", FormatDate{Clock::UtcTicks() + Clock::LocalOffsetTicks()});
+    if (auto cover = Storage::ReadBytes(CloudSavePaths::LocalCoverPath(UserId()));
+        cover && !cover->empty() && cover->size() <= MaxCoverBytes)
+        update.coverPng = std::move(*cover);
+    auto size = data.size();
+    client->Open(CloudSavePaths::SnapshotFilename, [this, client, update, size, playTime, data = std::move(data)](
+                                                       GamesServiceStatus status,
+                                                       std::optional<SavedGameMetadata> game) mutable {
+        if (status != GamesServiceStatus::Success || !game) {
+            LogSavedGameApiFailure("Open for commit", status);
+            uploadInFlight = false;
+            return;
+        }
+        client->Commit(*game, update, std::move(data), [this, size, playTime](GamesServiceStatus commitStatus) {
+            uploadInFlight = false;
+            if (commitStatus != GamesServiceStatus::Success) {
+                LogSavedGameApiFailure("Commit", commitStatus);
+                return;
+            }
+            lastSuccessfulUploadUtc = Clock::UtcTicks();
+            ClearDeclined();
+            Log::Info("[CloudSave] Uploaded snapshot ({} bytes, playTime={:.0f}s).", size, playTime);
+        });
+    });
+}
+
+void CloudSaveService::DeleteCloudSnapshot(std::function<void()> onCompleted) {
+    auto done = [onCompleted] {
+        if (onCompleted) onCompleted();
+    };
+    if (!CanUseCloud() || deleteInFlight) {
+        done();
+        return;
+    }
+    deleteInFlight = true;
+    service->SavedGames()->Open(CloudSavePaths::SnapshotFilename,
+                                [this, done](GamesServiceStatus status, std::optional<SavedGameMetadata> game) {
+                                    if (status == GamesServiceStatus::Success && game) {
+                                        service->SavedGames()->Delete(*game);
+                                        Log::Info("[CloudSave] Deleted cloud snapshot.");
+                                    } else {
+                                        Log::Warning("[CloudSave] Delete failed: {}", GamesServiceStatusName(status));
+                                    }
+                                    deleteInFlight = false;
+                                    ClearDeclined();
+                                    done();
+                                });
+}

@@ -1,0 +1,74 @@
+// The cloud copy of the user's save snapshot in the platform games service, under the name "dravik_main": uploads
+// on pause (at most every 300 s), restores it at start-up when there is no local save, lets the player choose when
+// it has more play time than the local save, remembers a declined copy, and deletes it on request.
+// Rule: no pass adds this feature yet, so the registry's cloudSave() is none and callers skip the cloud path.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "App/Features/AppFeature.h"
+#include "Engine/Storage/Storage.h"
+#include "Services/GamesService.h"
+
+// One card of the choice between the local save and the cloud copy.
+struct CloudSaveChoiceInfo {
+    std::string label;    // a localisation term
+    std::string details;  // a localisation term, or the text itself when localizeDetails is set
+    std::function<std::string()> localizeDetails;
+    Bytes cover;  // encoded image, empty for none
+    bool available = true;
+};
+
+class CloudSaveService : public VantleBehaviour, public IAppFeature {
+public:
+    using VantleBehaviour::Initialize;
+    static constexpr double UploadCooldownSeconds = 300.0;
+    static constexpr const char* DeclinedTimeKey = "cloud_declined_dravik_main_ts";
+    static constexpr const char* DeclinedPlayTimeKey = "cloud_declined_dravik_main_pt";
+
+    // Shows the two cards and calls exactly one of the two actions.
+    using ShowChoice = std::function<void(const CloudSaveChoiceInfo& local, const CloudSaveChoiceInfo& cloud,
+                                          std::function<void()> onKeepLocal, std::function<void()> onLoadCloud)>;
+    // Shows a message window with a title and body term.
+    using ShowMessage = std::function<void(const std::string& titleTerm, const std::string& bodyTerm)>;
+
+    ShowChoice showChoice;
+    ShowMessage showMessage;
+    // The play time to upload; the local profile's when unset.
+    std::function<std::optional<float>()> playTimeSource;
+    // Asks the game to render the save cover, when there is none yet.
+    std::function<void()> renderCover;
+
+    // The games service in use; the process-wide one unless a test sets another before use.
+    IGamesService* service = &GamesService::Shared();
+
+    void Initialize(IAppFeatureProvider& features) override;
+    void Dispose() override;
+
+    bool UseBinaryLocalFiles() const;
+    bool CanUseCloud() const;
+    void ResolveAtStartup(std::function<void()> onCompleted);
+    void UploadIfDue(bool ignoreCooldown);
+    void DeleteCloudSnapshot(std::function<void()> onCompleted);
+
+    static bool IsDeclined(const SavedGameMetadata& metadata, float cloudPlayTime);
+    static void RememberDeclined(const SavedGameMetadata& metadata, float cloudPlayTime);
+    static void ClearDeclined();
+
+    std::optional<int64_t> lastSuccessfulUploadUtc;  // UTC ticks
+    bool uploadInFlight = false;
+    bool deleteInFlight = false;
+
+private:
+    void EnsureLiveThenContinue(std::function<void()> next);
+    std::string SkipReason() const;
+    std::string UserId() const;
+    void ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
+                          std::function<void()> onCompleted);
+    void Commit(Bytes data, float playTime);
+    static void LogSavedGameApiFailure(const std::string& op, GamesServiceStatus status);
+
+    IAppFeatureProvider* features = nullptr;
+};

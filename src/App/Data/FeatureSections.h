@@ -1,0 +1,158 @@
+// The saved sections of the meta features and the pending-reward record that two of them hold. Each reader gives
+// none for no node and applies its own defaults to absent or mistyped members.
+// Rule: MakeClone gives new containers (none stays none) and a deep copy of any pending reward inside.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/Data/RewardData.h"
+#include "App/Data/SaveJson.h"
+#include "App/Data/UserProgressData.h"
+
+// A reward that waits to be shown and granted.
+struct PendingRewardData {
+    std::shared_ptr<OpenedRewardData> reward;
+    bool addToUser = false;
+    bool allowDoubleByAd = false;
+    std::string adPlacement;
+
+    std::shared_ptr<PendingRewardData> MakeClone() const;
+    JsonNode ToJson() const;
+    // "reward" that is not an opened reward reads as no reward.
+    static std::shared_ptr<PendingRewardData> ParseFromJson(const JsonNode* node);
+};
+using PendingRewardPtr = std::shared_ptr<PendingRewardData>;
+
+// The common part of every section: the copy through the copy constructor, which copies containers by value.
+template <class R>
+struct SectionOf : FeatureProgressData {
+    std::shared_ptr<FeatureProgressData> MakeClone() const override {
+        return std::make_shared<R>(static_cast<const R&>(*this));
+    }
+    void CopyPropertiesTo(FeatureProgressData& target) const override {
+        if (auto* same = dynamic_cast<R*>(&target))
+            *same = static_cast<const R&>(*this);
+        else
+            FeatureProgressData::CopyPropertiesTo(target);
+    }
+};
+
+struct AdsProgressData : SectionOf<AdsProgressData> {
+    float lastInterstitialPlaytimeSeconds = -1;  // play time of the last interstitial ad; -1 when none was shown
+    PendingRewardPtr pendingAdRewardIntent;
+
+    std::shared_ptr<FeatureProgressData> MakeClone() const override;
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<AdsProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct BattlePassProgressData : SectionOf<BattlePassProgressData> {
+    int32_t seasonIndex = 0;
+    int32_t points = 0;
+    bool premiumUnlocked = false;
+    int64_t seasonStartUtcTicks = 0;
+    std::vector<int32_t> claimedFreeTiers;
+    std::vector<int32_t> claimedPremiumTiers;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<BattlePassProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct GameInventoryProgressData : SectionOf<GameInventoryProgressData> {
+    std::optional<IntMap> items;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<GameInventoryProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct MarketData : SectionOf<MarketData> {
+    MarketData() { type = "Market"; }
+
+    std::optional<std::vector<std::string>> purchasesHistory;
+    std::vector<std::string> freeOfferResourceTypes;
+    std::vector<int64_t> freeOfferNextUtcTicks;  // parallel to the previous list
+    std::vector<std::string> dailyDealCostResourceType;
+    std::vector<std::string> dailyDealRewardResourceType;
+    std::vector<std::string> dailyDealKillBonusStat;
+    std::vector<int32_t> dailyDealSeed;
+    std::vector<int64_t> dailyDealNextUtcTicks;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<MarketData> ParseFromJson(const JsonNode* node);
+};
+
+struct NotebookProgressData : SectionOf<NotebookProgressData> {
+    std::vector<std::string> claimedQuestIds;
+    std::vector<std::string> completedQuestIds;
+    std::vector<std::string> killedFamilies;
+    bool hasDiedAndRespawned = false;
+    bool hasUpgradedAny = false;
+    bool hasCompletedBattlePass = false;
+    bool hasPurchasedFromMarket = false;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<NotebookProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct RateUsProgressData : SectionOf<RateUsProgressData> {
+    int32_t lastThresholdShown = 0;
+    bool stopped = false;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<RateUsProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct ResourcesProgressData : SectionOf<ResourcesProgressData> {
+    std::optional<IntMap> resources;  // meta resource id ("Bits", "NoAds") -> amount
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<ResourcesProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct RewardsProgressData : SectionOf<RewardsProgressData> {
+    std::vector<PendingRewardPtr> pendingRewards;  // oldest first
+
+    std::shared_ptr<FeatureProgressData> MakeClone() const override;
+    void WriteMembers(JsonNode& out) const override;
+    // A pending reward without a reward is dropped: it could never be granted.
+    static std::shared_ptr<RewardsProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct UnlocksProgressData : SectionOf<UnlocksProgressData> {
+    std::optional<std::vector<std::string>> features;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<UnlocksProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct UserStatsProgressData : SectionOf<UserStatsProgressData> {
+    float playTime = 0;  // seconds
+    int32_t sessionCount = 0;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<UserStatsProgressData> ParseFromJson(const JsonNode* node);
+};
+
+struct VipProgressData : SectionOf<VipProgressData> {
+    int64_t totalPoints = 0;
+    IntMap dividendAccrual;
+    IntMap dividendClaimable;
+    int64_t dividendPendingDayUtcTicks = 0;
+    int64_t lastWarmUpUtcTicks = 0;
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<VipProgressData> ParseFromJson(const JsonNode* node);
+};
+
+// The story quests' section. Its fields belong to the story quests; until they read it, the section keeps its
+// members as they were read, so it is written back unchanged.
+struct StoryQuestProgressData : SectionOf<StoryQuestProgressData> {
+    std::shared_ptr<JsonNode> members;  // the section's object as read
+
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<StoryQuestProgressData> Parse(const JsonNode* node);
+};

@@ -1,0 +1,238 @@
+#include "App/Data/GameProgressData.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const std::pair<const char*, float GameProgressKillBonuses::*> bonusFields[] = {
+    {"maxHp", &GameProgressKillBonuses::maxHp},
+    {"hpRegen", &GameProgressKillBonuses::hpRegen},
+    {"thresherPower", &GameProgressKillBonuses::thresherPower},
+    {"drillPower", &GameProgressKillBonuses::drillPower},
+    {"sawPower", &GameProgressKillBonuses::sawPower},
+    {"laserTurret", &GameProgressKillBonuses::laserTurret},
+    {"missileTurret", &GameProgressKillBonuses::missileTurret},
+    {"droneDamage", &GameProgressKillBonuses::droneDamage},
+};
+
+template <class V>
+std::optional<OrderedMap<std::string, V>> NoneIfEmpty(std::optional<OrderedMap<std::string, V>> map) {
+    if (map && map->Empty()) return std::nullopt;
+    return map;
+}
+
+template <class Nested>
+auto ReadNestedMap(const JsonNode* node, std::string_view name) {
+    return JsonUtils::ParseObjectDict(JsonUtils::GetNode(node, name), [](const std::string&, const JsonNode* value) {
+        return Nested::ParseFromJson(value);
+    });
+}
+
+template <class Nested>
+void WriteNestedMap(JsonNode& out, std::string_view name,
+                    const std::optional<OrderedMap<std::string, std::shared_ptr<Nested>>>& map) {
+    if (!map) return;
+    JsonNode object = JsonNode::object();
+    for (const auto& [key, value] : *map) object[key] = value ? value->ToJson() : JsonNode();
+    out[std::string(name)] = std::move(object);
+}
+
+template <class Nested>
+auto CloneNestedMap(const std::optional<OrderedMap<std::string, std::shared_ptr<Nested>>>& map) {
+    std::optional<OrderedMap<std::string, std::shared_ptr<Nested>>> copy;
+    if (!map) return copy;
+    copy.emplace();
+    for (const auto& [key, value] : *map) copy->Set(key, value ? value->Clone() : nullptr);
+    return copy;
+}
+
+}  // namespace
+
+std::shared_ptr<GameProgressKillBonuses> GameProgressKillBonuses::ParseFromJson(const JsonNode* node) {
+    if (!node) return nullptr;
+    auto bonuses = std::make_shared<GameProgressKillBonuses>();
+    for (const auto& [name, field] : bonusFields) (*bonuses).*field = JsonUtils::GetFloat(node, name, 0);
+    return bonuses;
+}
+
+std::shared_ptr<GameProgressKillBonuses> GameProgressKillBonuses::FromGameSnapshot(const KillBonusesSaveData& b) {
+    return std::make_shared<GameProgressKillBonuses>(GameProgressKillBonuses{
+        b.maxHp, b.hpRegen, b.thresherPower, b.drillPower, b.sawPower, b.laserTurret, b.missileTurret, b.droneDamage});
+}
+
+KillBonusesSaveData GameProgressKillBonuses::ToGameSnapshot() const {
+    return {maxHp, hpRegen, thresherPower, drillPower, sawPower, laserTurret, missileTurret, droneDamage};
+}
+
+JsonNode GameProgressKillBonuses::ToJson() const {
+    JsonNode out = JsonNode::object();
+    for (const auto& [name, field] : bonusFields) SaveJson::PutFloat(out, name, this->*field);
+    return out;
+}
+
+std::shared_ptr<GameProgressConstructionSite> GameProgressConstructionSite::ParseFromJson(const JsonNode* node) {
+    if (!node) return nullptr;
+    auto site = std::make_shared<GameProgressConstructionSite>();
+    site->stageIndex = JsonUtils::GetInt(node, "stageIndex", 0);
+    site->deposited = SaveJson::GetIntMap(node, "deposited");
+    return site;
+}
+
+std::shared_ptr<GameProgressConstructionSite> GameProgressConstructionSite::FromGameSnapshot(
+    const ConstructionSiteSaveData& site) {
+    return std::make_shared<GameProgressConstructionSite>(
+        GameProgressConstructionSite{site.stageIndex, site.deposited});
+}
+
+ConstructionSiteSaveData GameProgressConstructionSite::ToGameSnapshot() const { return {stageIndex, deposited}; }
+
+JsonNode GameProgressConstructionSite::ToJson() const {
+    JsonNode out = JsonNode::object();
+    SaveJson::PutInt(out, "stageIndex", stageIndex);
+    SaveJson::PutIntMap(out, "deposited", deposited);
+    return out;
+}
+
+std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const JsonNode* node) {
+    if (!node) return nullptr;
+    auto loadout = std::make_shared<GameProgressBaseLoadout>();
+    loadout->tiers = SaveJson::GetIntMap(node, "tiers");
+    loadout->hp = SaveJson::GetFloatMap(node, "hp");
+    return loadout;
+}
+
+std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::FromGameSnapshot(const BaseLoadoutSaveData& loadout) {
+    return std::make_shared<GameProgressBaseLoadout>(GameProgressBaseLoadout{loadout.tiers, loadout.hp});
+}
+
+BaseLoadoutSaveData GameProgressBaseLoadout::ToGameSnapshot() const { return {tiers, hp}; }
+
+JsonNode GameProgressBaseLoadout::ToJson() const {
+    JsonNode out = JsonNode::object();
+    SaveJson::PutIntMap(out, "tiers", tiers);
+    SaveJson::PutFloatMap(out, "hp", hp);
+    return out;
+}
+
+std::shared_ptr<FeatureProgressData> GameProgressData::MakeClone() const {
+    auto copy = std::make_shared<GameProgressData>(*this);
+    if (bossRewards) copy->bossRewards = std::make_shared<JsonNode>(*bossRewards);
+    if (bonuses) copy->bonuses = bonuses->Clone();
+    copy->constructionSites = CloneNestedMap(constructionSites);
+    copy->baseLoadouts = CloneNestedMap(baseLoadouts);
+    return copy;
+}
+
+void GameProgressData::CopyPropertiesTo(FeatureProgressData& target) const {
+    if (auto* game = dynamic_cast<GameProgressData*>(&target)) {
+        *game = static_cast<const GameProgressData&>(*MakeClone());
+        return;
+    }
+    FeatureProgressData::CopyPropertiesTo(target);
+}
+
+void GameProgressData::WriteMembers(JsonNode& out) const {
+    SaveJson::PutFloat(out, "logicalX", logicalX);
+    SaveJson::PutFloat(out, "logicalZ", logicalZ);
+    SaveJson::PutIntMap(out, "moduleTiers", moduleTiers);
+    SaveJson::PutInt(out, "chassisTier", chassisTier);
+    SaveJson::PutFloat(out, "currentHpFraction", currentHpFraction);
+    SaveJson::PutInt(out, "totalEnemiesKilled", totalEnemiesKilled);
+    if (bossRewards) out["bossRewards"] = *bossRewards;
+    if (bonuses) out["bonuses"] = bonuses->ToJson();
+    WriteNestedMap(out, "constructionSites", constructionSites);
+    SaveJson::PutTextList(out, "defeatedBossIds", defeatedBossIds);
+    SaveJson::PutIntList(out, "openedWallPassageIds", openedWallPassageIds);
+    SaveJson::PutFloat(out, "currentPopulation", currentPopulation);
+    WriteNestedMap(out, "baseLoadouts", baseLoadouts);
+    SaveJson::PutInt(out, "lastProductionTickUtcTicks", lastProductionTickUtcTicks);
+    SaveJson::PutBool(out, "ufoRepaired", ufoRepaired);
+}
+
+std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const JsonNode* node) {
+    if (!node) return nullptr;
+    auto game = std::make_shared<GameProgressData>();
+    game->type = JsonUtils::GetString(node, "type", FeatureId::Game);
+    game->logicalX = JsonUtils::GetFloat(node, "logicalX", 0);
+    game->logicalZ = JsonUtils::GetFloat(node, "logicalZ", 0);
+    game->moduleTiers = SaveJson::GetIntMap(node, "moduleTiers");
+    game->chassisTier = JsonUtils::GetInt(node, "chassisTier", 0);
+    game->currentHpFraction = JsonUtils::GetFloat(node, "currentHpFraction", 1);
+    game->totalEnemiesKilled = JsonUtils::GetInt(node, "totalEnemiesKilled", 0);
+    const JsonNode* boss = JsonUtils::GetNode(node, "bossRewards");
+    if (JsonUtils::IsObject(boss)) game->bossRewards = std::make_shared<JsonNode>(*boss);
+    game->bonuses = GameProgressKillBonuses::ParseFromJson(JsonUtils::GetNode(node, "bonuses"));
+    game->constructionSites = NoneIfEmpty(ReadNestedMap<GameProgressConstructionSite>(node, "constructionSites"));
+    game->defeatedBossIds = SaveJson::GetTextList(node, "defeatedBossIds", false);
+    game->openedWallPassageIds = SaveJson::GetIntList(node, "openedWallPassageIds");
+    game->currentPopulation = JsonUtils::GetFloat(node, "currentPopulation", 10);
+    game->baseLoadouts = NoneIfEmpty(ReadNestedMap<GameProgressBaseLoadout>(node, "baseLoadouts"));
+    game->lastProductionTickUtcTicks = JsonUtils::GetLong(node, "lastProductionTickUtcTicks", 0);
+    game->ufoRepaired = JsonUtils::GetBool(node, "ufoRepaired", false);
+    return game;
+}
+
+std::shared_ptr<GameProgressData> GameProgressData::FromGameSnapshot(const PlayerProgressSaveData& s) {
+    auto game = std::make_shared<GameProgressData>();
+    game->logicalX = s.logicalX;
+    game->logicalZ = s.logicalZ;
+    game->moduleTiers = s.moduleTiers;
+    game->chassisTier = s.chassisTier;
+    game->currentHpFraction = s.currentHpFraction;
+    game->totalEnemiesKilled = s.totalEnemiesKilled;
+    if (s.bossRewards) {
+        auto boss = std::make_shared<JsonNode>(JsonNode::object());
+        (*boss)["settledBossIds"] = s.bossRewards->settledBossIds;
+        game->bossRewards = boss;
+    }
+    if (s.bonuses) game->bonuses = GameProgressKillBonuses::FromGameSnapshot(*s.bonuses);
+    if (s.constructionSites) {
+        game->constructionSites.emplace();
+        for (const auto& [id, site] : *s.constructionSites)
+            game->constructionSites->Set(id, site ? GameProgressConstructionSite::FromGameSnapshot(*site) : nullptr);
+    }
+    game->defeatedBossIds = s.defeatedBossIds;
+    game->openedWallPassageIds = s.openedWallPassageIds;
+    game->currentPopulation = s.currentPopulation;
+    if (s.baseLoadouts) {
+        game->baseLoadouts.emplace();
+        for (const auto& [id, loadout] : *s.baseLoadouts)
+            game->baseLoadouts->Set(id, loadout ? GameProgressBaseLoadout::FromGameSnapshot(*loadout) : nullptr);
+    }
+    game->lastProductionTickUtcTicks = s.lastProductionTickUtcTicks;
+    game->ufoRepaired = s.ufoRepaired;
+    return game;
+}
+
+PlayerProgressSaveData GameProgressData::ToGameSnapshot() const {
+    PlayerProgressSaveData s;
+    s.logicalX = logicalX;
+    s.logicalZ = logicalZ;
+    s.moduleTiers = moduleTiers;
+    s.chassisTier = chassisTier;
+    s.currentHpFraction = currentHpFraction;
+    s.totalEnemiesKilled = totalEnemiesKilled;
+    if (bossRewards) {
+        DravikBossRewardSaveData boss;
+        const JsonNode* ids = JsonUtils::GetNode(bossRewards.get(), "settledBossIds");
+        if (auto list = JsonUtils::GetStringList(ids)) boss.settledBossIds = std::move(*list);
+        s.bossRewards = std::move(boss);
+    }
+    if (bonuses) s.bonuses = bonuses->ToGameSnapshot();
+    if (constructionSites) {
+        s.constructionSites.emplace();
+        for (const auto& [id, site] : *constructionSites)
+            s.constructionSites->Set(id, site ? std::optional(site->ToGameSnapshot()) : std::nullopt);
+    }
+    s.defeatedBossIds = defeatedBossIds;
+    s.openedWallPassageIds = openedWallPassageIds;
+    s.currentPopulation = currentPopulation;
+    if (baseLoadouts) {
+        s.baseLoadouts.emplace();
+        for (const auto& [id, loadout] : *baseLoadouts)
+            s.baseLoadouts->Set(id, loadout ? std::optional(loadout->ToGameSnapshot()) : std::nullopt);
+    }
+    s.lastProductionTickUtcTicks = lastProductionTickUtcTicks;
+    s.ufoRepaired = ufoRepaired;
+    return s;
+}

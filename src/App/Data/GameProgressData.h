@@ -1,0 +1,79 @@
+// The play session's progress as the profile's "Game" section, with its nested records, its reader and the
+// conversions from and to the session's own record.
+// Rule: ToGameSnapshot copies, so the loaded section can still be written back unchanged after a failed start.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/Data/SaveJson.h"
+#include "App/Data/UserProgressData.h"
+#include "Game/Chunks/PlayerProgressSaveData.h"
+
+struct GameProgressKillBonuses {
+    float maxHp = 0, hpRegen = 0, thresherPower = 0, drillPower = 0, sawPower = 0, laserTurret = 0, missileTurret = 0,
+          droneDamage = 0;
+
+    std::shared_ptr<GameProgressKillBonuses> Clone() const { return std::make_shared<GameProgressKillBonuses>(*this); }
+    static std::shared_ptr<GameProgressKillBonuses> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressKillBonuses> FromGameSnapshot(const KillBonusesSaveData& bonuses);
+    KillBonusesSaveData ToGameSnapshot() const;
+    JsonNode ToJson() const;
+};
+
+struct GameProgressConstructionSite {
+    int32_t stageIndex = 0;
+    std::optional<IntMap> deposited;  // resource type name -> amount paid into the current stage
+
+    std::shared_ptr<GameProgressConstructionSite> Clone() const {
+        return std::make_shared<GameProgressConstructionSite>(*this);
+    }
+    static std::shared_ptr<GameProgressConstructionSite> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressConstructionSite> FromGameSnapshot(const ConstructionSiteSaveData& site);
+    ConstructionSiteSaveData ToGameSnapshot() const;
+    JsonNode ToJson() const;
+};
+
+struct GameProgressBaseLoadout {
+    std::optional<IntMap> tiers;
+    std::optional<FloatMap> hp;
+
+    std::shared_ptr<GameProgressBaseLoadout> Clone() const { return std::make_shared<GameProgressBaseLoadout>(*this); }
+    static std::shared_ptr<GameProgressBaseLoadout> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressBaseLoadout> FromGameSnapshot(const BaseLoadoutSaveData& loadout);
+    BaseLoadoutSaveData ToGameSnapshot() const;
+    JsonNode ToJson() const;
+};
+
+struct GameProgressData : FeatureProgressData {
+    GameProgressData() { type = FeatureId::Game; }
+
+    float logicalX = 0;
+    float logicalZ = 0;
+    std::optional<IntMap> moduleTiers;
+    int32_t chassisTier = 0;
+    float currentHpFraction = 1;
+    int32_t totalEnemiesKilled = 0;
+    std::shared_ptr<JsonNode> bossRewards;  // the boss-reward record as an object, or none
+    std::shared_ptr<GameProgressKillBonuses> bonuses;
+    std::optional<OrderedMap<std::string, std::shared_ptr<GameProgressConstructionSite>>> constructionSites;
+    std::optional<std::vector<std::string>> defeatedBossIds;
+    std::optional<std::vector<int32_t>> openedWallPassageIds;
+    float currentPopulation = 10;
+    std::optional<OrderedMap<std::string, std::shared_ptr<GameProgressBaseLoadout>>> baseLoadouts;
+    int64_t lastProductionTickUtcTicks = 0;
+    bool ufoRepaired = false;
+
+    // A deep copy: new containers, copies of every nested record.
+    std::shared_ptr<FeatureProgressData> MakeClone() const override;
+    void CopyPropertiesTo(FeatureProgressData& target) const override;
+    void WriteMembers(JsonNode& out) const override;
+    static std::shared_ptr<GameProgressData> ParseFromJson(const JsonNode* node);
+
+    static std::shared_ptr<GameProgressData> FromGameSnapshot(const PlayerProgressSaveData& snapshot);
+    // A new session record; nothing in it is shared with the section.
+    PlayerProgressSaveData ToGameSnapshot() const;
+};

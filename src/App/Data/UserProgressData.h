@@ -1,0 +1,87 @@
+// The user's progress record: a few root values and one section per storable feature, keyed by the section's type.
+// It is what the profile files hold and what every storable feature reads at load and writes at each save.
+// Rule: sections are found by key and class; a section that no running feature writes is carried over unchanged.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Vantle/Core/Collections/OrderedMap.h"
+#include "Vantle/Json/JsonUtils.h"
+
+// The base of every saved section. `type` is the section's key, also written into the section itself.
+struct FeatureProgressData {
+    std::string type;
+
+    virtual ~FeatureProgressData() = default;
+    // A deep copy.
+    virtual std::shared_ptr<FeatureProgressData> MakeClone() const = 0;
+    // Copies the base's `type`; a section that overrides it copies its own fields as well.
+    virtual void CopyPropertiesTo(FeatureProgressData& target) const { target.type = type; }
+    // The section's own members in the save dialect ("type" is added by the record's writer).
+    virtual void WriteMembers(JsonNode& out) const = 0;
+};
+
+using FeatureSection = std::shared_ptr<FeatureProgressData>;
+using FeatureSections = OrderedMap<std::string, FeatureSection>;
+
+// The section keys.
+namespace FeatureId {
+inline constexpr const char* Game = "Game";
+inline constexpr const char* GameInventory = "GameInventory";
+inline constexpr const char* Resources = "Resources";
+inline constexpr const char* UserStats = "UserStats";
+inline constexpr const char* Unlocks = "Unlocks";
+inline constexpr const char* Rewards = "Rewards";
+inline constexpr const char* Market = "Market";
+inline constexpr const char* Vip = "Vip";
+inline constexpr const char* BattlePass = "BattlePass";
+inline constexpr const char* Notebook = "Notebook";
+inline constexpr const char* StoryQuests = "StoryQuests";
+inline constexpr const char* Ads = "Ads";
+inline constexpr const char* RateUs = "RateUs";
+inline constexpr const char* DailyTasks = "DailyTasks";
+}  // namespace FeatureId
+
+class UserProgressData {
+public:
+    std::string version;
+    int32_t revision = 0;
+    int32_t pendingMigrationCompensationHours = 0;
+    std::optional<FeatureSections> features;
+
+    // The section under the key when it is a T; none otherwise.
+    template <class T>
+    std::shared_ptr<T> GetFeatureProgressData(const std::string& key) const {
+        if (!features) return nullptr;
+        const FeatureSection* found = features->Find(key);
+        return found ? std::dynamic_pointer_cast<T>(*found) : nullptr;
+    }
+    // Replaces the section under the key (none removes it); fixes a section whose own type differs from the key.
+    void SetFeatureProgressData(const std::string& key, FeatureSection section);
+
+    // Set when the version reset rewrote the profile as it was read; never written.
+    void SetChanged(bool changed) { isChanged = changed; }
+    bool IsChanged() const { return isChanged; }
+
+    // The profile JSON: root values left out at their defaults, "features" whenever the map exists.
+    JsonNode ToJson() const;
+    // The profile text as the save files hold it, indented by two spaces.
+    std::string Serialize() const;
+    // The record reader: every section through the section dispatcher; none for a node that is not an object.
+    static std::shared_ptr<UserProgressData> ParseFromJson(const JsonNode* node);
+
+private:
+    bool isChanged = false;
+};
+
+namespace FeatureSectionJson {
+
+// The section as an object with its members and its "type".
+JsonNode Write(const FeatureProgressData& section);
+// Reads a section by its own "type"; logs "Unknown feature " + type and gives none for a type without a reader.
+FeatureSection Read(const JsonNode* node);
+
+}  // namespace FeatureSectionJson

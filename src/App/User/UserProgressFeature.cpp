@@ -1,0 +1,188 @@
+#include "App/User/UserProgressFeature.h"
+
+#include <stdexcept>
+
+#include "App/AppVersion.h"
+#include "App/Features/AppFeatureProvider.h"
+#include "App/User/UserDataValidation.h"
+#include "Engine/Core/Clock.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Vantle/Core/Events/SimpleEvent.h"
+
+void UserSaveLoad::Init(UserProgressFeature& progress, std::unique_ptr<IUserDataProvider> dataProvider) {
+    if (!VantleBehaviour::Initialize()) return;
+    callLateTick = true;
+    events = std::make_unique<EventMessenger>();
+    userProgress = &progress;
+    provider = std::move(dataProvider);
+    provider->Init();
+}
+
+const std::string& UserSaveLoad::LastUserId() const {
+    static const std::string none;
+    return provider ? provider->LastUserId() : none;
+}
+
+IoStatus UserSaveLoad::SetLastUserId(const std::string& userId) {
+    if (userId.empty() || !provider) return {};
+    return provider->SetLastUserId(userId);
+}
+
+UserLoadResult UserSaveLoad::LoadData() {
+    if (!provider) return {nullptr, "no storage"};
+    return provider->Load(userProgress->userId);
+}
+
+bool UserSaveLoad::TrySave() {
+    if (!IsInitialized() || IsDisposed() || !userProgress || !provider) return false;
+    const SaveConditions& when = userProgress->conditions;
+    if (when.savingDisabled && when.savingDisabled()) return false;
+    if (when.applicationQuitting && when.applicationQuitting()) return false;
+    if (!userProgress->isChanged || userProgress->isLoading || userProgress->loadFailed) return false;
+    if (!when.appInitialized || !when.appInitialized()) return false;
+    double now = Clock::MonotonicSeconds();
+    // After a failed write, even an important change waits, so that a full disk is not hit every frame.
+    if (lastFailedSaveTime && now - *lastFailedSaveTime < delayBetweenSaves) return false;
+    if (!userProgress->hasImportantChange && lastSaveTime && now - *lastSaveTime < delayBetweenSaves) return false;
+
+    userProgress->IncrementRevision();
+    IoStatus status;
+    try {
+        status = provider->Save(userProgress->userId, *userProgress->GetData());
+    } catch (const std::exception& e) {
+        status.error = e.what();
+    }
+    if (!status) {
+        // The change marks stay, so the next attempt writes everything this one lost.
+        lastFailedSaveTime = now;
+        Log::Error("[UserData] Save failed, retrying in {} s: {}", delayBetweenSaves, status.error);
+        return false;
+    }
+    lastFailedSaveTime.reset();
+    userProgress->ResetChangedFlag();
+    lastSaveTime = now;
+    events->Raise(SimpleEvent(UserProgressEventType::ProgressSaved));
+    return true;
+}
+
+void UserSaveLoad::Dispose() {
+    if (IsDisposed()) return;
+    provider = Utils::SafeDispose(std::move(provider));
+    events = Utils::SafeDispose(std::move(events));
+    VantleBehaviour::Dispose();
+}
+
+void UserProgressFeature::Initialize(IAppFeatureProvider& registry) {
+    features = &registry;
+    if (!VantleBehaviour::Initialize()) return;
+    events = std::make_unique<EventMessenger>();
+    userSaveLoad = &SceneObject::Create("UserSaveLoad", &Object())->AddComponent<UserSaveLoad>();
+    userSaveLoad->Init(*this, makeDataProvider());
+    userSaveLoad->Events()->AddListener(static_cast<int32_t>(UserProgressEventType::ProgressSaved), this,
+                                        &UserProgressFeature::OnSaverEvent);
+    authProvider = makeAuthProvider();
+    userId = userSaveLoad->LastUserId();
+}
+
+void UserProgressFeature::OnSaverEvent(const IEvent& event) {
+    if (events) events->Raise(event);
+}
+
+void UserProgressFeature::AuthenticateUser(std::function<void()> onCompleted) {
+    if (!authProvider) authProvider = makeAuthProvider();
+    std::string previousUserId = userSaveLoad->LastUserId();
+    AuthResult cached = AuthCache::Load();
+    bool previousWasGuest = !cached.authUserId.empty() && cached.providerType == AuthProviderType::Guest;
+    authProvider->SignIn(true, [this, previousUserId, cached, previousWasGuest, onCompleted](const AuthResult& result) {
+        lastAuthResult = result;
+        std::string appUserId = ResolveAppUserId(result, previousUserId);
+        if (previousWasGuest && result.providerType == AuthProviderType::GooglePlay && !previousUserId.empty() &&
+            appUserId != previousUserId) {
+            if (UserSaveMigration::MigrateGuestSave(previousUserId, appUserId) ==
+                UserSaveMigration::MigrationOutcome::Failed) {
+                // The guest keeps its save and its identity; the next launch tries the move again.
+                AuthCache::Save(cached);
+                lastAuthResult = cached;
+                appUserId = previousUserId;
+            }
+        }
+        userId = appUserId;
+        if (IoStatus status = userSaveLoad->SetLastUserId(appUserId); !status)
+            Log::Warning("[UserData] Last user not remembered: {}", status.error);
+        if (onCompleted) onCompleted();
+    });
+}
+
+std::string UserProgressFeature::ResolveAppUserId(const AuthResult& result, const std::string& localLastUserId) {
+    if (result.providerType == AuthProviderType::GooglePlay && result.isAuthorized && !result.authUserId.empty())
+        return result.authUserId;
+    if (!localLastUserId.empty()) return localLastUserId;
+    if (result.authUserId.empty()) return AuthUserIdGenerator::CreateGuestUserId();
+    return result.authUserId;
+}
+
+bool UserProgressFeature::LoadUserProgress() {
+    UserLoadResult loaded = userSaveLoad->LoadData();
+    if (loaded.Failed()) {
+        loadFailed = true;
+        Log::Error("[UserData] The save of {} could not be read and is left untouched: {}", userId, loaded.error);
+        return false;
+    }
+    if (loaded.record) {
+        SetData(*loaded.record);
+        return true;
+    }
+    SetData(*GetNewUserData());
+    isChanged = hasImportantChange = true;
+    return true;
+}
+
+std::shared_ptr<UserProgressData> UserProgressFeature::GetNewUserData() {
+    auto record = std::make_shared<UserProgressData>();
+    record->version = AppVersion;
+    record->features.emplace();
+    return record;
+}
+
+void UserProgressFeature::SetData(const UserProgressData& record) {
+    if (isLoading) throw std::logic_error("UserProgressFeature.SetData while loading");
+    isLoading = true;
+    lastKnownFeatures = record.features.value_or(FeatureSections{});
+    if (features)
+        for (auto* feature : features->GetAppFeatures<IStorableAppFeature>()) feature->LoadData(record);
+    revision = record.revision;
+    PendingMigrationCompensationHours = record.pendingMigrationCompensationHours;
+    isChanged = hasImportantChange = false;
+    if (record.IsChanged()) isChanged = true;
+    isLoading = false;
+}
+
+std::shared_ptr<UserProgressData> UserProgressFeature::GetData() {
+    auto record = std::make_shared<UserProgressData>();
+    record->version = AppVersion;
+    record->revision = revision;
+    record->pendingMigrationCompensationHours = PendingMigrationCompensationHours;
+    record->features = lastKnownFeatures;
+    if (features)
+        for (auto* feature : features->GetAppFeatures<IStorableAppFeature>()) feature->SaveData(*record);
+    lastKnownFeatures = record->features;
+    return record;
+}
+
+void UserProgressFeature::SetChangedFlag(bool importantChange) {
+    isChanged = true;
+    hasImportantChange = hasImportantChange || importantChange;
+}
+
+void UserProgressFeature::Dispose() {
+    if (IsDisposed()) return;
+    if (userSaveLoad && userSaveLoad->Events())
+        userSaveLoad->Events()->RemoveListener(static_cast<int32_t>(UserProgressEventType::ProgressSaved), this,
+                                               &UserProgressFeature::OnSaverEvent);
+    authProvider = Utils::SafeDispose(std::move(authProvider));
+    if (UserSaveLoad* saver = userSaveLoad.Get()) saver->Dispose();
+    userSaveLoad.Reset();
+    events = Utils::SafeDispose(std::move(events));
+    VantleBehaviour::Dispose();
+}

@@ -1,0 +1,124 @@
+// The user's progress at run time: signs the user in and settles the user id, loads the record and hands each
+// storable feature its section, collects change marks, and builds a fresh record for every write. Its saver,
+// UserSaveLoad, checks at every late tick and writes when something changed; an unimportant change waits until
+// 5 seconds have passed since the last write.
+// Rule: features that change saved state call SetChangedFlag; nothing is written while loading, before the
+// application is initialised, after it quits, or in a run whose load failed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "App/Auth/AuthProviders.h"
+#include "App/Data/UserProgressData.h"
+#include "App/Features/AppFeature.h"
+#include "App/User/LocalUserDataProvider.h"
+#include "Engine/Core/Ref.h"
+#include "Vantle/Core/Events/EventMessenger.h"
+#include "Vantle/Engine/VantleBehaviour.h"
+
+enum class UserProgressEventType {
+    _First = 700,
+    DataLoading = 701,
+    DataLoaded = 702,
+    ResourceChanged = 703,
+    HeroChanged = 704,
+    BattleDeckChanged = 705,
+    ProgressSaved = 706,
+};
+
+class UserProgressFeature;
+
+// What the saver asks of the application before it writes. An unset savingDisabled or applicationQuitting counts
+// as "no"; an unset appInitialized as "not yet", so nothing is written until the shell answers it.
+struct SaveConditions {
+    std::function<bool()> savingDisabled;  // the game feature holds its saves back
+    std::function<bool()> applicationQuitting;
+    std::function<bool()> appInitialized;
+};
+
+// The saver, a component on its own object "UserSaveLoad" under the feature's object, checked at every late tick.
+class UserSaveLoad : public VantleBehaviour, public IHaveEvents {
+public:
+    static constexpr double delayBetweenSaves = 5.0;
+
+    // Creates the storage and reads the last user; runs once.
+    void Init(UserProgressFeature& userProgress, std::unique_ptr<IUserDataProvider> provider);
+    const std::string& LastUserId() const;
+    // An empty id does nothing.
+    IoStatus SetLastUserId(const std::string& userId);
+    UserLoadResult LoadData();
+    // The late-tick check.
+    void LateTick() override { TrySave(); }
+    // Writes now when the save rules allow; true when it wrote.
+    bool TrySave();
+    void Dispose() override;
+
+    EventMessenger* Events() const override { return events.get(); }
+    IUserDataProvider* userDataProvider() const { return provider.get(); }
+
+private:
+    std::unique_ptr<EventMessenger> events;
+    std::unique_ptr<IUserDataProvider> provider;
+    UserProgressFeature* userProgress = nullptr;
+    std::optional<double> lastSaveTime;        // monotonic seconds of the last write
+    std::optional<double> lastFailedSaveTime;  // monotonic seconds of the last failed write
+};
+
+class UserProgressFeature : public VantleBehaviour, public IAppFeature, public IHaveEvents {
+public:
+    using VantleBehaviour::Initialize;
+    // The storage and sign-in used by Initialize; tests hand in their own before the first pass.
+    std::function<std::unique_ptr<IUserDataProvider>()> makeDataProvider = [] {
+        return std::make_unique<LocalUserDataProvider>();
+    };
+    std::function<std::unique_ptr<IAuthProvider>()> makeAuthProvider = [] { return AuthProviderFactory::Create(); };
+    SaveConditions conditions;
+
+    void Initialize(IAppFeatureProvider& features) override;
+    void Dispose() override;
+    EventMessenger* Events() const override { return events.get(); }
+
+    // Signs in and settles the user id; onCompleted runs once the id is known.
+    void AuthenticateUser(std::function<void()> onCompleted);
+    static std::string ResolveAppUserId(const AuthResult& authResult, const std::string& localLastUserId);
+    // Loads the user's record, or starts a new one that is written at the first check. False when the load failed
+    // on an input/output error: the run then writes nothing, so the files stay for the next launch.
+    bool LoadUserProgress();
+    static std::shared_ptr<UserProgressData> GetNewUserData();
+    // Hands the record to every storable feature in registry order.
+    void SetData(const UserProgressData& record);
+    // The record to write: root values, the last known sections, then every storable feature's own.
+    std::shared_ptr<UserProgressData> GetData();
+
+    void SetChangedFlag(bool importantChange);
+    void ResetChangedFlag() { isChanged = hasImportantChange = false; }
+    void IncrementRevision() { ++revision; }
+    void ClearPendingMigrationHours() { PendingMigrationCompensationHours = 0; }
+    void SetUserId(const std::string& id) { userId = id; }
+    void UpdateLastAuthResult(const AuthResult& result) { lastAuthResult = result; }
+    bool TrySave() { return userSaveLoad && userSaveLoad->TrySave(); }
+
+    IUserDataProvider* userDataProvider() const { return userSaveLoad ? userSaveLoad->userDataProvider() : nullptr; }
+    UserSaveLoad* saver() const { return userSaveLoad.Get(); }
+
+    std::string userId;
+    bool isLoading = false;
+    bool isChanged = false;
+    bool hasImportantChange = false;
+    bool loadFailed = false;
+    int32_t revision = 0;
+    int32_t PendingMigrationCompensationHours = 0;
+    AuthResult lastAuthResult;
+
+private:
+    void OnSaverEvent(const IEvent& event);
+
+    IAppFeatureProvider* features = nullptr;
+    std::unique_ptr<EventMessenger> events;
+    Ref<UserSaveLoad> userSaveLoad;
+    std::unique_ptr<IAuthProvider> authProvider;
+    std::optional<FeatureSections> lastKnownFeatures;
+};

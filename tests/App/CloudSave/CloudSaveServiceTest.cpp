@@ -1,0 +1,149 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "App/CloudSave/CloudSaveArchive.h"
+#include "App/CloudSave/CloudSaveService.h"
+#include "App/FakeGamesService.h"
+#include "App/Features/AppFeatureProvider.h"
+#include "App/SaveFixture.h"
+#include "App/User/UserProgressFeature.h"
+#include "Engine/Scene/SceneObject.h"
+#include "LogGuard.h"
+#include "Vantle/Json/JsonUtils.h"
+
+namespace {
+
+class CloudCopy : public SaveFixture {
+protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        CloudSaveArchive::SetRetryDelayMs(0);
+        progress = &registry.AddFeature<UserProgressFeature>(false);
+        progress->userId = "g-1";
+        progress->lastAuthResult = {"g-1", "Ann", AuthProviderType::GooglePlay, false, true};
+        service.signedIn = true;
+        cloud = &SceneObject::Create("CloudSaveService")->AddComponent<CloudSaveService>();
+        cloud->service = &service;
+        cloud->Initialize(registry);
+        cloud->showChoice = [this](const CloudSaveChoiceInfo&, const CloudSaveChoiceInfo&, std::function<void()> keep,
+                                   std::function<void()> load) {
+            ++choices;
+            (chooseCloud ? load : keep)();
+        };
+    }
+
+    void WriteLocal(float playTime, int sessions) {
+        auto path = CloudSavePaths::ProfilePath("g-1", true);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << SimplerAES::Instance()->Encrypt(fmt::format(
+            R"({{"version": "1.0.0", "features": {{"UserStats": {{"type": "UserStats", "playTime": {}, "sessionCount": {}}}}}}})",
+            playTime, sessions));
+    }
+
+    // Puts the local save of the given play time into the cloud, then removes it locally.
+    void PutCloudCopy(float playTime, int sessions) {
+        WriteLocal(playTime, sessions);
+        auto packed = CloudSaveArchive::Pack("g-1", playTime, 1, true, true);
+        auto& stored = service.savedGames.games[CloudSavePaths::SnapshotFilename];
+        stored.data = *packed.data;
+        stored.metadata = {CloudSavePaths::SnapshotFilename, playTime, 638'000'000'000'000'000};
+        std::filesystem::remove(CloudSavePaths::ProfilePath("g-1", true));
+    }
+
+    int LocalSessions() {
+        auto text = SimplerAES::Instance()->Decrypt(*Storage::ReadText(CloudSavePaths::ProfilePath("g-1", true)));
+        return JsonNode::parse(*text)["features"]["UserStats"]["sessionCount"];
+    }
+
+    void Resolve() {
+        int calls = 0;
+        cloud->ResolveAtStartup([&] { ++calls; });
+        EXPECT_EQ(calls, 1);
+    }
+
+    FakeGamesService service;
+    AppFeatureProvider registry;
+    UserProgressFeature* progress = nullptr;
+    CloudSaveService* cloud = nullptr;
+    bool chooseCloud = false;
+    int choices = 0;
+};
+
+}  // namespace
+
+TEST_F(CloudCopy, WithoutALocalSaveTheCloudCopyIsRestoredWithoutAsking) {
+    PutCloudCopy(100, 4);
+    Resolve();
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(LocalSessions(), 4);
+}
+
+TEST_F(CloudCopy, ALocalSaveWithinASecondOfTheCloudCopyStays) {
+    PutCloudCopy(1000, 4);
+    WriteLocal(999.5f, 2);
+    Resolve();
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(LocalSessions(), 2);
+}
+
+TEST_F(CloudCopy, ADeclinedCopyIsNotOfferedAgainUntilItChanges) {
+    PutCloudCopy(2000, 4);
+    WriteLocal(10, 2);
+    Resolve();
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(LocalSessions(), 2);
+    Resolve();
+    EXPECT_EQ(choices, 1);
+
+    service.savedGames.games[CloudSavePaths::SnapshotFilename].metadata.lastModifiedUtcTicks += 1;
+    chooseCloud = true;
+    Resolve();
+    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(LocalSessions(), 4);
+    EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
+}
+
+TEST_F(CloudCopy, AnInvalidCopyIsIgnoredAndTheLocalSaveStays) {
+    WriteLocal(10, 2);
+    auto& stored = service.savedGames.games[CloudSavePaths::SnapshotFilename];
+    stored.data = Bytes(CloudSaveArchive::MaxSnapshotBytes + 1, 1);
+    stored.metadata.totalTimePlayedSeconds = 5000;
+    Resolve();
+    EXPECT_EQ(LocalSessions(), 2);
+    EXPECT_EQ(choices, 0);
+}
+
+TEST_F(CloudCopy, UploadsRespectTheCooldownAndAGuestNeverReachesTheCloud) {
+    WriteLocal(30, 1);
+    cloud->UploadIfDue(false);
+    cloud->UploadIfDue(false);
+    EXPECT_EQ(service.savedGames.commits, 1);
+    Clock::Advance(301);
+    cloud->UploadIfDue(false);
+    EXPECT_EQ(service.savedGames.commits, 2);
+
+    progress->lastAuthResult = {"7", "Guest", AuthProviderType::Guest, false, true};
+    cloud->UploadIfDue(true);
+    EXPECT_EQ(service.savedGames.commits, 2);
+    Preferences::Shared().SetString(CloudSaveService::DeclinedTimeKey, "5");
+    int calls = 0;
+    cloud->DeleteCloudSnapshot([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(service.savedGames.deletes, 0);
+    EXPECT_TRUE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
+}
+
+TEST_F(CloudCopy, AnOfflineCachedAccountEstablishesALiveSessionFirst) {
+    service.signedIn = false;
+    progress->lastAuthResult.isOfflineCached = true;
+    service.silentStatuses = {GamesServiceStatus::Success};
+    service.userOnSuccess = GamesServiceUser{"g-1", "Ann", true};
+    PutCloudCopy(100, 4);
+    Resolve();
+    EXPECT_FALSE(progress->lastAuthResult.isOfflineCached);
+    EXPECT_EQ(LocalSessions(), 4);
+}
+
+TEST_F(CloudCopy, TheRegistryHasNoCloudCopyInThisBuild) { EXPECT_EQ(registry.cloudSave(), nullptr); }

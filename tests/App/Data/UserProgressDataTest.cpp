@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "App/Data/FeatureSections.h"
+#include "App/Data/GameProgressData.h"
+#include "App/Data/JsonParserRegister.h"
+#include "App/Data/UserProgressData.h"
+#include "LogGuard.h"
+#include "Vantle/Json/JsonParser.h"
+
+namespace {
+
+std::shared_ptr<UserProgressData> Read(const std::string& text) {
+    JsonParserRegister::RegisterClasses();
+    auto node = JsonUtils::Parse(text);
+    return JsonParser::ParseObject<std::shared_ptr<UserProgressData>>(node ? &*node : nullptr, nullptr);
+}
+
+std::shared_ptr<UserProgressData> RoundTrip(const UserProgressData& record) { return Read(record.Serialize()); }
+
+}  // namespace
+
+TEST(UserProgressData, TheProfileKeepsRootValuesAndSectionsAndLeavesZerosOut) {
+    UserProgressData record;
+    record.version = "1.0.0";
+    record.revision = 4;
+    auto stats = std::make_shared<UserStatsProgressData>();
+    stats->playTime = 12.5f;
+    stats->sessionCount = 3;
+    record.SetFeatureProgressData(FeatureId::UserStats, stats);
+    auto ads = std::make_shared<AdsProgressData>();
+    ads->lastInterstitialPlaytimeSeconds = 0;
+    record.SetFeatureProgressData(FeatureId::Ads, ads);
+    auto game = std::make_shared<GameProgressData>();
+    game->currentHpFraction = 0;
+    game->currentPopulation = 0;
+    record.SetFeatureProgressData(FeatureId::Game, game);
+
+    auto json = record.ToJson();
+    EXPECT_FALSE(json.contains("pendingMigrationCompensationHours"));
+    EXPECT_EQ(json["features"]["UserStats"]["type"], "UserStats");
+    EXPECT_FALSE(json["features"]["Game"].contains("currentHpFraction"));
+
+    auto back = RoundTrip(record);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->version, "1.0.0");
+    EXPECT_EQ(back->revision, 4);
+    EXPECT_EQ(back->GetFeatureProgressData<UserStatsProgressData>(FeatureId::UserStats)->sessionCount, 3);
+    // A zero is not written and reads back as the reader's default.
+    EXPECT_EQ(back->GetFeatureProgressData<AdsProgressData>(FeatureId::Ads)->lastInterstitialPlaytimeSeconds, -1);
+    EXPECT_EQ(back->GetFeatureProgressData<GameProgressData>(FeatureId::Game)->currentHpFraction, 1);
+    EXPECT_EQ(back->GetFeatureProgressData<GameProgressData>(FeatureId::Game)->currentPopulation, 10);
+    EXPECT_FALSE(back->GetFeatureProgressData<MarketData>(FeatureId::Ads));
+}
+
+TEST(UserProgressData, SetFeatureProgressDataFixesTheTypeAndRefusesAnEmptyKey) {
+    UserProgressData record;
+    auto game = std::make_shared<GameProgressData>();
+    game->type = "";
+    record.SetFeatureProgressData("Game", game);
+    EXPECT_EQ(game->type, "Game");
+    EXPECT_EQ(record.GetFeatureProgressData<GameProgressData>("Game"), game);
+
+    ExpectLoggedError("Invalid type");
+    record.SetFeatureProgressData("", std::make_shared<VipProgressData>());
+    EXPECT_EQ(record.features->Size(), 1u);
+
+    record.SetFeatureProgressData("Game", nullptr);
+    EXPECT_TRUE(record.features->Empty());
+}
+
+TEST(UserProgressData, SectionsAreReadByTheirOwnTypeAndUnknownOnesAreLeftOut) {
+    ExpectLoggedError("Unknown feature Hero");
+    auto record = Read(R"({"version": "1.0.0", "features": {
+        "Old": {"type": "Vip", "totalPoints": 5},
+        "Hero": {"type": "Hero"},
+        "Resources": {"type": "Resources", "resources": {"Bits": 7}}}})");
+    ASSERT_TRUE(record && record->features);
+    EXPECT_EQ(record->features->Size(), 2u);
+    EXPECT_EQ(record->GetFeatureProgressData<VipProgressData>("Old")->totalPoints, 5);
+    EXPECT_EQ(*record->GetFeatureProgressData<ResourcesProgressData>("Resources")->resources->Find("Bits"), 7);
+
+    ExpectLoggedError("Unknown feature");
+    EXPECT_FALSE(Read(R"({"version": "1.0.0", "features": {"A": {"type": "Nope"}}})")->features);
+}
+
+TEST(FeatureSections, ReadersApplyTheirDefaults) {
+    auto record = Read(R"({"version": "1.0.0", "features": {
+        "Market": {"type": "Market", "purchasesHistory": [], "freeOfferNextUtcTicks": [true, 5]},
+        "Notebook": {"type": "Notebook", "claimedQuestIds": []},
+        "Unlocks": {"type": "Unlocks"},
+        "Ads": {"type": "Ads"},
+        "Rewards": {"type": "Rewards", "pendingRewards": [
+            {"reward": {"type": 8, "id": "Iron", "value": 5}},
+            {"reward": {"type": 1, "items": [{"type": 8, "id": "Gold", "value": 2}]}, "addToUser": true}]}}})");
+    auto market = record->GetFeatureProgressData<MarketData>("Market");
+    EXPECT_FALSE(market->purchasesHistory);
+    EXPECT_EQ(market->freeOfferNextUtcTicks, (std::vector<int64_t>{0, 5}));
+    EXPECT_TRUE(record->GetFeatureProgressData<NotebookProgressData>("Notebook")->claimedQuestIds.empty());
+    EXPECT_FALSE(record->GetFeatureProgressData<UnlocksProgressData>("Unlocks")->features);
+    EXPECT_EQ(record->GetFeatureProgressData<AdsProgressData>("Ads")->lastInterstitialPlaytimeSeconds, -1);
+    // A pending reward whose reward is not an opened reward could never be granted, so it is dropped.
+    auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
+    ASSERT_EQ(rewards->pendingRewards.size(), 1u);
+    EXPECT_TRUE(rewards->pendingRewards[0]->addToUser);
+    EXPECT_EQ(rewards->pendingRewards[0]->reward->items.size(), 1u);
+}
+
+TEST(FeatureSections, AllSectionsRoundTripAndClonesShareNothing) {
+    UserProgressData record;
+    record.version = "1.0.0";
+    auto vip = std::make_shared<VipProgressData>();
+    vip->totalPoints = 9'000'000'000;
+    vip->dividendAccrual.Set("Iron", 3);
+    auto rewards = std::make_shared<RewardsProgressData>();
+    auto pending = std::make_shared<PendingRewardData>();
+    pending->reward = std::make_shared<OpenedRewardData>();
+    auto iron = std::make_shared<ResourceRewardData>();
+    iron->itemId = "Iron";
+    iron->value = 4;
+    pending->reward->items.push_back(iron);
+    pending->adPlacement = "double";
+    rewards->pendingRewards.push_back(pending);
+    auto pass = std::make_shared<BattlePassProgressData>();
+    pass->claimedFreeTiers = {1, 2};
+    pass->seasonStartUtcTicks = 638'000'000'000'000'001;
+    record.SetFeatureProgressData("Vip", vip);
+    record.SetFeatureProgressData("Rewards", rewards);
+    record.SetFeatureProgressData("BattlePass", pass);
+    auto story = Read(R"({"version": "1", "features": {"StoryQuests": {"type": "StoryQuests", "stage": 3}}})");
+    record.SetFeatureProgressData("StoryQuests", story->features->Find("StoryQuests")->get()->MakeClone());
+
+    auto back = RoundTrip(record);
+    EXPECT_EQ(back->GetFeatureProgressData<VipProgressData>("Vip")->totalPoints, 9'000'000'000);
+    EXPECT_EQ(*back->GetFeatureProgressData<VipProgressData>("Vip")->dividendAccrual.Find("Iron"), 3);
+    EXPECT_EQ(back->GetFeatureProgressData<BattlePassProgressData>("BattlePass")->seasonStartUtcTicks,
+              638'000'000'000'000'001);
+    auto backPending = back->GetFeatureProgressData<RewardsProgressData>("Rewards")->pendingRewards.at(0);
+    EXPECT_EQ(backPending->adPlacement, "double");
+    EXPECT_EQ(backPending->reward->items.at(0)->ToString(), "[Resource Iron 4]");
+    EXPECT_EQ(back->ToJson()["features"]["StoryQuests"]["stage"], 3);
+
+    auto clone = std::static_pointer_cast<RewardsProgressData>(rewards->MakeClone());
+    std::static_pointer_cast<ResourceRewardData>(clone->pendingRewards[0]->reward->items[0])->value = 99;
+    EXPECT_EQ(iron->value, 4);
+}
+
+TEST(UserProgressData, ARecordWithoutFeaturesOrVersionStillReads) {
+    auto record = Read(R"({"revision": 2, "features": {}})");
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->version.empty());
+    EXPECT_FALSE(record->features);
+    EXPECT_FALSE(Read("[1]"));
+}

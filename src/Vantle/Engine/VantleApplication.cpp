@@ -109,7 +109,10 @@ Routine VantleApplication::Delayed(std::function<void()> action, float delay) {
 }
 
 Routine VantleApplication::When(std::function<bool()> condition, std::function<void()> action) {
-    co_await WaitUntil{std::move(condition)};
+    // A named wait, copied into the awaiter: g++ 12 frees the condition of a braced temporary awaited here once more
+    // when the routine is stopped mid-wait.
+    WaitUntil wait{std::move(condition)};
+    co_await wait;
     if (action) action();
 }
 

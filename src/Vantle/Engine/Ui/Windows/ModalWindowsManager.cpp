@@ -36,8 +36,7 @@ void ModalWindowsManager::Refront() {
 }
 
 void ModalWindowsManager::AddItem(ModalWindow* window) {
-    if (std::find(items.begin(), items.end(), Ref<ModalWindow>(window)) != items.end())
-        throw std::logic_error("ModalWindowsManager: the window is open already");
+    if (std::find(items.begin(), items.end(), Ref<ModalWindow>(window)) != items.end()) throw std::logic_error("");
     items.push_back(window);
     Refront();
     onModalWindowChanged.Raise();
@@ -45,7 +44,7 @@ void ModalWindowsManager::AddItem(ModalWindow* window) {
 
 void ModalWindowsManager::RemoveItem(ModalWindow* window) {
     auto it = std::find(items.begin(), items.end(), Ref<ModalWindow>(window));
-    if (it == items.end()) throw std::logic_error("ModalWindowsManager: the window is not open");
+    if (it == items.end()) throw std::logic_error("");
     items.erase(it);
     Refront();
     onModalWindowChanged.Raise();

@@ -27,7 +27,9 @@ public:
     // While true, closing windows leave the stack alone: it is being taken down.
     bool IsDisposing() const { return isDisposing; }
 
+    // Pushes the window and re-fronts the catcher under it; a window already open throws a bare logic error.
     void AddItem(ModalWindow* window);
+    // Takes the window off and re-fronts the new top; one that is not open throws a bare logic error.
     void RemoveItem(ModalWindow* window);
 
     // Runs once: disposes every open window (bottom first), then the catcher.

@@ -27,7 +27,9 @@ struct WaitSeconds {  // scaled game time
 struct WaitRealSeconds {  // unscaled time
     float seconds = 0;
 };
-struct WaitUntil {  // checked once a frame
+// Checked once a frame. Await a named one (`WaitUntil wait{...}; co_await wait;`): g++ 12 destroys a braced
+// temporary of a type with a destructor twice when the routine is destroyed during the wait.
+struct WaitUntil {
     std::function<bool()> condition;
 };
 

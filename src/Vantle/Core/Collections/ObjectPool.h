@@ -35,8 +35,9 @@ public:
             objectStack.pop_back();
             return element;
         }
-        ++countAll;
-        return createFunc();
+        T element = createFunc();
+        ++countAll;  // only once made: a create that throws leaves nothing to account for
+        return element;
     }
 
     // Gives an object back; beyond the limit it is destroyed instead.

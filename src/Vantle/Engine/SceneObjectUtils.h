@@ -78,6 +78,8 @@ void ResetTransform(SceneObject& object);
 void StretchRectTransform(RectTransform& rect);
 
 // Sets the render layer of the object and of all its descendants.
+// (There is no sorting-group helper beside it: scene renderers have no sorting layers, and the interface draws in
+// canvas sorting order, then hierarchy order.)
 void SetLayerRecursive(SceneObject& object, int layer);
 
 // The nearest camera on the object or above it, else the scene's main camera.

@@ -35,9 +35,10 @@ public:
             objectStack.pop_back();
             return element;
         }
-        T element = createFunc();
-        ++countAll;  // only once made: a create that throws leaves nothing to account for
-        return element;
+        // Counted only once made, so a create that throws leaves the count as it was.
+        T made = createFunc();
+        ++countAll;
+        return made;
     }
 
     // Gives an object back; beyond the limit it is destroyed instead.

@@ -38,6 +38,9 @@ void ResetTransform(SceneObject& object) {
 
 void StretchRectTransform(RectTransform& rect) {
     SceneObject& object = rect.Object();
+    // The rect places x and y; the depth it leaves alone is zeroed here, so the whole local position is zero.
+    Vec3 local = object.LocalPosition();
+    object.SetLocalPosition({local.x, local.y, 0});
     object.SetLocalRotation(Quat(1, 0, 0, 0));
     object.SetLocalScale(Vec3(1));
     rect.Stretch();

@@ -74,10 +74,12 @@ void DestroyAndClear(std::vector<Ref<T>>& components) {
 // Zero local position (for an interface rectangle: zero anchored position and centred anchors), no rotation,
 // unit scale.
 void ResetTransform(SceneObject& object);
-// Makes an interface rectangle fill its parent with no offsets, rotation or scale.
+// Makes an interface rectangle fill its parent with no offsets, depth, rotation or scale.
 void StretchRectTransform(RectTransform& rect);
 
 // Sets the render layer of the object and of all its descendants.
+// (There is no sorting-group helper beside it: scene renderers have no sorting layers, and the interface draws in
+// canvas sorting order, then hierarchy order.)
 void SetLayerRecursive(SceneObject& object, int layer);
 
 // The nearest camera on the object or above it, else the scene's main camera.

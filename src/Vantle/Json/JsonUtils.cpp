@@ -109,7 +109,10 @@ std::optional<int64_t> TextToInteger(std::string_view text) {
 
 std::optional<double> TextToDouble(std::string_view text) {
     text = Trim(text);
-    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
     // Only decimal numbers: no "inf", "nan" or hexadecimal forms.
     if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return std::nullopt;
     double value = 0;

@@ -175,10 +175,20 @@ TEST_F(Views, ReleasingToAnUnknownAddressLeavesTheObjectAlone) {
     EXPECT_EQ(stranger->Parent(), nullptr);
 }
 
-TEST_F(Views, AMissingTemplateFailsTheTakeAndTheNextTakeTriesAgain) {
+TEST_F(Views, AMissingTemplateFailsTheTakeRecordsNothingAndTheNextTakeTriesAgain) {
+    EXPECT_THROW(pool->Take("Later"), std::runtime_error);
+    {
+        // The failed attempt made no view, so no view is missing when the pool goes.
+        Warnings warnings;
+        pool->Dispose();
+        for (const auto& line : warnings.lines) EXPECT_EQ(line.find("not released"), std::string::npos) << line;
+    }
+    pool = std::make_unique<ViewsPool>(&provider);
     EXPECT_THROW(pool->Take("Later"), std::runtime_error);
     Write("Later.json", node("Later"));
-    EXPECT_TRUE(pool->Take("Later"));
+    SceneObject* view = pool->Take("Later");
+    ASSERT_TRUE(view);
+    pool->Release("Later", view);
 }
 
 TEST_F(Views, DisposingThePoolLeavesTakenViewsWithTheirHoldersAndDestroysParkedOnes) {

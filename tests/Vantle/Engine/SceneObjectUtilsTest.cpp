@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../Engine/Scene/SceneFixture.h"
+#include "../../Engine/Ui/UiFixture.h"
 #include "Vantle/Engine/SceneObjectUtils.h"
 
 namespace {
@@ -46,4 +47,42 @@ TEST(SceneObjectNames, BeautifyNameSplitsWordsAndNumbers) {
          {Case{"MainOutpost", "Main Outpost"}, Case{"Level10", "Level 10"}, Case{"move_speed", "move speed"},
           Case{"HPBar", "H P Bar"}, Case{"", ""}, Case{"_x", " x"}, Case{"A 1", "A 1"}})
         EXPECT_EQ(SceneObjectUtils::BeautifyName(in), out) << in;
+}
+
+using TransformUtilities = UiTest;
+
+TEST_F(TransformUtilities, ResetCentresARectAndStretchFillsTheParentFromAnyPlacement) {
+    SceneObject* canvas = MakeCanvas();
+    RectTransform& parent = MakeRect(canvas, "Parent", {400, 200});
+    RectTransform& rect = MakeRect(&parent.Object(), "Rect", {50, 60});
+    SceneObject& object = rect.Object();
+    auto displace = [&] {
+        rect.SetAnchors({0, 0}, {0.2f, 1});
+        rect.SetAnchoredPosition({30, -40});
+        object.SetLocalPosition({object.LocalPosition().x, object.LocalPosition().y, 7});
+        object.SetLocalRotation(Math::Euler({0, 0, 30}));
+        object.SetLocalScale(Vec3(2));
+    };
+
+    displace();
+    SceneObjectUtils::ResetTransform(object);
+    EXPECT_EQ(rect.AnchorMin(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(rect.AnchorMax(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(rect.AnchoredPosition(), Vec2(0, 0));
+    EXPECT_EQ(object.LocalScale(), Vec3(1));
+
+    displace();
+    SceneObjectUtils::StretchRectTransform(rect);
+    EXPECT_EQ(rect.AnchorMin(), Vec2(0, 0));
+    EXPECT_EQ(rect.AnchorMax(), Vec2(1, 1));
+    EXPECT_EQ(rect.SizeDelta(), Vec2(0, 0));
+    EXPECT_EQ(rect.Size(), Vec2(400, 200));
+    EXPECT_EQ(object.LocalPosition(), Vec3(0));
+    EXPECT_EQ(object.LocalRotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(object.LocalScale(), Vec3(1));
+
+    SceneObject* plain = SceneObject::Create("Plain");
+    plain->SetLocalPosition({1, 2, 3});
+    SceneObjectUtils::ResetTransform(*plain);
+    EXPECT_EQ(plain->LocalPosition(), Vec3(0));
 }

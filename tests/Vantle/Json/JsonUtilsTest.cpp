@@ -22,7 +22,8 @@ TEST(JsonUtils, TypedReadsConvertWhatFitsAndGiveTheDefaultForEverythingElse) {
         "half": 2.5, "halfUp": 3.5, "text": "12", "spaced": " -7 ", "plus": "+4", "word": "abc", "flag": true,
         "big": 3000000000, "hugeFloat": 1e30, "bigText": "99999999999", "list": [1], "map": {"a": 1},
         "floatText": "1.5e2", "inf": "inf", "zero": 0, "three": 3, "yes": "TRUE", "maybe": "yes", "nul": null,
-        "date": "2024-05-01T12:30:00Z", "name": "Ann", "num": 5, "huge": 18446744073709551615
+        "date": "2024-05-01T12:30:00Z", "name": "Ann", "num": 5, "huge": 18446744073709551615,
+        "twoSigns": "+-5"
     })");
     struct Case {
         const char* key;
@@ -54,6 +55,7 @@ TEST(JsonUtils, TypedReadsConvertWhatFitsAndGiveTheDefaultForEverythingElse) {
         {"nul", -1, -1, -1, false},
         {"missing", -1, -1, -1, false},
         {"huge", -1, -1, 1.8446744e19f, true},
+        {"twoSigns", -1, -1, -1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -28,9 +28,11 @@ void AddOnce(std::vector<Ref<ITouchable>>& list, const Ref<ITouchable>& handler)
     if (handler && std::find(list.begin(), list.end(), handler) == list.end()) list.push_back(handler);
 }
 
+// A finger lifted in the frame it went down has ended: the platform lists it this frame only, so calling it begun
+// would lose the tap and leave its touch object behind.
 TouchPhase PhaseOf(const PointerState& pointer) {
-    if (pointer.pressedThisFrame) return TouchPhase::Began;
     if (pointer.releasedThisFrame || !pointer.down) return TouchPhase::Ended;
+    if (pointer.pressedThisFrame) return TouchPhase::Began;
     return pointer.delta != Vec2(0) ? TouchPhase::Moved : TouchPhase::Stationary;
 }
 

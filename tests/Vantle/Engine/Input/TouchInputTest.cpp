@@ -72,6 +72,22 @@ TEST_F(Touches, ATapOnAnInterfaceHandlerEndsTheTouchAndTheNearestHandlerAboveACo
     EXPECT_TRUE(input->Touches().empty());
 }
 
+TEST_F(Touches, AFingerDownAndUpInOneFrameIsATapThatEndsItsTouch) {
+    SceneObject* button = Target("Button", 0);
+    button->AddComponent<UiTouchable>();
+    std::vector<PlatformEvent> events{PointerEvent{PointerPhase::Down, PointerSource::Touch, 7, 0, {270, 480}},
+                                      PointerEvent{PointerPhase::Up, PointerSource::Touch, 7, 0, {270, 480}}};
+    Input::BeginFrame(events, {540, 960});
+    Frames(1);
+    ASSERT_EQ(input->Touches().size(), 1u);
+    auto touch = input->Touches()[0];
+    EXPECT_TRUE(touch->isTouchEnded);
+    EXPECT_TRUE(touch->isDisposed);
+    Input::BeginFrame({}, {540, 960});
+    Frames(1);
+    EXPECT_TRUE(input->Touches().empty());
+}
+
 TEST_F(Touches, TheHandlerThatTookATouchKeepsItAndHandlersAreOrderedByDepth) {
     auto& far = Target("Far", 5)->AddComponent<Grabber>();
     auto& near = Target("Near", 1)->AddComponent<Grabber>();

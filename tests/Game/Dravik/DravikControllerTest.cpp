@@ -65,6 +65,7 @@ protected:
         Input::Reset();
         DialogueMode::SetActiveQuery({});
         SceneTest::TearDown();
+        InputActions::Find("Player/Move")->Enable();  // a destroyed controller switches it off
     }
 
     void Init(InputActionMap* actions = &InputActions::Map("Player")) {
@@ -101,6 +102,9 @@ TEST_F(Driving, BeyondFortyFiveDegreesItTurnsOnTheSpotThenDrivesWhileStillTurnin
     EXPECT_NEAR(controller->CurrentYaw(), 90, 1e-3f);
     EXPECT_NEAR(glm::length(controller->CurrentVelocity()), DravikController::MoveSpeedMetersPerSecond, 1e-3f);
     EXPECT_NEAR(vehicle->EulerAngles().y, 90, 1e-2f);
+    SceneObject::Destroy(vehicle);
+    Frames(1);
+    EXPECT_FALSE(InputActions::Find("Player/Move")->Enabled());
 }
 
 TEST_F(Driving, AtExactlyHalfATurnItTurnsThePositiveWay) {

@@ -18,6 +18,8 @@ public:
     // The 2D value, length at most 1; zero while the action or its map is disabled.
     Vec2 ReadVec2() const;
     bool Enabled() const;
+    // Key composites and sticks bound to the action.
+    int BindingCount() const { return static_cast<int>(keys.size() + sticks.size()); }
     void Enable() { enabled = true; }
     void Disable() { enabled = false; }
 

@@ -140,6 +140,10 @@ namespace {
 struct Points : IWorldEntityQuery {
     std::vector<IResourcePoint*> list;
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return list; }
+    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
+    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
+    std::vector<IEnemy*> enemies;
+    std::vector<WallPassageObstacleView*> passages;
 };
 
 struct Point : IResourcePoint {

@@ -1,0 +1,55 @@
+#include "Game/Dravik/TopDownFollowCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Core/Random.h"
+#include "Engine/Scene/Time.h"
+
+REGISTER_COMPONENT(TopDownFollowCamera);
+
+void TopDownFollowCamera::OnCreate() { shakeSeed = Random::Shared().Range(0.0f, 1000.0f); }
+
+float TopDownFollowCamera::CurrentShakeAmplitude() const {
+    float t = static_cast<float>(Time::UnscaledNow() - shakeStartTime);
+    if (!(t < shakeDuration)) return 0;
+    return std::exp(-shakeDecayRate * t) * shakeStrength;
+}
+
+void TopDownFollowCamera::Shake(float strength) {
+    strength = std::max(strength, 0.0f);
+    float elapsed = static_cast<float>(Time::UnscaledNow() - shakeStartTime);
+    if (elapsed < shakeDuration && strength < std::exp(-shakeDecayRate * elapsed) * shakeStrength) return;
+    shakeStartTime = Time::UnscaledNow();
+    shakeStrength = strength;
+}
+
+void TopDownFollowCamera::ShakeAt(Vec3 worldPosition, float strength, float maxDistance, float minDistance) {
+    if (!target) return;
+    float distance = glm::length(worldPosition - target->Position());
+    float factor =
+        minDistance == maxDistance ? 0 : Math::Clamp01((distance - maxDistance) / (minDistance - maxDistance));
+    Shake(factor * strength);
+}
+
+void TopDownFollowCamera::OnLateFrame() {
+    if (!target) return;
+    Vec3 focus = target->Position();
+    Vec3 position{focus.x, focus.y + height, focus.z - horizontalOffset};
+    Vec3 look{0, -height, horizontalOffset};
+    Quat rotation{1, 0, 0, 0};
+    if (glm::length(look) >= 0.00001f) rotation = Math::LookRotation(glm::normalize(look), Math::Up);
+
+    float t = static_cast<float>(Time::UnscaledNow() - shakeStartTime);
+    if (t < shakeDuration) {
+        float amplitude = std::exp(-shakeDecayRate * t) * shakeStrength;
+        float p = t * 2 * Math::Pi * shakeFrequency;
+        float s = shakeSeed;
+        float pos = amplitude * shakePosAmplitudeScale;
+        position += Vec3{std::sin(p) * pos, std::sin(1.3f * p + s) * pos, std::sin(0.8f * p + s) * pos * 0.6f};
+        float rot = amplitude * shakeRotAmplitudeScale;
+        rotation = rotation * Math::Euler(std::sin(1.1f * p + s) * rot, std::sin(p) * rot * 0.7f,
+                                          std::sin(0.9f * p + s) * rot * 0.5f);
+    }
+    Object().SetPositionAndRotation(position, rotation);
+}

@@ -1,0 +1,45 @@
+// The main camera's follow: it sits above and behind the vehicle, looks at it, and shakes on impacts. The follow is
+// exact every frame, without smoothing or lag, and runs after everything has moved.
+// Rule: a shake runs on real time, so it plays out while the game is paused; a weaker shake never cuts a stronger one
+// short.
+#pragma once
+
+#include <limits>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/SceneObject.h"
+
+class TopDownFollowCamera : public Component {
+public:
+    static constexpr float shakeDuration = 0.4f;
+    static constexpr float shakeFrequency = 10;
+    static constexpr float shakeDecayRate = 7.5f;
+    static constexpr float shakePosAmplitudeScale = 0.5f;
+    static constexpr float shakeRotAmplitudeScale = 5;
+
+    void Describe(Fields& fields) override {
+        fields("target", target)("height", height)("horizontalOffset", horizontalOffset);
+    }
+
+    // Starts a shake of this strength unless a stronger one is still running.
+    void Shake(float strength);
+    // Shakes with the strength scaled by the target's distance: full at minDistance or nearer, none at maxDistance.
+    void ShakeAt(Vec3 worldPosition, float strength, float maxDistance, float minDistance);
+    // The amplitude of the running shake now, 0 when none runs.
+    float CurrentShakeAmplitude() const;
+
+    Ref<SceneObject> target;
+    float height = 27;
+    float horizontalOffset = 20;
+
+protected:
+    void OnCreate() override;
+    void OnLateFrame() override;
+
+private:
+    double shakeStartTime = -std::numeric_limits<double>::infinity();
+    float shakeStrength = 0;
+    float shakeSeed = 0;
+};

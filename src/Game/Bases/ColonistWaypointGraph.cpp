@@ -10,6 +10,11 @@ REGISTER_COMPONENT(ColonistWaypoint);
 REGISTER_COMPONENT(ColonistWaypointGraph);
 REGISTER_COMPONENT(ColonistKeepOutZone);
 
+void ColonistWaypoint::Describe(Fields& fields) {
+    fields("kind", kind)("activityAnimationTrigger", activityAnimationTrigger)("activityDwellMin", activityDwellMin)(
+        "activityDwellMax", activityDwellMax)("requiredBuilding", requiredBuilding)("gizmoRadius", gizmoRadius);
+}
+
 ColonistWaypoint* ColonistWaypointGraph::Node(int index) const {
     if (index < 0 || index >= NodeCount()) return nullptr;
     return nodes[index].Get();

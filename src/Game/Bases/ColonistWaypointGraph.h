@@ -14,11 +14,7 @@ enum class WaypointKind { Junction = 0, Activity, Shelter, Aerial };
 
 class ColonistWaypoint : public Component {
 public:
-    void Describe(Fields& fields) override {
-        fields("kind", kind)("activityAnimationTrigger", activityAnimationTrigger)(
-            "activityDwellMin", activityDwellMin)("activityDwellMax", activityDwellMax)(
-            "requiredBuilding", requiredBuilding)("gizmoRadius", gizmoRadius);
-    }
+    void Describe(Fields& fields) override;
 
     WaypointKind kind = WaypointKind::Junction;
     std::string activityAnimationTrigger;

@@ -29,3 +29,17 @@ Vec3 PlaneCircles::ResolveCircleCircle(Vec3 moving, float movingRadius, Vec3 obs
     if (distance < 0.0001f) return {obstacle.x, moving.y, obstacle.z + r};
     return {obstacle.x + dx / distance * r, moving.y, obstacle.z + dz / distance * r};
 }
+
+namespace {
+std::function<bool(Vec3, float)>& ObstacleQuery() {
+    static std::function<bool(Vec3, float)> query;
+    return query;
+}
+}  // namespace
+
+bool StaticObstacles::AnyOverlaps(Vec3 centre, float radius) {
+    const auto& query = ObstacleQuery();
+    return query && query(centre, radius);
+}
+
+void StaticObstacles::SetOverlapQuery(std::function<bool(Vec3, float)> query) { ObstacleQuery() = std::move(query); }

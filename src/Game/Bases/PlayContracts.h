@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Math.h"
@@ -91,3 +92,38 @@ bool CircleVsCircle(Vec3 a, float radiusA, Vec3 b, float radiusB, float maxHeigh
 // Pushes a moving circle out of an obstacle circle; along the plane's second axis when the centres coincide.
 Vec3 ResolveCircleCircle(Vec3 moving, float movingRadius, Vec3 obstacle, float obstacleRadius);
 }  // namespace PlaneCircles
+
+// The vehicle's collision circle, as colonists step out of its way; the vehicle controller provides it.
+class IVehicleBody {
+public:
+    virtual ~IVehicleBody() = default;
+    virtual float Radius() const = 0;
+};
+
+// The level's registered static obstacles, asked whether a circle touches any. The movement layer plugs its
+// registry in at start-up; without it nothing is in the way.
+namespace StaticObstacles {
+bool AnyOverlaps(Vec3 centre, float radius);
+void SetOverlapQuery(std::function<bool(Vec3 centre, float radius)> query);
+}  // namespace StaticObstacles
+
+class SceneObject;
+
+// An enemy of the live world as bases and colonists see it.
+class IEnemy {
+public:
+    virtual ~IEnemy() = default;
+    virtual SceneObject* Transform() const = 0;
+    virtual bool IsDead() const = 0;
+    virtual bool IsPeacefulWithPlayer() const = 0;
+    virtual void TakeDamage(float amount) = 0;
+    // Height of the point that shots aim at, above the enemy's position.
+    virtual float AimHeight() const = 0;
+};
+
+// The live world's entities near the vehicle: the enemies active in the loaded chunks, in list order.
+class IWorldEntityQuery {
+public:
+    virtual ~IWorldEntityQuery() = default;
+    virtual std::vector<IEnemy*> ActiveEnemies() const = 0;
+};

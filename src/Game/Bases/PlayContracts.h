@@ -127,3 +127,16 @@ public:
     virtual ~IWorldEntityQuery() = default;
     virtual std::vector<IEnemy*> ActiveEnemies() const = 0;
 };
+
+// Whether a scene position lies more than 100 units from the vehicle, or there is no vehicle: the session plugs in
+// its answer; without it everything counts as distant, so nothing far from play does work.
+namespace WorldActivity {
+bool IsDistant(Vec3 scenePosition);
+void SetDistanceQuery(std::function<bool(Vec3 scenePosition)> query);
+}  // namespace WorldActivity
+
+// Sounds played at a place in the world; the audio layer plugs in at start-up, and without it play is silent.
+namespace WorldSounds {
+void Play(std::string_view soundId, Vec3 scenePosition);
+void SetPlayer(std::function<void(std::string_view soundId, Vec3 scenePosition)> player);
+}  // namespace WorldSounds

@@ -30,7 +30,13 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "the baked asset folder");
     app.add_option("--window", window, "the window size, as WIDTHxHEIGHT");
     app.add_flag("--version", version, "prints the version and exits");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        fmt::print(stderr, "dravik: {} (try --help)\n", e.what());
+        return 2;
+    }
 
     if (version) {
         fmt::print("Dravik {}\n", AppVersion);

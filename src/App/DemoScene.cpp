@@ -13,8 +13,9 @@ void Build() {
     SceneLoader::Load("Scenes/Demo");
     // The ground is made here: a wide plane in the colour of plain ground.
     SceneObject* ground = SceneObject::Create("Ground");
-    ground->AddComponent<MeshRenderer>().SetMesh(
-        std::make_shared<Mesh>(Mesh::Plane(300, 30, Color::Bytes(173, 92, 12))));
+    auto& renderer = ground->AddComponent<MeshRenderer>();
+    renderer.SetMesh(std::make_shared<Mesh>(Mesh::Plane(300, 30, Color::Bytes(173, 92, 12))));
+    if (auto material = SceneRendering::LoadMaterial("Materials/Ground")) renderer.SetMaterials({material});
 }
 
 }  // namespace DemoScene

@@ -7,6 +7,7 @@
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
+#include "Engine/Assets/SceneLoader.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 
@@ -51,7 +52,12 @@ ContentCheckRegistration templates("templates", [](ContentReport& report) {
             report.problems.push_back(fmt::format("{}: is not valid JSON", address));
             continue;
         }
-        if (!LooksLikeTemplate(json) || address.starts_with("Scenes/")) continue;
+        if (address.starts_with("Scenes/")) {
+            SceneLoader::Load(address);
+            Scene::ClearForLoad();
+            continue;
+        }
+        if (!LooksLikeTemplate(json)) continue;
         if (SceneObject* instance = AssetStore::Instantiate(address)) SceneObject::Destroy(instance);
         Scene::RunFrame(0);
     }

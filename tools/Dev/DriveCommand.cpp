@@ -12,6 +12,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Platform/DataFolder.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Ui/UiQuery.h"
 
 namespace {
 
@@ -57,7 +58,10 @@ int Drive(const DriveArguments& args) {
     DemoScene::Build();
     bool ok;
     {
-        ScriptDriver driver(DriveHooks{}, std::cout);
+        DriveHooks hooks;
+        hooks.locate = UiQuery::Locate;
+        hooks.describeUi = UiQuery::Describe;
+        ScriptDriver driver(std::move(hooks), std::cout);
         ok = driver.Run(*script);
     }
     Engine::Shutdown();

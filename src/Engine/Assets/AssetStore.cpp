@@ -165,8 +165,6 @@ void AssetStore::Reset() {
     auto& s = S();
     s.cache.clear();
     s.queue.clear();
-    s.loaders.clear();
-    AddBuiltInLoaders();
 }
 
 void AssetStore::Install() {

@@ -60,14 +60,16 @@ public:
     // Completes queued asynchronous loads, also those queued meanwhile; the scene runs it once a frame.
     static void CompletePending();
     static size_t PendingCount();
-    // Forgets everything: the cache, the queue and the loaders added at run time (not the built-in ones).
+    // Forgets the cache and the queue; the loaders stay, as they belong to their types.
     static void Reset();
     // Joins the frame; called once at start.
     static void Install();
 
-private:
+    // The untyped forms of Load and LoadAsync, for providers that pass the type along at run time.
     static std::shared_ptr<const void> LoadAny(std::type_index type, std::string_view address);
     static void LoadAnyAsync(std::type_index type, std::string_view address,
                              std::function<void(std::shared_ptr<const void>)> done);
+
+private:
     static bool IsLoadedAny(std::type_index type, std::string_view address);
 };

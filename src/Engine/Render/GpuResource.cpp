@@ -59,4 +59,5 @@ void GpuSlot::Reset() {
     }
     generation = 0;
     uploadedVersion = 0;
+    usable = true;
 }

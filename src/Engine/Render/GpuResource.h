@@ -27,9 +27,10 @@ struct GpuSlot {
     GpuKind kinds[3] = {GpuKind::Buffer, GpuKind::Buffer, GpuKind::Buffer};
     uint32_t generation = 0;
     uint64_t uploadedVersion = 0;
+    bool usable = true;  // false when the data could not be sent as it stands
 
     GpuSlot() = default;
-    GpuSlot(const GpuSlot&) {}
+    GpuSlot(const GpuSlot&) {}  // NOLINT: a copy starts with no GL objects
     GpuSlot& operator=(const GpuSlot&) { return *this; }
     ~GpuSlot() { Reset(); }
 

@@ -16,7 +16,7 @@ struct Lighting {
     float fogMax = 0.65f;  // how far the farthest things fade toward the haze
 
     bool shadows = true;
-    int shadowMapSize = 1024;     // 2048 looks crisper but costs over a millisecond more in software
+    int shadowMapSize = 2048;     // 1024 saves about a millisecond in software, but its edges show steps
     float shadowDistance = 90;    // shadows are drawn this far along the view
     float shadowStrength = 0.7f;  // how much of the sun a shadow removes
 };

@@ -117,12 +117,14 @@ void BindTexture(const Texture& texture, GLint unit) {
     }
 }
 
-// Sends a mesh to the GPU when it changed since it was last sent, and binds its vertex array.
-void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
+// Sends a mesh to the GPU when it changed since it was last sent, and binds its vertex array. False for a mesh
+// whose lists disagree or whose indices run past its vertices: drawing it would read outside its buffers.
+bool BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
     GpuSlot& slot = mesh.gpu;
     if (slot.Live() && slot.uploadedVersion == mesh.Version()) {
+        if (!slot.usable) return false;
         glBindVertexArray(slot.ids[0]);
-        return;
+        return true;
     }
     if (!slot.Live()) {
         slot.Reset();
@@ -135,6 +137,12 @@ void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
         slot.generation = Gpu::Generation();
     }
     slot.uploadedVersion = mesh.Version();
+    std::string error;
+    slot.usable = mesh.Validate(error);
+    if (!slot.usable) {
+        Log::Error("[Render] not drawn: {}", error);
+        return false;
+    }
     glBindVertexArray(slot.ids[0]);
     glBindBuffer(GL_ARRAY_BUFFER, slot.ids[1]);
     size_t count = mesh.positions.size();
@@ -164,6 +172,7 @@ void BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     SetInstanceAttributes();
+    return true;
 }
 
 // A soft round puff for particles that bring no texture of their own.
@@ -552,7 +561,8 @@ void Renderer::State::DrawShadows(const DrawList& list) {
         }
         const Mesh& mesh = *casters[i]->mesh;
         SubMesh part = mesh.Part(std::clamp(casters[i]->subMesh, 0, mesh.SubMeshCount() - 1));
-        BindMesh(mesh, instanceBuffer);
+        i = end;
+        if (!BindMesh(mesh, instanceBuffer)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
@@ -561,7 +571,6 @@ void Renderer::State::DrawShadows(const DrawList& list) {
                                 GLsizei(instances.size()));
         stats.shadowDrawCalls += 1;
         stats.shadowTriangles += int(part.indexCount / 3 * instances.size());
-        i = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     viewProjection = saved;
@@ -587,7 +596,7 @@ void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transp
         if (transparent) glDepthMask(GL_FALSE);
         const Mesh& mesh = *first.mesh;
         SubMesh part = mesh.Part(std::clamp(first.subMesh, 0, mesh.SubMeshCount() - 1));
-        BindMesh(mesh, instanceBuffer);
+        if (!BindMesh(mesh, instanceBuffer)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);

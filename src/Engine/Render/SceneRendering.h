@@ -98,7 +98,7 @@ public:
     float orthographicSize = 5;
     float nearClip = 0.3f;
     float farClip = 1000;
-    Color background{0.55f, 0.72f, 0.88f, 1};
+    Color background = Lighting{}.fogColor;  // the haze, so that a visible horizon shows no seam
     float depth = 0;
     uint32_t cullingMask = Layers::Everything & ~Layers::Mask(Layers::Ui);
 

@@ -17,6 +17,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/Time.h"
+#include "Engine/Ui/UiRendering.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ bool Start(const EngineOptions& options, std::string& error) {
     AssetStore::Install();
     AnimationSystem::Install();
     SceneRendering::Install(*S()->renderer, [] { return S()->window->DrawableSize(); });
+    UiRendering::Install(
+        *S()->renderer, [] { return S()->window->Size(); }, [] { return S()->window->DrawableSize(); });
     Input::Reset();
     return true;
 }
@@ -141,6 +144,7 @@ void Shutdown() {
     auto& state = S();
     if (!state) return;
     Scene::Quit();
+    UiRendering::Uninstall();
     SceneRendering::Uninstall();
     AssetStore::Reset();
     state->sound.reset();

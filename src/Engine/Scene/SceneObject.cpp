@@ -39,7 +39,8 @@ void SceneObject::Destroy(SceneObject* object) {
 }
 
 void SceneObject::Destroy(Component* component) {
-    if (!component || component->destroying) return;
+    // A component of an object that is going already goes with it; queueing it again would outlive the object.
+    if (!component || component->destroying || (component->object && component->object->destroying)) return;
     component->destroying = true;
     if (component->live) {
         component->live = false;

@@ -139,8 +139,8 @@ TEST_F(RendererTest, DrawTimeOfTheTestSceneIsReported) {
     };
     std::printf("off screen: %.2f ms with 4 samples, %.2f ms without, %.2f ms without shadows or samples\n",
                 timeInto(4, true), timeInto(0, true), timeInto(0, false));
-    renderer->lighting.shadowMapSize = 2048;
-    std::printf("off screen with a 2048 shadow map: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
+    renderer->lighting.shadowMapSize = 1024;
+    std::printf("off screen with a 1024 shadow map: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
                 timeInto(0, true));
     scene.list.items[0].material = scene.lit.get();
     std::printf("off screen with a plain lit ground: %.2f ms with 4 samples, %.2f ms without\n", timeInto(4, true),
@@ -187,6 +187,23 @@ TEST_F(RendererTest, AChangedMeshIsSentAgainAtItsNextDraw) {
     Color after = renderer->Capture(DrawTarget::Into(target)).At(16, 16);
     EXPECT_GT(before.r, before.b);
     EXPECT_GT(after.b, after.r);
+}
+
+TEST_F(RendererTest, AMeshWithIndicesPastItsVerticesIsLoggedAndSkippedNotDrawn) {
+    Mesh broken = Mesh::Box(Vec3(2), {1, 0, 0, 1});
+    broken.indices[5] = 1000;
+    broken.MarkChanged();
+    Mesh good = Mesh::Box(Vec3(1));
+    auto material = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -6};
+    DrawList list;
+    list.items.push_back({&broken, material.get()});
+    list.items.push_back({&good, material.get(), Math::TRS({0, 1.5f, 0}, Quat(1, 0, 0, 0), Vec3(1))});
+    ExpectLoggedError("index 1000 is past");
+    renderer->Draw(camera, list, Screen());
+    renderer->Draw(camera, list, Screen());     // reported once per change, not every frame
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);  // the good box, once a frame
 }
 
 TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsewhere) {

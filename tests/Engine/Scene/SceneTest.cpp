@@ -104,6 +104,27 @@ TEST_F(SceneHooks, DestroyDisablesAtOnceAndDestroysAtTheEndOfTheFrame) {
     Frames();
 }
 
+namespace {
+
+// Destroys itself from its own destroy hook, as components that dispose on destruction do.
+class SelfDestroyer : public Component {
+protected:
+    void OnDestroy() override { SceneObject::Destroy(this); }
+};
+
+}  // namespace
+
+TEST_F(SceneHooks, DestroyingAComponentWhoseObjectIsGoingDoesNothing) {
+    auto* object = SceneObject::Create("Doomed");
+    object->AddComponent<SelfDestroyer>();
+    auto* child = SceneObject::Create("Child", object);
+    auto& childComponent = child->AddComponent<Recorder>();
+    SceneObject::Destroy(object);
+    SceneObject::Destroy(&childComponent);
+    Frames();
+    EXPECT_TRUE(SceneObject::Create("After"));
+}
+
 TEST_F(SceneHooks, AComponentDestroyedMidPassIsSkippedForTheRestOfIt) {
     auto* killerObject = SceneObject::Create("Killer");
     auto* victim = SceneObject::Create("Victim");

@@ -1,0 +1,380 @@
+#include "Engine/Ui/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Scene/Scene.h"
+#include "Engine/Ui/RectTransform.h"
+
+REGISTER_COMPONENT(LayoutElement);
+REGISTER_COMPONENT(HorizontalLayoutGroup);
+REGISTER_COMPONENT(VerticalLayoutGroup);
+REGISTER_COMPONENT(GridLayoutGroup);
+REGISTER_COMPONENT(ContentSizeFitter);
+
+namespace {
+
+struct RebuildState {
+    std::vector<Ref<RectTransform>> dirty;
+    bool rebuilding = false;
+};
+
+RebuildState& S() {
+    static RebuildState state;
+    return state;
+}
+
+bool Live(const Component* c) { return c && c->IsActiveAndEnabled(); }
+
+// The top of the layout a rect belongs to: up through every parent that is a layout group.
+RectTransform* LayoutRoot(RectTransform* rect) {
+    RectTransform* root = rect;
+    while (RectTransform* parent = root->ParentRect()) {
+        if (!Live(parent->Object().GetComponent<LayoutGroup>())) break;
+        root = parent;
+    }
+    return root;
+}
+
+void Collect(SceneObject* object, std::vector<SceneObject*>& out) {
+    if (!object->ActiveSelf() || object->IsDestroyed()) return;
+    out.push_back(object);
+    for (SceneObject* child : object->Children()) Collect(child, out);
+}
+
+// Fitters before groups on one object: a group places its children inside the size it was given.
+std::vector<ILayoutController*> ControllersOf(SceneObject* object) {
+    std::vector<ILayoutController*> found;
+    for (auto& c : object->Components())
+        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c.get()); fitter && Live(fitter)) found.push_back(fitter);
+    for (auto& c : object->Components())
+        if (auto* controller = dynamic_cast<ILayoutController*>(c.get());
+            controller && Live(c.get()) && !dynamic_cast<ContentSizeFitter*>(c.get()))
+            found.push_back(controller);
+    return found;
+}
+
+void Rebuild(RectTransform& root) {
+    std::vector<SceneObject*> objects;
+    Collect(&root.Object(), objects);
+    for (int axis = 0; axis < 2; ++axis) {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            for (auto& c : (*it)->Components())
+                if (auto* source = dynamic_cast<ILayoutSource*>(c.get()); source && Live(c.get()))
+                    source->CalculateLayout(axis);
+        for (SceneObject* object : objects)
+            for (ILayoutController* controller : ControllersOf(object)) controller->SetLayout(axis);
+    }
+}
+
+float StartFor(int axis, const Padding& padding) { return axis == 0 ? padding.left : padding.top; }
+float PaddingSum(int axis, const Padding& padding) {
+    return axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
+}
+
+}  // namespace
+
+namespace LayoutRebuilder {
+
+void MarkDirty(RectTransform* rect) {
+    if (!rect || S().rebuilding) return;
+    RectTransform* root = LayoutRoot(rect);
+    for (auto& r : S().dirty)
+        if (r.Get() == root) return;
+    S().dirty.push_back(root);
+}
+
+void ForceRebuild(RectTransform& rect) {
+    bool was = S().rebuilding;
+    S().rebuilding = true;
+    Rebuild(*LayoutRoot(&rect));
+    S().rebuilding = was;
+}
+
+// Groups whose children or own size changed since the last frame are marked, whoever changed them.
+void LayoutSignatureCheck() {
+    for (LayoutGroup* group : Scene::FindObjectsOfType<LayoutGroup>())
+        if (uint64_t signature = group->ChildSignature(); signature != group->lastSignature) {
+            group->lastSignature = signature;
+            MarkDirty(group->Object().GetComponent<RectTransform>());
+        }
+}
+
+void RebuildDirty() {
+    LayoutSignatureCheck();
+    auto dirty = std::move(S().dirty);
+    S().dirty.clear();
+    S().rebuilding = true;
+    for (auto& rect : dirty)
+        if (RectTransform* r = rect.Get(); r && r->Object().ActiveInHierarchy())
+            Scene::Guard(r, "layout", [&] { Rebuild(*r); });
+    S().rebuilding = false;
+    // Signatures after the rebuild, so that what layout itself moved does not count as a change.
+    for (LayoutGroup* group : Scene::FindObjectsOfType<LayoutGroup>()) group->lastSignature = group->ChildSignature();
+}
+
+LayoutSizes SizesOf(RectTransform& rect, int axis) {
+    LayoutSizes sizes;
+    std::vector<LayoutSizes> overrides;
+    for (auto& c : rect.Object().Components()) {
+        auto* source = dynamic_cast<ILayoutSource*>(c.get());
+        if (!source || !Live(c.get())) continue;
+        LayoutSizes s = source->LayoutSize(axis);
+        if (source->LayoutPriority() > 0) {
+            overrides.push_back(s);
+            continue;
+        }
+        sizes.min = std::max(sizes.min, s.min);
+        sizes.preferred = std::max(sizes.preferred, s.preferred);
+        sizes.flexible = std::max(sizes.flexible, s.flexible);
+    }
+    for (const LayoutSizes& o : overrides) {
+        if (o.min >= 0) sizes.min = o.min;
+        if (o.preferred >= 0) sizes.preferred = o.preferred;
+        if (o.flexible >= 0) sizes.flexible = o.flexible;
+    }
+    sizes.preferred = std::max(sizes.preferred, sizes.min);
+    return sizes;
+}
+
+void Reset() {
+    S().dirty.clear();
+    S().rebuilding = false;
+}
+
+}  // namespace LayoutRebuilder
+
+// --- LayoutElement ---
+
+void LayoutElement::Describe(Fields& fields) {
+    fields("ignoreLayout", ignoreLayout)("minWidth", minWidth)("minHeight", minHeight)(
+        "preferredWidth", preferredWidth)("preferredHeight", preferredHeight)("flexibleWidth", flexibleWidth)(
+        "flexibleHeight", flexibleHeight);
+}
+
+LayoutSizes LayoutElement::LayoutSize(int axis) {
+    return axis == 0 ? LayoutSizes{minWidth, preferredWidth, flexibleWidth}
+                     : LayoutSizes{minHeight, preferredHeight, flexibleHeight};
+}
+
+void LayoutElement::SetDirty() {
+    if (auto* rect = Object().GetComponent<RectTransform>()) {
+        LayoutRebuilder::MarkDirty(rect);
+        LayoutRebuilder::MarkDirty(rect->ParentRect());
+    }
+}
+
+// --- LayoutGroup ---
+
+void LayoutGroup::Describe(Fields& fields) { fields("padding", padding)("childAlignment", childAlignment); }
+
+RectTransform& LayoutGroup::Rect() { return Object().GetOrAddComponent<RectTransform>(); }
+
+void LayoutGroup::SetDirty() { LayoutRebuilder::MarkDirty(Object().GetComponent<RectTransform>()); }
+
+std::vector<RectTransform*> LayoutGroup::LayoutChildren() {
+    std::vector<RectTransform*> children;
+    for (SceneObject* child : Object().Children()) {
+        if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+        auto* rect = child->GetComponent<RectTransform>();
+        if (!rect) continue;
+        if (auto* element = child->GetComponent<LayoutElement>(); Live(element) && element->ignoreLayout) continue;
+        children.push_back(rect);
+    }
+    return children;
+}
+
+uint64_t LayoutGroup::ChildSignature() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (RectTransform* child : LayoutChildren()) {
+        mix(child->Id().slot);
+        mix(child->Id().generation);
+    }
+    Vec2 size = Rect().Size();
+    uint32_t bits[2];
+    std::memcpy(bits, &size, sizeof bits);
+    mix(bits[0]);
+    mix(bits[1]);
+    return h;
+}
+
+float LayoutGroup::AlignmentOnAxis(int axis) const {
+    int a = static_cast<int>(childAlignment);
+    // Columns left to right; rows measured from the top, as the groups place them.
+    return axis == 0 ? float(a % 3) * 0.5f : float(a / 3) * 0.5f;
+}
+
+// --- Linear groups ---
+
+void LinearLayoutGroup::Describe(Fields& fields) {
+    LayoutGroup::Describe(fields);
+    fields("spacing", spacing)("childControlWidth", childControlWidth)("childControlHeight", childControlHeight)(
+        "childForceExpandWidth", childForceExpandWidth)("childForceExpandHeight", childForceExpandHeight)(
+        "reverseArrangement", reverseArrangement);
+}
+
+namespace {
+
+struct ChildSizes {
+    float min, preferred, flexible;
+};
+
+ChildSizes ChildSizesOf(RectTransform& child, int axis, bool control, bool expand) {
+    ChildSizes s;
+    if (control) {
+        LayoutSizes l = LayoutRebuilder::SizesOf(child, axis);
+        s = {l.min, l.preferred, l.flexible};
+    } else {
+        float size = child.Size()[axis];
+        s = {size, size, 0};
+    }
+    if (expand) s.flexible = std::max(s.flexible, 1.0f);
+    return s;
+}
+
+}  // namespace
+
+void LinearLayoutGroup::CalculateLayout(int axis) {
+    bool main = axis == (vertical ? 1 : 0);
+    bool control = axis == 0 ? childControlWidth : childControlHeight;
+    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    auto children = LayoutChildren();
+    float pad = PaddingSum(axis, padding);
+    LayoutSizes total{pad, pad, 0};
+    for (size_t i = 0; i < children.size(); ++i) {
+        ChildSizes s = ChildSizesOf(*children[i], axis, control, expand);
+        if (main) {
+            float gap = i > 0 ? spacing : 0;
+            total.min += s.min + gap;
+            total.preferred += s.preferred + gap;
+            total.flexible += s.flexible;
+        } else {
+            total.min = std::max(total.min, s.min + pad);
+            total.preferred = std::max(total.preferred, s.preferred + pad);
+            total.flexible = std::max(total.flexible, s.flexible);
+        }
+    }
+    total.preferred = std::max(total.preferred, total.min);
+    sizes[axis] = total;
+}
+
+void LinearLayoutGroup::SetLayout(int axis) {
+    bool main = axis == (vertical ? 1 : 0);
+    bool control = axis == 0 ? childControlWidth : childControlHeight;
+    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    auto children = LayoutChildren();
+    if (reverseArrangement) std::reverse(children.begin(), children.end());
+    float size = Rect().Size()[axis];
+    float inner = size - PaddingSum(axis, padding);
+    float alignment = AlignmentOnAxis(axis);
+    if (!main) {
+        for (RectTransform* child : children) {
+            ChildSizes s = ChildSizesOf(*child, axis, control, expand);
+            float childSize =
+                control ? std::max(s.min, s.flexible > 0 ? inner : std::min(inner, s.preferred)) : child->Size()[axis];
+            child->SetInsetFromParentEdge(axis, StartFor(axis, padding) + (inner - childSize) * alignment, childSize);
+        }
+        return;
+    }
+    float position = StartFor(axis, padding);
+    float surplus = size - sizes[axis].preferred;
+    float flexMultiplier = 0;
+    if (surplus > 0) {
+        if (sizes[axis].flexible > 0)
+            flexMultiplier = surplus / sizes[axis].flexible;
+        else
+            position += surplus * alignment;
+    }
+    // Between minimum and preferred sizes when there is less room than all children prefer.
+    float minToPreferred = 0;
+    if (sizes[axis].min != sizes[axis].preferred)
+        minToPreferred = Math::Clamp01((size - sizes[axis].min) / (sizes[axis].preferred - sizes[axis].min));
+    for (RectTransform* child : children) {
+        ChildSizes s = ChildSizesOf(*child, axis, control, expand);
+        float slot = Math::LerpUnclamped(s.min, s.preferred, minToPreferred) + s.flexible * flexMultiplier;
+        if (control) {
+            child->SetInsetFromParentEdge(axis, position, slot);
+        } else {
+            float own = child->Size()[axis];
+            child->SetInsetFromParentEdge(axis, position + (slot - own) * alignment, own);
+        }
+        position += slot + spacing;
+    }
+}
+
+// --- Grid ---
+
+void GridLayoutGroup::Describe(Fields& fields) {
+    LayoutGroup::Describe(fields);
+    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("constraintCount", constraintCount);
+}
+
+Vec2i GridLayoutGroup::Cells(int n) {
+    int count = std::max(1, constraintCount);
+    int columns;
+    if (constraint == Constraint::FixedColumnCount)
+        columns = count;
+    else if (constraint == Constraint::FixedRowCount)
+        columns = (n + count - 1) / count;
+    else
+        columns =
+            int(std::floor((Rect().Size().x - PaddingSum(0, padding) + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
+    columns = std::max(1, columns);
+    int rows = n > 0 ? (n + columns - 1) / columns : 0;
+    return {columns, rows};
+}
+
+void GridLayoutGroup::CalculateLayout(int axis) {
+    int n = int(LayoutChildren().size());
+    float pad = PaddingSum(axis, padding);
+    auto extent = [&](int cells) {
+        return cells > 0 ? pad + cells * cellSize[axis] + (cells - 1) * spacing[axis] : pad;
+    };
+    if (axis == 0) {
+        int count = std::max(1, constraintCount);
+        int minColumns = 1, preferredColumns;
+        if (constraint == Constraint::FixedColumnCount)
+            minColumns = preferredColumns = count;
+        else if (constraint == Constraint::FixedRowCount)
+            minColumns = preferredColumns = (n + count - 1) / count;
+        else
+            preferredColumns = int(std::ceil(std::sqrt(float(n))));
+        sizes[0] = {extent(minColumns), extent(std::max(minColumns, preferredColumns)), 0};
+    } else {
+        int rows = Cells(n).y;
+        if (constraint == Constraint::FixedRowCount) rows = std::max(1, constraintCount);
+        sizes[1] = {extent(rows), extent(rows), 0};
+    }
+}
+
+void GridLayoutGroup::SetLayout(int axis) {
+    auto children = LayoutChildren();
+    int n = int(children.size());
+    if (n == 0) return;
+    Vec2i cells = Cells(n);
+    int used = axis == 0 ? std::min(cells.x, n) : cells.y;
+    float needed = used * cellSize[axis] + (used - 1) * spacing[axis];
+    float inner = Rect().Size()[axis] - PaddingSum(axis, padding);
+    float start = StartFor(axis, padding) + (inner - needed) * AlignmentOnAxis(axis);
+    for (int i = 0; i < n; ++i) {
+        int index = axis == 0 ? i % cells.x : i / cells.x;
+        children[i]->SetInsetFromParentEdge(axis, start + index * (cellSize[axis] + spacing[axis]), cellSize[axis]);
+    }
+}
+
+// --- ContentSizeFitter ---
+
+void ContentSizeFitter::Describe(Fields& fields) { fields("horizontalFit", horizontalFit)("verticalFit", verticalFit); }
+
+void ContentSizeFitter::SetDirty() { LayoutRebuilder::MarkDirty(Object().GetComponent<RectTransform>()); }
+
+void ContentSizeFitter::SetLayout(int axis) {
+    Fit fit = axis == 0 ? horizontalFit : verticalFit;
+    if (fit == Fit::Unconstrained) return;
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (!rect) return;
+    LayoutSizes s = LayoutRebuilder::SizesOf(*rect, axis);
+    rect->SetSize(axis, fit == Fit::MinSize ? s.min : s.preferred);
+}

@@ -1,0 +1,184 @@
+// Automatic layout: elements report a minimum, preferred and flexible size per axis, groups place their children
+// in a row, a column or a grid, and a size fitter sizes a rect to its content. Layout runs once a frame, after
+// the late hooks, over the rects that were marked dirty; ForceRebuild runs it at once for code that must measure.
+//
+// A pass is two axes, x first: sizes are gathered from the leaves up, then set from the root down, so a label's
+// height can depend on the width it was given.
+// Rule: a child of a group is placed by the group; anything that changes what an element reports calls
+// LayoutRebuilder::MarkDirty (the components here do it themselves).
+#pragma once
+
+#include <vector>
+
+#include "Engine/Scene/Component.h"
+#include "Engine/Ui/UiTypes.h"
+
+class RectTransform;
+
+struct LayoutSizes {
+    float min = 0, preferred = 0, flexible = 0;
+};
+
+// Something on an object that has a say in its size: graphics, groups, layout elements.
+class ILayoutSource {
+public:
+    virtual ~ILayoutSource() = default;
+    // Gathers what the children report, before LayoutSize is asked; axis 0 is x, 1 is y.
+    virtual void CalculateLayout(int) {}
+    virtual LayoutSizes LayoutSize(int axis) = 0;
+    // A source of higher priority overrides the values it sets.
+    virtual int LayoutPriority() const { return 0; }
+};
+
+// Something that sets rects: groups set their children, a fitter its own rect.
+class ILayoutController {
+public:
+    virtual ~ILayoutController() = default;
+    virtual void SetLayout(int axis) = 0;
+};
+
+namespace LayoutRebuilder {
+
+// The next layout pass rebuilds the layout that the rect belongs to. Null does nothing.
+void MarkDirty(RectTransform* rect);
+// Runs layout now for the layout that the rect belongs to.
+void ForceRebuild(RectTransform& rect);
+// Rebuilds every dirty layout; the interface runs it once a frame.
+void RebuildDirty();
+// The effective sizes of a rect on an axis, over every source on its object.
+LayoutSizes SizesOf(RectTransform& rect, int axis);
+void Reset();
+
+}  // namespace LayoutRebuilder
+
+// Overrides what an object reports to its layout group. A negative value leaves that one to the other sources.
+class LayoutElement : public Component, public ILayoutSource {
+public:
+    void Describe(Fields& fields) override;
+
+    bool ignoreLayout = false;  // the group leaves this child where it is
+    float minWidth = -1, minHeight = -1;
+    float preferredWidth = -1, preferredHeight = -1;
+    float flexibleWidth = -1, flexibleHeight = -1;
+
+    LayoutSizes LayoutSize(int axis) override;
+    int LayoutPriority() const override { return 1; }
+    void SetDirty();
+
+private:
+    void OnEnable() override { SetDirty(); }
+    void OnDisable() override { SetDirty(); }
+};
+
+// Where children sit when they do not fill the group: rows top, middle, bottom; columns left, center, right.
+enum class ChildAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    void Describe(Fields& fields) { fields("left", left)("right", right)("top", top)("bottom", bottom); }
+};
+
+class LayoutGroup : public Component, public ILayoutSource, public ILayoutController {
+public:
+    static constexpr int ExecutionOrder = -900;
+
+    void Describe(Fields& fields) override;
+
+    Padding padding;
+    ChildAlignment childAlignment = ChildAlignment::UpperLeft;
+
+    LayoutSizes LayoutSize(int axis) override { return sizes[axis]; }
+    void SetDirty();
+    // The children it places: active rects without ignoreLayout, in sibling order.
+    std::vector<RectTransform*> LayoutChildren();
+    // A signature of those children, so a frame can tell that they changed.
+    uint64_t ChildSignature();
+
+protected:
+    void OnEnable() override { SetDirty(); }
+    void OnDisable() override { SetDirty(); }
+    // Where along the free space children sit on an axis: 0 start, 0.5 middle, 1 end.
+    float AlignmentOnAxis(int axis) const;
+    RectTransform& Rect();
+
+    LayoutSizes sizes[2];
+
+public:
+    uint64_t lastSignature = 0;  // what ChildSignature gave after the last layout pass
+};
+
+// A row (horizontal) or a column (vertical) of children.
+class LinearLayoutGroup : public LayoutGroup {
+public:
+    void Describe(Fields& fields) override;
+
+    float spacing = 0;
+    bool childControlWidth = true, childControlHeight = true;
+    bool childForceExpandWidth = true, childForceExpandHeight = true;
+    bool reverseArrangement = false;
+
+    void CalculateLayout(int axis) override;
+    void SetLayout(int axis) override;
+
+protected:
+    explicit LinearLayoutGroup(bool vertical) : vertical(vertical) {}
+    bool vertical;
+};
+
+class HorizontalLayoutGroup : public LinearLayoutGroup {
+public:
+    HorizontalLayoutGroup() : LinearLayoutGroup(false) {}
+};
+
+class VerticalLayoutGroup : public LinearLayoutGroup {
+public:
+    VerticalLayoutGroup() : LinearLayoutGroup(true) {}
+};
+
+// Cells of one size, filled row by row from the top-left.
+class GridLayoutGroup : public LayoutGroup {
+public:
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+    void Describe(Fields& fields) override;
+
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    void CalculateLayout(int axis) override;
+    void SetLayout(int axis) override;
+
+private:
+    // Columns and rows for the number of children at the current width.
+    Vec2i Cells(int childCount);
+};
+
+// Sizes its own rect to what its content reports (a label's text, a group's children).
+class ContentSizeFitter : public Component, public ILayoutController {
+public:
+    enum class Fit { Unconstrained, MinSize, PreferredSize };
+
+    void Describe(Fields& fields) override;
+
+    Fit horizontalFit = Fit::Unconstrained;
+    Fit verticalFit = Fit::Unconstrained;
+
+    void SetLayout(int axis) override;
+    void SetDirty();
+
+private:
+    void OnEnable() override { SetDirty(); }
+    void OnDisable() override { SetDirty(); }
+};

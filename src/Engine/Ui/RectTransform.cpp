@@ -1,0 +1,201 @@
+#include "Engine/Ui/RectTransform.h"
+
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Layout.h"
+
+REGISTER_COMPONENT(RectTransform);
+
+void RectTransform::Describe(Fields& fields) {
+    fields("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("anchoredPosition", anchoredPosition)(
+        "sizeDelta", sizeDelta);
+}
+
+void RectTransform::OnEnable() { Changed(); }
+void RectTransform::OnDisable() { LayoutRebuilder::MarkDirty(ParentRect()); }
+
+void RectTransform::Changed() {
+    LayoutRebuilder::MarkDirty(this);
+    if (RectTransform* parent = ParentRect()) LayoutRebuilder::MarkDirty(parent);
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    SceneObject* parent = Object().Parent();
+    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::Size() {
+    RectTransform* parent = ParentRect();
+    Vec2 parentSize = parent ? parent->Size() : Vec2{0, 0};
+    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+}
+
+UiRect RectTransform::Rect() {
+    Vec2 size = Size();
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectTransform::Reference() {
+    RectTransform* parent = ParentRect();
+    if (!parent) return {0, 0};
+    UiRect p = parent->Rect();
+    return p.Min() + p.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+void RectTransform::SyncSelf() {
+    SceneObject& o = Object();
+    Vec3 local = o.LocalPosition();
+    Vec2 now{local.x, local.y};
+    const SceneObject* parent = o.Parent();
+    bool parentChanged = !synced || parent != syncedParent || (parent && !(parent->Id() == syncedParentId));
+    Vec2 reference = Reference();
+    // Moved from outside since our last write: the anchored position follows the object. After a new parent
+    // that kept the local placement, the anchored position is kept instead.
+    if (synced && now != writtenLocal) anchoredPosition = now - (parentChanged ? reference : appliedReference);
+    Vec2 want = reference + anchoredPosition;
+    if (want != now) o.SetLocalPosition({want.x, want.y, local.z});
+    writtenLocal = want;
+    appliedReference = reference;
+    syncedParent = parent;
+    syncedParentId = parent ? parent->Id() : TrackId{};
+    synced = true;
+}
+
+void RectTransform::Sync() {
+    // Top-down over the chain of rects above, so each reads a parent already in step.
+    RectTransform* chain[64];
+    int count = 0;
+    for (RectTransform* r = this; r && count < 64; r = r->ParentRect()) chain[count++] = r;
+    for (int i = count - 1; i >= 0; --i) {
+        if (Canvas* canvas = chain[i]->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot())
+            canvas->FitToScreen();
+        chain[i]->SyncSelf();
+    }
+}
+
+Vec2 RectTransform::AnchoredPosition() {
+    Sync();
+    return anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 value) {
+    Sync();
+    if (value == anchoredPosition) return;
+    anchoredPosition = value;
+    SyncSelf();
+    if (RectTransform* parent = ParentRect()) LayoutRebuilder::MarkDirty(parent);
+}
+
+void RectTransform::SetAnchorMin(Vec2 value) { SetAnchors(value, anchorMax); }
+void RectTransform::SetAnchorMax(Vec2 value) { SetAnchors(anchorMin, value); }
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    Sync();
+    if (min == anchorMin && max == anchorMax) return;
+    anchorMin = min;
+    anchorMax = max;
+    SyncSelf();
+    Changed();
+}
+
+void RectTransform::SetPivot(Vec2 value) {
+    Sync();
+    if (value == pivot) return;
+    // The rect stays where it is: the anchored position moves with the pivot.
+    Vec2 size = Size();
+    anchoredPosition += (value - pivot) * size;
+    pivot = value;
+    SyncSelf();
+    Changed();
+}
+
+void RectTransform::SetSizeDelta(Vec2 value) {
+    Sync();
+    if (value == sizeDelta) return;
+    sizeDelta = value;
+    Changed();
+}
+
+void RectTransform::Stretch() {
+    SetAnchors({0, 0}, {1, 1});
+    SetSizeDelta({0, 0});
+    SetAnchoredPosition({0, 0});
+}
+
+void RectTransform::SetSize(int axis, float size) {
+    RectTransform* parent = ParentRect();
+    float parentSize = parent ? parent->Size()[axis] : 0;
+    Vec2 delta = sizeDelta;
+    delta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
+    SetSizeDelta(delta);
+}
+
+void RectTransform::SetInsetFromParentEdge(int axis, float inset, float size) {
+    Sync();
+    // x hangs from the left edge (anchor 0), y from the top (anchor 1), as lists read.
+    float edge = axis == 0 ? 0.0f : 1.0f;
+    Vec2 min = anchorMin, max = anchorMax, delta = sizeDelta, position = anchoredPosition;
+    min[axis] = max[axis] = edge;
+    delta[axis] = size;
+    position[axis] = axis == 0 ? inset + size * pivot[axis] : -inset - size * (1 - pivot[axis]);
+    bool changed = min != anchorMin || max != anchorMax || delta != sizeDelta || position != anchoredPosition;
+    if (!changed) return;
+    anchorMin = min;
+    anchorMax = max;
+    sizeDelta = delta;
+    anchoredPosition = position;
+    SyncSelf();
+    Changed();
+}
+
+std::array<Vec2, 4> RectTransform::WorldCorners() {
+    Sync();
+    UiRect r = Rect();
+    SceneObject& o = Object();
+    auto world = [&](float x, float y) {
+        Vec3 p = o.TransformPoint({x, y, 0});
+        return Vec2{p.x, p.y};
+    };
+    return {world(r.x, r.y), world(r.x, r.y + r.height), world(r.x + r.width, r.y + r.height),
+            world(r.x + r.width, r.y)};
+}
+
+UiRect RectTransform::WorldBounds() {
+    auto c = WorldCorners();
+    Vec2 lo = c[0], hi = c[0];
+    for (Vec2 p : c) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    return UiRect::FromMinMax(lo, hi);
+}
+
+std::optional<Vec2> RectTransform::WorldToLocal(Vec2 world) {
+    Sync();
+    // The ray straight into the screen through the point, met with the rect's plane.
+    const Mat4& m = Object().LocalToWorld();
+    Vec3 origin = Vec3(m[3]), axisX = Vec3(m[0]), axisY = Vec3(m[1]);
+    Vec3 normal = glm::cross(axisX, axisY);
+    if (std::abs(normal.z) < 1e-6f) return std::nullopt;
+    float z = origin.z - (normal.x * (world.x - origin.x) + normal.y * (world.y - origin.y)) / normal.z;
+    Vec3 local = Object().InverseTransformPoint({world.x, world.y, z});
+    return Vec2{local.x, local.y};
+}
+
+Vec2 RectTransform::LocalToWorld(Vec2 local) {
+    Sync();
+    Vec3 p = Object().TransformPoint({local.x, local.y, 0});
+    return {p.x, p.y};
+}
+
+std::optional<Vec2> RectTransform::ScreenToLocal(Vec2 screen) { return WorldToLocal(screen / Canvas::ScaleFactor()); }
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) {
+    auto local = ScreenToLocal(screen);
+    return local && Rect().Contains(*local);
+}
+
+void RectTransform::SetScreenPosition(Vec2 screen) {
+    Sync();
+    Vec2 world = screen / Canvas::ScaleFactor();
+    Vec3 p = Object().Position();
+    Object().SetPosition({world.x, world.y, p.z});
+    Sync();
+}

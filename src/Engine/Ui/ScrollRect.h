@@ -1,0 +1,59 @@
+// A scroll view: content larger than its viewport moves under the pointer's drag, with inertia after release and
+// elastic (or clamped) edges, and by the wheel. The viewport clips the content through a RectMask.
+// Rule: place the content as a child of the viewport with a top-left pivot; the view keeps it inside its bounds
+// on every frame, so code may resize the content freely.
+#pragma once
+
+#include "Engine/Core/Event.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/RectTransform.h"
+
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
+public:
+    enum class Movement { Unrestricted, Elastic, Clamped };
+
+    void Describe(Fields& fields) override;
+
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // the view's own rect when unset
+    bool horizontal = false, vertical = true;
+    Movement movement = Movement::Elastic;
+    float elasticity = 0.1f;  // seconds to spring back
+    bool inertia = true;
+    float decelerationRate = 0.135f;  // the velocity's fraction left after one second
+    float scrollSensitivity = 60;     // canvas units per wheel step
+
+    Vec2 Velocity() const { return velocity; }
+    void StopMovement() { velocity = {0, 0}; }
+    // 0 at the left or bottom, 1 at the right or top; per axis.
+    Vec2 NormalizedPosition();
+    void SetNormalizedPosition(Vec2 position);
+    Event<Vec2> onValueChanged;
+
+    void OnBeginDrag(UiPointerEvent& event) override;
+    void OnDrag(UiPointerEvent& event) override;
+    void OnEndDrag(UiPointerEvent& event) override;
+    void OnScroll(UiPointerEvent& event) override;
+
+    // How far the content must move to sit inside its bounds, after moving it by delta.
+    Vec2 OffsetFor(Vec2 delta);
+
+private:
+    void OnLateFrame() override;
+    void OnDisable() override;
+    RectTransform* View();
+    // The content's rect and the view's, in the view's own space.
+    UiRect ContentBounds();
+    void SetContentPosition(Vec2 position);
+
+    Vec2 velocity{0, 0};
+    bool dragging = false;
+    Vec2 dragStartPointer{0, 0}, dragStartContent{0, 0};
+    Vec2 previousPosition{0, 0};
+    bool hasPrevious = false;
+};

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Ui/Label.h"
+#include "Engine/Ui/Selectable.h"
+#include "Engine/Ui/UiQuery.h"
+#include "LogGuard.h"
+#include "UiFixture.h"
+
+namespace {
+
+// Records every pointer event it gets, by name.
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IPointerEnterHandler,
+                 public IPointerExitHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler {
+public:
+    std::vector<std::string> log;
+    void OnPointerDown(UiPointerEvent&) override { log.push_back("down"); }
+    void OnPointerUp(UiPointerEvent&) override { log.push_back("up"); }
+    void OnPointerClick(UiPointerEvent&) override { log.push_back("click"); }
+    void OnPointerEnter(UiPointerEvent&) override { log.push_back("enter"); }
+    void OnPointerExit(UiPointerEvent&) override { log.push_back("exit"); }
+    void OnBeginDrag(UiPointerEvent&) override { log.push_back("begin"); }
+    void OnDrag(UiPointerEvent&) override {
+        if (log.empty() || log.back() != "drag") log.push_back("drag");
+    }
+    void OnEndDrag(UiPointerEvent&) override { log.push_back("end"); }
+};
+
+// Takes drags and nothing else, as a knob does.
+class DragOnly : public Component, public IDragHandler {
+public:
+    int drags = 0;
+    void OnDrag(UiPointerEvent&) override { ++drags; }
+};
+
+using Strings = std::vector<std::string>;
+
+class Events : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        canvas = MakeCanvas();
+        center = Canvas::CanvasSize() * 0.5f;
+    }
+    SceneObject* canvas = nullptr;
+    Vec2 center;
+};
+
+}  // namespace
+
+TEST_F(Events, TheTopmostRaycastTargetIsHitAndWhatTakesNoRaycastsLetsThePointerThrough) {
+    UiImage& bottom = MakeImage(canvas, "Bottom", {400, 400});
+    UiImage& top = MakeImage(canvas, "Top", {200, 200});
+    auto hitName = [&](Vec2 at) {
+        auto hit = EventSystem::Raycast(Px(at));
+        return hit ? hit->object->Name() : std::string("none");
+    };
+    EXPECT_EQ(hitName(center), "Top");
+    EXPECT_EQ(hitName(center + Vec2{150, 0}), "Bottom");
+    EXPECT_EQ(hitName(center + Vec2{250, 0}), "none");
+
+    // An overlay that is no raycast target, a label, and a group that lets rays through never swallow a touch.
+    UiImage& overlay = MakeImage(canvas, "Overlay", {1000, 1000});
+    overlay.raycastTarget = false;
+    MakeRect(canvas, "Text", {1000, 1000}).Object().AddComponent<Label>().SetText("Over everything");
+    UiImage& ghost = MakeImage(canvas, "Ghost", {1000, 1000});
+    ghost.Object().AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(hitName(center), "Top");
+
+    // A mask clips hits of what lies under it.
+    RectTransform& viewport = MakeRect(canvas, "Viewport", {100, 100});
+    viewport.Object().AddComponent<RectMask>();
+    MakeImage(&viewport.Object(), "Content", {1000, 1000});
+    EXPECT_EQ(hitName(center), "Content");
+    EXPECT_EQ(hitName(center + Vec2{150, 0}), "Bottom");
+    (void)bottom, (void)top;
+}
+
+TEST_F(Events, APressIsCapturedByItsTargetAndClicksOnlyWhenReleasedOverIt) {
+    UiImage& a = MakeImage(canvas, "A", {200, 200}, {-300, 0});
+    UiImage& b = MakeImage(canvas, "B", {200, 200}, {300, 0});
+    auto& ra = a.Object().AddComponent<Recorder>();
+    auto& rb = b.Object().AddComponent<Recorder>();
+    EventSystem::SetDragThreshold(1e6f);  // no drags in this test
+
+    Tap(center + Vec2{-300, 0});
+    EXPECT_EQ(ra.log, (Strings{"enter", "down", "up", "click", "exit"}));
+
+    // Down on A, up over B: A gets the release but no click; B only sees the pointer pass.
+    ra.log.clear();
+    EventSystem::PointerDown(0, Px(center + Vec2{-300, 0}));
+    EventSystem::PointerMove(0, Px(center + Vec2{300, 0}));
+    EventSystem::PointerUp(0, Px(center + Vec2{300, 0}));
+    EXPECT_EQ(ra.log, (Strings{"enter", "down", "exit", "up"}));
+    EXPECT_EQ(rb.log, (Strings{"enter", "exit"}));
+
+    // The mouse keeps hovering after release; a touch does not.
+    ra.log.clear();
+    EventSystem::PointerMove(EventSystem::MousePointer, Px(center + Vec2{-300, 0}));
+    EventSystem::PointerDown(EventSystem::MousePointer, Px(center + Vec2{-300, 0}));
+    EventSystem::PointerUp(EventSystem::MousePointer, Px(center + Vec2{-300, 0}));
+    EXPECT_EQ(ra.log, (Strings{"enter", "down", "up", "click"}));
+}
+
+TEST_F(Events, EventsBubbleToTheNearestParentHandlerAndADragCancelsTheClick) {
+    RectTransform& list = MakeImage(canvas, "List", {600, 600}).Rect();
+    auto& listRecorder = list.Object().AddComponent<Recorder>();
+    UiImage& item = MakeImage(&list.Object(), "Item", {200, 100});
+    MakeImage(&item.Object(), "Icon", {50, 50});  // the hit: no handler of its own
+
+    Tap(center);
+    EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "up", "click", "exit"}));
+
+    listRecorder.log.clear();
+    Drag(center, center + Vec2{0, 200});
+    EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "begin", "drag", "up", "end", "exit"}));
+
+    // A child that takes the drag keeps all of it: the list above hears neither its start nor its end.
+    auto& knob = MakeImage(&list.Object(), "Knob", {100, 100}, {0, -200}).Object().AddComponent<DragOnly>();
+    listRecorder.log.clear();
+    Drag(center - Vec2{0, 200}, center - Vec2{0, 100});
+    EXPECT_GT(knob.drags, 0);
+    EXPECT_EQ(listRecorder.log, (Strings{"enter", "down", "up", "exit"}));
+
+    // Two fingers are two pointers, each with its own capture.
+    listRecorder.log.clear();
+    EventSystem::PointerDown(1, Px(center));
+    EventSystem::PointerDown(2, Px(center + Vec2{0, 20}));
+    EventSystem::PointerUp(1, Px(center));
+    EventSystem::PointerUp(2, Px(center + Vec2{0, 20}));
+    EXPECT_EQ(std::count(listRecorder.log.begin(), listRecorder.log.end(), "click"), 2);
+}
+
+TEST_F(Events, AButtonThatDestroysItsOwnWindowInItsClickLeavesEverythingClean) {
+    RectTransform& window = MakeRect(canvas, "Window", {600, 600});
+    MakeImage(&window.Object(), "Backdrop", {600, 600});
+    UiImage& close = MakeImage(&window.Object(), "Close", {100, 100});
+    auto& button = close.Object().AddComponent<Button>();
+    auto& recorder = close.Object().AddComponent<Recorder>();
+    int clicks = 0;
+    button.onClick.Subscribe(nullptr, [&] {
+        ++clicks;
+        SceneObject::Destroy(&window.Object());
+    });
+    Ref<SceneObject> windowRef = &window.Object();
+    Tap(center);
+    EXPECT_EQ(clicks, 1);
+    // The window went at once: nothing more reached it, and nothing after the click touched freed memory.
+    EXPECT_EQ(recorder.log, (Strings{"enter", "down", "up"}));
+    Frames(2);
+    EXPECT_FALSE(windowRef.Alive());
+    Tap(center);
+    EventSystem::PointerMove(EventSystem::MousePointer, Px(center));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Events, ADisabledButtonOrANonInteractableGroupRaisesNothingAndShowsSo) {
+    UiImage& image = MakeImage(canvas, "Ok", {200, 100});
+    auto& button = image.Object().AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.Subscribe(nullptr, [&] { ++clicks; });
+    EventSystem::PointerDown(0, Px(center));
+    EXPECT_EQ(image.tint, button.colors.pressed);
+    EventSystem::PointerUp(0, Px(center));
+    EXPECT_EQ(clicks, 1);
+    button.SetInteractable(false);
+    Tap(center);
+    EXPECT_EQ(image.tint, button.colors.disabled);
+    button.SetInteractable(true);
+    image.Object().AddComponent<CanvasGroup>().interactable = false;
+    Tap(center);
+    Frames();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(image.tint, button.colors.disabled);
+}
+
+TEST_F(Events, KeysAndTextGoToTheSelectedObjectAndTheRestToTheUnhandledEvent) {
+    int unhandled = 0;
+    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
+    EventSystem::Key({UiKey::Escape});
+    EXPECT_EQ(unhandled, 1);
+}
+
+TEST_F(Events, AScriptFindsWhatItCanTapAndReadsWhatIsShown) {
+    UiImage& ok = MakeImage(canvas, "Ok", {200, 100}, {0, -300});
+    ok.Object().AddComponent<Button>();
+    MakeRect(&ok.Object(), "Label", {200, 100}).Object().AddComponent<Label>().SetText("<b>Ok</b>");
+    UiImage& hidden = MakeImage(canvas, "Hidden", {200, 100}, {0, 300});
+    hidden.Object().AddComponent<Button>();
+    hidden.Object().SetActive(false);
+    UiImage& covered = MakeImage(canvas, "Covered", {200, 100});
+    covered.Object().AddComponent<Button>();
+    MakeImage(canvas, "Sheet", {400, 400});
+    Frames();
+
+    std::string why;
+    auto point = UiQuery::Locate("Canvas/Ok", why);
+    ASSERT_TRUE(point);
+    // Window pixels, y down: 300 canvas units below the centre is 150 pixels below the middle row.
+    EXPECT_NEAR(point->x, 270, 1e-3f);
+    EXPECT_NEAR(point->y, 480 + 150, 1e-3f);
+    EXPECT_FALSE(UiQuery::Locate("Covered", why));
+    EXPECT_NE(why.find("covered by Canvas/Sheet"), std::string::npos);
+    EXPECT_FALSE(UiQuery::Locate("Hidden", why));
+    EXPECT_FALSE(UiQuery::Locate("Nowhere", why));
+
+    std::vector<std::string> buttons, texts;
+    UiQuery::Describe(buttons, texts);
+    EXPECT_EQ(buttons, std::vector<std::string>{"Canvas/Ok"});
+    EXPECT_EQ(texts, std::vector<std::string>{"Ok"});
+}

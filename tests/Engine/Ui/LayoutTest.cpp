@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Ui/Label.h"
+#include "Engine/Ui/Layout.h"
+#include "UiFixture.h"
+
+namespace {
+
+class Layouts : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        canvas = MakeCanvas();
+    }
+    // A group's rect with its bottom-left corner at world (0, 0), so child positions read directly.
+    RectTransform& Panel(Vec2 size) {
+        RectTransform& panel = MakeRect(canvas, "Panel", size);
+        panel.SetAnchors({0, 0}, {0, 0});
+        panel.SetPivot({0, 0});
+        panel.SetAnchoredPosition({0, 0});
+        return panel;
+    }
+    static RectTransform& Child(RectTransform& parent, const char* name, Vec2 size = {10, 10}) {
+        return MakeRect(&parent.Object(), name, size);
+    }
+    static LayoutElement& Element(RectTransform& rect, float preferred, float flexible = -1) {
+        auto& e = rect.Object().AddComponent<LayoutElement>();
+        e.preferredWidth = e.preferredHeight = preferred;
+        e.flexibleWidth = e.flexibleHeight = flexible;
+        return e;
+    }
+    static UiRect World(RectTransform& r) { return r.WorldBounds(); }
+
+    SceneObject* canvas = nullptr;
+};
+
+void ExpectRect(UiRect actual, UiRect expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.width, expected.width, 1e-3f);
+    EXPECT_NEAR(actual.height, expected.height, 1e-3f);
+}
+
+}  // namespace
+
+TEST_F(Layouts, ARowSharesItsRoomByPreferredAndFlexibleSizesInsideThePadding) {
+    RectTransform& panel = Panel({500, 100});
+    auto& row = panel.Object().AddComponent<HorizontalLayoutGroup>();
+    row.padding = {10, 20, 5, 5};
+    row.spacing = 10;
+    row.childForceExpandWidth = false;
+    RectTransform& a = Child(panel, "A");
+    RectTransform& b = Child(panel, "B");
+    RectTransform& c = Child(panel, "C");
+    Element(a, 100);
+    Element(b, 50, 1);
+    Element(c, 50, 3);
+    Frames();
+    // 500 - 30 padding - 20 spacing - 200 preferred = 250 spare, split 1 : 3 between B and C.
+    ExpectRect(World(a), {10, 5, 100, 90});
+    ExpectRect(World(b), {120, 5, 50 + 62.5f, 90});
+    ExpectRect(World(c), {242.5f, 5, 50 + 187.5f, 90});
+    LayoutSizes reported = LayoutRebuilder::SizesOf(panel, 0);
+    EXPECT_FLOAT_EQ(reported.preferred, 250);
+}
+
+TEST_F(Layouts, AColumnAlignsChildrenItDoesNotSizeAndSkipsIgnoredOnes) {
+    RectTransform& panel = Panel({300, 400});
+    auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();
+    column.childControlWidth = column.childControlHeight = false;
+    column.childForceExpandWidth = column.childForceExpandHeight = false;
+    column.childAlignment = ChildAlignment::MiddleCenter;
+    column.spacing = 20;
+    RectTransform& a = Child(panel, "A", {100, 50});
+    RectTransform& b = Child(panel, "B", {200, 30});
+    RectTransform& free = Child(panel, "Free", {10, 10});
+    free.Object().AddComponent<LayoutElement>().ignoreLayout = true;
+    Frames();
+    // 100 high block (50 + 20 + 30), centred in 400: from 150 below the top.
+    ExpectRect(World(a), {100, 400 - 150 - 50, 100, 50});
+    ExpectRect(World(b), {50, 400 - 150 - 100, 200, 30});
+    ExpectRect(World(free), {145, 195, 10, 10});
+}
+
+TEST_F(Layouts, AGridFillsRowsFromTheTopLeftAndAFitterSizesToIt) {
+    RectTransform& panel = Panel({0, 0});
+    auto& grid = panel.Object().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {100, 50};
+    grid.spacing = {10, 5};
+    grid.padding = {5, 5, 5, 5};
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 3;
+    auto& fitter = panel.Object().AddComponent<ContentSizeFitter>();
+    fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(&Child(panel, "Cell"));
+    Frames();
+    EXPECT_FLOAT_EQ(panel.Size().x, 5 + 3 * 100 + 2 * 10 + 5);
+    EXPECT_FLOAT_EQ(panel.Size().y, 5 + 2 * 50 + 5 + 5);
+    ExpectRect(World(*cells[0]), {5, 115 - 5 - 50, 100, 50});
+    ExpectRect(World(*cells[4]), {5 + 110, 115 - 5 - 105, 100, 50});
+
+    // A new child is noticed in the next layout pass, without anyone marking it.
+    Child(panel, "Late");
+    Frames();
+    EXPECT_FLOAT_EQ(panel.Size().y, 5 + 2 * 50 + 5 + 5);
+    for (int i = 0; i < 2; ++i) Child(panel, "More");
+    Frames();
+    EXPECT_FLOAT_EQ(panel.Size().y, 5 + 3 * 50 + 2 * 5 + 5);
+}
+
+TEST_F(Layouts, AFittedColumnOfLabelsGrowsWithWrappedTextAndForceRebuildMeasuresAtOnce) {
+    RectTransform& panel = Panel({400, 0});
+    auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();
+    column.childForceExpandHeight = false;
+    panel.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    RectTransform& text = Child(panel, "Text");
+    auto& label = text.Object().AddComponent<Label>();
+    label.SetText("One line");
+    LayoutRebuilder::ForceRebuild(panel);
+    float oneLine = panel.Size().y;
+    EXPECT_GT(oneLine, 30);
+    label.SetText("Many words that cannot possibly fit on one line of four hundred units at this size");
+    LayoutRebuilder::ForceRebuild(panel);
+    EXPECT_GT(panel.Size().y, oneLine * 2.5f);
+    EXPECT_FLOAT_EQ(text.Size().x, 400);
+}

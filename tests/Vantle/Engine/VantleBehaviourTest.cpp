@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../Engine/Scene/SceneFixture.h"
+#include "LogGuard.h"
+#include "Vantle/Engine/Singleton.h"
+#include "Vantle/Engine/VantleBehaviour.h"
+
+namespace {
+
+std::vector<std::string> ticks;
+
+class Ticker : public VantleBehaviour {
+public:
+    std::string label;
+    std::function<void()> onTick;
+
+    bool Initialize() override {
+        if (!VantleBehaviour::Initialize()) return false;
+        callTick = true;
+        callLateTick = true;
+        return true;
+    }
+
+protected:
+    void Tick() override {
+        ticks.push_back(label);
+        if (auto call = onTick) call();
+    }
+    void LateTick() override { ticks.push_back(label + ":late"); }
+};
+
+Ticker& MakeTicker(const std::string& label, SceneObject* parent = nullptr) {
+    auto& ticker = SceneObject::Create(label, parent)->AddComponent<Ticker>();
+    ticker.label = label;
+    ticker.Initialize();
+    return ticker;
+}
+
+size_t LiveEntries() {
+    size_t count = 0;
+    for (auto* entry : VantleBehaviour::Instances()) count += entry != nullptr;
+    return count;
+}
+
+}  // namespace
+
+class TickRegistry : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        VantleBehaviour::CleanupInstances();
+        ticks.clear();
+    }
+};
+
+TEST_F(TickRegistry, ACreatedComponentIsFirstTickedInTheNextPass) {
+    Ticker& a = MakeTicker("a");
+    a.onTick = [] {
+        static bool once = false;
+        if (!once) MakeTicker("b");
+        once = true;
+    };
+    VantleBehaviour::CallTick();
+    EXPECT_EQ(ticks, std::vector<std::string>{"a"});
+    ticks.clear();
+    VantleBehaviour::CallTick();
+    EXPECT_EQ(ticks, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(TickRegistry, ADestroyedComponentIsSkippedAndItsEntryStaysEmptyUntilCleanup) {
+    Ticker& a = MakeTicker("a");
+    Ticker& b = MakeTicker("b");
+    MakeTicker("c");
+    a.onTick = [&b] { SceneObject::Destroy(&b.Object()); };
+    size_t before = VantleBehaviour::Instances().size();
+    VantleBehaviour::CallTick();
+    EXPECT_EQ(ticks, (std::vector<std::string>{"a", "c"}));
+
+    Frames(1);  // destruction runs at the end of the frame: the entry is emptied in place
+    EXPECT_EQ(VantleBehaviour::Instances().size(), before);
+    EXPECT_EQ(LiveEntries(), before - 1);
+    VantleBehaviour::CleanupInstances();
+    EXPECT_EQ(VantleBehaviour::Instances().size(), before - 1);
+}
+
+TEST_F(TickRegistry, InactiveDisabledAndDisposedComponentsAreNotTicked) {
+    Ticker& hidden = MakeTicker("hidden");
+    Ticker& off = MakeTicker("off");
+    Ticker& gone = MakeTicker("gone");
+    hidden.Object().SetActive(false);
+    off.SetEnabled(false);
+    gone.Dispose();
+    VantleBehaviour::CallTick();
+    EXPECT_TRUE(ticks.empty());
+
+    hidden.Object().SetActive(true);
+    off.SetEnabled(true);
+    VantleBehaviour::CallTick();
+    VantleBehaviour::CallLateTick();
+    EXPECT_EQ(ticks, (std::vector<std::string>{"hidden", "off", "hidden:late", "off:late"}));
+}
+
+TEST_F(TickRegistry, AThrowingTickEndsOnlyItsOwnCall) {
+    Ticker& a = MakeTicker("a");
+    MakeTicker("b");
+    a.onTick = [] { throw std::runtime_error("tick failed"); };
+    ExpectLoggedError("tick failed");
+    VantleBehaviour::CallTick();
+    EXPECT_EQ(ticks, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(TickRegistry, InitializeRunsOnceAndDisposeDestroysTheObjectOnce) {
+    Ticker& a = MakeTicker("a");
+    EXPECT_FALSE(a.Initialize());
+    Ref<SceneObject> object = &a.Object();
+    a.Dispose();
+    a.Dispose();
+    EXPECT_TRUE(object->IsDestroyed());
+    Frames(1);
+    EXPECT_FALSE(object);
+
+    // After DontDestroyOnDispose only the component goes.
+    Ticker& b = MakeTicker("b");
+    Ref<SceneObject> kept = &b.Object();
+    b.DontDestroyOnDispose();
+    b.Dispose();
+    Frames(1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetComponent<Ticker>(), nullptr);
+}
+
+TEST_F(TickRegistry, RegisteringTwiceNamesTheObject) {
+    Ticker& a = MakeTicker("twice");
+    try {
+        VantleBehaviour::RegisterInstance(&a);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "already registered twice");
+    }
+}
+
+namespace {
+
+struct Service : IDisposable {
+    std::vector<std::string>* order = nullptr;
+    std::string name;
+    void Dispose() override { order->push_back(name); }
+};
+struct First : Service {};
+struct Second : Service {};
+struct NotDisposable {};
+
+}  // namespace
+
+TEST(SingletonRegistry, ReleaseAllDisposesNewestFirstAndLeavesNothing) {
+    std::vector<std::string> order;
+    First first;
+    first.order = &order;
+    first.name = "first";
+    Second second;
+    second.order = &order;
+    second.name = "second";
+    Singleton::RegisterInstance<First>(&first);
+    Singleton::RegisterInstance<Second>(&second);
+    EXPECT_EQ(Singleton::Get<First>(), &first);
+    EXPECT_THROW(Singleton::RegisterInstance<First>(&first), std::runtime_error);
+
+    Singleton::ReleaseAll();
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(Singleton::Get<First>(), nullptr);
+    EXPECT_FALSE(Singleton::Exists<Second>());
+    Singleton::ReleaseAll();  // empty: nothing
+
+    // Unregistering an absent type only warns.
+    Singleton::UnregisterInstance<First>();
+    Singleton::ReleaseInstance<First>(&first);
+    EXPECT_EQ(order.size(), 2u);
+
+    NotDisposable plain;
+    Singleton::RegisterInstance<NotDisposable>(&plain);
+    EXPECT_THROW(Singleton::ReleaseAll(), std::bad_cast);
+    EXPECT_EQ(Singleton::Count(), 0u);
+}

@@ -8,6 +8,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/PopulationService.h"
+#include "Game/Progression/GameBalanceConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
 
 REGISTER_COMPONENT(ColonistDirector);
@@ -42,8 +43,9 @@ bool ColonistDirector::TrySpawnColony(ConstructionSite* site) {
 }
 
 int ColonistDirector::ComputeTargetTotal() const {
-    if (refs.colonistTargetCount && refs.populationService)
-        return refs.colonistTargetCount(static_cast<int>(std::nearbyint(refs.populationService->CurrentPopulation())));
+    if (refs.balanceConfig && refs.populationService)
+        return refs.balanceConfig->GetColonistTargetCount(
+            static_cast<int>(std::nearbyint(refs.populationService->CurrentPopulation())));
     return refs.config->colonistsPerBase * std::max<int>(1, static_cast<int>(colonies.size()));
 }
 

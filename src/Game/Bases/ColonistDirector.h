@@ -14,6 +14,7 @@
 #include "Game/Bases/ColonistView.h"
 #include "Game/Bases/ConstructionSiteService.h"
 
+struct GameBalanceConfig;
 class PopulationService;
 class Template;
 
@@ -37,8 +38,7 @@ public:
         SceneObject* dravikTransform = nullptr;
         std::shared_ptr<const Template> colonistPrefab;
         IWorldOrigin* origin = nullptr;
-        // The balance's colonist count for a whole population; none leaves the count to colonistsPerBase.
-        std::function<int(int population)> colonistTargetCount;
+        const GameBalanceConfig* balanceConfig = nullptr;
         const PopulationService* populationService = nullptr;
     };
 

@@ -7,6 +7,8 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
+#include "Game/Movement/CollisionShapes.h"
+#include "Game/Movement/StaticObstacle.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Vantle/Core/DebugUtils.h"
 
@@ -289,9 +291,10 @@ void ColonistView::HandleStuck() {
 void ColonistView::ResolveDravikOverlap() {
     if (!dravikTransform || !dravikController) return;
     Vec3 here = Object().Position();
-    Vec3 pushed = PlaneCircles::ResolveCircleCircle(here, config.collisionRadius, dravikTransform->Position(),
-                                                    dravikController->Radius());
-    PlaceAt({pushed.x, here.y, pushed.z});
+    Vec3 vehicle = dravikTransform->Position();
+    Vec2 pushed = CollisionShapes::ResolveCircleCircle(Vec2(here.x, here.z), config.collisionRadius,
+                                                       Vec2(vehicle.x, vehicle.z), dravikController->Radius());
+    PlaceAt({pushed.x, here.y, pushed.y});
 }
 
 void ColonistView::SetAnimatorSuspended(bool suspended) {
@@ -331,7 +334,10 @@ bool ColonistView::HasOpenCameraHeading(Vec3 position) const {
 
 bool ColonistView::HeadingClear(Vec3 from, Vec3 to) {
     int n = std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / 0.6f)));
-    for (int i = 0; i <= n; ++i)
-        if (StaticObstacles::AnyOverlaps(from + (to - from) * (static_cast<float>(i) / n), 0.25f)) return false;
+    for (int i = 0; i <= n; ++i) {
+        Vec3 point = from + (to - from) * (static_cast<float>(i) / n);
+        for (const StaticObstacle* obstacle : StaticObstacle::All())
+            if (obstacle->Overlaps(Vec2(point.x, point.z), 0.25f)) return false;
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/DravikHealZone.h"
+#include "Game/Movement/CollisionShapes.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "Vantle/Core/DebugUtils.h"
 
@@ -72,7 +73,7 @@ void ConstructionSite::DepositAvailable(IGameInventory* inventory) {
         auto type = static_cast<GameResourceType>(i);
         int need = RemainingForCurrentStage(type);
         if (need <= 0) continue;
-        int paid = inventory->SpendUpTo(*ResourceTypeName(type), need);
+        int paid = inventory->SpendUpTo(std::string(*ResourceTypeName(type)), need);
         if (paid <= 0) continue;
         deposited = deposited.WithAdded(type, paid);
         paidAny = true;
@@ -136,8 +137,8 @@ void ConstructionSite::OnFrame() {
     bool visible = false;
     bool tracking = dravikTransform && config && !IsCompleted();
     if (tracking)
-        visible = PlaneCircles::CircleVsCircle(Object().Position(), config->interactRadius, dravikTransform->Position(),
-                                               0, 2);
+        visible = CollisionShapes::CircleVsCircle(Object().Position(), config->interactRadius,
+                                                  dravikTransform->Position(), 0, 2);
     if (visible == infoCardVisible) return;
     if (visible)
         FillInfoCard();

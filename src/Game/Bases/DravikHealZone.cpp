@@ -7,6 +7,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
+#include "Game/Movement/CollisionShapes.h"
 
 REGISTER_COMPONENT(DravikHealZone);
 
@@ -42,7 +43,7 @@ void DravikHealZone::OnFrame() {
     UpdateDialogueState();
     if (dialogueSuppressed || !dravikHealth || !dravikTransform) return;
     Vec3 zone = Object().Position(), vehicle = dravikTransform->Position();
-    bool inRange = PlaneCircles::CircleVsCircle(zone, healRadius, vehicle, 0, 2);
+    bool inRange = CollisionShapes::CircleVsCircle(zone, healRadius, vehicle, 0, 2);
     float hp = dravikHealth->CurrentHp(), maxHp = dravikHealth->MaxHp();
     if (inRange && hp < maxHp) {
         if (!healing) {

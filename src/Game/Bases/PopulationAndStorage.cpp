@@ -97,6 +97,6 @@ float StorageCapacityService::GetRemaining(const IGameInventory& inventory, Game
     std::optional<float> capacity = GetCapacity(type);
     if (!capacity) return std::numeric_limits<float>::infinity();
     auto name = ResourceTypeName(type);
-    float held = static_cast<float>(inventory.GetAmount(name ? *name : ""));
+    float held = static_cast<float>(inventory.GetAmount(std::string(name ? *name : "")));
     return std::max(0.0f, *capacity - held);
 }

@@ -60,7 +60,7 @@ TEST_F(Service, ActiveBasesGetLoadoutsAndCompletingSitesJoinUnlessTheyStayPlain)
     EXPECT_TRUE(Base("Main").IsBuilt("farm"));
     EXPECT_EQ(*service->DisplayNames().Find("Main"), "ui/construction/site");
 
-    inventory.items["Iron"] = 2;
+    inventory.Set("Iron", 2);
     sites->Sites()[1]->DepositAvailable(&inventory);
     sites->Sites()[2]->DepositAvailable(&inventory);
     ASSERT_EQ(service->Loadouts().Size(), 2u);
@@ -116,7 +116,7 @@ TEST_F(Service, ABaseWhoseVisualIsStillLoadingIsBoundInTheFirstFrameItExists) {
                            "components": [{"type": "ServiceTestFarm", "lineId": "farm"}]}]})");
     Site("Far", 2, true, "Base");
     Start();
-    inventory.items["Iron"] = 1;
+    inventory.Set("Iron", 1);
     sites->Sites()[0]->DepositAvailable(&inventory);
     ASSERT_TRUE(service->FindLoadout("Far"));
     EXPECT_FALSE(Base("Far").IsAttached());

@@ -57,7 +57,7 @@ TEST_F(Loadouts, ASaveIsRestoredWithLegacyIdsBrokenLinesAndTheCoreLinesAdded) {
 TEST_F(Loadouts, ElectricityMayStayInDeficitOnlyWhenAnUpgradeDoesNotDeepenIt) {
     auto base = BaseLoadout::CreateDefault("A", &registry, std::vector<std::string>{"generator", "pump"});
     EXPECT_EQ(base.AvailableElectricity(), -2);
-    inventory.items["Iron"] = 100;
+    inventory.Set("Iron", 100);
     EXPECT_EQ(base.CanUpgrade(Line("generator"), inventory, nullptr, false), Upgrade::Ok);
     EXPECT_EQ(base.CanUpgrade(Line("pump"), inventory, nullptr, false), Upgrade::Ok);  // 12 -> 11
     EXPECT_EQ(base.CanUpgrade(Line("farm"), inventory, nullptr, false), Upgrade::ElectricityOverBudget);
@@ -68,7 +68,7 @@ TEST_F(Loadouts, BuildKitsSkipEveryCheckButTheTier) {
     EXPECT_EQ(base.CanUpgrade(Line("hab"), inventory, nullptr, true), Upgrade::AlreadyMaxTier);
     EXPECT_EQ(base.CanUpgrade(Line("generator"), inventory, nullptr, true), Upgrade::NotEnoughResources);
     EXPECT_EQ(base.CanUpgrade(Line("generator"), inventory, nullptr, false), Upgrade::NotEnoughResources);
-    inventory.items["generator"] = 1;
+    inventory.Set("generator", 1);
     EXPECT_EQ(base.Upgrade(Line("generator"), inventory, nullptr, true), Upgrade::Ok);
     EXPECT_EQ(base.CurrentTier("generator"), 2);
     EXPECT_EQ(inventory.GetAmount("generator"), 0);
@@ -78,10 +78,10 @@ TEST_F(Loadouts, AnUpgradePaysRaisesTheTierAndNotifiesWhileARefusalChangesNothin
     auto base = BaseLoadout::CreateDefault("A", &registry, std::nullopt);
     int changes = 0;
     base.onChanged.Subscribe(nullptr, [&] { ++changes; });
-    inventory.items["Iron"] = 49;
+    inventory.Set("Iron", 49);
     EXPECT_EQ(base.Upgrade(Line("generator"), inventory, nullptr, false), Upgrade::NotEnoughResources);
     EXPECT_EQ(changes, 0);
-    inventory.items["Iron"] = 60;
+    inventory.Set("Iron", 60);
     EXPECT_EQ(base.Upgrade(Line("generator"), inventory, nullptr, false), Upgrade::Ok);
     EXPECT_EQ(inventory.GetAmount("Iron"), 10);
     EXPECT_EQ(base.TotalElectricityOutput(), 20);
@@ -93,7 +93,7 @@ TEST_F(Loadouts, WorkforceBeyondThePopulationIsRefused) {
     all.Add("A", registry, std::nullopt);
     PopulationService population(1);
     population.AttachBaseBuildingService(&all);
-    inventory.items["Iron"] = 100;
+    inventory.Set("Iron", 100);
     EXPECT_EQ(all.map.Find("A")->get()->CanUpgrade(Line("farm"), inventory, &population, false),
               Upgrade::PopulationOverBudget);
     population.DebugAdd(1);
@@ -111,9 +111,9 @@ TEST_F(Loadouts, DecayBreaksABuildingAfterItsHitPointsRunOutAndRepairRestoresIt)
     base.Tick(3600, 2);
     EXPECT_EQ(base.Hp("farm"), 0.0);
 
-    inventory.items["Iron"] = 4;
+    inventory.Set("Iron", 4);
     EXPECT_FALSE(base.Repair("farm", inventory));
-    inventory.items["Iron"] = 5;
+    inventory.Set("Iron", 5);
     EXPECT_TRUE(base.Repair("farm", inventory));
     EXPECT_FALSE(base.Repair("farm", inventory));
     EXPECT_EQ(inventory.GetAmount("Iron"), 0);
@@ -143,11 +143,11 @@ TEST_F(Loadouts, AFarmDeliversWholeFoodAndDiscardsWhatStorageCannotHold) {
 
     BaseLoadout& depot = all.Add("B", registry, std::vector<std::string>{"supply_depot"});
     ASSERT_TRUE(depot.IsFunctional("supply_depot"));
-    inventory.items["Food"] = 50;
+    inventory.Set("Food", 50);
     for (int step = 0; step < 36; ++step) base.TickProduction(10, &inventory, &storage, 0);
     EXPECT_EQ(inventory.GetAmount("Food"), 50);
     base.TickProduction(3600, &inventory, &storage, 100);  // 20 food would fit nowhere; nothing is carried over
-    inventory.items["Food"] = 0;
+    inventory.Set("Food", 0);
     base.TickProduction(10, &inventory, &storage, 0);
     EXPECT_EQ(inventory.GetAmount("Food"), 0);
 }
@@ -192,14 +192,14 @@ TEST_F(Loadouts, AttachingBindsThePlacedBuildingsAndTogglesOfBuiltLinesOnly) {
     EXPECT_FALSE(farm->Object().ActiveSelf());
     EXPECT_FALSE(toggleObject->ActiveSelf());
 
-    inventory.items["Iron"] = 50;
+    inventory.Set("Iron", 50);
     base.Upgrade(Line("generator"), inventory, nullptr, false);
     EXPECT_EQ(generator->removals, 1);
     EXPECT_EQ(generator->installs, 2);
     EXPECT_EQ(generator->definition->tier, 2);
     EXPECT_TRUE(toggleObject->ActiveSelf());
 
-    inventory.items["Iron"] = 10;
+    inventory.Set("Iron", 10);
     base.Upgrade(Line("farm"), inventory, nullptr, false);
     EXPECT_TRUE(farm->Object().ActiveSelf());
     EXPECT_EQ(base.Remove(Line("generator")), BaseLoadout::RemoveResult::Mandatory);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -14,37 +13,13 @@
 #include "Game/Bases/BuildingRegistry.h"
 #include "Game/Bases/PlayContracts.h"
 
-class TestInventory : public IGameInventory {
+// The real inventory, with a way to set an amount outright.
+class TestInventory : public GameInventory {
 public:
-    int GetAmount(std::string_view id) const override {
-        auto it = items.find(std::string(id));
-        return it == items.end() ? 0 : it->second;
+    void Set(const std::string& id, int amount) {
+        Reset(id);
+        Add(id, amount);
     }
-    void Add(std::string_view id, int amount) override {
-        if (amount <= 0) return;
-        items[std::string(id)] += amount;
-        onChanged.Raise();
-    }
-    bool CanAfford(const ResourceCosts& costs) const override {
-        for (const auto& [id, amount] : costs.AllAmounts())
-            if (amount > 0 && GetAmount(id) < amount) return false;
-        return true;
-    }
-    bool TrySpend(const ResourceCosts& costs) override {
-        if (!CanAfford(costs)) return false;
-        for (const auto& [id, amount] : costs.AllAmounts()) items[id] -= amount;
-        onChanged.Raise();
-        return true;
-    }
-    int SpendUpTo(std::string_view id, int amount) override {
-        int taken = std::min(amount, GetAmount(id));
-        if (taken <= 0) return 0;
-        items[std::string(id)] -= taken;
-        onChanged.Raise();
-        return taken;
-    }
-
-    std::map<std::string, int> items;
 };
 
 inline BuildingRegistry RegistryFrom(const std::string& text) {

@@ -4,6 +4,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/ColonistDirector.h"
 #include "Game/Bases/PopulationService.h"
+#include "Game/Movement/StaticObstacle.h"
+#include "Game/Progression/GameBalanceConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "LogGuard.h"
 
@@ -61,7 +63,13 @@ struct Colonists : AssetTest {
     Enemies enemies;
     SceneObject* vehicle = nullptr;
     ColonistDirector* director = nullptr;
-    int targetTotal = 5;
+    GameBalanceConfig balance;
+
+    // A fixed colonist total, whatever the population.
+    void Target(int total) {
+        balance.minPopulationForColonistScaling = balance.maxPopulationForColonistScaling = 0;
+        balance.colonistCountAtMinPopulation = total;
+    }
 
     void SetUp() override {
         AssetTest::SetUp();
@@ -88,7 +96,7 @@ struct Colonists : AssetTest {
             ConstructionSiteService::Args{&zones, &catalog, &world, origin.get(), vehicle});
         director = &SceneObject::Create("ColonistDirector")->AddComponent<ColonistDirector>();
         director->Init({ColonistConfig{}, sites.get(), &enemies, vehicle, AssetStore::Load<Template>("Colonist"),
-                        origin.get(), [this](int) { return targetTotal; }, &population});
+                        origin.get(), &balance, &population});
     }
 
     ColonistView& First(int colony = 0) { return *director->Colonies()[colony].colonists.front(); }
@@ -113,8 +121,12 @@ TEST_F(Colonists, TheTargetIsSharedEvenlyWithAtLeastOnePerColonyAndResidentsNeve
     EXPECT_EQ(actor->Parent(), sites->Sites()[1]->VisualRoot());
     EXPECT_EQ(director->Colonies()[1].residents.size(), 1u);
 
-    for (auto [total, each] : {std::pair{20, 10u}, std::pair{0, 1u}, std::pair{7, 4u}}) {
-        targetTotal = total;
+    population.DebugAdd(90);  // the balance gives 20 for 100
+    Frames(1, 5);
+    EXPECT_EQ(director->Colonies()[1].colonists.size(), 10u);
+    EXPECT_EQ(director->Colonies()[1].residents.size(), 1u);
+    for (auto [total, each] : {std::pair{0, 1u}, std::pair{7, 4u}}) {
+        Target(total);
         Frames(1, 5);
         EXPECT_EQ(director->Colonies()[1].colonists.size(), each) << total;
     }
@@ -123,7 +135,7 @@ TEST_F(Colonists, TheTargetIsSharedEvenlyWithAtLeastOnePerColonyAndResidentsNeve
 
 TEST_F(Colonists, AThreatRisesAtItsRadiusClearsBeyondTheMarginAndFreezesInDialogue) {
     Base("One", {100, 100}, BaseTemplate(Square, SquareEdges));
-    targetTotal = 1;
+    Target(1);
     Start();
     auto* body = SceneObject::Create("Enemy");
     Enemy enemy;
@@ -150,7 +162,7 @@ TEST_F(Colonists, AThreatRisesAtItsRadiusClearsBeyondTheMarginAndFreezesInDialog
 
 TEST_F(Colonists, AThreatenedColonistHidesInTheShelterAndComesOutAfterTheThreat) {
     Base("One", {100, 100}, BaseTemplate(Square, SquareEdges));
-    targetTotal = 1;
+    Target(1);
     vehicle->SetPosition({1000, 0, 1000});
     Start();
     vehicle->SetPosition(sites->Sites()[0]->Object().Position() + Vec3(50, 0, 50));
@@ -173,7 +185,7 @@ TEST_F(Colonists, AThreatenedColonistHidesInTheShelterAndComesOutAfterTheThreat)
 
 TEST_F(Colonists, AnIsolatedShelterLeavesTheColonistWanderingWithAWarning) {
     Base("One", {100, 100}, BaseTemplate(Square, {{0, 1}, {1, 2}}));
-    targetTotal = 1;
+    Target(1);
     Start();
     ColonistView& colonist = First();
     colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, origin.get(), true);
@@ -186,7 +198,7 @@ TEST_F(Colonists, AColonistYieldsToTheNearestNodeClearOfTheVehicle) {
     Base("One", {100, 100},
          BaseTemplate({{"A", {0, 0, 0}}, {"B", {3, 0, 0}}, {"Far", {-8, 0, 0}}, {"Behind", {12, 0, 0}}},
                       {{0, 1}, {0, 2}, {1, 3}}));
-    targetTotal = 1;
+    Target(1);
     Start();
     ColonistView& colonist = First();
     SceneObject* a = sites->Sites()[0]->VisualRoot()->Find("Graph/A");
@@ -214,7 +226,7 @@ TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {
         std::function<void(Vec3)> handler;
     } shifting;
     Base("One", {100, 100}, BaseTemplate(Square, SquareEdges));
-    targetTotal = 1;
+    Target(1);
     Start();
     ColonistView& colonist = First();
     colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, &shifting, true);
@@ -229,7 +241,7 @@ TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {
 
 TEST_F(Colonists, AStoryCharacterCannotTalkNearAShelterOrWithEveryHeadingBlocked) {
     Base("One", {100, 100}, BaseTemplate(Square, SquareEdges));
-    targetTotal = 1;
+    Target(1);
     Start();
     ColonistView& view = director->AddResident(*SceneObject::Create("Teller"), {100, 100});
     SceneObject* nodeA = sites->Sites()[0]->VisualRoot()->Find("Graph/A");
@@ -240,7 +252,10 @@ TEST_F(Colonists, AStoryCharacterCannotTalkNearAShelterOrWithEveryHeadingBlocked
     EXPECT_FALSE(view.CanConverse());
     view.Object().SetPosition(nodeA->Position());
     Vec3 here = nodeA->Position();
-    StaticObstacles::SetOverlapQuery([here](Vec3 c, float) { return glm::length(c - here) < 3; });
+    auto* rock = SceneObject::Create("Rock");
+    rock->SetPosition(here);
+    rock->AddComponent<StaticObstacle>().radius = 3;  // covers the near end of every heading
     EXPECT_FALSE(view.CanConverse());
-    StaticObstacles::SetOverlapQuery({});
+    rock->SetPosition(here + Vec3(4, 0, 0));  // blocks some headings only
+    EXPECT_TRUE(view.CanConverse());
 }

@@ -37,7 +37,7 @@ struct Sites : AssetTest {
     ZoneCatalog catalog{std::vector<std::optional<ZoneDefinition>>{}};
     std::vector<PlacedZone> zones;
     OrderedMap<std::string, ConstructionSiteSaveData> saved;
-    BossProgressionService bosses;
+    BossProgressionService* bosses = nullptr;
     TestInventory inventory;
     Card card;
     Vehicle health;
@@ -51,6 +51,7 @@ struct Sites : AssetTest {
         origin = std::make_unique<WorldOriginService>(world, Vec2{0, 0});
         vehicle = SceneObject::Create("Vehicle");
         vehicle->SetPosition({1000, 0, 1000});
+        bosses = &SceneObject::Create("Bosses")->AddComponent<BossProgressionService>();
         parent = SceneObject::Create("World");
     }
 
@@ -67,7 +68,7 @@ struct Sites : AssetTest {
 
     ConstructionSite& Build() {
         ConstructionSiteService::Args args{&zones, &catalog, &world, origin.get(), vehicle, &health,
-                                           &card,  parent,   &saved, &bosses,      {}};
+                                           &card,  parent,   &saved, bosses,       {}};
         args.hooks.requestProgressSave = [this] { ++saves; };
         args.hooks.openConstructionWindow = [this](ConstructionSite&) { ++windows; };
         service = std::make_unique<ConstructionSiteService>(args);
@@ -93,7 +94,8 @@ TEST_F(Sites, DepositsPayWhatTheInventoryHoldsAndAdvanceOnceTheStageIsCovered) {
 
     site.DepositAvailable(&inventory);
     EXPECT_EQ(saves, 0);  // nothing paid: no event, no save
-    inventory.items = {{"Iron", 6}, {"Copper", 9}};
+    inventory.Set("Iron", 6);
+    inventory.Set("Copper", 9);
     site.DepositAvailable(&inventory);
     EXPECT_EQ(site.StageIndex(), 0);
     EXPECT_EQ(site.RemainingForCurrentStage(GameResourceType::Iron), 4);
@@ -101,7 +103,7 @@ TEST_F(Sites, DepositsPayWhatTheInventoryHoldsAndAdvanceOnceTheStageIsCovered) {
     EXPECT_EQ(inventory.GetAmount("Copper"), 4);
     EXPECT_EQ(service->ToSaveData().Find("Camp")->deposited.Find("Iron")[0], 6);
 
-    inventory.items["Iron"] = 5;
+    inventory.Set("Iron", 5);
     site.DepositAvailable(&inventory);
     EXPECT_EQ(site.StageIndex(), 1);  // the fifth iron stays: one deposit, one stage
     EXPECT_EQ(inventory.GetAmount("Iron"), 1);
@@ -152,11 +154,11 @@ TEST_F(Sites, AGuardedSiteRefusesDepositsAndShowsItsGuardUntilTheBossFalls) {
     EXPECT_EQ(card.title, "camp");
     EXPECT_EQ(card.description, "ui/construction/guarded");
     EXPECT_FALSE(card.enter);
-    inventory.items["Iron"] = 5;
+    inventory.Set("Iron", 5);
     site.DepositAvailable(&inventory);
     EXPECT_EQ(inventory.GetAmount("Iron"), 5);
 
-    bosses.MarkDefeated("boss_1");
+    bosses->RegisterBossKill("boss_1");
     EXPECT_EQ(card.description, "build the wall");
     ASSERT_TRUE(card.enter);
     card.enter();
@@ -177,7 +179,7 @@ TEST_F(Sites, StageVisualsSwapAndOnlyTheNewestOfTwoQuickStagesIsBuilt) {
     ASSERT_TRUE(site.VisualRoot());
     EXPECT_EQ(site.VisualRoot()->Name(), "Zone_Camp_Stage0");
 
-    inventory.items["Iron"] = 2;
+    inventory.Set("Iron", 2);
     site.DepositAvailable(&inventory);
     site.DepositAvailable(&inventory);
     EXPECT_EQ(site.VisualRoot(), nullptr);
@@ -196,7 +198,7 @@ TEST_F(Sites, AMissingStageVisualIsReportedAndTheSiteKeepsWorking) {
     zones.push_back({"Camp", ZoneType::Outpost, {10, 10}, 10, false});
     ExpectLoggedError("ConstructionSiteService: failed to load stage 0 visual for Camp.");
     ConstructionSite& site = Build();
-    inventory.items["Iron"] = 1;
+    inventory.Set("Iron", 1);
     site.DepositAvailable(&inventory);
     ExpectLoggedError("ConstructionSite: failed to load stage 1's visual for Camp.");
     Frames(4);

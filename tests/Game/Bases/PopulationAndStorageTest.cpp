@@ -1,4 +1,6 @@
 #include "BasesFixture.h"
+#include "Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/BaseBuildingBalanceConfig.h"
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
@@ -6,11 +8,11 @@
 
 namespace {
 
-struct Colony : testing::Test {
+struct Colony : SceneTest {
     BuildingRegistry registry = RegistryFrom(SmallRegistryText);
     TestLoadouts bases;
     BaseBuildingBalanceConfig balance;
-    VipBonusService vip;
+    VipBonusService& vip = SceneObject::Create("Vip")->AddComponent<VipBonusService>();
     TestInventory inventory;
 };
 
@@ -80,7 +82,7 @@ TEST_F(Colony, EachStorageLineLimitsItsThreeTypesWithTheSumOfAllBasesAndTheVipBo
     EXPECT_FALSE(storage.GetLineCapacity("farm"));
     EXPECT_FALSE(storage.GetLineCapacity(""));
 
-    inventory.items["Copper"] = 320;
+    inventory.Set("Copper", 320);
     EXPECT_EQ(storage.GetRemaining(inventory, GameResourceType::Copper), 0);
     EXPECT_FALSE(storage.CanAccept(inventory, GameResourceType::Copper, 1));
     EXPECT_TRUE(storage.CanAccept(inventory, GameResourceType::Iron, 300));

@@ -1,6 +1,9 @@
 // The shipped balance documents of the bases load through their real loaders and keep the promises that play
 // relies on.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -127,4 +130,29 @@ TEST_F(ShippedBases, TheBaseBalanceAndColonistTuningLoad) {
     auto colonists = ColonistConfigJsonLoader().LoadOrDefault(resources, Path("ColonistConfig"), std::nullopt);
     ASSERT_TRUE(colonists);
     EXPECT_LT(colonists->reEmergeDelayMin, colonists->reEmergeDelayMax);
+}
+
+TEST_F(ShippedBases, EveryNameOfTheBasesDocumentsHasAnEnglishText) {
+    std::set<std::string> terms;
+    for (const auto& file : std::filesystem::directory_iterator(AssetsFolder() / "Localization/en"))
+        if (std::ifstream in(file.path()); in) {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (auto parsed = JsonUtils::Parse(text))
+                for (const auto& [key, value] : parsed->items()) terms.insert(key);
+        }
+    ASSERT_FALSE(terms.empty());
+    auto registry = BuildingRegistryJsonLoader().LoadOrDefault(resources, Path("BuildingRegistry"), std::nullopt);
+    auto zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, Path("ZoneCatalog"), std::nullopt);
+    ASSERT_TRUE(registry && zones);
+    for (const auto& line : registry->lines) {
+        EXPECT_TRUE(terms.contains(*line.displayName)) << *line.displayName;
+        EXPECT_TRUE(terms.contains(*line.description)) << *line.description;
+    }
+    EXPECT_TRUE(terms.contains("ui/construction/guarded"));
+    for (const auto& zone : *zones->zoneTypes)
+        if (zone && zone->construction) {
+            EXPECT_TRUE(terms.contains(zone->construction->displayName)) << *zone->id;
+            for (const auto& stage : zone->construction->stages)
+                EXPECT_TRUE(terms.contains(*stage.stageName)) << *zone->id;
+        }
 }

@@ -237,6 +237,7 @@ TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {
     EXPECT_EQ(colonist.LogicalPosition(), colonist.Object().Position());
     colonist.SetThreatened(true);
     EXPECT_EQ(colonist.State(), ColonistState::FleeToShelter);
+    colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, origin.get(), true);
 }
 
 TEST_F(Colonists, AStoryCharacterCannotTalkNearAShelterOrWithEveryHeadingBlocked) {

@@ -12,7 +12,12 @@ struct Colony : SceneTest {
     BuildingRegistry registry = RegistryFrom(SmallRegistryText);
     TestLoadouts bases;
     BaseBuildingBalanceConfig balance;
-    VipBonusService& vip = SceneObject::Create("Vip")->AddComponent<VipBonusService>();
+    VipBonusService* vip = nullptr;
+
+    void SetUp() override {
+        SceneTest::SetUp();
+        vip = &SceneObject::Create("Vip")->AddComponent<VipBonusService>();
+    }
     TestInventory inventory;
 };
 
@@ -43,11 +48,11 @@ TEST_F(Colony, VipRaisesGrowthAndWithoutBalanceThereIsNone) {
     bases.Add("A", registry, std::nullopt);
     PopulationService population(10);
     population.AttachBaseBuildingService(&bases);
-    population.SetVipBonus(&vip);
+    population.SetVipBonus(vip);
     population.CatchUpOffline(3600);
     EXPECT_EQ(population.CurrentPopulation(), 10);
     population.SetBalance(&balance);
-    vip.SetPerks({.populationGrowthBonusPercent = 50});
+    vip->SetPerks({.populationGrowthBonusPercent = 50});
     EXPECT_EQ(population.GrowthPerHour(), 18);
 }
 
@@ -73,8 +78,8 @@ TEST_F(Colony, EachStorageLineLimitsItsThreeTypesWithTheSumOfAllBasesAndTheVipBo
     storage.AttachBaseBuildingService(&bases);
     bases.Add("A", registry, std::vector<std::string>{"ore_storage"});
     bases.Add("B", registry, std::vector<std::string>{"ore_storage"});
-    storage.SetVipBonus(&vip);
-    vip.SetPerks({.storageCapacityBonusPercent = 50});
+    storage.SetVipBonus(vip);
+    vip->SetPerks({.storageCapacityBonusPercent = 50});
     for (auto type : {GameResourceType::Iron, GameResourceType::Copper, GameResourceType::Gold})
         EXPECT_EQ(storage.GetCapacity(type), 300.0f);
     EXPECT_FALSE(storage.GetCapacity(GameResourceType::Ruby));

@@ -49,9 +49,9 @@ TEST_F(Driven, AShotSavesTheFrameAsDrawn) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 540);
     EXPECT_EQ(image->height, 960);
-    // The ground's rust colour fills the bottom of the picture.
-    const uint8_t* pixel = &image->pixels[(image->height - 10) * image->width * 4 + image->width * 2];
-    EXPECT_GT(pixel[0], pixel[2] + 40);
+    // The top window's amber OK button sits low in the middle of the picture.
+    const uint8_t* pixel = &image->pixels[(610 * image->width + 270) * 4];
+    EXPECT_GT(pixel[0], pixel[2] + 100);
 }
 
 TEST_F(Driven, StepsCheckTheirWordsAndAFailedStepEndsTheRun) {

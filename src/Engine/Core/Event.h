@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "Engine/Core/Ref.h"
@@ -14,6 +15,7 @@ class Event {
 public:
     // Calls owner->method(args...) on every raise while the owner lives.
     template <class Owner, class Method>
+    requires std::is_member_function_pointer_v<Method>
     void Subscribe(Owner* owner, Method method) {
         listeners.push_back({owner->Id(), KeyOf(method), [owner, method](Args... args) { (owner->*method)(args...); }});
     }

@@ -13,6 +13,14 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Platform/Signals.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Allocations that the leak checker reports inside the system's GL driver and desktop bus, which keep them for the
+// life of the process by design; they belong to those libraries, not to us.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libdbus\n";
+}
+#endif
+
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

@@ -28,6 +28,13 @@ namespace {
 Renderer* installed = nullptr;
 int drawSystem = 0;
 
+struct Contributor {
+    int id;
+    std::function<void(DrawList&, const CameraView&)> contribute;
+};
+std::vector<Contributor> contributors;
+int nextContributor = 1;
+
 struct MaterialCache {
     std::map<std::string, std::shared_ptr<const Material>> byAddress;
     std::shared_ptr<const Material> defaultLit;
@@ -330,6 +337,15 @@ void Uninstall() {
 
 Renderer* InstalledRenderer() { return installed; }
 
+int AddContributor(std::function<void(DrawList& list, const CameraView& camera)> contribute) {
+    contributors.push_back({nextContributor, std::move(contribute)});
+    return nextContributor++;
+}
+
+void RemoveContributor(int id) {
+    std::erase_if(contributors, [id](const Contributor& c) { return c.id == id; });
+}
+
 void DrawCameras(Renderer& renderer, Vec2i screenSize) {
     std::vector<CameraView*> views;
     for (CameraView* camera : Scene::FindObjectsOfType<CameraView>())
@@ -349,6 +365,7 @@ void DrawCameras(Renderer& renderer, Vec2i screenSize) {
             if (l->IsActiveAndEnabled() && Layers::InMask(view->cullingMask, l->Object().Layer())) l->AddTo(list);
         for (ParticleEmitter* p : particleEmitters)
             if (p->IsActiveAndEnabled() && Layers::InMask(view->cullingMask, p->Object().Layer())) p->AddTo(list);
+        for (auto& contributor : std::vector(contributors)) contributor.contribute(list, *view);
         float aspect = screenSize.y > 0 ? static_cast<float>(screenSize.x) / screenSize.y : 1;
         renderer.Draw(view->ToCamera(aspect), list, DrawTarget::Screen(screenSize));
     }

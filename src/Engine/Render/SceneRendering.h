@@ -168,6 +168,10 @@ void Install(Renderer& renderer, std::function<Vec2i()> screenSize);
 void Uninstall();
 Renderer* InstalledRenderer();
 
+// Adds something that puts more into every camera's draw list (billboard text, for one); returns an id.
+int AddContributor(std::function<void(DrawList& list, const CameraView& camera)> contribute);
+void RemoveContributor(int id);
+
 // Draws every enabled camera's view of the scene into the screen of that size.
 void DrawCameras(Renderer& renderer, Vec2i screenSize);
 

@@ -4,11 +4,11 @@
 
 #include "Engine/Render/Font.h"
 #include "Engine/Scene/Scene.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Engine/Ui/UiEvents.h"
 
 REGISTER_COMPONENT(Canvas);
 REGISTER_COMPONENT(CanvasGroup);
@@ -34,7 +34,7 @@ bool Live(const Component* c) { return c && c->IsActiveAndEnabled(); }
 
 // --- Canvas ---
 
-void Canvas::Describe(Fields& fields) { fields("overrideSorting", overrideSorting)("sortingOrder", sortingOrder); }
+void Canvas::Describe(Fields& fields) { fields("ownSorting", ownSorting)("sortingOrder", sortingOrder); }
 
 void Canvas::OnEnable() {
     Object().GetOrAddComponent<RectTransform>();
@@ -77,14 +77,14 @@ void Canvas::FitToScreen() {
     Vec3 p = o.LocalPosition();
     if (Vec2{p.x, p.y} != size * 0.5f) o.SetLocalPosition({size.x * 0.5f, size.y * 0.5f, p.z});
     rect->writtenLocal = size * 0.5f;
-    if (resized) LayoutRebuilder::MarkDirty(rect);
+    if (resized) UiLayout::MarkDirty(rect);
 }
 
 // --- Groups and masks ---
 
 void CanvasGroup::Describe(Fields& fields) {
-    fields("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts)("ignoreParentGroups",
-                                                                                           ignoreParentGroups);
+    fields("alpha", alpha)("interactable", interactable)("blocksRaycasts", blocksRaycasts)("ignoreParents",
+                                                                                           ignoreParents);
 }
 
 GroupState GroupStateOf(const SceneObject& object) {
@@ -95,7 +95,7 @@ GroupState GroupStateOf(const SceneObject& object) {
         state.alpha *= group->alpha;
         state.interactable = state.interactable && group->interactable;
         state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        if (group->ignoreParentGroups) break;
+        if (group->ignoreParents) break;
     }
     return state;
 }
@@ -127,13 +127,13 @@ void Visit(SceneObject* object, VisitState state, std::vector<Batch>& batches, s
     if (!object->ActiveSelf() || object->IsDestroyed()) return;
     Canvas* canvas = object->GetComponent<Canvas>();
     if (canvas && !canvas->Enabled()) return;
-    if (canvas && canvas->overrideSorting && !batchRoot) {
+    if (canvas && canvas->ownSorting && !batchRoot) {
         batches.push_back({canvas->sortingOrder, {}});
         Visit(object, state, batches, batches.size() - 1, true);
         return;
     }
     if (CanvasGroup* group = object->GetComponent<CanvasGroup>(); Live(group)) {
-        if (group->ignoreParentGroups) state.alpha = 1, state.blocks = true;
+        if (group->ignoreParents) state.alpha = 1, state.blocks = true;
         state.alpha *= group->alpha;
         state.blocks = state.blocks && group->blocksRaycasts;
     }
@@ -164,8 +164,8 @@ void FindRootCanvases(SceneObject* object, std::vector<Batch>& batches) {
 namespace Ui {
 
 void Install() {
-    EventSystem::Reset();
-    LayoutRebuilder::Reset();
+    UiEvents::Reset();
+    UiLayout::Reset();
     ForgetSpriteSizes();
     S().drawList.Clear();
     Scene::AddSystem(FrameStage::Layout, 0, [] { RunLayout(); });
@@ -223,7 +223,7 @@ const UiDrawList& LastDrawList() { return S().drawList; }
 void SetPresenter(std::function<void(const UiDrawList&)> presenter) { S().presenter = std::move(presenter); }
 
 void RunLayout() {
-    LayoutRebuilder::RebuildDirty();
+    UiLayout::RebuildDirty();
     // Every rect under a canvas in step before anything draws or is hit; the rest of the scene is not visited.
     std::function<void(SceneObject*, bool)> sync = [&](SceneObject* o, bool underCanvas) {
         if (!o->ActiveSelf()) return;

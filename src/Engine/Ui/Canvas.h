@@ -26,7 +26,7 @@ public:
     void Describe(Fields& fields) override;
 
     // Only for a nested canvas: sort by its own order instead of drawing within its parent's tree.
-    bool overrideSorting = false;
+    bool ownSorting = false;
     int sortingOrder = 0;
 
     bool IsRoot() const;
@@ -51,7 +51,7 @@ public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    bool ignoreParents = false;
 };
 
 // What the canvas groups above an object (and on it) add up to.

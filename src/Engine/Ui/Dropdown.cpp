@@ -7,20 +7,20 @@
 REGISTER_COMPONENT(Dropdown);
 
 void Dropdown::Describe(Fields& fields) {
-    Selectable::Describe(fields);
+    Control::Describe(fields);
     fields("options", options)("value", value)("captionText", captionText)("listSprite", listSprite)(
         "listBorder", listBorder)("listColor", listColor)("itemColor", itemColor)("itemTextColor", itemTextColor)(
         "itemHeight", itemHeight)("itemFontSize", itemFontSize)("maxVisibleItems", maxVisibleItems);
 }
 
 void Dropdown::OnEnable() {
-    Selectable::OnEnable();
+    Control::OnEnable();
     SetValue(value, false);
     RefreshCaption();
 }
 
 void Dropdown::OnDisable() {
-    Selectable::OnDisable();
+    Control::OnDisable();
     Hide();
 }
 
@@ -65,11 +65,11 @@ void Dropdown::Show() {
     SceneObject* back = SceneObject::Create("Dropdown Blocker", &root);
     back->AddComponent<RectTransform>().Stretch();
     auto& backCanvas = back->AddComponent<Canvas>();
-    backCanvas.overrideSorting = true;
+    backCanvas.ownSorting = true;
     backCanvas.sortingOrder = ListSortingOrder - 1;
     back->AddComponent<HitArea>();
     auto& backButton = back->AddComponent<Button>();
-    backButton.transition = Transition::None;
+    backButton.transition = ControlTransition::None;
     backButton.onClick.Subscribe(this, &Dropdown::Hide);
     blocker = back;
 
@@ -88,7 +88,7 @@ void Dropdown::Show() {
     panelRect.SetSizeDelta({hi.x - lo.x, height});
     panelRect.SetAnchoredPosition({lo.x, top});
     auto& panelCanvas = panel->AddComponent<Canvas>();
-    panelCanvas.overrideSorting = true;
+    panelCanvas.ownSorting = true;
     panelCanvas.sortingOrder = ListSortingOrder;
     auto& background = panel->AddComponent<UiImage>();
     background.SetSprite(listSprite);

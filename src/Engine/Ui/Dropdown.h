@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Engine/Core/Event.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Label.h"
-#include "Engine/Ui/Selectable.h"
 
-class Dropdown : public Selectable, public IPointerClickHandler {
+class Dropdown : public Control, public UiClickListener {
 public:
     static constexpr int ListSortingOrder = 30000;
 

@@ -15,7 +15,7 @@ void Graphic::Describe(Fields& fields) { fields("color", color)("raycastTarget",
 
 RectTransform& Graphic::Rect() { return Object().GetOrAddComponent<RectTransform>(); }
 
-void Graphic::SetLayoutDirty() { LayoutRebuilder::MarkDirty(Object().GetComponent<RectTransform>()); }
+void Graphic::SetLayoutDirty() { UiLayout::MarkDirty(Object().GetComponent<RectTransform>()); }
 
 bool Graphic::HitTest(Vec2 world) {
     auto local = Rect().WorldToLocal(world);
@@ -90,8 +90,8 @@ void ForgetSpriteSizes() { SpriteSizes().clear(); }
 void UiImage::Describe(Fields& fields) {
     Graphic::Describe(fields);
     fields("sprite", sprite)("imageType", imageType)("border", border)("borderScale", borderScale)(
-        "fillMethod", fillMethod)("fillAmount", fillAmount)("fillOrigin", fillOrigin)("fillClockwise", fillClockwise)(
-        "preserveAspect", preserveAspect);
+        "fillMethod", fillMethod)("fillAmount", fillAmount)("fillStart", fillStart)("clockwise", clockwise)(
+        "keepAspect", keepAspect);
 }
 
 void UiImage::SetSprite(std::string address) {
@@ -104,7 +104,7 @@ UiTexture UiImage::Texture() const { return sprite.empty() ? UiTexture{} : UiTex
 
 UiRect UiImage::DrawRect(std::optional<Vec2i> size) {
     UiRect r = Rect().Rect();
-    if (!preserveAspect || !size || imageType == ImageType::Sliced) return r;
+    if (!keepAspect || !size || imageType == ImageType::Sliced) return r;
     float aspect = float(size->x) / float(size->y);
     if (r.width / std::max(r.height, 1e-6f) > aspect) {
         float w = r.height * aspect;
@@ -157,11 +157,11 @@ void UiImage::PopulateFilled(UiDrawList& out, const GraphicContext& context, UiR
     if (fillMethod == ImageFillMethod::Horizontal) {
         part.width = r.width * amount;
         uv.width = amount;
-        if (fillOrigin == 1) part.x = r.x + r.width - part.width, uv.x = 1 - amount;
+        if (fillStart == 1) part.x = r.x + r.width - part.width, uv.x = 1 - amount;
     } else {
         part.height = r.height * amount;
         uv.height = amount;
-        if (fillOrigin == 1)
+        if (fillStart == 1)
             part.y = r.y + r.height - part.height;  // from the top: the top of the texture
         else
             uv.y = 1 - amount;
@@ -183,8 +183,8 @@ void UiImage::PopulateRadial(UiDrawList& out, const GraphicContext& context, UiR
                            std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : INFINITY);
         return center + d * t;
     };
-    float start = float(fillOrigin % 4) * 0.25f;
-    float direction = fillClockwise ? 1.0f : -1.0f;
+    float start = float(fillStart % 4) * 0.25f;
+    float direction = clockwise ? 1.0f : -1.0f;
     // The sweep breaks at the rect's corners, so every piece is a triangle against one straight edge.
     float cornerTurn = std::atan2(half.x, half.y) / (2 * Math::Pi);
     float corners[4] = {cornerTurn, 0.5f - cornerTurn, 0.5f + cornerTurn, 1 - cornerTurn};

@@ -73,9 +73,9 @@ public:
     float fillAmount = 1;
     // Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial 0 top, 1 right,
     // 2 bottom, 3 left.
-    int fillOrigin = 0;
-    bool fillClockwise = true;
-    bool preserveAspect = false;
+    int fillStart = 0;
+    bool clockwise = true;
+    bool keepAspect = false;
 
     void Populate(UiDrawList& out, const GraphicContext& context) override;
     // The sprite's own size for Simple and Filled, the borders as a minimum for Sliced.

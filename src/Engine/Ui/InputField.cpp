@@ -50,7 +50,7 @@ void InputField::OnEnable() {
 }
 
 void InputField::OnDisable() {
-    if (EventSystem::Selected() == &Object()) EventSystem::Select(nullptr);
+    if (UiEvents::Focused() == &Object()) UiEvents::SetFocus(nullptr);
     focused = false;
 }
 
@@ -89,11 +89,11 @@ void InputField::Refresh() {
     if (SceneObject* p = placeholder.Get(); p && p->ActiveSelf() != text.empty()) p->SetActive(text.empty());
 }
 
-void InputField::Focus() { EventSystem::Select(&Object()); }
+void InputField::Focus() { UiEvents::SetFocus(&Object()); }
 
-void InputField::OnSelect() { focused = true; }
+void InputField::OnFocus() { focused = true; }
 
-void InputField::OnDeselect() {
+void InputField::OnBlur() {
     if (!focused) return;
     focused = false;
     anchor = caret;
@@ -192,11 +192,11 @@ bool InputField::OnKey(const UiKeyEvent& event) {
                 return true;
             }
             onSubmit.Raise(text);
-            EventSystem::Select(nullptr);
+            UiEvents::SetFocus(nullptr);
             return true;
         case UiKey::Escape:
             // Leaves the field and lets the key go on, so the back route still closes the window.
-            EventSystem::Select(nullptr);
+            UiEvents::SetFocus(nullptr);
             return false;
         default: return false;
     }

@@ -8,15 +8,15 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Label.h"
+#include "Engine/Ui/UiEvents.h"
 
 class InputField : public Component,
-                   public IPointerDownHandler,
-                   public IDragHandler,
-                   public ISelectHandler,
-                   public IKeyHandler,
-                   public ITextInputHandler {
+                   public UiDownListener,
+                   public UiDragListener,
+                   public UiFocusListener,
+                   public UiKeyListener,
+                   public UiTextListener {
 public:
     enum class LineType { SingleLine, MultiLine };
 
@@ -48,8 +48,8 @@ public:
 
     void OnPointerDown(UiPointerEvent& event) override;
     void OnDrag(UiPointerEvent& event) override;
-    void OnSelect() override;
-    void OnDeselect() override;
+    void OnFocus() override;
+    void OnBlur() override;
     bool OnKey(const UiKeyEvent& event) override;
     void OnTextInput(std::string_view utf8) override;
 

@@ -68,14 +68,14 @@ void Rebuild(RectTransform& root) {
     }
 }
 
-float StartFor(int axis, const Padding& padding) { return axis == 0 ? padding.left : padding.top; }
-float PaddingSum(int axis, const Padding& padding) {
+float StartFor(int axis, const LayoutPadding& padding) { return axis == 0 ? padding.left : padding.top; }
+float PaddingSum(int axis, const LayoutPadding& padding) {
     return axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
 }
 
 }  // namespace
 
-namespace LayoutRebuilder {
+namespace UiLayout {
 
 void MarkDirty(RectTransform* rect) {
     if (!rect || S().rebuilding) return;
@@ -143,7 +143,7 @@ void Reset() {
     S().rebuilding = false;
 }
 
-}  // namespace LayoutRebuilder
+}  // namespace UiLayout
 
 // --- LayoutElement ---
 
@@ -160,8 +160,8 @@ LayoutSizes LayoutElement::LayoutSize(int axis) {
 
 void LayoutElement::SetDirty() {
     if (auto* rect = Object().GetComponent<RectTransform>()) {
-        LayoutRebuilder::MarkDirty(rect);
-        LayoutRebuilder::MarkDirty(rect->ParentRect());
+        UiLayout::MarkDirty(rect);
+        UiLayout::MarkDirty(rect->ParentRect());
     }
 }
 
@@ -171,7 +171,7 @@ void LayoutGroup::Describe(Fields& fields) { fields("padding", padding)("childAl
 
 RectTransform& LayoutGroup::Rect() { return Object().GetOrAddComponent<RectTransform>(); }
 
-void LayoutGroup::SetDirty() { LayoutRebuilder::MarkDirty(Object().GetComponent<RectTransform>()); }
+void LayoutGroup::SetDirty() { UiLayout::MarkDirty(Object().GetComponent<RectTransform>()); }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() {
     std::vector<RectTransform*> children;
@@ -210,9 +210,8 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 
 void LinearLayoutGroup::Describe(Fields& fields) {
     LayoutGroup::Describe(fields);
-    fields("spacing", spacing)("childControlWidth", childControlWidth)("childControlHeight", childControlHeight)(
-        "childForceExpandWidth", childForceExpandWidth)("childForceExpandHeight", childForceExpandHeight)(
-        "reverseArrangement", reverseArrangement);
+    fields("spacing", spacing)("controlWidth", controlWidth)("controlHeight", controlHeight)(
+        "expandWidth", expandWidth)("expandHeight", expandHeight)("reverseArrangement", reverseArrangement);
 }
 
 namespace {
@@ -224,7 +223,7 @@ struct ChildSizes {
 ChildSizes ChildSizesOf(RectTransform& child, int axis, bool control, bool expand) {
     ChildSizes s;
     if (control) {
-        LayoutSizes l = LayoutRebuilder::SizesOf(child, axis);
+        LayoutSizes l = UiLayout::SizesOf(child, axis);
         s = {l.min, l.preferred, l.flexible};
     } else {
         float size = child.Size()[axis];
@@ -238,8 +237,8 @@ ChildSizes ChildSizesOf(RectTransform& child, int axis, bool control, bool expan
 
 void LinearLayoutGroup::CalculateLayout(int axis) {
     bool main = axis == (vertical ? 1 : 0);
-    bool control = axis == 0 ? childControlWidth : childControlHeight;
-    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    bool control = axis == 0 ? controlWidth : controlHeight;
+    bool expand = axis == 0 ? expandWidth : expandHeight;
     auto children = LayoutChildren();
     float pad = PaddingSum(axis, padding);
     LayoutSizes total{pad, pad, 0};
@@ -262,8 +261,8 @@ void LinearLayoutGroup::CalculateLayout(int axis) {
 
 void LinearLayoutGroup::SetLayout(int axis) {
     bool main = axis == (vertical ? 1 : 0);
-    bool control = axis == 0 ? childControlWidth : childControlHeight;
-    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    bool control = axis == 0 ? controlWidth : controlHeight;
+    bool expand = axis == 0 ? expandWidth : expandHeight;
     auto children = LayoutChildren();
     if (reverseArrangement) std::reverse(children.begin(), children.end());
     float size = Rect().Size()[axis];
@@ -308,15 +307,15 @@ void LinearLayoutGroup::SetLayout(int axis) {
 
 void GridLayoutGroup::Describe(Fields& fields) {
     LayoutGroup::Describe(fields);
-    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("constraintCount", constraintCount);
+    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("fixedCount", fixedCount);
 }
 
 Vec2i GridLayoutGroup::Cells(int n) {
-    int count = std::max(1, constraintCount);
+    int count = std::max(1, fixedCount);
     int columns;
-    if (constraint == Constraint::FixedColumnCount)
+    if (constraint == Constraint::FixedColumns)
         columns = count;
-    else if (constraint == Constraint::FixedRowCount)
+    else if (constraint == Constraint::FixedRows)
         columns = (n + count - 1) / count;
     else
         columns =
@@ -333,18 +332,18 @@ void GridLayoutGroup::CalculateLayout(int axis) {
         return cells > 0 ? pad + cells * cellSize[axis] + (cells - 1) * spacing[axis] : pad;
     };
     if (axis == 0) {
-        int count = std::max(1, constraintCount);
+        int count = std::max(1, fixedCount);
         int minColumns = 1, preferredColumns;
-        if (constraint == Constraint::FixedColumnCount)
+        if (constraint == Constraint::FixedColumns)
             minColumns = preferredColumns = count;
-        else if (constraint == Constraint::FixedRowCount)
+        else if (constraint == Constraint::FixedRows)
             minColumns = preferredColumns = (n + count - 1) / count;
         else
             preferredColumns = int(std::ceil(std::sqrt(float(n))));
         sizes[0] = {extent(minColumns), extent(std::max(minColumns, preferredColumns)), 0};
     } else {
         int rows = Cells(n).y;
-        if (constraint == Constraint::FixedRowCount) rows = std::max(1, constraintCount);
+        if (constraint == Constraint::FixedRows) rows = std::max(1, fixedCount);
         sizes[1] = {extent(rows), extent(rows), 0};
     }
 }
@@ -368,13 +367,13 @@ void GridLayoutGroup::SetLayout(int axis) {
 
 void ContentSizeFitter::Describe(Fields& fields) { fields("horizontalFit", horizontalFit)("verticalFit", verticalFit); }
 
-void ContentSizeFitter::SetDirty() { LayoutRebuilder::MarkDirty(Object().GetComponent<RectTransform>()); }
+void ContentSizeFitter::SetDirty() { UiLayout::MarkDirty(Object().GetComponent<RectTransform>()); }
 
 void ContentSizeFitter::SetLayout(int axis) {
     Fit fit = axis == 0 ? horizontalFit : verticalFit;
     if (fit == Fit::Unconstrained) return;
     auto* rect = Object().GetComponent<RectTransform>();
     if (!rect) return;
-    LayoutSizes s = LayoutRebuilder::SizesOf(*rect, axis);
+    LayoutSizes s = UiLayout::SizesOf(*rect, axis);
     rect->SetSize(axis, fit == Fit::MinSize ? s.min : s.preferred);
 }

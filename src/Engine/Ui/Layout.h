@@ -5,7 +5,7 @@
 // A pass is two axes, x first: sizes are gathered from the leaves up, then set from the root down, so a label's
 // height can depend on the width it was given.
 // Rule: a child of a group is placed by the group; anything that changes what an element reports calls
-// LayoutRebuilder::MarkDirty (the components here do it themselves).
+// UiLayout::MarkDirty (the components here do it themselves).
 #pragma once
 
 #include <vector>
@@ -37,7 +37,7 @@ public:
     virtual void SetLayout(int axis) = 0;
 };
 
-namespace LayoutRebuilder {
+namespace UiLayout {
 
 // The next layout pass rebuilds the layout that the rect belongs to. Null does nothing.
 void MarkDirty(RectTransform* rect);
@@ -49,7 +49,7 @@ void RebuildDirty();
 LayoutSizes SizesOf(RectTransform& rect, int axis);
 void Reset();
 
-}  // namespace LayoutRebuilder
+}  // namespace UiLayout
 
 // Overrides what an object reports to its layout group. A negative value leaves that one to the other sources.
 class LayoutElement : public Component, public ILayoutSource {
@@ -83,7 +83,7 @@ enum class ChildAlignment {
     LowerRight
 };
 
-struct Padding {
+struct LayoutPadding {
     float left = 0, right = 0, top = 0, bottom = 0;
     void Describe(Fields& fields) { fields("left", left)("right", right)("top", top)("bottom", bottom); }
 };
@@ -94,7 +94,7 @@ public:
 
     void Describe(Fields& fields) override;
 
-    Padding padding;
+    LayoutPadding padding;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
 
     LayoutSizes LayoutSize(int axis) override { return sizes[axis]; }
@@ -123,8 +123,8 @@ public:
     void Describe(Fields& fields) override;
 
     float spacing = 0;
-    bool childControlWidth = true, childControlHeight = true;
-    bool childForceExpandWidth = true, childForceExpandHeight = true;
+    bool controlWidth = true, controlHeight = true;
+    bool expandWidth = true, expandHeight = true;
     bool reverseArrangement = false;
 
     void CalculateLayout(int axis) override;
@@ -148,14 +148,14 @@ public:
 // Cells of one size, filled row by row from the top-left.
 class GridLayoutGroup : public LayoutGroup {
 public:
-    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+    enum class Constraint { Flexible, FixedColumns, FixedRows };
 
     void Describe(Fields& fields) override;
 
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;
+    int fixedCount = 2;
 
     void CalculateLayout(int axis) override;
     void SetLayout(int axis) override;

@@ -12,11 +12,11 @@ void RectTransform::Describe(Fields& fields) {
 }
 
 void RectTransform::OnEnable() { Changed(); }
-void RectTransform::OnDisable() { LayoutRebuilder::MarkDirty(ParentRect()); }
+void RectTransform::OnDisable() { UiLayout::MarkDirty(ParentRect()); }
 
 void RectTransform::Changed() {
-    LayoutRebuilder::MarkDirty(this);
-    if (RectTransform* parent = ParentRect()) LayoutRebuilder::MarkDirty(parent);
+    UiLayout::MarkDirty(this);
+    if (RectTransform* parent = ParentRect()) UiLayout::MarkDirty(parent);
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -83,7 +83,7 @@ void RectTransform::SetAnchoredPosition(Vec2 value) {
     if (value == anchoredPosition) return;
     anchoredPosition = value;
     SyncSelf();
-    if (RectTransform* parent = ParentRect()) LayoutRebuilder::MarkDirty(parent);
+    if (RectTransform* parent = ParentRect()) UiLayout::MarkDirty(parent);
 }
 
 void RectTransform::SetAnchorMin(Vec2 value) { SetAnchors(value, anchorMax); }

@@ -20,8 +20,8 @@ float RubberDelta(float overStretching, float viewSize) {
 
 void ScrollRect::Describe(Fields& fields) {
     fields("content", content)("viewport", viewport)("horizontal", horizontal)("vertical", vertical)(
-        "movement", movement)("elasticity", elasticity)("inertia", inertia)("decelerationRate", decelerationRate)(
-        "scrollSensitivity", scrollSensitivity);
+        "movement", movement)("elasticity", elasticity)("inertia", inertia)("inertiaKeep", inertiaKeep)("wheelStep",
+                                                                                                        wheelStep);
 }
 
 RectTransform* ScrollRect::View() {
@@ -42,7 +42,7 @@ UiRect ScrollRect::ContentBounds() {
 
 Vec2 ScrollRect::OffsetFor(Vec2 delta) {
     Vec2 offset{0, 0};
-    if (movement == Movement::Unrestricted || !View() || !content.Get()) return offset;
+    if (movement == Movement::Free || !View() || !content.Get()) return offset;
     UiRect view = View()->Rect();
     UiRect bounds = ContentBounds();
     bool axes[2] = {horizontal, vertical};
@@ -74,7 +74,7 @@ void ScrollRect::SetContentPosition(Vec2 position) {
     onValueChanged.Raise(NormalizedPosition());
 }
 
-void ScrollRect::OnBeginDrag(UiPointerEvent& event) {
+void ScrollRect::OnDragStart(UiPointerEvent& event) {
     RectTransform* view = View();
     if (!view || !content.Get() || event.button != 0) return;
     auto local = view->ScreenToLocal(event.position);
@@ -103,16 +103,16 @@ void ScrollRect::OnDrag(UiPointerEvent& event) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(UiPointerEvent&) { dragging = false; }
+void ScrollRect::OnDragEnd(UiPointerEvent&) { dragging = false; }
 
-void ScrollRect::OnScroll(UiPointerEvent& event) {
+void ScrollRect::OnWheel(UiPointerEvent& event) {
     if (!content.Get()) return;
-    Vec2 steps = event.scrollDelta;
+    Vec2 steps = event.wheel;
     // A view that scrolls only sideways takes the wheel's main axis.
     if (horizontal && !vertical && steps.x == 0) steps.x = -steps.y;
     // Wheel up shows what lies above: the content moves down.
-    Vec2 position = content->AnchoredPosition() + Vec2{-steps.x, -steps.y} * scrollSensitivity;
-    if (movement != Movement::Unrestricted) position += OffsetFor(position - content->AnchoredPosition());
+    Vec2 position = content->AnchoredPosition() + Vec2{-steps.x, -steps.y} * wheelStep;
+    if (movement != Movement::Free) position += OffsetFor(position - content->AnchoredPosition());
     velocity = {0, 0};
     SetContentPosition(position);
 }
@@ -143,7 +143,7 @@ void ScrollRect::OnLateFrame() {
                 if (std::abs(speed) < 1) speed = 0;
                 velocity[axis] = speed;
             } else if (inertia) {
-                velocity[axis] *= std::pow(decelerationRate, dt);
+                velocity[axis] *= std::pow(inertiaKeep, dt);
                 if (std::abs(velocity[axis]) < 1) velocity[axis] = 0;
                 position[axis] += velocity[axis] * dt;
             } else {

@@ -6,16 +6,16 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Engine/Ui/UiEvents.h"
 
 class ScrollRect : public Component,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler,
-                   public IScrollHandler {
+                   public UiDragStartListener,
+                   public UiDragListener,
+                   public UiDragEndListener,
+                   public UiWheelListener {
 public:
-    enum class Movement { Unrestricted, Elastic, Clamped };
+    enum class Movement { Free, Elastic, Clamped };
 
     void Describe(Fields& fields) override;
 
@@ -25,8 +25,8 @@ public:
     Movement movement = Movement::Elastic;
     float elasticity = 0.1f;  // seconds to spring back
     bool inertia = true;
-    float decelerationRate = 0.135f;  // the velocity's fraction left after one second
-    float scrollSensitivity = 60;     // canvas units per wheel step
+    float inertiaKeep = 0.135f;  // the velocity's fraction left after one second
+    float wheelStep = 60;        // canvas units per wheel step
 
     Vec2 Velocity() const { return velocity; }
     void StopMovement() { velocity = {0, 0}; }
@@ -35,10 +35,10 @@ public:
     void SetNormalizedPosition(Vec2 position);
     Event<Vec2> onValueChanged;
 
-    void OnBeginDrag(UiPointerEvent& event) override;
+    void OnDragStart(UiPointerEvent& event) override;
     void OnDrag(UiPointerEvent& event) override;
-    void OnEndDrag(UiPointerEvent& event) override;
-    void OnScroll(UiPointerEvent& event) override;
+    void OnDragEnd(UiPointerEvent& event) override;
+    void OnWheel(UiPointerEvent& event) override;
 
     // How far the content must move to sit inside its bounds, after moving it by delta.
     Vec2 OffsetFor(Vec2 delta);

@@ -2,10 +2,10 @@
 
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Label.h"
-#include "Engine/Ui/Selectable.h"
+#include "Engine/Ui/UiEvents.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ bool NameMatches(const SceneObject& object, std::string_view name) {
 
 // Whether a control takes taps: a selectable that is interactable, or anything with a click or press handler.
 bool IsTappable(SceneObject& object) {
-    if (auto* selectable = object.GetComponent<Selectable>())
+    if (auto* selectable = object.GetComponent<Control>())
         return selectable->IsActiveAndEnabled() && selectable->IsInteractable();
     for (auto& c : object.Components())
-        if ((dynamic_cast<IPointerClickHandler*>(c.get()) || dynamic_cast<IPointerDownHandler*>(c.get())) &&
+        if ((dynamic_cast<UiClickListener*>(c.get()) || dynamic_cast<UiDownListener*>(c.get())) &&
             c->IsActiveAndEnabled())
             return true;
     return false;
@@ -41,7 +41,7 @@ std::optional<Vec2> TapPoint(SceneObject& object, std::string& why) {
     Vec2 size = Ui::ScreenSize();
     if (screen.x < 0 || screen.y < 0 || screen.x >= size.x || screen.y >= size.y)
         return why = "it is off screen", std::nullopt;
-    auto hit = EventSystem::Raycast(screen);
+    auto hit = UiEvents::Raycast(screen);
     if (!hit) return why = "nothing there takes a touch", std::nullopt;
     SceneObject* target = hit->object.Get();
     if (target != &object && !target->IsChildOf(&object))

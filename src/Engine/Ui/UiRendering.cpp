@@ -10,12 +10,14 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/UiBatch.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Label.h"
+#include "Engine/Ui/UiEvents.h"
+#include "Engine/Ui/WorldLabel.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ struct RenderingState {
     Renderer* renderer = nullptr;
     std::function<Vec2i()> windowSize, drawableSize;
     int inputSystem = 0;
+    int labelContributor = 0;
     std::map<std::string, std::shared_ptr<const Texture>, std::less<>> sprites;
     std::vector<std::unique_ptr<Texture>> glyphPages;
     std::vector<uint32_t> glyphVersions;
@@ -135,17 +138,17 @@ void FeedInput() {
     for (const PointerEvent& e : Input::PointerEvents()) {
         int id = int(e.id);
         switch (e.phase) {
-            case PointerPhase::Down: EventSystem::PointerDown(id, e.position, ButtonOf(e.button)); break;
-            case PointerPhase::Move: EventSystem::PointerMove(id, e.position); break;
-            case PointerPhase::Up: EventSystem::PointerUp(id, e.position, ButtonOf(e.button)); break;
+            case PointerPhase::Down: UiEvents::PointerDown(id, e.position, ButtonOf(e.button)); break;
+            case PointerPhase::Move: UiEvents::PointerMove(id, e.position); break;
+            case PointerPhase::Up: UiEvents::PointerUp(id, e.position, ButtonOf(e.button)); break;
         }
     }
-    for (const WheelEvent& e : Input::WheelEvents()) EventSystem::Wheel(e.position, e.delta);
+    for (const WheelEvent& e : Input::WheelEvents()) UiEvents::Wheel(e.position, e.delta);
     bool shift = Input::KeyHeld("Left Shift") || Input::KeyHeld("Right Shift");
     bool control = Input::KeyHeld("Left Ctrl") || Input::KeyHeld("Right Ctrl");
     for (const KeyName& k : editingKeys)
-        if (Input::KeyPressed(k.name)) EventSystem::Key({k.key, shift, control});
-    if (!Input::TypedText().empty()) EventSystem::TextInput(Input::TypedText());
+        if (Input::KeyPressed(k.name)) UiEvents::Key({k.key, shift, control});
+    if (!Input::TypedText().empty()) UiEvents::TextInput(Input::TypedText());
 }
 
 void Draw(Renderer& renderer, const UiDrawList& list, const DrawTarget& target) {
@@ -168,6 +171,8 @@ void Draw(Renderer& renderer, const UiDrawList& list, const DrawTarget& target) 
     renderer.DrawUi(batch, canvasToClip, target);
 }
 
+const Texture* GlyphPage(int page) { return S().renderer ? GlyphTexture(page) : nullptr; }
+
 void ForgetTextures() {
     S().sprites.clear();
     S().glyphPages.clear();
@@ -184,11 +189,14 @@ void Install(Renderer& renderer, std::function<Vec2i()> windowSize, std::functio
     Ui::SetPresenter([](const UiDrawList& list) {
         if (Renderer* r = S().renderer; r && S().drawableSize) Draw(*r, list, DrawTarget::Screen(S().drawableSize()));
     });
+    S().labelContributor = SceneRendering::AddContributor(WorldLabel::AddAll);
 }
 
 void Uninstall() {
     if (S().inputSystem) Scene::RemoveSystem(S().inputSystem);
     S().inputSystem = 0;
+    SceneRendering::RemoveContributor(S().labelContributor);
+    S().labelContributor = 0;
     Ui::SetPresenter(nullptr);
     S().renderer = nullptr;
     S().windowSize = S().drawableSize = nullptr;

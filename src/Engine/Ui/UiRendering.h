@@ -11,6 +11,7 @@
 #include "Engine/Ui/UiTypes.h"
 
 class Renderer;
+class Texture;
 struct DrawTarget;
 
 namespace UiRendering {
@@ -23,6 +24,8 @@ void Uninstall();
 void FeedInput();
 // Draws a draw list over whatever the target holds.
 void Draw(Renderer& renderer, const UiDrawList& list, const DrawTarget& target);
+// The uploaded texture of a page of the shared font's glyph atlas, brought up to date; null without a renderer.
+const Texture* GlyphPage(int page);
 // Forgets loaded sprites and uploaded glyph pages.
 void ForgetTextures();
 

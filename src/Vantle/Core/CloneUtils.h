@@ -2,6 +2,8 @@
 // Rule: a deep copy holds copies made by MakeClone; a "Simple" copy is a new container with the same elements.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +60,20 @@ std::optional<std::vector<TValue>> CloneListSimple(const std::optional<std::vect
     return orig;
 }
 
+// A new array of the same length; each element replaced by its copy, null elements staying null.
+template <class TValue, size_t N>
+std::array<std::shared_ptr<TValue>, N> CloneArray(const std::array<std::shared_ptr<TValue>, N>& orig) {
+    std::array<std::shared_ptr<TValue>, N> copy;
+    for (size_t i = 0; i < N; ++i) copy[i] = Clone(orig[i]);
+    return copy;
+}
+
+// A new array holding the same elements.
+template <class TValue, size_t N>
+std::array<TValue, N> CloneArraySimple(const std::array<TValue, N>& orig) {
+    return orig;
+}
+
 // A new map with the same keys, in the same order, each value replaced by its copy.
 template <class TKey, class TValue>
 OrderedMap<TKey, std::shared_ptr<TValue>> CloneDictionary(const OrderedMap<TKey, std::shared_ptr<TValue>>& orig) {
@@ -82,6 +98,12 @@ Map CloneDictionarySimple(const Map& orig) {
 
 template <class Map>
 std::optional<Map> CloneDictionarySimple(const std::optional<Map>& orig) {
+    return orig;
+}
+
+// A map of value lists: a new map whose lists are new lists with the same elements.
+template <class Map>
+Map CloneDictionaryListSimple(const Map& orig) {
     return orig;
 }
 

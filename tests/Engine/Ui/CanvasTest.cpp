@@ -44,7 +44,7 @@ TEST_F(Canvases, GraphicsDrawBySortingOrderThenHierarchyWithGroupAlphaAndMaskCli
     UiImage& b = MakeImage(back, "B", {100, 100});
     // A nested canvas that sorts on its own goes after both, although it sits inside Back.
     RectTransform& popup = MakeRect(back, "Popup", {100, 100});
-    popup.Object().AddComponent<Canvas>().overrideSorting = true;
+    popup.Object().AddComponent<Canvas>().ownSorting = true;
     popup.Object().GetComponent<Canvas>()->sortingOrder = 10;
     UiImage& c = MakeImage(&popup.Object(), "C", {100, 100});
     // Nested groups multiply.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Dropdown.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/ScrollRect.h"
-#include "Engine/Ui/Selectable.h"
 #include "UiFixture.h"
 
 namespace {
@@ -68,11 +68,11 @@ TEST_F(Controls, ASliderFollowsThePressAndTheDragInWholeNumbersWithinItsRange) {
     std::vector<float> values;
     slider.onValueChanged.Subscribe(nullptr, [&](float v) { values.push_back(v); });
     Vec2 left = center - Vec2{500, 0};
-    EventSystem::PointerDown(0, Px(left + Vec2{260, 0}));  // 2.6 rounds to 3
+    UiEvents::PointerDown(0, Px(left + Vec2{260, 0}));  // 2.6 rounds to 3
     EXPECT_EQ(slider.Value(), 3);
-    EventSystem::PointerMove(0, Px(left + Vec2{740, 0}));
-    EventSystem::PointerMove(0, Px(left + Vec2{2000, 0}));  // past the end: the maximum
-    EventSystem::PointerUp(0, Px(left + Vec2{2000, 0}));
+    UiEvents::PointerMove(0, Px(left + Vec2{740, 0}));
+    UiEvents::PointerMove(0, Px(left + Vec2{2000, 0}));  // past the end: the maximum
+    UiEvents::PointerUp(0, Px(left + Vec2{2000, 0}));
     EXPECT_EQ(values, (std::vector<float>{3, 7, 10}));
     EXPECT_NEAR(fill.WorldBounds().width, 1000, 1e-3f);
     EXPECT_NEAR(handle.WorldBounds().Center().x, left.x + 1000, 1e-3f);
@@ -103,13 +103,13 @@ TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
     EXPECT_NEAR(content.AnchoredPosition().y, 0, 0.5f);
 
     // The wheel over the view scrolls it and stops at the bottom.
-    EventSystem::Wheel(Px(viewCenter), {0, -10});
+    UiEvents::Wheel(Px(viewCenter), {0, -10});
     EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 600);
-    for (int i = 0; i < 5; ++i) EventSystem::Wheel(Px(viewCenter), {0, -10});
+    for (int i = 0; i < 5; ++i) UiEvents::Wheel(Px(viewCenter), {0, -10});
     EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 1600);
     EXPECT_NEAR(scroll.NormalizedPosition().y, 0, 1e-4f);
     // A wheel elsewhere reaches nothing.
-    EventSystem::Wheel(Px(viewCenter + Vec2{300, 0}), {0, 10});
+    UiEvents::Wheel(Px(viewCenter + Vec2{300, 0}), {0, 10});
     EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 1600);
 
     // A view that scrolls only sideways takes the wheel's main axis: wheel down moves on to the right.
@@ -117,10 +117,10 @@ TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
     scroll.vertical = false;
     content.SetSizeDelta({600, 2000});
     content.SetAnchoredPosition({0, 1600});
-    EventSystem::Wheel(Px(viewCenter), {0, -1});
+    UiEvents::Wheel(Px(viewCenter), {0, -1});
     EXPECT_FLOAT_EQ(content.AnchoredPosition().x, -60);
     EXPECT_FLOAT_EQ(content.AnchoredPosition().y, 1600);
-    for (int i = 0; i < 10; ++i) EventSystem::Wheel(Px(viewCenter), {0, -1});
+    for (int i = 0; i < 10; ++i) UiEvents::Wheel(Px(viewCenter), {0, -1});
     EXPECT_FLOAT_EQ(content.AnchoredPosition().x, -600);
     scroll.horizontal = false;
     scroll.vertical = true;
@@ -131,12 +131,12 @@ TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
     scroll.movement = ScrollRect::Movement::Clamped;
     scroll.SetNormalizedPosition({0, 1});
     EXPECT_NEAR(content.AnchoredPosition().y, 0, 1e-3f);
-    EventSystem::PointerDown(0, Px(viewCenter - Vec2{0, 150}));
+    UiEvents::PointerDown(0, Px(viewCenter - Vec2{0, 150}));
     for (int i = 1; i <= 3; ++i) {
-        EventSystem::PointerMove(0, Px(viewCenter - Vec2{0, 150} + Vec2{0, 100.0f * i}));
+        UiEvents::PointerMove(0, Px(viewCenter - Vec2{0, 150} + Vec2{0, 100.0f * i}));
         Frames();
     }
-    EventSystem::PointerUp(0, Px(viewCenter + Vec2{0, 150}));
+    UiEvents::PointerUp(0, Px(viewCenter + Vec2{0, 150}));
     float released = content.AnchoredPosition().y;
     EXPECT_GT(scroll.Velocity().y, 0);
     Frames(200);
@@ -159,28 +159,28 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     field.onValueChanged.Subscribe(nullptr, [&](const std::string& t) { changes.push_back(t); });
 
     // Typing needs focus, which a press gives.
-    EventSystem::TextInput("ignored");
+    UiEvents::TextInput("ignored");
     EXPECT_EQ(field.Text(), "");
     Tap(center);
     EXPECT_TRUE(field.IsFocused());
     // "ab", then a character outside the basic plane (two units), then one line only: no newline.
-    EventSystem::TextInput("ab\n\xF0\x9F\x98\x80");
+    UiEvents::TextInput("ab\n\xF0\x9F\x98\x80");
     EXPECT_EQ(field.Text(), "ab\xF0\x9F\x98\x80");
     // One unit left: a second such character does not fit and is not split; "c" does.
-    EventSystem::TextInput("\xF0\x9F\x98\x80");
-    EventSystem::TextInput("cd");
+    UiEvents::TextInput("\xF0\x9F\x98\x80");
+    UiEvents::TextInput("cd");
     EXPECT_EQ(field.Text(),
               "ab\xF0\x9F\x98\x80"
               "c");
     EXPECT_EQ(label.Text(), field.Text());
     // Backspace and arrows step over whole code points.
-    EventSystem::Key({UiKey::Backspace});
-    EventSystem::Key({UiKey::Backspace});
+    UiEvents::Key({UiKey::Backspace});
+    UiEvents::Key({UiKey::Backspace});
     EXPECT_EQ(field.Text(), "ab");
-    EventSystem::Key({UiKey::Left});
-    EventSystem::Key({UiKey::Right, true});
+    UiEvents::Key({UiKey::Left});
+    UiEvents::Key({UiKey::Right, true});
     EXPECT_EQ(field.SelectedText(), "b");
-    EventSystem::TextInput("\xD0\x96");  // replaces the selection
+    UiEvents::TextInput("\xD0\x96");  // replaces the selection
     EXPECT_EQ(field.Text(), "a\xD0\x96");
     EXPECT_EQ(changes, (std::vector<std::string>{"ab\xF0\x9F\x98\x80",
                                                  "ab\xF0\x9F\x98\x80"
@@ -194,7 +194,7 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     std::string submitted, ended;
     field.onSubmit.Subscribe(nullptr, [&](const std::string& t) { submitted = t; });
     field.onEndEdit.Subscribe(nullptr, [&](const std::string& t) { ended = t; });
-    EventSystem::Key({UiKey::Enter});
+    UiEvents::Key({UiKey::Enter});
     EXPECT_EQ(submitted, "01234");
     EXPECT_EQ(ended, "01234");
     EXPECT_FALSE(field.IsFocused());
@@ -202,13 +202,13 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     field.characterLimit = 0;
     field.Focus();
     field.SetCaret(2);
-    EventSystem::Key({UiKey::Enter});
-    EventSystem::TextInput("x\ny");
+    UiEvents::Key({UiKey::Enter});
+    UiEvents::TextInput("x\ny");
     EXPECT_EQ(field.Text(), "01\nx\ny234");
     // Escape leaves the field and still reaches the back route.
     int back = 0;
-    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { back += e.key == UiKey::Escape; });
-    EventSystem::Key({UiKey::Escape});
+    UiEvents::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { back += e.key == UiKey::Escape; });
+    UiEvents::Key({UiKey::Escape});
     EXPECT_EQ(back, 1);
     EXPECT_FALSE(field.IsFocused());
 }

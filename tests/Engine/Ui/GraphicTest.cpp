@@ -73,19 +73,19 @@ TEST_F(Graphics, FilledImagesShowTheirAmountAlongTheChosenWay) {
     };
     for (const Case& c : cases) {
         image.fillMethod = c.method;
-        image.fillOrigin = c.origin;
+        image.fillStart = c.origin;
         float area = 0;
         for (auto& q : QuadsOf(image)) area += Area(q);
         EXPECT_NEAR(area, c.area, 1) << int(c.method) << " from " << c.origin;
     }
     // From the right edge: the quad lies against it.
     image.fillMethod = ImageFillMethod::Horizontal;
-    image.fillOrigin = 1;
+    image.fillStart = 1;
     UiRect r = image.Rect().WorldBounds();
     EXPECT_FLOAT_EQ(QuadsOf(image)[0].corners[2].x, r.x + r.width);
     // A radial fill of three quarters from the top, clockwise, leaves the top-left quarter empty.
     image.fillMethod = ImageFillMethod::Radial;
-    image.fillOrigin = 0;
+    image.fillStart = 0;
     image.fillAmount = 0.75f;
     for (auto& q : QuadsOf(image))
         for (Vec2 p : q.corners) EXPECT_FALSE(p.x < r.Center().x - 1e-3f && p.y > r.Center().y + 1e-3f);

@@ -48,7 +48,7 @@ TEST_F(Layouts, ARowSharesItsRoomByPreferredAndFlexibleSizesInsideThePadding) {
     auto& row = panel.Object().AddComponent<HorizontalLayoutGroup>();
     row.padding = {10, 20, 5, 5};
     row.spacing = 10;
-    row.childForceExpandWidth = false;
+    row.expandWidth = false;
     RectTransform& a = Child(panel, "A");
     RectTransform& b = Child(panel, "B");
     RectTransform& c = Child(panel, "C");
@@ -60,15 +60,15 @@ TEST_F(Layouts, ARowSharesItsRoomByPreferredAndFlexibleSizesInsideThePadding) {
     ExpectRect(World(a), {10, 5, 100, 90});
     ExpectRect(World(b), {120, 5, 50 + 62.5f, 90});
     ExpectRect(World(c), {242.5f, 5, 50 + 187.5f, 90});
-    LayoutSizes reported = LayoutRebuilder::SizesOf(panel, 0);
+    LayoutSizes reported = UiLayout::SizesOf(panel, 0);
     EXPECT_FLOAT_EQ(reported.preferred, 250);
 }
 
 TEST_F(Layouts, AColumnAlignsChildrenItDoesNotSizeAndSkipsIgnoredOnes) {
     RectTransform& panel = Panel({300, 400});
     auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();
-    column.childControlWidth = column.childControlHeight = false;
-    column.childForceExpandWidth = column.childForceExpandHeight = false;
+    column.controlWidth = column.controlHeight = false;
+    column.expandWidth = column.expandHeight = false;
     column.childAlignment = ChildAlignment::MiddleCenter;
     column.spacing = 20;
     RectTransform& a = Child(panel, "A", {100, 50});
@@ -88,8 +88,8 @@ TEST_F(Layouts, AGridFillsRowsFromTheTopLeftAndAFitterSizesToIt) {
     grid.cellSize = {100, 50};
     grid.spacing = {10, 5};
     grid.padding = {5, 5, 5, 5};
-    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    grid.constraintCount = 3;
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumns;
+    grid.fixedCount = 3;
     auto& fitter = panel.Object().AddComponent<ContentSizeFitter>();
     fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::Fit::PreferredSize;
     std::vector<RectTransform*> cells;
@@ -112,16 +112,16 @@ TEST_F(Layouts, AGridFillsRowsFromTheTopLeftAndAFitterSizesToIt) {
 TEST_F(Layouts, AFittedColumnOfLabelsGrowsWithWrappedTextAndForceRebuildMeasuresAtOnce) {
     RectTransform& panel = Panel({400, 0});
     auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();
-    column.childForceExpandHeight = false;
+    column.expandHeight = false;
     panel.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
     RectTransform& text = Child(panel, "Text");
     auto& label = text.Object().AddComponent<Label>();
     label.SetText("One line");
-    LayoutRebuilder::ForceRebuild(panel);
+    UiLayout::ForceRebuild(panel);
     float oneLine = panel.Size().y;
     EXPECT_GT(oneLine, 30);
     label.SetText("Many words that cannot possibly fit on one line of four hundred units at this size");
-    LayoutRebuilder::ForceRebuild(panel);
+    UiLayout::ForceRebuild(panel);
     EXPECT_GT(panel.Size().y, oneLine * 2.5f);
     EXPECT_FLOAT_EQ(text.Size().x, 400);
 }

@@ -5,9 +5,9 @@
 
 #include "../Assets/AssetFixture.h"
 #include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Engine/Ui/UiEvents.h"
 
 class UiTest : public AssetTest {
 protected:
@@ -44,13 +44,13 @@ protected:
     // Pointer input at canvas units of the design canvas (converted to screen pixels).
     static Vec2 Px(Vec2 canvas) { return canvas * Canvas::ScaleFactor(); }
     static void Tap(Vec2 canvas, int pointer = 0) {
-        EventSystem::PointerDown(pointer, Px(canvas));
-        EventSystem::PointerUp(pointer, Px(canvas));
+        UiEvents::PointerDown(pointer, Px(canvas));
+        UiEvents::PointerUp(pointer, Px(canvas));
     }
     static void Drag(Vec2 from, Vec2 to, int steps = 5, int pointer = 0) {
-        EventSystem::PointerDown(pointer, Px(from));
-        for (int i = 1; i <= steps; ++i) EventSystem::PointerMove(pointer, Px(from + (to - from) * (float(i) / steps)));
-        EventSystem::PointerUp(pointer, Px(to));
+        UiEvents::PointerDown(pointer, Px(from));
+        for (int i = 1; i <= steps; ++i) UiEvents::PointerMove(pointer, Px(from + (to - from) * (float(i) / steps)));
+        UiEvents::PointerUp(pointer, Px(to));
     }
 
     // A file that starts like a PNG of the given size: enough for sprite sizes.

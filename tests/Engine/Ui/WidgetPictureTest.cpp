@@ -15,12 +15,12 @@
 #include "Engine/Scene/Layers.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Dropdown.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/PriceRow.h"
 #include "Engine/Ui/ScrollRect.h"
-#include "Engine/Ui/Selectable.h"
 #include "Engine/Ui/UiRendering.h"
 
 namespace {
@@ -164,7 +164,7 @@ protected:
         SceneObject* content = frame->Find("Panel/Content");
         auto& column = content->AddComponent<VerticalLayoutGroup>();
         column.spacing = 24;
-        column.childForceExpandHeight = false;
+        column.expandHeight = false;
 
         Text(content, "Volume", "Громкость музыки — <color=\"amber\">80%</color>", {0, 60});
         // Slider: a track, an amber fill and a round handle.
@@ -242,8 +242,8 @@ protected:
         auto& listColumn = list.Object().AddComponent<VerticalLayoutGroup>();
         listColumn.padding = {16, 16, 16, 16};
         listColumn.spacing = 12;
-        listColumn.childForceExpandHeight = false;
-        listColumn.childControlWidth = listColumn.childForceExpandWidth = false;
+        listColumn.expandHeight = false;
+        listColumn.controlWidth = listColumn.expandWidth = false;
         list.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
         auto& scroll = view.Object().AddComponent<ScrollRect>();
         scroll.content = &list;

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "Engine/Assets/TemplateFields.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/PriceRow.h"
-#include "Engine/Ui/Selectable.h"
 #include "UiFixture.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST_F(WindowTemplates, EveryTemplateBuildsWithTouchTargetsAndTextLargeEnough) {
         ASSERT_TRUE(instance) << address;
         Frames();
         for (Label* label : instance->GetComponentsInChildren<Label>()) EXPECT_GE(label->minFontSize, 30) << address;
-        for (Selectable* control : instance->GetComponentsInChildren<Selectable>()) {
+        for (Control* control : instance->GetComponentsInChildren<Control>()) {
             Vec2 size = control->Object().GetComponent<RectTransform>()->Size();
             EXPECT_GE(std::min(size.x, size.y), 100) << address << " " << control->Object().Name();
         }
@@ -52,17 +52,17 @@ TEST_F(WindowTemplates, EveryTemplateBuildsWithTouchTargetsAndTextLargeEnough) {
     }
 }
 
-TEST_F(WindowTemplates, AFrameClosesFromItsCloseButtonAndItsBackdropTakesOutsideTouches) {
+TEST_F(WindowTemplates, AFrameClosesFromItsCloseButtonAndItsBackdropLetsOutsideTouchesThrough) {
     SceneObject* frame = AssetStore::Instantiate("Ui/Frame", canvas);
     ASSERT_TRUE(frame);
     Frames();
     auto* close = frame->Find("Panel/Close")->GetComponent<Button>();
     close->onClick.Subscribe(nullptr, [frame] { SceneObject::Destroy(frame); });
     Ref<SceneObject> alive = frame;
-    // Outside the panel the dimmed backdrop is hit, not whatever lies under the window.
-    auto hit = EventSystem::Raycast(Px({20, 20}));
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object->Name(), "Backdrop");
+    // Outside the panel the dimmed backdrop lets the touch through: the window stack's outside-click catcher, under
+    // the top window, takes it and stops it from reaching the world.
+    auto hit = UiEvents::Raycast(Px({20, 20}));
+    EXPECT_TRUE(!hit || !hit->object->IsChildOf(frame));
     Tap(close->Object().GetComponent<RectTransform>()->WorldBounds().Center());
     Frames();
     EXPECT_FALSE(alive.Alive());

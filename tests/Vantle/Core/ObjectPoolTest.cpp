@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "LogGuard.h"
 #include "Vantle/Core/Collections/ObjectPool.h"
 #include "Vantle/Core/SharedLock.h"
@@ -38,6 +40,21 @@ TEST(ObjectPool, ReusesReleasedObjectsAndDestroysThoseBeyondItsLimit) {
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_EQ(pool.CountAll(), 2);
     EXPECT_EQ(pool.CountInactive(), 2);
+}
+
+TEST(ObjectPool, ACreateThatThrowsCountsNothing) {
+    bool fail = true;
+    ObjectPool<int> pool(
+        [&fail] {
+            if (fail) throw std::runtime_error("no object");
+            return 1;
+        },
+        [](int&) {});
+    EXPECT_THROW(pool.Take(), std::runtime_error);
+    EXPECT_EQ(pool.CountAll(), 0);
+    fail = false;
+    pool.Take();
+    EXPECT_EQ(pool.CountActive(), 1);
 }
 
 TEST(ObjectPool, ASecondReleaseInARowIsRefusedWithAnError) {

@@ -124,6 +124,10 @@ TEST(IntValueCollection, NeverStoresZeroAndAnnouncesEveryChange) {
     EXPECT_EQ(counts.GetValue("b"), 3);
     counts.AddValue("b", INT32_MAX, false);
     EXPECT_EQ(counts.GetValue("b"), INT32_MIN + 2);
+    // The empty key can be stored, but reading it gives 0.
+    counts.SetValue("", 4, false);
+    EXPECT_EQ(counts.GetValue(""), 0);
+    EXPECT_EQ(counts.GetItemCount(), 2);
     counts.Clear();
     EXPECT_EQ(log.lines.back(), "clear");
     counts.Dispose();

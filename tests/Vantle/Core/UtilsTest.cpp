@@ -75,6 +75,11 @@ TEST(CloneUtils, DeepCopiesAreIndependentAndNullsStayNull) {
     // A copy of another class than asked for gives null.
     EXPECT_EQ(CloneUtils::Clone(std::shared_ptr<Derived>(std::make_shared<Derived>())), nullptr);
     EXPECT_EQ(CloneUtils::Clone(std::shared_ptr<Record>()), nullptr);
+    std::array<std::shared_ptr<Record>, 2> array{list[0], nullptr};
+    auto deepArray = CloneUtils::CloneArray(array);
+    EXPECT_NE(deepArray[0], array[0]);
+    EXPECT_EQ(deepArray[0]->value, 1);
+    EXPECT_EQ(deepArray[1], nullptr);
 }
 
 TEST(EnumUtils, ListsMembersByValueAndParsesExactNamesOnly) {

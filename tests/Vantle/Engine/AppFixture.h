@@ -36,13 +36,13 @@ class AppTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        EventSystem::Reset();
+        UiEvents::Reset();
         Input::Reset();
     }
     void TearDown() override {
         TestApp::setup = nullptr;
         UiTest::TearDown();
-        EventSystem::Reset();
+        UiEvents::Reset();
         Input::Reset();
     }
 

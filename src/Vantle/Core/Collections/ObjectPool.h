@@ -35,8 +35,10 @@ public:
             objectStack.pop_back();
             return element;
         }
+        // Counted only once made, so a create that throws leaves the count as it was.
+        T made = createFunc();
         ++countAll;
-        return createFunc();
+        return made;
     }
 
     // Gives an object back; beyond the limit it is destroyed instead.

@@ -1,6 +1,7 @@
 #include "Vantle/Core/Collections/ObservableCollections.h"
 
 int32_t IntValueCollection::GetValue(const std::string& key) const {
+    if (key.empty()) return 0;
     const int32_t* value = items.Find(key);
     return value ? *value : 0;
 }
@@ -11,7 +12,9 @@ std::optional<OrderedMap<std::string, int32_t>> IntValueCollection::GetAllValues
 }
 
 void IntValueCollection::SetValue(const std::string& key, int32_t value, bool raiseEvent) {
-    int32_t old = GetValue(key);
+    // The stored value, also under the empty key that GetValue does not read.
+    const int32_t* stored = items.Find(key);
+    int32_t old = stored ? *stored : 0;
     if (value != 0) {
         items.Set(key, value);
     } else {

@@ -26,7 +26,7 @@ public:
     virtual std::string ToString() const;
 
 protected:
-    void CopyPropertiesTo(VantleEvent& target) const;
+    virtual void CopyPropertiesTo(VantleEvent& target) const;
 };
 
 class VantleRequest : public IClonable<VantleRequest> {
@@ -41,7 +41,7 @@ public:
     virtual std::string ToString() const;
 
 protected:
-    void CopyPropertiesTo(VantleRequest& target) const;
+    virtual void CopyPropertiesTo(VantleRequest& target) const;
 };
 
 class VantleResponse : public IClonable<VantleResponse> {
@@ -59,7 +59,7 @@ public:
     virtual std::string ToString() const;
 
 protected:
-    void CopyPropertiesTo(VantleResponse& target) const;
+    virtual void CopyPropertiesTo(VantleResponse& target) const;
 };
 
 class RequestOperation : public IDisposable {

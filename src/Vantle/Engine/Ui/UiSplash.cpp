@@ -67,7 +67,7 @@ bool UiSplash::Initialize() {
     if (auto* rect = Rect()) SceneObjectUtils::StretchRectTransform(*rect);
     Object().AddComponent<NonRenderingGraphic>();
     auto& added = Object().AddComponent<Button>();
-    added.transition = Transition::None;
+    added.transition = ControlTransition::None;
     button = &added;
     return true;
 }

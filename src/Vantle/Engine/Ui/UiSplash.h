@@ -6,8 +6,8 @@
 
 #include <map>
 
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Graphic.h"
-#include "Engine/Ui/Selectable.h"
 #include "Vantle/Engine/Ui/UiElement.h"
 
 // Draws nothing but receives pointer raycasts.

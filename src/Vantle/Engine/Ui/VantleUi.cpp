@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Scene/Layers.h"
-#include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/UiEvents.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/Ui/Screens/ScreenManager.h"
 #include "Vantle/Engine/Ui/UiSplash.h"
@@ -55,8 +55,8 @@ RectTransform* VantleUi::GetLayer(UiLayerId id) {
 }
 
 void VantleUi::Tick() {
-    Vec2 pointer = EventSystem::PointerPosition(EventSystem::MousePointer).value_or(Vec2(0, 0));
-    isMouseOverGui = EventSystem::IsPointerOverUi(pointer);
+    Vec2 pointer = UiEvents::PointerPosition(UiEvents::MousePointer).value_or(Vec2(0, 0));
+    isMouseOverGui = UiEvents::IsPointerOverUi(pointer);
 }
 
 Vec2 VantleUi::WorldToCanvasPoint(Vec3 world, const CameraView& camera) const {
@@ -66,7 +66,7 @@ Vec2 VantleUi::WorldToCanvasPoint(Vec3 world, const CameraView& camera) const {
 }
 
 bool VantleUi::IsRectTransformUnderMouse(RectTransform& rect) const {
-    auto pointer = EventSystem::PointerPosition(EventSystem::MousePointer);
+    auto pointer = UiEvents::PointerPosition(UiEvents::MousePointer);
     return pointer && rect.ContainsScreenPoint(*pointer);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../AppFixture.h"
-#include "Engine/Ui/Selectable.h"
+#include "Engine/Ui/Control.h"
 #include "LogGuard.h"
 #include "Vantle/Engine/Ui/Screens/ScreenManager.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"

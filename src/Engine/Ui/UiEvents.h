@@ -1,8 +1,8 @@
-// Pointer and key input for the interface. The platform reports mouse and touch as pointers with ids; the event
-// system raycasts the graphics under each pointer in reverse drawing order and sends what happened to the
-// handlers, which are interfaces a component implements:
+// Pointer and key input for the interface. The platform reports mouse and touch as pointers with ids; UiEvents
+// raycasts the graphics under each pointer in reverse drawing order and sends what happened to listeners, which
+// are interfaces a component implements:
 //
-//     class Knob : public Component, public IPointerDownHandler, public IDragHandler { ... };
+//     class Knob : public Component, public UiDownListener, public UiDragListener { ... };
 //
 // An event goes to the nearest object, from the hit one upward, that has a component handling it (bubbling),
 // and to every such component there. Enter and exit go to each object that the pointer arrives on or leaves.
@@ -25,17 +25,16 @@
 class Graphic;
 
 struct UiPointerEvent {
-    int pointerId = 0;
+    int pointer = 0;
     int button = 0;                // 0 primary, 1 secondary, 2 middle
     Vec2 position{0, 0};           // now, in screen pixels
     Vec2 delta{0, 0};              // since the last event of this pointer
-    Vec2 pressPosition{0, 0};      // where the press began
-    Vec2 scrollDelta{0, 0};        // wheel steps; positive y scrolls toward the top
+    Vec2 pressedAt{0, 0};          // where the press began
+    Vec2 wheel{0, 0};              // wheel steps; positive y scrolls toward the top
     Ref<SceneObject> hit;          // the topmost raycast target under the pointer
     Ref<SceneObject> pressTarget;  // the object that took the press
     bool dragging = false;
-    bool eligibleForClick = false;
-    int clickCount = 0;
+    bool mayClick = false;
 };
 
 enum class UiKey { Other, Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Escape, Tab, A, C, V, X };
@@ -46,102 +45,102 @@ struct UiKeyEvent {
     bool control = false;
 };
 
-class IPointerDownHandler {
+class UiDownListener {
 public:
-    virtual ~IPointerDownHandler() = default;
+    virtual ~UiDownListener() = default;
     virtual void OnPointerDown(UiPointerEvent& event) = 0;
 };
-class IPointerUpHandler {
+class UiUpListener {
 public:
-    virtual ~IPointerUpHandler() = default;
+    virtual ~UiUpListener() = default;
     virtual void OnPointerUp(UiPointerEvent& event) = 0;
 };
-class IPointerClickHandler {
+class UiClickListener {
 public:
-    virtual ~IPointerClickHandler() = default;
+    virtual ~UiClickListener() = default;
     virtual void OnPointerClick(UiPointerEvent& event) = 0;
 };
-class IPointerEnterHandler {
+class UiEnterListener {
 public:
-    virtual ~IPointerEnterHandler() = default;
+    virtual ~UiEnterListener() = default;
     virtual void OnPointerEnter(UiPointerEvent& event) = 0;
 };
-class IPointerExitHandler {
+class UiExitListener {
 public:
-    virtual ~IPointerExitHandler() = default;
+    virtual ~UiExitListener() = default;
     virtual void OnPointerExit(UiPointerEvent& event) = 0;
 };
-class IBeginDragHandler {
+class UiDragStartListener {
 public:
-    virtual ~IBeginDragHandler() = default;
-    virtual void OnBeginDrag(UiPointerEvent& event) = 0;
+    virtual ~UiDragStartListener() = default;
+    virtual void OnDragStart(UiPointerEvent& event) = 0;
 };
-class IDragHandler {
+class UiDragListener {
 public:
-    virtual ~IDragHandler() = default;
+    virtual ~UiDragListener() = default;
     virtual void OnDrag(UiPointerEvent& event) = 0;
 };
-class IEndDragHandler {
+class UiDragEndListener {
 public:
-    virtual ~IEndDragHandler() = default;
-    virtual void OnEndDrag(UiPointerEvent& event) = 0;
+    virtual ~UiDragEndListener() = default;
+    virtual void OnDragEnd(UiPointerEvent& event) = 0;
 };
-class IScrollHandler {
+class UiWheelListener {
 public:
-    virtual ~IScrollHandler() = default;
-    virtual void OnScroll(UiPointerEvent& event) = 0;
+    virtual ~UiWheelListener() = default;
+    virtual void OnWheel(UiPointerEvent& event) = 0;
 };
-// The selected object (the one with keyboard focus) gets keys and typed text.
-class ISelectHandler {
+// The focused object gets keys and typed text.
+class UiFocusListener {
 public:
-    virtual ~ISelectHandler() = default;
-    virtual void OnSelect() = 0;
-    virtual void OnDeselect() = 0;
+    virtual ~UiFocusListener() = default;
+    virtual void OnFocus() = 0;
+    virtual void OnBlur() = 0;
 };
-class IKeyHandler {
+class UiKeyListener {
 public:
-    virtual ~IKeyHandler() = default;
+    virtual ~UiKeyListener() = default;
     // Returns whether it used the key; unused keys go on to OnUnhandledKey.
     virtual bool OnKey(const UiKeyEvent& event) = 0;
 };
-class ITextInputHandler {
+class UiTextListener {
 public:
-    virtual ~ITextInputHandler() = default;
+    virtual ~UiTextListener() = default;
     virtual void OnTextInput(std::string_view utf8) = 0;
 };
 
-struct UiRaycastHit {
+struct UiHit {
     Ref<SceneObject> object;
     Graphic* graphic = nullptr;  // valid until the end of the frame
 };
 
-namespace EventSystem {
+namespace UiEvents {
 
 inline constexpr int MousePointer = -1;
 
 // A pointer went down, moved or went up at a screen position (pixels, y up). Mouse moves without a button
 // also go through PointerMove, for hover.
-void PointerDown(int pointerId, Vec2 position, int button = 0);
-void PointerMove(int pointerId, Vec2 position);
-void PointerUp(int pointerId, Vec2 position, int button = 0);
+void PointerDown(int pointer, Vec2 position, int button = 0);
+void PointerMove(int pointer, Vec2 position);
+void PointerUp(int pointer, Vec2 position, int button = 0);
 // A touch the system took away: ends a drag without a click.
-void PointerCancel(int pointerId);
+void PointerCancel(int pointer);
 // Wheel steps over a position; positive y scrolls toward the top.
 void Wheel(Vec2 position, Vec2 steps);
-// A key went down; the selected object gets it first, then onKey.
+// A key went down; the focused object gets it first, then OnUnhandledKey.
 void Key(const UiKeyEvent& event);
-// Typed text, for the selected object.
+// Typed text, for the focused object.
 void TextInput(std::string_view utf8);
 
 // Every raycast target under a screen position, topmost first.
-std::vector<UiRaycastHit> RaycastAll(Vec2 position);
-std::optional<UiRaycastHit> Raycast(Vec2 position);
+std::vector<UiHit> RaycastAll(Vec2 position);
+std::optional<UiHit> Raycast(Vec2 position);
 // Whether any raycast target lies under a screen position.
 bool IsPointerOverUi(Vec2 position);
 
 // Keyboard focus.
-SceneObject* Selected();
-void Select(SceneObject* object);
+SceneObject* Focused();
+void SetFocus(SceneObject* object);
 
 // The handler of type T nearest above (or on) the object, alive and enabled; null when there is none.
 template <class T>
@@ -151,19 +150,19 @@ T* FindHandler(SceneObject* object);
 float DragThreshold();
 void SetDragThreshold(float pixels);
 // Whether a pointer is down, and where; for widgets that follow the pointer.
-bool IsPointerDown(int pointerId);
+bool IsPointerDown(int pointer);
 // Where a pointer was last seen (screen pixels, y up); none for a pointer that never reported.
 std::optional<Vec2> PointerPosition(int pointerId);
 
-// Keys that nothing selected took.
+// Keys that nothing focused took.
 Event<const UiKeyEvent&>& OnUnhandledKey();
 
 void Reset();
 
-}  // namespace EventSystem
+}  // namespace UiEvents
 
 template <class T>
-T* EventSystem::FindHandler(SceneObject* object) {
+T* UiEvents::FindHandler(SceneObject* object) {
     for (SceneObject* o = object; o; o = o->Parent())
         for (auto& component : o->Components())
             if (auto* handler = dynamic_cast<T*>(component.get()); handler && component->IsActiveAndEnabled())

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Label.h"
-#include "Engine/Ui/Selectable.h"
 #include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
 #include "UiFixture.h"
@@ -10,14 +10,14 @@ namespace {
 
 // Records every pointer event it gets, by name.
 class Recorder : public Component,
-                 public IPointerDownHandler,
-                 public IPointerUpHandler,
-                 public IPointerClickHandler,
-                 public IPointerEnterHandler,
-                 public IPointerExitHandler,
-                 public IBeginDragHandler,
-                 public IDragHandler,
-                 public IEndDragHandler {
+                 public UiDownListener,
+                 public UiUpListener,
+                 public UiClickListener,
+                 public UiEnterListener,
+                 public UiExitListener,
+                 public UiDragStartListener,
+                 public UiDragListener,
+                 public UiDragEndListener {
 public:
     std::vector<std::string> log;
     void OnPointerDown(UiPointerEvent&) override { log.push_back("down"); }
@@ -25,15 +25,15 @@ public:
     void OnPointerClick(UiPointerEvent&) override { log.push_back("click"); }
     void OnPointerEnter(UiPointerEvent&) override { log.push_back("enter"); }
     void OnPointerExit(UiPointerEvent&) override { log.push_back("exit"); }
-    void OnBeginDrag(UiPointerEvent&) override { log.push_back("begin"); }
+    void OnDragStart(UiPointerEvent&) override { log.push_back("begin"); }
     void OnDrag(UiPointerEvent&) override {
         if (log.empty() || log.back() != "drag") log.push_back("drag");
     }
-    void OnEndDrag(UiPointerEvent&) override { log.push_back("end"); }
+    void OnDragEnd(UiPointerEvent&) override { log.push_back("end"); }
 };
 
 // Takes drags and nothing else, as a knob does.
-class DragOnly : public Component, public IDragHandler {
+class DragOnly : public Component, public UiDragListener {
 public:
     int drags = 0;
     void OnDrag(UiPointerEvent&) override { ++drags; }
@@ -58,7 +58,7 @@ TEST_F(Events, TheTopmostRaycastTargetIsHitAndWhatTakesNoRaycastsLetsThePointerT
     UiImage& bottom = MakeImage(canvas, "Bottom", {400, 400});
     UiImage& top = MakeImage(canvas, "Top", {200, 200});
     auto hitName = [&](Vec2 at) {
-        auto hit = EventSystem::Raycast(Px(at));
+        auto hit = UiEvents::Raycast(Px(at));
         return hit ? hit->object->Name() : std::string("none");
     };
     EXPECT_EQ(hitName(center), "Top");
@@ -87,24 +87,24 @@ TEST_F(Events, APressIsCapturedByItsTargetAndClicksOnlyWhenReleasedOverIt) {
     UiImage& b = MakeImage(canvas, "B", {200, 200}, {300, 0});
     auto& ra = a.Object().AddComponent<Recorder>();
     auto& rb = b.Object().AddComponent<Recorder>();
-    EventSystem::SetDragThreshold(1e6f);  // no drags in this test
+    UiEvents::SetDragThreshold(1e6f);  // no drags in this test
 
     Tap(center + Vec2{-300, 0});
     EXPECT_EQ(ra.log, (Strings{"enter", "down", "up", "click", "exit"}));
 
     // Down on A, up over B: A gets the release but no click; B only sees the pointer pass.
     ra.log.clear();
-    EventSystem::PointerDown(0, Px(center + Vec2{-300, 0}));
-    EventSystem::PointerMove(0, Px(center + Vec2{300, 0}));
-    EventSystem::PointerUp(0, Px(center + Vec2{300, 0}));
+    UiEvents::PointerDown(0, Px(center + Vec2{-300, 0}));
+    UiEvents::PointerMove(0, Px(center + Vec2{300, 0}));
+    UiEvents::PointerUp(0, Px(center + Vec2{300, 0}));
     EXPECT_EQ(ra.log, (Strings{"enter", "down", "exit", "up"}));
     EXPECT_EQ(rb.log, (Strings{"enter", "exit"}));
 
     // The mouse keeps hovering after release; a touch does not.
     ra.log.clear();
-    EventSystem::PointerMove(EventSystem::MousePointer, Px(center + Vec2{-300, 0}));
-    EventSystem::PointerDown(EventSystem::MousePointer, Px(center + Vec2{-300, 0}));
-    EventSystem::PointerUp(EventSystem::MousePointer, Px(center + Vec2{-300, 0}));
+    UiEvents::PointerMove(UiEvents::MousePointer, Px(center + Vec2{-300, 0}));
+    UiEvents::PointerDown(UiEvents::MousePointer, Px(center + Vec2{-300, 0}));
+    UiEvents::PointerUp(UiEvents::MousePointer, Px(center + Vec2{-300, 0}));
     EXPECT_EQ(ra.log, (Strings{"enter", "down", "up", "click"}));
 }
 
@@ -130,10 +130,10 @@ TEST_F(Events, EventsBubbleToTheNearestParentHandlerAndADragCancelsTheClick) {
 
     // Two fingers are two pointers, each with its own capture.
     listRecorder.log.clear();
-    EventSystem::PointerDown(1, Px(center));
-    EventSystem::PointerDown(2, Px(center + Vec2{0, 20}));
-    EventSystem::PointerUp(1, Px(center));
-    EventSystem::PointerUp(2, Px(center + Vec2{0, 20}));
+    UiEvents::PointerDown(1, Px(center));
+    UiEvents::PointerDown(2, Px(center + Vec2{0, 20}));
+    UiEvents::PointerUp(1, Px(center));
+    UiEvents::PointerUp(2, Px(center + Vec2{0, 20}));
     EXPECT_EQ(std::count(listRecorder.log.begin(), listRecorder.log.end(), "click"), 2);
 }
 
@@ -156,7 +156,7 @@ TEST_F(Events, AButtonThatDestroysItsOwnWindowInItsClickLeavesEverythingClean) {
     Frames(2);
     EXPECT_FALSE(windowRef.Alive());
     Tap(center);
-    EventSystem::PointerMove(EventSystem::MousePointer, Px(center));
+    UiEvents::PointerMove(UiEvents::MousePointer, Px(center));
     EXPECT_EQ(clicks, 1);
 }
 
@@ -165,9 +165,9 @@ TEST_F(Events, ADisabledButtonOrANonInteractableGroupRaisesNothingAndShowsSo) {
     auto& button = image.Object().AddComponent<Button>();
     int clicks = 0;
     button.onClick.Subscribe(nullptr, [&] { ++clicks; });
-    EventSystem::PointerDown(0, Px(center));
+    UiEvents::PointerDown(0, Px(center));
     EXPECT_EQ(image.tint, button.colors.pressed);
-    EventSystem::PointerUp(0, Px(center));
+    UiEvents::PointerUp(0, Px(center));
     EXPECT_EQ(clicks, 1);
     button.SetInteractable(false);
     Tap(center);
@@ -182,8 +182,8 @@ TEST_F(Events, ADisabledButtonOrANonInteractableGroupRaisesNothingAndShowsSo) {
 
 TEST_F(Events, KeysAndTextGoToTheSelectedObjectAndTheRestToTheUnhandledEvent) {
     int unhandled = 0;
-    EventSystem::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
-    EventSystem::Key({UiKey::Escape});
+    UiEvents::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
+    UiEvents::Key({UiKey::Escape});
     EXPECT_EQ(unhandled, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/UiEvents.h"
 
 #include <map>
 
@@ -31,7 +31,7 @@ SceneObject* ObjectOf(Component* component) { return component ? &component->Obj
 
 template <class T>
 SceneObject* HandlerObject(SceneObject* object) {
-    return ObjectOf(dynamic_cast<Component*>(EventSystem::FindHandler<T>(object)));
+    return ObjectOf(dynamic_cast<Component*>(UiEvents::FindHandler<T>(object)));
 }
 
 // Calls every live handler of type T on one object, skipping any that an earlier one destroyed or disabled.
@@ -77,23 +77,23 @@ void UpdateHover(int id, SceneObject* hit) {
     UiPointerEvent event = st.event;
     for (auto& o : oldChain)
         if (o.Alive() && !InChain(newChain, o.Get()))
-            SendToObject<IPointerExitHandler>(o.Get(), [&](IPointerExitHandler& h) { h.OnPointerExit(event); });
+            SendToObject<UiExitListener>(o.Get(), [&](UiExitListener& h) { h.OnPointerExit(event); });
     for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
         if (it->Alive() && !InChain(oldChain, it->Get()))
-            SendToObject<IPointerEnterHandler>(it->Get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(event); });
+            SendToObject<UiEnterListener>(it->Get(), [&](UiEnterListener& h) { h.OnPointerEnter(event); });
 }
 
 SceneObject* HitAt(Vec2 position) {
-    auto hit = EventSystem::Raycast(position);
+    auto hit = UiEvents::Raycast(position);
     return hit ? hit->object.Get() : nullptr;
 }
 
 }  // namespace
 
-namespace EventSystem {
+namespace UiEvents {
 
-std::vector<UiRaycastHit> RaycastAll(Vec2 position) {
-    std::vector<UiRaycastHit> hits;
+std::vector<UiHit> RaycastAll(Vec2 position) {
+    std::vector<UiHit> hits;
     Vec2 world = position / Canvas::ScaleFactor();
     auto graphics = Ui::Graphics();
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
@@ -105,7 +105,7 @@ std::vector<UiRaycastHit> RaycastAll(Vec2 position) {
     return hits;
 }
 
-std::optional<UiRaycastHit> Raycast(Vec2 position) {
+std::optional<UiHit> Raycast(Vec2 position) {
     auto hits = RaycastAll(position);
     if (hits.empty()) return std::nullopt;
     return hits.front();
@@ -119,7 +119,7 @@ void PointerDown(int id, Vec2 position, int button) {
     SceneObject* hit = HitAt(position);
     {
         PointerState& st = pointers[id];
-        st.event.pointerId = id;
+        st.event.pointer = id;
         st.event.delta = position - st.event.position;
         st.event.position = position;
     }
@@ -127,24 +127,23 @@ void PointerDown(int id, Vec2 position, int button) {
     PointerState& st = pointers[id];
     UiPointerEvent& e = st.event;
     e.button = button;
-    e.pressPosition = position;
+    e.pressedAt = position;
     e.delta = {0, 0};
     e.hit = hit;
     e.dragging = false;
-    e.eligibleForClick = true;
-    e.clickCount = 1;
+    e.mayClick = true;
     st.down = true;
     // Press capture: whoever handles the parts of this press is decided now, from what lies under it.
-    st.upTarget = HandlerObject<IPointerUpHandler>(hit);
-    st.clickTarget = HandlerObject<IPointerClickHandler>(hit);
-    st.dragTarget = HandlerObject<IDragHandler>(hit);
-    SceneObject* downTarget = HandlerObject<IPointerDownHandler>(hit);
+    st.upTarget = HandlerObject<UiUpListener>(hit);
+    st.clickTarget = HandlerObject<UiClickListener>(hit);
+    st.dragTarget = HandlerObject<UiDragListener>(hit);
+    SceneObject* downTarget = HandlerObject<UiDownListener>(hit);
     e.pressTarget = downTarget ? downTarget : st.clickTarget.Get();
 
-    Select(HandlerObject<ISelectHandler>(hit));
+    SetFocus(HandlerObject<UiFocusListener>(hit));
     UiPointerEvent copy = pointers[id].event;
-    Bubble<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(copy); });
-    pointers[id].event.eligibleForClick = pointers[id].event.eligibleForClick && copy.eligibleForClick;
+    Bubble<UiDownListener>(downTarget, [&](UiDownListener& h) { h.OnPointerDown(copy); });
+    pointers[id].event.mayClick = pointers[id].event.mayClick && copy.mayClick;
 }
 
 void PointerMove(int id, Vec2 position) {
@@ -152,7 +151,7 @@ void PointerMove(int id, Vec2 position) {
     SceneObject* hit = HitAt(position);
     {
         PointerState& st = pointers[id];
-        st.event.pointerId = id;
+        st.event.pointer = id;
         st.event.delta = position - st.event.position;
         st.event.position = position;
         st.event.hit = hit;
@@ -161,17 +160,17 @@ void PointerMove(int id, Vec2 position) {
     PointerState& st = pointers[id];
     if (!st.down || !st.dragTarget.Alive()) return;
     UiPointerEvent& e = st.event;
-    if (!e.dragging && glm::length(position - e.pressPosition) >= S().dragThreshold) {
+    if (!e.dragging && glm::length(position - e.pressedAt) >= S().dragThreshold) {
         e.dragging = true;
-        e.eligibleForClick = false;
+        e.mayClick = false;
         UiPointerEvent copy = e;
         // Begin and end go to the object that takes the drag itself, never past it to a parent.
-        SendToObject<IBeginDragHandler>(st.dragTarget.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
+        SendToObject<UiDragStartListener>(st.dragTarget.Get(), [&](UiDragStartListener& h) { h.OnDragStart(copy); });
     }
     PointerState& again = pointers[id];
     if (again.event.dragging && again.dragTarget.Alive()) {
         UiPointerEvent copy = again.event;
-        SendToObject<IDragHandler>(again.dragTarget.Get(), [&](IDragHandler& h) { h.OnDrag(copy); });
+        SendToObject<UiDragListener>(again.dragTarget.Get(), [&](UiDragListener& h) { h.OnDrag(copy); });
     }
 }
 
@@ -185,19 +184,19 @@ void Release(int id, bool click) {
     found->second.down = false;
     found->second.event.dragging = false;
     UiPointerEvent e = st.event;
-    e.eligibleForClick = false;
+    e.mayClick = false;
     e.dragging = false;
-    Bubble<IPointerUpHandler>(st.upTarget.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    Bubble<UiUpListener>(st.upTarget.Get(), [&](UiUpListener& h) { h.OnPointerUp(e); });
     // A click needs the release over the same handler that took the press.
-    if (click && st.event.eligibleForClick && st.clickTarget.Alive()) {
-        SceneObject* under = HandlerObject<IPointerClickHandler>(HitAt(st.event.position));
+    if (click && st.event.mayClick && st.clickTarget.Alive()) {
+        SceneObject* under = HandlerObject<UiClickListener>(HitAt(st.event.position));
         UiPointerEvent c = st.event;
         if (under == st.clickTarget.Get())
-            Bubble<IPointerClickHandler>(under, [&](IPointerClickHandler& h) { h.OnPointerClick(c); });
+            Bubble<UiClickListener>(under, [&](UiClickListener& h) { h.OnPointerClick(c); });
     }
     if (st.event.dragging && st.dragTarget.Alive()) {
         UiPointerEvent d = st.event;
-        SendToObject<IEndDragHandler>(st.dragTarget.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+        SendToObject<UiDragEndListener>(st.dragTarget.Get(), [&](UiDragEndListener& h) { h.OnDragEnd(d); });
     }
     // A lifted finger hovers nowhere; the mouse stays where it is.
     if (id != MousePointer) {
@@ -223,33 +222,33 @@ void PointerCancel(int id) { Release(id, false); }
 
 void Wheel(Vec2 position, Vec2 steps) {
     UiPointerEvent e;
-    e.pointerId = MousePointer;
+    e.pointer = MousePointer;
     e.position = position;
-    e.scrollDelta = steps;
+    e.wheel = steps;
     e.hit = HitAt(position);
-    Bubble<IScrollHandler>(e.hit.Get(), [&](IScrollHandler& h) { h.OnScroll(e); });
+    Bubble<UiWheelListener>(e.hit.Get(), [&](UiWheelListener& h) { h.OnWheel(e); });
 }
 
 void Key(const UiKeyEvent& event) {
     bool used = false;
     if (SceneObject* selected = S().selected.Get())
-        Bubble<IKeyHandler>(selected, [&](IKeyHandler& h) { used = h.OnKey(event) || used; });
+        Bubble<UiKeyListener>(selected, [&](UiKeyListener& h) { used = h.OnKey(event) || used; });
     if (!used) S().unhandledKey.Raise(event);
 }
 
 void TextInput(std::string_view utf8) {
     if (SceneObject* selected = S().selected.Get())
-        Bubble<ITextInputHandler>(selected, [&](ITextInputHandler& h) { h.OnTextInput(utf8); });
+        Bubble<UiTextListener>(selected, [&](UiTextListener& h) { h.OnTextInput(utf8); });
 }
 
-SceneObject* Selected() { return S().selected.Get(); }
+SceneObject* Focused() { return S().selected.Get(); }
 
-void Select(SceneObject* object) {
+void SetFocus(SceneObject* object) {
     SceneObject* old = S().selected.Get();
     if (old == object) return;
     S().selected = object;
-    SendToObject<ISelectHandler>(old, [](ISelectHandler& h) { h.OnDeselect(); });
-    if (S().selected.Get() == object) SendToObject<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+    SendToObject<UiFocusListener>(old, [](UiFocusListener& h) { h.OnBlur(); });
+    if (S().selected.Get() == object) SendToObject<UiFocusListener>(object, [](UiFocusListener& h) { h.OnFocus(); });
 }
 
 float DragThreshold() { return S().dragThreshold; }
@@ -275,4 +274,4 @@ void Reset() {
     S().unhandledKey.Clear();
 }
 
-}  // namespace EventSystem
+}  // namespace UiEvents

@@ -1,4 +1,4 @@
-// Controls that answer the pointer: a selectable shows its state (normal, hover, pressed, disabled) on a target
+// Controls that answer the pointer: a Control shows its state (normal, hover, pressed, disabled) on a target
 // graphic by tint or by sprite; Button raises onClick, Toggle flips (alone or one of a group), Slider picks a value
 // by press and drag.
 // Rule: a control is interactable when its own flag and every canvas group above it allow; a disabled control
@@ -9,10 +9,10 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
-#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Graphic.h"
+#include "Engine/Ui/UiEvents.h"
 
-enum class Transition { None, ColorTint, SpriteSwap };
+enum class ControlTransition { None, Tint, Sprites };
 
 // Tints multiply the target graphic's own colour.
 struct StateColors {
@@ -25,24 +25,24 @@ struct StateColors {
     }
 };
 
-// Sprites for SpriteSwap; an empty one keeps the image's normal sprite.
+// Sprites for Sprites; an empty one keeps the image's normal sprite.
 struct StateSprites {
     std::string hover, pressed, disabled;
     void Describe(Fields& fields) { fields("hover", hover)("pressed", pressed)("disabled", disabled); }
 };
 
-class Selectable : public Component,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler {
+class Control : public Component,
+                public UiDownListener,
+                public UiUpListener,
+                public UiEnterListener,
+                public UiExitListener {
 public:
     enum class State { Normal, Hover, Pressed, Disabled };
 
     void Describe(Fields& fields) override;
 
     Ref<Graphic> targetGraphic;  // the object's own graphic when unset
-    Transition transition = Transition::ColorTint;
+    ControlTransition transition = ControlTransition::Tint;
     StateColors colors;
     StateSprites sprites;
 
@@ -72,7 +72,7 @@ protected:
     bool shownOnce = false;
 };
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Control, public UiClickListener {
 public:
     Event<> onClick;
     void OnPointerClick(UiPointerEvent& event) override;
@@ -80,7 +80,7 @@ public:
 
 class ToggleGroup;
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Control, public UiClickListener {
 public:
     void Describe(Fields& fields) override;
 
@@ -120,7 +120,7 @@ private:
     std::vector<Ref<Toggle>> toggles;
 };
 
-class Slider : public Selectable, public IDragHandler, public IBeginDragHandler {
+class Slider : public Control, public UiDragListener, public UiDragStartListener {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -140,7 +140,7 @@ public:
     Event<float> onValueChanged;
 
     void OnPointerDown(UiPointerEvent& event) override;
-    void OnBeginDrag(UiPointerEvent& event) override;
+    void OnDragStart(UiPointerEvent& event) override;
     void OnDrag(UiPointerEvent& event) override;
 
 protected:

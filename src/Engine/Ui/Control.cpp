@@ -1,4 +1,4 @@
-#include "Engine/Ui/Selectable.h"
+#include "Engine/Ui/Control.h"
 
 #include <cmath>
 
@@ -10,53 +10,53 @@ REGISTER_COMPONENT(Toggle);
 REGISTER_COMPONENT(ToggleGroup);
 REGISTER_COMPONENT(Slider);
 
-// --- Selectable ---
+// --- Control ---
 
-void Selectable::Describe(Fields& fields) {
+void Control::Describe(Fields& fields) {
     fields("interactable", interactable)("targetGraphic", targetGraphic)("transition", transition)("colors", colors)(
         "sprites", sprites);
 }
 
-void Selectable::OnCreate() {
+void Control::OnCreate() {
     if (auto* image = dynamic_cast<UiImage*>(Target())) normalSprite = image->Sprite();
 }
 
-void Selectable::OnDisable() {
+void Control::OnDisable() {
     pressed = hovered = false;
     ApplyState();
 }
 
-void Selectable::SetInteractable(bool value) {
+void Control::SetInteractable(bool value) {
     interactable = value;
     if (!value) pressed = false;
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return interactable && GroupStateOf(Object()).interactable; }
+bool Control::IsInteractable() const { return interactable && GroupStateOf(Object()).interactable; }
 
-Selectable::State Selectable::CurrentState() const {
+Control::State Control::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
     if (pressed) return State::Pressed;
     if (hovered) return State::Hover;
     return State::Normal;
 }
 
-Graphic* Selectable::Target() const {
+Graphic* Control::Target() const {
     if (Graphic* g = targetGraphic.Get()) return g;
     return Object().GetComponent<Graphic>();
 }
 
-void Selectable::ApplyState() {
+void Control::ApplyState() {
     State state = IsActiveAndEnabled() ? CurrentState() : State::Normal;
     if (shownOnce && state == shown) return;
     shown = state;
     shownOnce = true;
     Graphic* target = Target();
     if (!target) return;
-    if (transition == Transition::ColorTint) {
+    if (transition == ControlTransition::Tint) {
         const Color tints[] = {colors.normal, colors.hover, colors.pressed, colors.disabled};
         target->tint = tints[int(state)];
-    } else if (transition == Transition::SpriteSwap) {
+    } else if (transition == ControlTransition::Sprites) {
         if (auto* image = dynamic_cast<UiImage*>(target)) {
             const std::string* swaps[] = {nullptr, &sprites.hover, &sprites.pressed, &sprites.disabled};
             const std::string* swap = swaps[int(state)];
@@ -65,24 +65,24 @@ void Selectable::ApplyState() {
     }
 }
 
-void Selectable::OnPointerDown(UiPointerEvent& event) {
+void Control::OnPointerDown(UiPointerEvent& event) {
     if (event.button != 0 || !IsInteractable()) return;
     pressed = true;
     ApplyState();
 }
 
-void Selectable::OnPointerUp(UiPointerEvent& event) {
+void Control::OnPointerUp(UiPointerEvent& event) {
     if (event.button != 0) return;
     pressed = false;
     ApplyState();
 }
 
-void Selectable::OnPointerEnter(UiPointerEvent&) {
+void Control::OnPointerEnter(UiPointerEvent&) {
     hovered = true;
     ApplyState();
 }
 
-void Selectable::OnPointerExit(UiPointerEvent&) {
+void Control::OnPointerExit(UiPointerEvent&) {
     hovered = false;
     ApplyState();
 }
@@ -97,18 +97,18 @@ void Button::OnPointerClick(UiPointerEvent& event) {
 // --- Toggle ---
 
 void Toggle::Describe(Fields& fields) {
-    Selectable::Describe(fields);
+    Control::Describe(fields);
     fields("isOn", isOn)("checkmark", checkmark)("group", group);
 }
 
 void Toggle::OnEnable() {
-    Selectable::OnEnable();
+    Control::OnEnable();
     if (ToggleGroup* g = group.Get()) g->Add(this);
     ShowCheck();
 }
 
 void Toggle::OnDisable() {
-    Selectable::OnDisable();
+    Control::OnDisable();
     if (ToggleGroup* g = group.Get()) g->Remove(this);
 }
 
@@ -164,13 +164,13 @@ Toggle* ToggleGroup::ActiveToggle() const {
 // --- Slider ---
 
 void Slider::Describe(Fields& fields) {
-    Selectable::Describe(fields);
+    Control::Describe(fields);
     fields("fillRect", fillRect)("handleRect", handleRect)("direction", direction)("minValue", minValue)(
         "maxValue", maxValue)("wholeNumbers", wholeNumbers)("value", value);
 }
 
 void Slider::OnEnable() {
-    Selectable::OnEnable();
+    Control::OnEnable();
     SetValue(value, false);
     UpdateVisuals();
 }
@@ -233,11 +233,11 @@ void Slider::UpdateFromPointer(Vec2 screen) {
 }
 
 void Slider::OnPointerDown(UiPointerEvent& event) {
-    Selectable::OnPointerDown(event);
+    Control::OnPointerDown(event);
     if (event.button == 0 && IsInteractable()) UpdateFromPointer(event.position);
 }
 
-void Slider::OnBeginDrag(UiPointerEvent& event) {
+void Slider::OnDragStart(UiPointerEvent& event) {
     if (IsInteractable()) UpdateFromPointer(event.position);
 }
 

@@ -1,0 +1,33 @@
+// Text standing in the world and turned toward the camera: names over units, amounts over deposits. It uses the
+// interface's font and glyph atlas, and joins every camera's draw list while it is enabled.
+// Rule: it never takes touches; height is the text's line height in world units.
+#pragma once
+
+#include <string>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Scene/Component.h"
+
+struct DrawList;
+class CameraView;
+
+class WorldLabel : public Component {
+public:
+    void Describe(Fields& fields) override;
+
+    void SetText(std::string value);
+    const std::string& Text() const { return text; }
+
+    std::string text;
+    float height = 1;  // world units per line
+    Color color{1, 1, 1, 1};
+    bool bold = false;
+    Vec3 offset{0};  // from the object, in world space
+
+    // Adds every enabled label to a camera's list; the interface installs this.
+    static void AddAll(DrawList& list, const CameraView& camera);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};

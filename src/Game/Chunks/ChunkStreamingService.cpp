@@ -1,0 +1,166 @@
+#include "Game/Chunks/ChunkStreamingService.h"
+
+#include <exception>
+
+#include "Engine/Core/Clock.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Scene/Time.h"
+#include "Game/Chunks/WorldSaveService.h"
+#include "Game/WorldGen/ChunkGenerator.h"
+#include "Game/WorldGen/FixedWorldLayout.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldPositionAnchor.h"
+#include "Game/WorldGen/WorldRandom.h"
+
+void ChunkStreamingService::Init(const Inputs& in) {
+    inputs = in;
+    plan.emplace(*inputs.config);
+    RefreshDesiredChunks();
+}
+
+ChunkView* ChunkStreamingService::TryGetLoadedChunk(ChunkCoord coord) const {
+    auto it = loadedChunks.find(coord);
+    return it == loadedChunks.end() || !it->second ? nullptr : it->second.Get();
+}
+
+bool ChunkStreamingService::IsFocusAreaLoaded() const {
+    if (!plan) return false;
+    return plan->IsFocusAreaLoaded(loadRoutine.Running(), [this](ChunkCoord c) { return loadedChunks.contains(c); });
+}
+
+void ChunkStreamingService::RefreshNow() { RefreshDesiredChunks(); }
+
+std::vector<ChunkCoord> ChunkStreamingService::LoadedCoords() const {
+    std::vector<ChunkCoord> coords;
+    for (const auto& [coord, view] : loadedChunks) coords.push_back(coord);
+    return coords;
+}
+
+void ChunkStreamingService::OnFrame() {
+    if (!plan) return;
+    RefreshDesiredChunks();
+    liveSpotRegenCheckTimer += Time::Delta();
+    if (liveSpotRegenCheckTimer >= LiveSpotRegenCheckInterval) {
+        liveSpotRegenCheckTimer = 0;
+        CheckLiveSpotRegen();
+    }
+}
+
+void ChunkStreamingService::RefreshDesiredChunks() {
+    if (!inputs.focus) return;
+    Vec3 focus = inputs.focus->LogicalPosition();
+    auto isLoaded = [this](ChunkCoord c) { return loadedChunks.contains(c); };
+    for (ChunkCoord coord : plan->Refresh(plan->FocusChunk({focus.x, focus.z}), LoadedCoords(), isLoaded))
+        UnloadChunk(coord);
+    if (!loadRoutine.Running() && plan->HasQueued()) loadRoutine = Start(ProcessLoadQueue());
+}
+
+Routine ChunkStreamingService::ProcessLoadQueue() {
+    auto isLoaded = [this](ChunkCoord c) { return loadedChunks.contains(c); };
+    while (auto next = plan->NextToLoad(isLoaded)) {
+        LoadChunk(*next);
+        co_await NextFrame{};
+    }
+}
+
+void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
+    const WorldConfig& config = *inputs.config;
+    ChunkMutableState state = inputs.saveService ? inputs.saveService->LoadChunk(coord) : ChunkMutableState{};
+    std::optional<ChunkData> data;
+    try {
+        SpotCycle::DropUnusableSpotEntries(state, config, coord);
+        SpotCycle::ApplyExpiredSpotCooldowns(state, config, coord, Clock::UtcUnixSeconds());
+        if (inputs.densityField && inputs.mountainField) {
+            ChunkGenerator::Inputs generator{config,
+                                             *inputs.densityField,
+                                             *inputs.mountainField,
+                                             inputs.zones,
+                                             inputs.zoneWallField,
+                                             inputs.worldDetails,
+                                             3,
+                                             aliensRetreated};
+            data.emplace(ChunkGenerator::Generate(generator, coord, &state.spotRegenCounter, &state.spotPositions,
+                                                  &state.spotCategories));
+        }
+    } catch (const std::exception& error) {
+        // The chunk still loads, empty, so that the area around the vehicle counts as loaded and play goes on.
+        Log::Error("ChunkStreamingService: chunk {} could not be generated: {}", coord.ToString(), error.what());
+        data.reset();
+    }
+    if (!data) data.emplace(coord, std::vector<std::shared_ptr<const SpotData>>{});
+    ChunkView::Inputs viewInputs{&config, inputs.origin, inputs.biomeField, inputs.mountainField, inputs.zoneWallField};
+    loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(*data), std::move(state));
+}
+
+void ChunkStreamingService::SaveChunk(ChunkCoord coord, const ChunkMutableState& state) {
+    if (!inputs.saveService) return;
+    if (auto status = inputs.saveService->SaveChunk(coord, state); !status)
+        Log::Warning("ChunkStreamingService: failed to save chunk {}: {}", coord.ToString(), status.error);
+}
+
+void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
+    auto it = loadedChunks.find(coord);
+    if (it == loadedChunks.end()) return;
+    Ref<ChunkView> view = it->second;
+    if (view) SaveChunk(coord, view->mutableState);
+    loadedChunks.erase(it);
+    if (view) SceneObject::Destroy(&view->Object());
+    ChunkUnloaded.Raise(coord);
+}
+
+void ChunkStreamingService::SaveAllLoadedChunks() {
+    for (const auto& [coord, view] : loadedChunks)
+        if (view) SaveChunk(coord, view->mutableState);
+}
+
+void ChunkStreamingService::CheckLiveSpotRegen() {
+    int64_t now = Clock::UtcUnixSeconds();
+    int64_t fallback = SpotCycle::FallbackCooldownSeconds(*inputs.config);
+    for (const auto& [coord, view] : loadedChunks) {
+        if (!view || view->mutableState.spotCooldownStart.empty()) continue;
+        for (int id : SpotCycle::ExpiredSpotIds(view->mutableState, now, fallback))
+            RegenerateSpotLive(*view, id, fallback);
+    }
+}
+
+void ChunkStreamingService::RegenerateSpotLive(ChunkView& view, int spotId, int64_t fallback) {
+    auto& state = view.mutableState;
+    SpotCycle::RememberSpotRespawn(state, spotId, fallback);
+    state.spotCooldownStart.erase(spotId);
+    state.spotCooldownDurationSeconds.erase(spotId);
+    auto old = view.data->FindSpot(spotId);
+    if (!old) return;
+    const WorldConfig& config = *inputs.config;
+    int counter = old->regenCounter;
+    std::shared_ptr<const SpotData> next;
+    int generation = counter;
+    try {
+        for (int attempt = 0; attempt < RegenMaxAttempts && !next; ++attempt) {
+            generation = counter + attempt + 1;
+            if (config.fixedLayout) {
+                next = config.fixedLayout->Regenerate(spotId, generation);
+            } else if (inputs.densityField && inputs.mountainField) {
+                ChunkGenerator::Inputs generator{config,
+                                                 *inputs.densityField,
+                                                 *inputs.mountainField,
+                                                 inputs.zones,
+                                                 inputs.zoneWallField,
+                                                 inputs.worldDetails,
+                                                 3,
+                                                 aliensRetreated};
+                static const std::vector<std::shared_ptr<const SpotData>> noOtherSpots;
+                Vec2 origin = view.ChunkWorldOrigin();
+                next = ChunkGenerator::TryGenerateSpot(
+                    generator, noOtherSpots, WorldRandom::ChunkSeed(config.worldSeed, view.coord.x, view.coord.z),
+                    origin, spotId, generation, old->localCenter, old->category);
+            }
+        }
+    } catch (const std::exception& error) {
+        Log::Warning("ChunkStreamingService: spot {} of chunk {} cannot regenerate: {}", spotId, view.coord.ToString(),
+                     error.what());
+        next = nullptr;
+    }
+    state.spotRegenCounter[spotId] = generation;
+    view.RegenerateSpot(old, next);
+}

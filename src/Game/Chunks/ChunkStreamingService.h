@@ -1,0 +1,81 @@
+// Keeps the square of chunks around the focus (the vehicle's anchor) loaded: builds each newly wanted chunk from its
+// generated content and saved state, one per frame, saves and destroys chunks that leave the wider keep square,
+// and regenerates spots whose cooldown has run out, once a second.
+// Rule: one chunk's failure (a save that cannot be written, content that cannot be generated) is logged and never
+// stops streaming: a chunk that cannot be generated loads empty, so the area still counts as loaded.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Engine/Core/Event.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Routine.h"
+#include "Game/Chunks/ChunkStreamingPlan.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/WorldGen/ChunkCoord.h"
+
+class WorldSaveService;
+class ResourceDensityField;
+class WorldPositionAnchor;
+struct PlacedZone;
+struct PlacedDetail;
+
+class ChunkStreamingService : public Component {
+public:
+    static constexpr float LiveSpotRegenCheckInterval = 1.0f;
+    static constexpr int RegenMaxAttempts = 30;
+
+    struct Inputs {
+        const WorldConfig* config = nullptr;
+        IWorldOrigin* origin = nullptr;
+        WorldSaveService* saveService = nullptr;  // none: nothing is loaded or saved
+        const BiomeField* biomeField = nullptr;
+        const ResourceDensityField* densityField = nullptr;
+        const MountainField* mountainField = nullptr;
+        const ZoneWallField* zoneWallField = nullptr;
+        const WorldPositionAnchor* focus = nullptr;
+        const std::vector<PlacedZone>* zones = nullptr;
+        const std::vector<PlacedDetail>* worldDetails = nullptr;
+    };
+
+    // Stores the inputs and runs the first refresh, which builds the first chunk at once.
+    void Init(const Inputs& inputs);
+
+    int loadedChunkCount() const { return static_cast<int>(loadedChunks.size()); }
+    ChunkView* TryGetLoadedChunk(ChunkCoord coord) const;
+    // False while chunks wait to be built; then whether every wanted chunk is loaded.
+    bool IsFocusAreaLoaded() const;
+    // Recomputes the squares now; nothing when the focus chunk has not changed.
+    void RefreshNow();
+    // Saves every loaded chunk's state; a chunk that fails is logged and the others are still saved.
+    void SaveAllLoadedChunks();
+    void SetAliensRetreated(bool value) { aliensRetreated = value; }
+    void SetAliensAtPeace(bool value) { aliensAtPeace = value; }
+    bool AliensAtPeace() const { return aliensAtPeace; }
+
+    Event<ChunkCoord> ChunkUnloaded;
+
+protected:
+    void OnFrame() override;
+
+private:
+    Routine ProcessLoadQueue();
+    void RefreshDesiredChunks();
+    void LoadChunk(ChunkCoord coord);
+    void UnloadChunk(ChunkCoord coord);
+    void SaveChunk(ChunkCoord coord, const ChunkMutableState& state);
+    void CheckLiveSpotRegen();
+    void RegenerateSpotLive(ChunkView& view, int spotId, int64_t fallback);
+    std::vector<ChunkCoord> LoadedCoords() const;
+
+    Inputs inputs;
+    std::optional<ChunkStreamingPlan> plan;
+    std::map<ChunkCoord, Ref<ChunkView>> loadedChunks;
+    RoutineHandle loadRoutine;
+    float liveSpotRegenCheckTimer = 0;
+    bool aliensRetreated = false;
+    bool aliensAtPeace = false;
+};

@@ -1,0 +1,202 @@
+#include "Game/Chunks/SpotCycle.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <set>
+
+#include "Engine/Core/Log.h"
+#include "Game/Chunks/SpotVisibility.h"
+#include "Game/WorldGen/FixedWorldLayout.h"
+#include "Game/WorldGen/WorldConfig.h"
+
+namespace SpotCycle {
+
+int64_t FallbackCooldownSeconds(const WorldConfig& config) {
+    return static_cast<int64_t>(config.spotRegenCooldownSeconds);
+}
+
+float AddProgress(ChunkMutableState& state, int resourceId, float delta) {
+    if (state.IsHarvested(resourceId)) return 1;
+    float value = std::clamp(state.GetProgress(resourceId) + delta, 0.0f, 1.0f);
+    state.progress[resourceId] = value;
+    return value;
+}
+
+bool CompleteHarvest(ChunkMutableState& state, int resourceId) {
+    if (state.IsHarvested(resourceId)) return false;
+    state.progress.erase(resourceId);
+    state.harvestedResourceIds.insert(resourceId);
+    return true;
+}
+
+std::vector<int> LoosePieceAmounts(int pieceCount, int amountPerPiece, std::optional<int> total) {
+    int count = std::clamp(pieceCount, 1, MaxLooseResourcesPerSource);
+    std::vector<int> amounts(static_cast<size_t>(count), amountPerPiece);
+    if (total) {
+        // Integer division with the remainder spread over the first pieces: 10 in 3 gives 4, 3, 3.
+        for (int i = 0; i < count; ++i) amounts[i] = *total / count + (i < *total % count ? 1 : 0);
+    }
+    return amounts;
+}
+
+int MaxResolvedPointSize(const SpotData& spot, int worldTier) {
+    int size = static_cast<int>(ResourceSize::Size1);
+    for (const auto& point : spot.points) size = std::max(size, point.ResolvedSize(worldTier));
+    return size;
+}
+
+namespace {
+
+bool AllKilled(const ChunkMutableState& state, const SpotData& spot) {
+    return std::all_of(spot.enemySpawns.begin(), spot.enemySpawns.end(),
+                       [&](const EnemySpawnData& spawn) { return state.IsGuardianKilled(spawn.id); });
+}
+
+StartedCooldown StartLairCooldown(ChunkMutableState& state, int spotId, const WorldConfig& config, int64_t now) {
+    int64_t length = FallbackCooldownSeconds(config);
+    state.spotCooldownStart[spotId] = now;
+    state.spotCooldownDurationSeconds[spotId] = length;
+    return {now, length, true, false};
+}
+
+StartedCooldown StartResourceCooldown(ChunkMutableState& state, const SpotData& spot, int size,
+                                      const WorldConfig& config, int64_t now) {
+    int64_t length = ResourceCatalog::CooldownSeconds(spot.type, size, config.Cooldowns());
+    // Emptied again soon after it came back: the streak grows, and a long streak depletes the spot for a while.
+    int64_t last = state.GetSpotLastRespawnUnixSeconds(spot.id);
+    int64_t decay = static_cast<int64_t>(config.spotEscalationDecayHours * 3600);
+    int streak = last != 0 && now - last <= decay ? state.GetSpotHarvestStreak(spot.id) + 1 : 1;
+    state.spotHarvestStreak[spot.id] = streak;
+    state.spotLastHarvestUnixSeconds[spot.id] = now;
+    bool depleted = streak >= config.spotDepletionThreshold;
+    if (depleted) length = static_cast<int64_t>(config.spotDepletedCooldownMinutes * 60);
+    state.spotCooldownStart[spot.id] = now;
+    state.spotCooldownDurationSeconds[spot.id] = length;
+    return {now, length, false, depleted};
+}
+
+}  // namespace
+
+std::optional<StartedCooldown> TryStartSpotCooldown(ChunkMutableState& state, const ChunkData& data, int spotId,
+                                                    const WorldConfig& config, int worldTier, int maxVisibleTypeTier,
+                                                    int64_t now) {
+    if (state.spotCooldownStart.contains(spotId)) return std::nullopt;
+    auto spot = data.FindSpot(spotId);
+    if (!spot) return std::nullopt;
+    bool isLair = spot->category == SpotCategory::Lair;
+    if (spot->IsFixed()) {
+        if (spot->requiresSecondRegionOpened && !config.secondRegionOpened) return std::nullopt;
+        if (isLair)
+            return AllKilled(state, *spot) ? std::optional(StartLairCooldown(state, spotId, config, now))
+                                           : std::nullopt;
+        bool allHarvested = std::all_of(spot->points.begin(), spot->points.end(),
+                                        [&](const ResourcePointData& p) { return state.IsHarvested(p.id); });
+        if (!allHarvested) return std::nullopt;
+        return StartResourceCooldown(state, *spot, MaxResolvedPointSize(*spot, worldTier), config, now);
+    }
+    // Generated worlds: a deposit counts only its visible points, and needs at least one.
+    if (isLair)
+        return AllKilled(state, *spot) ? std::optional(StartLairCooldown(state, spotId, config, now)) : std::nullopt;
+    bool anyVisible = false;
+    for (const auto& point : spot->points) {
+        if (!SpotVisibility::IsPointVisible(point, maxVisibleTypeTier, config.secondRegionOpened)) continue;
+        anyVisible = true;
+        if (!state.IsHarvested(point.id)) return std::nullopt;
+    }
+    if (!anyVisible) return std::nullopt;
+    return StartResourceCooldown(state, *spot, MaxResolvedPointSize(*spot, worldTier), config, now);
+}
+
+void RememberSpotRespawn(ChunkMutableState& state, int spotId, int64_t fallbackSeconds) {
+    auto start = state.spotCooldownStart.find(spotId);
+    if (start == state.spotCooldownStart.end()) return;
+    state.spotLastRespawnUnixSeconds[spotId] =
+        start->second + state.GetSpotCooldownDurationSeconds(spotId, fallbackSeconds);
+}
+
+std::vector<int> ExpiredSpotIds(const ChunkMutableState& state, int64_t now, int64_t fallbackSeconds) {
+    std::vector<int> ids;
+    for (const auto& [id, start] : state.spotCooldownStart)
+        if (now - start >= state.GetSpotCooldownDurationSeconds(id, fallbackSeconds)) ids.push_back(id);
+    return ids;
+}
+
+void CarryDeadGuardsIfAnyAlive(ChunkMutableState& state, const SpotData* spot) {
+    if (!spot || spot->category == SpotCategory::Lair || spot->enemySpawns.empty()) return;
+    if (AllKilled(state, *spot)) return;
+    for (const auto& spawn : spot->enemySpawns)
+        if (state.IsGuardianKilled(spawn.id)) state.killedGuardianEnemyIds.insert(spawn.id + IdsPerGeneration);
+}
+
+void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int64_t now) {
+    (void)coord;
+    if (state.spotCooldownStart.empty()) return;
+    int64_t fallback = FallbackCooldownSeconds(config);
+    for (int id : ExpiredSpotIds(state, now, fallback)) {
+        RememberSpotRespawn(state, id, fallback);
+        int counter = state.GetSpotRegenCounter(id);
+        if (config.fixedLayout) {
+            try {
+                CarryDeadGuardsIfAnyAlive(state, config.fixedLayout->Regenerate(id, counter).get());
+            } catch (const std::exception& error) {
+                // Cleared beforehand by DropUnusableSpotEntries; a layout that still refuses skips the carry-over.
+                Log::Warning("ChunkStreamingService: spot {} of chunk {}: {}", id, coord.ToString(), error.what());
+            }
+        }
+        state.spotCooldownStart.erase(id);
+        state.spotCooldownDurationSeconds.erase(id);
+        state.spotRegenCounter[id] = counter + 1;
+    }
+}
+
+void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {
+    std::set<int> known;
+    if (config.fixedLayout)
+        for (const auto& spot : config.fixedLayout->Chunk(coord, nullptr)) known.insert(spot->id);
+    std::set<int> dropped;
+    auto drop = [&](int id, const char* why) {
+        if (dropped.insert(id).second)
+            Log::Warning("ChunkStreamingService: chunk {} drops the saved spot {}: {}", coord.ToString(), id, why);
+    };
+    // A counter must still give valid ids after the spot's next regeneration.
+    auto overflows = [&](int id, int counter) {
+        if (counter < 0 || counter >= INT_MAX / IdsPerGeneration - 1) return true;
+        if (!config.fixedLayout) return false;
+        try {
+            config.fixedLayout->Regenerate(id, counter + 1);
+            return false;
+        } catch (const std::exception&) {
+            return true;
+        }
+    };
+    for (const auto& [id, counter] : state.spotRegenCounter) {
+        if (config.fixedLayout && !known.contains(id))
+            drop(id, "no such spot in this chunk");
+        else if (overflows(id, counter))
+            drop(id, "its regeneration counter is out of range");
+    }
+    if (config.fixedLayout) {
+        auto unknownIn = [&](const auto& map) {
+            for (const auto& entry : map)
+                if (!known.contains(entry.first)) drop(entry.first, "no such spot in this chunk");
+        };
+        unknownIn(state.spotCooldownStart);
+        unknownIn(state.spotCooldownDurationSeconds);
+        unknownIn(state.spotHarvestStreak);
+        unknownIn(state.spotLastHarvestUnixSeconds);
+        unknownIn(state.spotLastRespawnUnixSeconds);
+    }
+    for (int id : dropped) {
+        state.spotRegenCounter.erase(id);
+        state.spotCooldownStart.erase(id);
+        state.spotCooldownDurationSeconds.erase(id);
+        state.spotHarvestStreak.erase(id);
+        state.spotLastHarvestUnixSeconds.erase(id);
+        state.spotLastRespawnUnixSeconds.erase(id);
+        state.spotPositions.erase(id);
+        state.spotCategories.erase(id);
+    }
+}
+
+}  // namespace SpotCycle

@@ -1,0 +1,73 @@
+// The harvest, cooldown and regeneration cycle of a chunk's spots, as rules on the chunk's saved state: progress,
+// completion, loose-piece amounts, cooldown starts with their streaks, respawn times, and the cooldowns that ran out
+// while the chunk was away. The chunk view and chunk streaming apply these to their scene content.
+// Rule: every time is whole UTC Unix seconds; a spot is on cooldown exactly while it has a cooldown start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Game/WorldGen/ChunkData.h"
+
+struct WorldConfig;
+
+namespace SpotCycle {
+
+inline constexpr int MaxLooseResourcesPerSource = 14;
+// Ids of a spot's points and guards rise by this much per regeneration.
+inline constexpr int IdsPerGeneration = 10000;
+
+// The cooldown length assumed when none was stored: the settings' seconds, truncated.
+int64_t FallbackCooldownSeconds(const WorldConfig& config);
+
+// Adds to a point's progress, clamped to [0, 1], and gives the new value. A point already completed takes no more
+// work and keeps no progress entry (it reads as 1), so a second module finishing it in the same frame changes
+// nothing.
+float AddProgress(ChunkMutableState& state, int resourceId, float delta);
+
+// Marks a point completed: drops its progress and adds it to the harvested set. False (and nothing changes) when it
+// was completed already.
+bool CompleteHarvest(ChunkMutableState& state, int resourceId);
+
+// The amount of each loose piece of a drop: the count is clamped to [1, 14]; a total is split without losing units
+// (the first pieces carry the remainder), otherwise every piece carries the amount per piece.
+std::vector<int> LoosePieceAmounts(int pieceCount, int amountPerPiece, std::optional<int> total);
+
+// The largest size any of the spot's points resolves to; Size1 for a spot without points.
+int MaxResolvedPointSize(const SpotData& spot, int worldTier);
+
+// A cooldown that was just started: the HUD shows deposits only.
+struct StartedCooldown {
+    int64_t start = 0;
+    int64_t lengthSeconds = 0;
+    bool isLair = false;
+    bool depleted = false;
+};
+
+// Starts the spot's cooldown when it is due: a fixed deposit once every point is harvested, a fixed lair once every
+// guard is killed (a spot behind the closed second region waits). None when nothing started.
+std::optional<StartedCooldown> TryStartSpotCooldown(ChunkMutableState& state, const ChunkData& data, int spotId,
+                                                    const WorldConfig& config, int worldTier, int maxVisibleTypeTier,
+                                                    int64_t now);
+
+// Records when the spot's current cooldown ends (its respawn), which the harvest streak measures from.
+void RememberSpotRespawn(ChunkMutableState& state, int spotId, int64_t fallbackSeconds);
+
+// The spots whose cooldown has run out at that time, in id order.
+std::vector<int> ExpiredSpotIds(const ChunkMutableState& state, int64_t now, int64_t fallbackSeconds);
+
+// Keeps the killed guards of a partly cleared deposit killed in its next generation; a deposit whose guards all
+// died gets all of them back.
+void CarryDeadGuardsIfAnyAlive(ChunkMutableState& state, const SpotData* spot);
+
+// Regenerates, in the state alone, every spot whose cooldown ran out while the chunk was not loaded; called before
+// the chunk is generated, which then builds the next generations.
+void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int64_t now);
+
+// Drops saved per-spot entries that the current world cannot use: spots that the fixed layout does not place in
+// this chunk, and regeneration counters whose ids would overflow. Each drop is warned about once per spot; a save
+// from an older layout thus loads what still fits instead of failing the chunk.
+void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord);
+
+}  // namespace SpotCycle

@@ -1,0 +1,87 @@
+// The per-user store of what the player changed in the world: one file per chunk holding its ChunkMutableState, and
+// an index listing the chunks that have a file. The world itself is regenerated from the seed at every start.
+// Rule: loading never fails (a missing, broken or foreign-version file reads as an untouched chunk); saving reports
+// its failure to the caller, and a failed write never damages the file that was there before.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Storage/Storage.h"
+#include "Game/WorldGen/ChunkCoord.h"
+#include "Game/WorldGen/ChunkData.h"
+
+// The save cipher of binary mode, plugged in by the layer that owns the user's profile. Encrypt and Decrypt of one
+// instance are inverses on text; Decrypt gives none for text that is not a valid cipher text.
+class WallPassageProgressionService;
+
+class ISaveTextCipher {
+public:
+    virtual ~ISaveTextCipher() = default;
+    virtual std::string Encrypt(std::string_view text) const = 0;
+    virtual std::optional<std::string> Decrypt(std::string_view cipherText) const = 0;
+};
+
+// The index file: which chunk keys have a file, in the order they were first saved.
+struct ChunkSaveIndex {
+    std::string appVersion;
+    std::vector<std::string> savedChunkKeys;
+};
+
+struct WorldSaveSettings {
+    std::optional<std::string> userId;
+    bool useBinarySave = true;
+    std::filesystem::path usersFolder;              // the folder holding every user's profile and world folder
+    std::string appVersion;                         // saves of another version read as absent
+    std::shared_ptr<const ISaveTextCipher> cipher;  // required in binary mode
+};
+
+class WorldSaveService {
+public:
+    // Creates the chunks folder when it can and reads the index; neither failure stops play.
+    explicit WorldSaveService(WorldSaveSettings settings);
+
+    // The saved state of a chunk, or an empty one. Never fails; a broken file is warned about.
+    ChunkMutableState LoadChunk(ChunkCoord coord) const;
+    // Writes the chunk's file when there is anything to keep, then the index when the chunk is new to it.
+    IoStatus SaveChunk(ChunkCoord coord, const ChunkMutableState& state);
+    // Whether the index lists the chunk.
+    bool HasSavedChunk(ChunkCoord coord) const;
+    // Removes the user's world folder and empties the index in memory.
+    IoStatus DeleteAllChunkSaves();
+    // Hands the passages that older chunk files list as opened to the progression; one broken file is skipped.
+    void MigrateOpenedWallPassages(WallPassageProgressionService* progression) const;
+
+    // The folder name of a user: characters that cannot stand in a portable file name become "_", and so do the
+    // names "." and ".." (which would name the users folder or its parent); no id or an empty one gives "local".
+    // Every path built from a user id goes through this one function.
+    static std::string SanitizeUserId(const std::optional<std::string>& userId);
+    // "3_12".
+    static std::string ChunkKey(int x, int z);
+
+    const std::filesystem::path& worldFolder() const { return worldFolderPath; }
+    const std::filesystem::path& chunksFolder() const { return chunksFolderPath; }
+    const std::filesystem::path& indexFilePath() const { return indexPath; }
+    const std::string& fileExtension() const { return extension; }
+    const ChunkSaveIndex& index() const { return indexData; }
+
+private:
+    std::optional<ChunkSaveIndex> LoadIndex() const;
+    IoStatus SaveIndex();
+    std::filesystem::path ChunkFilePath(int x, int z) const;
+    // The file's text, deciphered in binary mode; the error text when that fails.
+    IoResult<std::string> ReadFile(const std::filesystem::path& path) const;
+    IoStatus WriteFile(const std::filesystem::path& path, std::string_view text) const;
+    bool Lists(const std::string& key) const;
+
+    WorldSaveSettings settings;
+    std::filesystem::path worldFolderPath;
+    std::filesystem::path chunksFolderPath;
+    std::filesystem::path indexPath;
+    std::string extension;
+    ChunkSaveIndex indexData;
+};

@@ -1,0 +1,352 @@
+#include "Game/WorldGen/TileTerrainBuilder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/ModelData.h"
+#include "Engine/Render/SceneRendering.h"
+#include "Game/WorldGen/BiomeField.h"
+#include "Game/WorldGen/DualGridAutotiler.h"
+#include "Game/WorldGen/MountainField.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldRandom.h"
+#include "Game/WorldGen/ZoneWallField.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array shapeNames{"Corner", "InteriorCorner", "DoubleInteriorCorner", "Edge", "Fill"};
+
+struct TileAssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+Json ReadJson(std::string_view address) {
+    auto text = AssetPaths::ReadText(AssetPaths::Normalize(address).value_or(std::string(address)));
+    if (!text) throw TileAssetError("is missing");
+    auto json = Json::parse(*text, nullptr, false);
+    if (!json.is_object()) throw TileAssetError("is not a JSON object");
+    return json;
+}
+
+// The mesh of a named part of a baked model, kept alive by the model.
+std::shared_ptr<const Mesh> PartMesh(const std::shared_ptr<const ModelData>& model, const std::string& part) {
+    int node = model->FindNode(part);
+    if (node < 0 || model->nodes[node].mesh < 0) return nullptr;
+    return std::shared_ptr<const Mesh>(model, &model->meshes[model->nodes[node].mesh]);
+}
+
+// A copy of a flat-shaded mesh with only the triangles whose normal points up at least this much. The ground is
+// only ever seen from above, so tiles drop their undersides, and thin slabs their sides too.
+std::shared_ptr<const Mesh> KeepFacesFacingUp(const Mesh& source, float minimumUp) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = source.name;
+    for (int part = 0; part < source.SubMeshCount(); ++part) {
+        SubMesh range = source.Part(part);
+        SubMesh kept{static_cast<uint32_t>(mesh->indices.size()), 0};
+        for (uint32_t i = range.indexStart; i + 2 < range.indexStart + range.indexCount; i += 3) {
+            uint32_t a = source.indices[i], b = source.indices[i + 1], c = source.indices[i + 2];
+            Vec3 normal =
+                source.normals.empty() ? Vec3(0, 1, 0) : source.normals[a] + source.normals[b] + source.normals[c];
+            if (glm::length(normal) > 0 && glm::normalize(normal).y < minimumUp) continue;
+            for (uint32_t v : {a, b, c}) {
+                mesh->indices.push_back(static_cast<uint32_t>(mesh->positions.size()));
+                mesh->positions.push_back(source.positions[v]);
+                if (!source.normals.empty()) mesh->normals.push_back(source.normals[v]);
+                if (!source.colors.empty()) mesh->colors.push_back(source.colors[v]);
+                if (!source.uvs.empty()) mesh->uvs.push_back(source.uvs[v]);
+            }
+            kept.indexCount += 3;
+        }
+        if (source.SubMeshCount() > 1) mesh->subMeshes.push_back(kept);
+    }
+    mesh->MarkChanged();
+    return mesh;
+}
+
+std::shared_ptr<const ModelData> LoadModel(const Json& json, const std::string& key) {
+    if (!json.contains(key) || !json[key].is_string()) throw TileAssetError("\"" + key + "\" must be a model address");
+    auto model = AssetStore::Load<ModelData>(json[key].get<std::string>());
+    if (!model) throw TileAssetError("\"" + key + "\" names a missing model");
+    return model;
+}
+
+// A material by address; without an installed renderer (tools, plain tests) there are none, and that is fine.
+std::shared_ptr<const Material> OptionalMaterial(const Json& json, const std::string& key) {
+    if (!json.contains(key)) return nullptr;
+    if (!json[key].is_string()) throw TileAssetError("\"" + key + "\" must be a material address");
+    return SceneRendering::LoadMaterial(json[key].get<std::string>());
+}
+
+float Number(const Json& json, const std::string& key, float fallback) {
+    if (!json.contains(key)) return fallback;
+    if (!json[key].is_number()) throw TileAssetError("\"" + key + "\" must be a number");
+    return json[key].get<float>();
+}
+
+Vec3 Scale(const Json& json, const std::string& key) {
+    if (!json.contains(key)) return Vec3{1};
+    const Json& v = json[key];
+    if (v.is_number()) return Vec3{v.get<float>()};
+    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+        return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    throw TileAssetError("\"" + key + "\" must be a number or [x, y, z]");
+}
+
+std::shared_ptr<const TerrainTileSet> ReadTileSet(const Json& json) {
+    auto model = LoadModel(json, "model");
+    auto set = std::make_shared<TerrainTileSet>();
+    auto material = OptionalMaterial(json, "material");
+    set->materialOverride = OptionalMaterial(json, "materialOverride");
+    if (!json.contains("tiles") || !json["tiles"].is_object()) throw TileAssetError("\"tiles\" must be an object");
+    // "faces": "up" keeps only the top faces (flat patches), "sides" also the walls (cliffs); undersides never show.
+    std::string faces =
+        json.contains("faces") && json["faces"].is_string() ? json["faces"].get<std::string>() : "sides";
+    if (faces != "up" && faces != "sides") throw TileAssetError("\"faces\" must be \"up\" or \"sides\"");
+    float minimumUp = faces == "up" ? 0.5f : -0.5f;
+    for (const auto& [name, tile] : json["tiles"].items()) {
+        auto shape = std::find(shapeNames.begin(), shapeNames.end(), name);
+        if (shape == shapeNames.end()) throw TileAssetError("tiles." + name + " is not a tile shape");
+        if (!tile.is_object() || !tile.contains("part") || !tile["part"].is_string())
+            throw TileAssetError("tiles." + name + ".part must name a part of the model");
+        TerrainTileTemplate entry;
+        entry.mesh = PartMesh(model, tile["part"].get<std::string>());
+        if (!entry.mesh) throw TileAssetError("tiles." + name + ".part names no part with a mesh");
+        entry.mesh = KeepFacesFacingUp(*entry.mesh, minimumUp);
+        entry.material = material;
+        entry.scale = Scale(tile, "scale");
+        entry.rotationOffsetDegrees = Number(tile, "rotation", 0);
+        set->tiles[shape - shapeNames.begin()] = entry;
+    }
+    return set;
+}
+
+int NonNegativeModulo(int value, int count) { return ((value % count) + count) % count; }
+
+}  // namespace
+
+const TerrainTileTemplate* TerrainTileSet::Find(DualGrid::Shape shape) const {
+    const auto& tile = tiles[static_cast<size_t>(shape)];
+    return tile ? &*tile : nullptr;
+}
+
+std::shared_ptr<const TerrainTileSet> TerrainTileSet::Load(std::string_view address) {
+    try {
+        return ReadTileSet(ReadJson(address));
+    } catch (const TileAssetError& error) {
+        Log::Error("[Terrain] {}: {}", address, error.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const WorldVisualConfig> WorldVisualConfig::Load(std::string_view address) {
+    try {
+        Json json = ReadJson(address);
+        auto config = std::make_shared<WorldVisualConfig>();
+        auto tileSet = [&](const char* key) -> std::shared_ptr<const TerrainTileSet> {
+            if (!json.contains(key)) return nullptr;
+            if (!json[key].is_string()) throw TileAssetError(std::string("\"") + key + "\" must be an address");
+            auto set = TerrainTileSet::Load(json[key].get<std::string>());
+            if (!set) throw TileAssetError(std::string("\"") + key + "\" names a broken tile set");
+            return set;
+        };
+        config->groundTilePreset = tileSet("groundTilePreset");
+        config->mountainTilePreset = tileSet("mountainTilePreset");
+        config->snowMountainTilePreset = tileSet("snowMountainTilePreset");
+        config->desertTilePreset = tileSet("desertTilePreset");
+        config->snowTilePreset = tileSet("snowTilePreset");
+        config->lavaTilePreset = tileSet("lavaTilePreset");
+        if (json.contains("edgeRockVariants")) {
+            if (!json["edgeRockVariants"].is_object()) throw TileAssetError("\"edgeRockVariants\" must be an object");
+            const Json& rocks = json["edgeRockVariants"];
+            auto model = LoadModel(rocks, "model");
+            if (!rocks.contains("variants") || !rocks["variants"].is_array())
+                throw TileAssetError("\"edgeRockVariants.variants\" must be a list");
+            for (const Json& variant : rocks["variants"]) {
+                if (!variant.is_object() || !variant.contains("part") || !variant["part"].is_string())
+                    throw TileAssetError("edgeRockVariants.variants: each needs a \"part\"");
+                EdgeRockVariant rock{PartMesh(model, variant["part"].get<std::string>()),
+                                     Number(variant, "sizeNormalizer", 1)};
+                if (!rock.mesh) throw TileAssetError("edgeRockVariants.variants: no part " + variant["part"].dump());
+                config->edgeRockVariants.push_back(rock);
+            }
+        }
+        for (auto [key, field] : {std::pair{"wallPassageRockTemplate", &config->wallPassageRockTemplate},
+                                  std::pair{"wallPassageSnowTemplate", &config->wallPassageSnowTemplate}}) {
+            if (!json.contains(key)) continue;
+            if (!json[key].is_string() || !AssetPaths::IsValid(json[key].get<std::string>()))
+                throw TileAssetError(std::string("\"") + key + "\" must be a template address");
+            *field = json[key].get<std::string>();
+        }
+        return config;
+    } catch (const TileAssetError& error) {
+        Log::Error("[Terrain] {}: {}", address, error.what());
+        return nullptr;
+    }
+}
+
+namespace TileTerrainBuilder {
+
+bool TryGetTilePlacement(const TerrainTileSet* tileSet, const DualGrid::TileShape& shape, int gx, int gz,
+                         float cellSize, float height, TilePlacement& placement) {
+    placement = {};
+    if (!tileSet) return false;
+    const TerrainTileTemplate* tile = tileSet->Find(shape.type);
+    if (!tile || !tile->mesh) return false;
+    placement.mesh = tile->mesh;
+    placement.material = tileSet->materialOverride ? tileSet->materialOverride : tile->material;
+    placement.transform =
+        DualGridAutotiler::TileTransform(shape, tile->rotationOffsetDegrees, gx, gz, cellSize, height, tile->scale);
+    return true;
+}
+
+BiomeType BiomeAt(const BiomeField& biomes, Vec2 chunkOrigin, float cellSize, int x, int z) {
+    return biomes.Sample(chunkOrigin + Vec2{static_cast<float>(x), static_cast<float>(z)} * cellSize);
+}
+
+void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int localGx, int localGz, int code,
+                      float cellSize, float groundHeight, const std::shared_ptr<const Material>& material,
+                      std::vector<TilePlacement>& list, int salt) {
+    if (!config.visual || config.visual->edgeRockVariants.empty() || code == 0 || code == 15) return;
+    const auto& variants = config.visual->edgeRockVariants;
+    int h = WorldRandom::Hash(WorldRandom::Hash(config.worldSeed, salt, 0), worldGx, worldGz);
+    int span = config.edgeRockMaxCount - config.edgeRockMinCount + 1;
+    int count = config.edgeRockMinCount +
+                static_cast<int>(std::floor(WorldRandom::ToFloat01(WorldRandom::Hash(h, 1, 0)) * span));
+    count = std::clamp(count, 0, std::max(0, config.edgeRockMaxCount));
+    if (count <= 0) return;
+
+    // The empty corners at the patch's border, in tile units from the tile's centre.
+    bool nw = code & DualGrid::NorthWest, ne = code & DualGrid::NorthEast;
+    bool sw = code & DualGrid::SouthWest, se = code & DualGrid::SouthEast;
+    std::vector<Vec2> anchors;
+    if (!nw && (ne || sw)) anchors.push_back({-0.5f, 0.5f});
+    if (!ne && (nw || se)) anchors.push_back({0.5f, 0.5f});
+    if (!sw && (nw || se)) anchors.push_back({-0.5f, -0.5f});
+    if (!se && (ne || sw)) anchors.push_back({0.5f, -0.5f});
+    if (anchors.empty()) return;
+
+    for (int s = 0; s < count; ++s) {
+        int r = WorldRandom::ObjectSeed(h, s, salt);
+        auto roll = [r](int k) { return WorldRandom::ToFloat01(WorldRandom::Hash(r, k, 0)); };
+        Vec2 anchor = anchors[NonNegativeModulo(WorldRandom::Hash(r, 1, 0), static_cast<int>(anchors.size()))];
+        float dx =
+            std::clamp((roll(2) - 0.5f) * config.edgeRockJitter + anchor.x * config.edgeRockAnchorPull, -0.5f, 0.5f);
+        float dz =
+            std::clamp((roll(3) - 0.5f) * config.edgeRockJitter + anchor.y * config.edgeRockAnchorPull, -0.5f, 0.5f);
+        const EdgeRockVariant& variant =
+            variants[NonNegativeModulo(WorldRandom::Hash(r, 4, 0), static_cast<int>(variants.size()))];
+        if (!variant.mesh) continue;
+        float size = variant.sizeNormalizer *
+                     (config.edgeRockMinSize + (config.edgeRockMaxSize - config.edgeRockMinSize) * roll(5));
+        Quat rotation = Math::Euler((roll(7) - 0.5f) * 16, roll(6) * 360, (roll(8) - 0.5f) * 16);
+        Vec3 position{(static_cast<float>(localGx) + 0.5f + dx) * cellSize, groundHeight,
+                      (static_cast<float>(localGz) + 0.5f + dz) * cellSize};
+        list.push_back(
+            {variant.mesh, material, Math::TRS(position, rotation, {size, size * config.edgeRockFlattenY, size})});
+    }
+}
+
+std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> CombineByMaterial(
+    const std::vector<TilePlacement>& list) {
+    if (list.empty()) return {};
+    // Each material's key is its group's index, so the combined sub-meshes come out in first-appearance order.
+    std::vector<std::shared_ptr<const Material>> materials;
+    std::map<const Material*, int> keys;
+    std::vector<CombineInstance> instances;
+    instances.reserve(list.size());
+    for (const TilePlacement& placement : list) {
+        auto [it, added] = keys.emplace(placement.material.get(), static_cast<int>(materials.size()));
+        if (added) materials.push_back(placement.material);
+        instances.push_back({placement.mesh.get(), placement.transform,
+                             std::vector<int>(static_cast<size_t>(placement.mesh->SubMeshCount()), it->second)});
+    }
+    auto combined = Combine(instances);
+    auto mesh = std::make_shared<Mesh>(std::move(combined.mesh));
+    mesh->name = "TileTerrain_Combined";
+    mesh->MarkChanged();
+    return {mesh, materials};
+}
+
+Result Build(const WorldConfig& config, const BiomeField& biomes, const MountainField& mountains,
+             const ZoneWallField* walls, Vec2 chunkOrigin) {
+    const WorldVisualConfig* visual = config.visual.get();
+    float c = config.tileCellSize;
+    int n = static_cast<int>(std::nearbyint(static_cast<float>(config.chunkSize) / c));
+    int ox = static_cast<int>(std::nearbyint(chunkOrigin.x / c));
+    int oz = static_cast<int>(std::nearbyint(chunkOrigin.y / c));
+    auto cornerPosition = [&](int x, int z) {
+        return Vec2{static_cast<float>(x + ox), static_cast<float>(z + oz)} * c;
+    };
+
+    auto mountain = [&](int x, int z) { return mountains.IsMountain(x + ox, z + oz); };
+    auto snowWall = [&](int x, int z) { return walls && walls->IsSnowWallBand(cornerPosition(x, z)); };
+    auto deepSnow = [&](int x, int z) {
+        return biomes.IsDeepSnow(cornerPosition(x, z), config.mountainSnowMaterialMargin);
+    };
+    auto desert = [&](int x, int z) {
+        return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Desert && !mountains.IsNearMountain(x + ox, z + oz);
+    };
+    auto snow = [&](int x, int z) { return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Snow; };
+    auto lava = [&](int x, int z) {
+        return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Lava && !mountains.IsNearMountain(x + ox, z + oz);
+    };
+
+    const TerrainTileSet* ground = visual ? visual->groundTilePreset.get() : nullptr;
+    const TerrainTileSet* mountainSet = visual ? visual->mountainTilePreset.get() : nullptr;
+    const TerrainTileSet* snowMountainSet = visual ? visual->snowMountainTilePreset.get() : nullptr;
+    struct Overlay {
+        const TerrainTileSet* set;
+        std::function<bool(int, int)> test;
+        int salt;
+    };
+    std::vector<Overlay> overlays;
+    if (visual) {
+        overlays.push_back({visual->desertTilePreset.get(), desert, DesertRockSalt});
+        overlays.push_back({visual->snowTilePreset.get(), snow, SnowRockSalt});
+        overlays.push_back({visual->lavaTilePreset.get(), lava, LavaRockSalt});
+    }
+
+    std::vector<TilePlacement> groundList, overlayList;
+    DualGrid::TileShape shape;
+    TilePlacement placement;
+    for (int gx = 0; gx < n; ++gx) {
+        for (int gz = 0; gz < n; ++gz) {
+            if (DualGridAutotiler::TryGetShape(15, shape) &&
+                TryGetTilePlacement(ground, shape, gx, gz, c, -c / 2, placement))
+                groundList.push_back(placement);
+
+            int m = DualGridAutotiler::ComputeConfig(mountain, gx, gz);
+            if (m != 0 && DualGridAutotiler::TryGetShape(m, shape)) {
+                bool nearSnow = snowMountainSet && (DualGridAutotiler::ComputeConfig(snowWall, gx, gz) != 0 ||
+                                                    DualGridAutotiler::ComputeConfig(deepSnow, gx, gz) != 0);
+                if (TryGetTilePlacement(nearSnow ? snowMountainSet : mountainSet, shape, gx, gz, c, c / 2, placement))
+                    groundList.push_back(placement);
+            }
+
+            for (const Overlay& overlay : overlays) {
+                if (!overlay.set) continue;
+                int v = DualGridAutotiler::ComputeConfig(overlay.test, gx, gz);
+                if (v == 0 || !DualGridAutotiler::TryGetShape(v, shape)) continue;
+                if (!TryGetTilePlacement(overlay.set, shape, gx, gz, c, -c / 2 + 0.02f, placement)) continue;
+                overlayList.push_back(placement);
+                ScatterEdgeRocks(config, gx + ox, gz + oz, gx, gz, v, c, 0, placement.material, overlayList,
+                                 overlay.salt);
+            }
+        }
+    }
+
+    Result result;
+    std::tie(result.groundMesh, result.groundMaterials) = CombineByMaterial(groundList);
+    std::tie(result.overlayMesh, result.overlayMaterials) = CombineByMaterial(overlayList);
+    return result;
+}
+
+}  // namespace TileTerrainBuilder

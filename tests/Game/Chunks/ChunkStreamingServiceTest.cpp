@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Clock.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Storage/Storage.h"
+#include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/WorldSaveService.h"
+#include "Game/WorldGen/GeneratedWorld.h"
+#include "Game/WorldGen/TileTerrainBuilder.h"
+#include "Game/WorldGen/WorldPositionAnchor.h"
+#include "TempFolder.h"
+
+namespace {
+
+// A generated world without a fixed layout, an origin, a focus anchor and the streaming component under a root.
+class Streaming : public testing::Test {
+protected:
+    void SetUp() override {
+        Scene::Reset();
+        Clock::UseVirtual(638'000'000'000'000'000);
+        world = GeneratedWorld::Build({WorldConfig{}});
+        // A floor of plain boxes, so that every chunk has ground.
+        auto floor = std::make_shared<TerrainTileSet>();
+        floor->tiles[static_cast<size_t>(DualGrid::Shape::Fill)] =
+            TerrainTileTemplate{std::make_shared<Mesh>(Mesh::Box(Vec3(1, 0.1f, 1))), nullptr};
+        auto visual = std::make_shared<WorldVisualConfig>();
+        visual->groundTilePreset = floor;
+        world->config.visual = visual;
+        origin = std::make_unique<WorldOriginService>(world->config, Vec2{0, 0});
+        saves = std::make_unique<WorldSaveService>(WorldSaveSettings{"player", false, folder.path, "1.0.0", nullptr});
+        SceneObject* focusObject = SceneObject::Create("Vehicle");
+        focus = &focusObject->AddComponent<WorldPositionAnchor>();
+        focus->SetLogicalPosition({3 * 128 + 64, 0, 3 * 128 + 64});
+    }
+    void TearDown() override {
+        Scene::Reset();
+        Storage::ResetFaults();
+        Clock::UseReal();
+    }
+
+    ChunkStreamingService& Start() {
+        SceneObject* root = SceneObject::Create("ChunkStreaming");
+        auto& service = root->AddComponent<ChunkStreamingService>();
+        service.Init({&world->config, origin.get(), saves.get(), &*world->biomes, &*world->density, &*world->mountains,
+                      &*world->walls, focus, &world->zones, &world->details});
+        return service;
+    }
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) Scene::RunFrame(1.0f / 30);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<GeneratedWorld> world;
+    std::unique_ptr<WorldOriginService> origin;
+    std::unique_ptr<WorldSaveService> saves;
+    WorldPositionAnchor* focus = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Streaming, NineChunksLoadInNineFramesAndStandAtTheirOrigins) {
+    auto& service = Start();
+    // The first chunk is built inside Init, the others one a frame.
+    EXPECT_EQ(service.loadedChunkCount(), 1);
+    EXPECT_FALSE(service.IsFocusAreaLoaded());
+    int frames = 0;
+    while (!service.IsFocusAreaLoaded() && frames < 20) Frames(1), ++frames;
+    EXPECT_EQ(service.loadedChunkCount(), 9);
+    EXPECT_LE(frames, 9);
+    ChunkView* corner = service.TryGetLoadedChunk({2, 2});
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->Object().Name(), "Chunk_2_2");
+    EXPECT_EQ(corner->ChunkWorldOrigin(), (Vec2{256, 256}));
+    EXPECT_TRUE(corner->GroundMesh());
+}
+
+TEST_F(Streaming, AnUnwritableFolderDoesNotStopStreaming) {
+    auto& service = Start();
+    Frames(10);
+    // Mark a touched chunk, then make every write fail and drive two chunks east.
+    service.TryGetLoadedChunk({2, 3})->mutableState.harvestedResourceIds.insert(1);
+    Storage::FailEvery(StorageOp::CreateFolder);
+    Storage::FailEvery(StorageOp::CreateFile);
+    focus->SetLogicalPosition({5 * 128 + 64, 0, 3 * 128 + 64});
+    Frames(10);
+    EXPECT_TRUE(service.IsFocusAreaLoaded());
+    EXPECT_FALSE(service.TryGetLoadedChunk({2, 3}));
+    EXPECT_TRUE(service.TryGetLoadedChunk({6, 4}));
+    EXPECT_FALSE(saves->HasSavedChunk({2, 3}));
+}
+
+TEST_F(Streaming, AnUnloadedChunkIsSavedAndComesBackWithItsState) {
+    auto& service = Start();
+    Frames(10);
+    ChunkView* chunk = service.TryGetLoadedChunk({2, 3});
+    ASSERT_TRUE(chunk);
+    chunk->mutableState.progress[5] = 0.5f;
+    chunk->mutableState.harvestedResourceIds.insert(6);
+    std::vector<ChunkCoord> unloaded;
+    struct Listener : Tracked {
+        std::vector<ChunkCoord>* list;
+        void On(ChunkCoord c) { list->push_back(c); }
+    } listener;
+    listener.list = &unloaded;
+    service.ChunkUnloaded.Subscribe(&listener, &Listener::On);
+
+    focus->SetLogicalPosition({5 * 128 + 64, 0, 3 * 128 + 64});
+    Frames(10);
+    EXPECT_NE(std::find(unloaded.begin(), unloaded.end(), ChunkCoord{2, 3}), unloaded.end());
+    EXPECT_TRUE(saves->HasSavedChunk({2, 3}));
+
+    focus->SetLogicalPosition({3 * 128 + 64, 0, 3 * 128 + 64});
+    Frames(10);
+    ChunkView* back = service.TryGetLoadedChunk({2, 3});
+    ASSERT_TRUE(back);
+    EXPECT_FLOAT_EQ(back->mutableState.GetProgress(5), 0.5f);
+    EXPECT_TRUE(back->mutableState.IsHarvested(6));
+    service.ChunkUnloaded.Unsubscribe(&listener, &Listener::On);
+}
+
+TEST_F(Streaming, ASpotWhoseCooldownRanOutRegeneratesWithinASecond) {
+    auto& service = Start();
+    Frames(10);
+    ChunkView* chunk = nullptr;
+    for (int z = 2; z <= 4 && !chunk; ++z)
+        for (int x = 2; x <= 4 && !chunk; ++x)
+            if (auto* view = service.TryGetLoadedChunk({x, z}); view && !view->data->spots().empty()) chunk = view;
+    ASSERT_TRUE(chunk) << "some chunk near the start has a spot";
+    auto spot = chunk->data->spots().front();
+    int64_t now = Clock::UtcUnixSeconds();
+    chunk->mutableState.spotCooldownStart[spot->id] = now - 100;
+    chunk->mutableState.spotCooldownDurationSeconds[spot->id] = 60;
+
+    Frames(32);
+    EXPECT_FALSE(chunk->mutableState.spotCooldownStart.contains(spot->id));
+    EXPECT_EQ(chunk->mutableState.GetSpotLastRespawnUnixSeconds(spot->id), now - 40);
+    EXPECT_GT(chunk->mutableState.GetSpotRegenCounter(spot->id), spot->regenCounter);
+    // The old generation is gone from the chunk's content.
+    auto& spots = chunk->data->spots();
+    EXPECT_EQ(std::find(spots.begin(), spots.end(), spot), spots.end());
+}

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Storage/Crypto.h"
+#include "Game/Chunks/WorldSaveService.h"
+#include "Game/Progression/ProgressionServices.h"
+#include "TempFolder.h"
+
+namespace {
+
+// AES with a fixed test key, as the profile layer's cipher would be set up from its settings.
+class TestCipher : public ISaveTextCipher {
+public:
+    std::string Encrypt(std::string_view text) const override {
+        return Crypto::Base64Encode(*Crypto::AesEncrypt(Crypto::AsBytes(text), key, iv));
+    }
+    std::optional<std::string> Decrypt(std::string_view cipherText) const override {
+        auto bytes = Crypto::Base64Decode(cipherText);
+        if (!bytes) return std::nullopt;
+        auto plain = Crypto::AesDecrypt(*bytes, key, iv);
+        if (!plain) return std::nullopt;
+        return Crypto::AsText(*plain);
+    }
+
+private:
+    std::vector<uint8_t> key = std::vector<uint8_t>(16, 7);
+    std::vector<uint8_t> iv = std::vector<uint8_t>(16, 3);
+};
+
+struct Warnings {
+    Warnings() {
+        id = Log::AddSink([this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Warning) lines.emplace_back(text);
+        });
+    }
+    ~Warnings() { Log::RemoveSink(id); }
+    int id;
+    std::vector<std::string> lines;
+};
+
+class WorldSaves : public ::testing::TestWithParam<bool> {
+protected:
+    WorldSaveService Open(std::string version = "1.0.0", std::optional<std::string> user = "player") {
+        return WorldSaveService({user, GetParam(), folder.path, version, std::make_shared<TestCipher>()});
+    }
+
+    static ChunkMutableState SampleState() {
+        ChunkMutableState state;
+        state.harvestedResourceIds = {3, 10003};
+        state.progress = {{4, 0.3f}};
+        state.killedGuardianEnemyIds = {1001};
+        state.spotCooldownStart = {{7, 1'700'000'000}};
+        state.spotCooldownDurationSeconds = {{7, 300}};
+        state.spotRegenCounter = {{7, 2}};
+        state.spotHarvestStreak = {{7, 1}};
+        state.spotLastHarvestUnixSeconds = {{7, 1'700'000'000}};
+        state.spotLastRespawnUnixSeconds = {{7, 1'699'990'000}};
+        state.spotPositions = {{7, Vec2{12.5f, -3.25f}}};
+        state.spotCategories = {{7, SpotCategory::Epic}};
+        state.wallPassageProgress = {{2, 0.75f}};
+        return state;
+    }
+
+    TempFolder folder;
+};
+
+void ExpectSameState(const ChunkMutableState& a, const ChunkMutableState& b) {
+    EXPECT_EQ(a.harvestedResourceIds, b.harvestedResourceIds);
+    EXPECT_EQ(a.progress, b.progress);
+    EXPECT_EQ(a.killedGuardianEnemyIds, b.killedGuardianEnemyIds);
+    EXPECT_EQ(a.spotCooldownStart, b.spotCooldownStart);
+    EXPECT_EQ(a.spotCooldownDurationSeconds, b.spotCooldownDurationSeconds);
+    EXPECT_EQ(a.spotRegenCounter, b.spotRegenCounter);
+    EXPECT_EQ(a.spotHarvestStreak, b.spotHarvestStreak);
+    EXPECT_EQ(a.spotLastHarvestUnixSeconds, b.spotLastHarvestUnixSeconds);
+    EXPECT_EQ(a.spotLastRespawnUnixSeconds, b.spotLastRespawnUnixSeconds);
+    ASSERT_EQ(a.spotPositions.size(), b.spotPositions.size());
+    for (const auto& [id, position] : a.spotPositions) {
+        EXPECT_EQ(position.x, b.spotPositions.at(id).x);
+        EXPECT_EQ(position.y, b.spotPositions.at(id).y);
+    }
+    EXPECT_EQ(a.spotCategories, b.spotCategories);
+    EXPECT_EQ(a.wallPassageProgress, b.wallPassageProgress);
+}
+
+}  // namespace
+
+TEST_P(WorldSaves, AChunkReadsBackWhatWasSavedAcrossARestart) {
+    {
+        auto saves = Open();
+        ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+    }
+    auto saves = Open();
+    EXPECT_TRUE(saves.HasSavedChunk({3, 12}));
+    EXPECT_TRUE(std::filesystem::exists(saves.chunksFolder() / ("3_12" + saves.fileExtension())));
+    ExpectSameState(saves.LoadChunk({3, 12}), SampleState());
+    EXPECT_TRUE(saves.LoadChunk({4, 12}).spotPositions.empty());
+}
+
+TEST_P(WorldSaves, AnUntouchedChunkWritesNothingButOnceSavedIsRewrittenEvenWhenEmptied) {
+    auto saves = Open();
+    ASSERT_TRUE(saves.SaveChunk({1, 1}, ChunkMutableState{}));
+    EXPECT_FALSE(saves.HasSavedChunk({1, 1}));
+    EXPECT_FALSE(std::filesystem::exists(saves.indexFilePath()));
+
+    ASSERT_TRUE(saves.SaveChunk({1, 1}, SampleState()));
+    ASSERT_TRUE(saves.SaveChunk({1, 1}, ChunkMutableState{}));
+    EXPECT_TRUE(saves.LoadChunk({1, 1}).harvestedResourceIds.empty());
+    EXPECT_EQ(saves.index().savedChunkKeys, std::vector<std::string>{"1_1"});
+}
+
+TEST_P(WorldSaves, AnotherVersionsSavesReadAsAbsentWithoutAWarning) {
+    {
+        auto saves = Open("0.9.0");
+        ASSERT_TRUE(saves.SaveChunk({0, 0}, SampleState()));
+    }
+    Warnings warnings;
+    auto saves = Open("1.0.0");
+    EXPECT_FALSE(saves.HasSavedChunk({0, 0}));
+    EXPECT_TRUE(saves.LoadChunk({0, 0}).harvestedResourceIds.empty());
+    EXPECT_TRUE(warnings.lines.empty());
+}
+
+TEST_P(WorldSaves, ABrokenChunkFileWarnsAndLoadsEmpty) {
+    auto saves = Open();
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+    ASSERT_TRUE(saves.SaveChunk({5, 5}, SampleState()));
+    auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
+    // Not JSON in plain mode, not cipher text in binary mode; a JSON map with a non-numeric key in either.
+    for (std::string broken :
+         {std::string("{ not json"), std::string(R"({"appVersion":"1.0.0","progress":{"x":1}})")}) {
+        if (GetParam() && broken.front() == '{' && broken[1] == '"') broken = TestCipher().Encrypt(broken);
+        ASSERT_TRUE(Storage::WriteText(file, broken));
+        Warnings warnings;
+        EXPECT_TRUE(saves.LoadChunk({3, 12}).harvestedResourceIds.empty());
+        ASSERT_EQ(warnings.lines.size(), 1u) << broken;
+        EXPECT_EQ(warnings.lines[0].rfind("Failed to load chunk save (3,12): ", 0), 0u) << warnings.lines[0];
+    }
+    EXPECT_EQ(saves.LoadChunk({5, 5}).harvestedResourceIds.size(), 2u);
+}
+
+TEST_P(WorldSaves, ABrokenIndexWarnsAndStartsEmpty) {
+    {
+        auto saves = Open();
+        ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+        ASSERT_TRUE(Storage::WriteText(saves.indexFilePath(), "garbage"));
+    }
+    Warnings warnings;
+    auto saves = Open();
+    EXPECT_FALSE(saves.HasSavedChunk({3, 12}));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(warnings.lines[0].rfind("Failed to load chunk index: ", 0), 0u);
+}
+
+TEST_P(WorldSaves, AFailedWriteKeepsThePreviousFileAndTheIndexHonest) {
+    auto saves = Open();
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+
+    // A failing chunk write reports the error and leaves the old file whole.
+    Storage::FailEvery(StorageOp::Rename);
+    ChunkMutableState changed = SampleState();
+    changed.harvestedResourceIds.insert(99);
+    EXPECT_FALSE(saves.SaveChunk({3, 12}, changed));
+    // A new chunk whose index write fails is not listed, so the next save writes the index again.
+    EXPECT_FALSE(saves.SaveChunk({8, 8}, SampleState()));
+    EXPECT_FALSE(saves.HasSavedChunk({8, 8}));
+    Storage::ResetFaults();
+
+    EXPECT_FALSE(saves.LoadChunk({3, 12}).harvestedResourceIds.contains(99));
+    ASSERT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
+    EXPECT_TRUE(Open().HasSavedChunk({8, 8}));
+}
+
+TEST_P(WorldSaves, ACrashDuringAnySaveStepLosesAtMostThatSave) {
+    // Stop dead at every operation of saving a new chunk in turn: after the "restart" the old chunk still reads
+    // back, and the new one reads either whole or as never saved.
+    auto run = [&](const std::filesystem::path& root, int stopAt) {
+        Storage::ResetFaults();
+        WorldSaveService saves({"player", GetParam(), root, "1.0.0", std::make_shared<TestCipher>()});
+        EXPECT_TRUE(saves.SaveChunk({0, 0}, SampleState()));
+        Storage::ResetFaults();
+        if (stopAt > 0) Storage::StopDeadAt(stopAt);
+        (void)saves.SaveChunk({1, 0}, SampleState());
+        int count = Storage::OperationCount();
+        Storage::ResetFaults();
+        return count;
+    };
+    int steps = run(folder.path, 0);
+    ASSERT_GT(steps, 2);
+    for (int stop = 1; stop <= steps; ++stop) {
+        TempFolder root;
+        run(root.path, stop);
+        WorldSaveService reopened({"player", GetParam(), root.path, "1.0.0", std::make_shared<TestCipher>()});
+        EXPECT_TRUE(reopened.HasSavedChunk({0, 0})) << "stopped at " << stop;
+        EXPECT_EQ(reopened.LoadChunk({0, 0}).harvestedResourceIds.size(), 2u) << "stopped at " << stop;
+        if (reopened.HasSavedChunk({1, 0})) {
+            EXPECT_EQ(reopened.LoadChunk({1, 0}).harvestedResourceIds.size(), 2u) << "stopped at " << stop;
+        }
+    }
+}
+
+TEST_P(WorldSaves, MigrationImportsOpenedPassagesAndSkipsMalformedKeys) {
+    SceneObject* holder = SceneObject::Create("Progression");
+    auto& import = holder->AddComponent<WallPassageProgressionService>();
+    auto saves = Open();
+    ASSERT_TRUE(saves.SaveChunk({1, 2}, SampleState()));
+    ASSERT_TRUE(saves.SaveChunk({2, 2}, SampleState()));
+    TestCipher cipher;
+    auto write = [&](const std::string& key, const std::string& json) {
+        ASSERT_TRUE(Storage::WriteText(saves.chunksFolder() / (key + saves.fileExtension()),
+                                       GetParam() ? cipher.Encrypt(json) : json));
+    };
+    write("1_2", R"({"appVersion":"1.0.0","openedWallPassageIds":[4,5]})");
+    write("2_2", "broken");
+    // Keys that do not name a chunk are skipped even when a file of that name exists.
+    write("3_x", R"({"appVersion":"1.0.0","openedWallPassageIds":[9]})");
+    auto indexText = R"({"appVersion":"1.0.0","savedChunkKeys":["3_x","1_2_3","2_2","1_2"]})";
+    ASSERT_TRUE(Storage::WriteText(saves.indexFilePath(), GetParam() ? cipher.Encrypt(indexText) : indexText));
+    Warnings warnings;
+    Open().MigrateOpenedWallPassages(&import);
+    EXPECT_EQ(import.OpenedPassageIds(), (std::set<int>{4, 5}));
+    SceneObject::Destroy(holder);
+    Scene::RunFrame(0);
+    EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST_P(WorldSaves, DeletingTheWorldRemovesItsFolderAndForgetsTheIndex) {
+    auto saves = Open();
+    ASSERT_TRUE(saves.SaveChunk({1, 1}, SampleState()));
+    ASSERT_TRUE(saves.DeleteAllChunkSaves());
+    EXPECT_FALSE(std::filesystem::exists(saves.worldFolder()));
+    EXPECT_FALSE(saves.HasSavedChunk({1, 1}));
+    // The next save recreates the folders and a fresh index.
+    ASSERT_TRUE(saves.SaveChunk({2, 1}, SampleState()));
+    EXPECT_TRUE(Open().HasSavedChunk({2, 1}));
+    EXPECT_FALSE(Open().HasSavedChunk({1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndPlain, WorldSaves, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Binary" : "Plain"; });
+
+TEST(WorldSaveFolders, UserIdsBecomeSafeFolderNames) {
+    struct Case {
+        std::optional<std::string> id;
+        std::string folder;
+    };
+    for (const Case& c : {Case{std::nullopt, "local"}, Case{"", "local"}, Case{"abc-12", "abc-12"},
+                          Case{"a/b\\c", "a_b_c"}, Case{".", "_"}, Case{"..", "__"}, Case{"../x", ".._x"},
+                          Case{"a:b*?", "a_b__"}, Case{std::string("a\nb"), "a_b"}})
+        EXPECT_EQ(WorldSaveService::SanitizeUserId(c.id), c.folder) << c.id.value_or("<none>");
+}
+
+TEST(WorldSaveFolders, AnUnwritableFolderDoesNotStopPlay) {
+    TempFolder folder;
+    Storage::FailEvery(StorageOp::CreateFolder);
+    WorldSaveService saves({"p", false, folder.path, "1.0.0", nullptr});
+    EXPECT_FALSE(saves.SaveChunk({0, 0}, [] {
+        ChunkMutableState state;
+        state.harvestedResourceIds = {1};
+        return state;
+    }()));
+    EXPECT_TRUE(saves.LoadChunk({0, 0}).harvestedResourceIds.empty());
+    Storage::ResetFaults();
+}

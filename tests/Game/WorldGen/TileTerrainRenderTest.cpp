@@ -1,0 +1,139 @@
+// The shipped tile sets drawn through the real renderer: chunks of each biome, seen from the play camera's height.
+// The pictures are written beside the test program for a look.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
+#include "Engine/Render/GpuTest.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/SceneRendering.h"
+#include "Game/WorldGen/GeneratedWorld.h"
+#include "Game/WorldGen/TileTerrainBuilder.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "LogGuard.h"
+
+namespace {
+
+void WritePng(const Image& image, const std::string& file) {
+    auto png = image.EncodePng();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+}  // namespace
+
+class TileTerrainRender : public GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        previousRoot = AssetPaths::Root();
+        AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
+        SceneRendering::Install(*renderer, [] { return Size(); });
+        world = GeneratedWorld::Build({WorldConfig{}});
+        config = world->config;
+        config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
+        ASSERT_TRUE(config.visual);
+    }
+    void TearDown() override {
+        SceneRendering::Uninstall();
+        AssetPaths::SetRoot(previousRoot);
+    }
+
+    TileTerrainBuilder::Result Build(ChunkCoord chunk) const {
+        Vec2 origin{float(chunk.x * config.chunkSize), float(chunk.z * config.chunkSize)};
+        return TileTerrainBuilder::Build(config, *world->biomes, *world->mountains, &*world->walls, origin);
+    }
+
+    // How many corners of the chunk are of each kind, to pick chunks that show a biome.
+    int CountCorners(ChunkCoord chunk, const std::function<bool(Vec2, int, int)>& test) const {
+        int count = 0, n = config.chunkSize / int(config.tileCellSize);
+        for (int x = 0; x <= n; ++x)
+            for (int z = 0; z <= n; ++z) {
+                int gx = chunk.x * n + x, gz = chunk.z * n + z;
+                if (test(Vec2(gx, gz) * config.tileCellSize, gx, gz)) ++count;
+            }
+        return count;
+    }
+
+    // Draws the 3 x 3 chunks around the focus (a logical position) as the play camera sees it, 34 m up and
+    // behind, and returns the picture.
+    Image Draw(Vec2 focus, const std::string& file, int& triangles, float height = 34) {
+        std::vector<TileTerrainBuilder::Result> results;
+        DrawList list;
+        triangles = 0;
+        int size = config.chunkSize, count = config.worldSizeInChunks;
+        int fx = int(std::floor(focus.x / float(size))), fz = int(std::floor(focus.y / float(size)));
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                ChunkCoord chunk{((fx + dx) % count + count) % count, ((fz + dz) % count + count) % count};
+                results.push_back(Build(chunk));
+                // Chunks are placed relative to the focus, so the picture is the same however far out it is.
+                Vec3 at{float((fx + dx) * size) - focus.x, 0, float((fz + dz) * size) - focus.y};
+                const auto& r = results.back();
+                for (auto [mesh, materials] : {std::pair{r.groundMesh.get(), &r.groundMaterials},
+                                               std::pair{r.overlayMesh.get(), &r.overlayMaterials}}) {
+                    if (!mesh) continue;
+                    triangles += mesh->TriangleCount();
+                    for (int i = 0; i < mesh->SubMeshCount(); ++i)
+                        list.items.push_back({mesh, (*materials)[i].get(), Math::TRS(at, Quat(1, 0, 0, 0), Vec3(1)), i,
+                                              std::nullopt, true});
+                }
+            }
+        renderer->SetGlobalVector("_WorldOriginOffset", Vec4(focus.x, 0, focus.y, 0));
+        Camera camera;
+        camera.position = {0, height, -height * 1.1f};
+        camera.rotation = Math::Euler(42, 0, 0);
+        camera.fieldOfView = 40;
+        camera.background = renderer->lighting.fogColor;
+        renderer->BeginFrame();
+        renderer->Draw(camera, list, Screen());
+        Image frame = renderer->Capture(Screen());
+        WritePng(frame, file);
+        return frame;
+    }
+
+    std::filesystem::path previousRoot;
+    std::unique_ptr<GeneratedWorld> world;
+    WorldConfig config;
+};
+
+TEST_F(TileTerrainRender, EachBiomeDrawsAsGroundWithinTheTriangleBudget) {
+    struct Pick {
+        std::string name;
+        std::function<bool(Vec2, int, int)> test;
+    };
+    const auto& biomes = *world->biomes;
+    const auto& mountains = *world->mountains;
+    std::vector<Pick> picks{
+        {"Mountains", [&](Vec2, int gx, int gz) { return mountains.IsMountain(gx, gz); }},
+        {"Desert", [&](Vec2 p, int, int) { return biomes.Sample(p) == BiomeType::Desert; }},
+        {"Snow", [&](Vec2 p, int, int) { return biomes.Sample(p) == BiomeType::Snow; }},
+        {"Lava", [&](Vec2 p, int, int) { return biomes.Sample(p) == BiomeType::Lava; }},
+    };
+    for (const Pick& pick : picks) {
+        // The border corner of the biome with the most of it nearby, so that both the patch and its edge show.
+        std::optional<Vec2> best;
+        int bestScore = -1, n = config.WorldSize() / int(config.tileCellSize);
+        for (int gz = 0; gz < n; gz += 2)
+            for (int gx = 0; gx < n; gx += 2) {
+                Vec2 p = Vec2(gx, gz) * config.tileCellSize;
+                if (!pick.test(p, gx, gz) || pick.test(p + Vec2(config.tileCellSize, 0), gx + 1, gz)) continue;
+                int near = 0;
+                for (int dz = -4; dz <= 4; ++dz)
+                    for (int dx = -4; dx <= 4; ++dx)
+                        near += pick.test((Vec2(gx + dx, gz + dz)) * config.tileCellSize, gx + dx, gz + dz);
+                int score = std::min(near, 81 - near + 20);
+                if (score > bestScore) bestScore = score, best = p;
+            }
+        ASSERT_TRUE(best) << pick.name;
+        int triangles = 0;
+        Image frame = Draw(*best, "TileTerrain" + pick.name + ".png", triangles);
+        // Nine chunks hold far more than a view shows; each chunk alone stays well under the view's budget.
+        EXPECT_LT(triangles, 9 * 30000 / 3) << pick.name;
+        // The middle of the picture is ground, not the clear colour.
+        Color middle = frame.At(frame.width / 2, frame.height / 2);
+        Color clear = renderer->lighting.fogColor;
+        EXPECT_GT(std::abs(middle.r - clear.r) + std::abs(middle.b - clear.b), 0.05f) << pick.name;
+    }
+}

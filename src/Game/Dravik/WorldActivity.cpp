@@ -10,9 +10,14 @@ Ref<DravikController>& Cached() {
     static Ref<DravikController> controller;
     return controller;
 }
+std::function<bool(Vec3)>& Query() {
+    static std::function<bool(Vec3)> query;
+    return query;
+}
 }  // namespace
 
 bool WorldActivity::IsDistant(Vec3 scenePosition) {
+    if (const auto& query = Query()) return query(scenePosition);
     auto& cached = Cached();
     if (!cached) cached = Ref<DravikController>(Scene::FindObjectOfType<DravikController>());
     if (!cached) return true;
@@ -20,4 +25,9 @@ bool WorldActivity::IsDistant(Vec3 scenePosition) {
     return glm::dot(offset, offset) > SuspendDistance * SuspendDistance;
 }
 
-void WorldActivity::Reset() { Cached() = {}; }
+void WorldActivity::Reset() {
+    Cached() = {};
+    Query() = nullptr;
+}
+
+void WorldActivity::SetDistanceQuery(std::function<bool(Vec3)> query) { Query() = std::move(query); }

@@ -4,6 +4,8 @@
 // forgets it when a new session starts.
 #pragma once
 
+#include <functional>
+
 #include "Engine/Core/Math.h"
 
 namespace WorldActivity {
@@ -12,7 +14,9 @@ inline constexpr float SuspendDistance = 100;
 
 // True without a vehicle, else whether the position lies more than SuspendDistance from the vehicle's scene position.
 bool IsDistant(Vec3 scenePosition);
-// Forgets the found vehicle controller.
+// Forgets the found vehicle controller and any query set below.
 void Reset();
+// Answers IsDistant with this instead of the vehicle rule (tests and tools); an empty one restores the rule.
+void SetDistanceQuery(std::function<bool(Vec3 scenePosition)> query);
 
 }  // namespace WorldActivity

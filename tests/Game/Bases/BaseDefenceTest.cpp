@@ -1,0 +1,151 @@
+#include "BasesFixture.h"
+#include "Engine/Assets/AssetFixture.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Game/Bases/BaseTurrets.h"
+#include "Game/Bases/DravikHealZone.h"
+#include "LogGuard.h"
+
+namespace {
+
+struct Target : IEnemy {
+    SceneObject& Transform() const override { return *body; }
+    bool IsAttacking() const override { return false; }
+    const EnemyDefinition* Definition() const override { return nullptr; }
+    void BeginZoneHarvestHit() override {}
+    bool IsDead() const override { return dead; }
+    bool IsPeacefulWithPlayer() const override { return peaceful; }
+    void TakeDamage(float amount) override { damage += amount; }
+    SceneObject* body = nullptr;
+    bool dead = false, peaceful = false;
+    float damage = 0;
+};
+
+struct World : IWorldEntityQuery {
+    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
+    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
+    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
+    std::vector<IResourcePoint*> points;
+    std::vector<WallPassageObstacleView*> passages;
+    std::vector<IEnemy*> enemies;
+};
+
+struct Defence : AssetTest {
+    BuildingRegistry registry = RegistryFrom(R"({"lines": [
+      {"lineId": "generator", "tiers": [{"type": "Generator", "electricityOutput": 5}]},
+      {"lineId": "hab", "tiers": [{"type": "Hab"}]},
+      {"lineId": "turret_laser", "tiers": [{"type": "Turret", "damage": 7, "cooldown": 2, "range": 10,
+                                            "electricityCost": 6}]},
+      {"lineId": "turret_missile", "tiers": [{"type": "TurretMissile", "range": 10, "missilePrefab": "Missile"}]}]})");
+    World world;
+    std::vector<std::unique_ptr<Target>> targets;
+    std::vector<std::string> sounds;
+
+    void SetUp() override {
+        AssetTest::SetUp();
+        WorldActivity::SetDistanceQuery([](Vec3) { return false; });
+        WorldSounds::SetPlayer([this](std::string_view id, Vec3) { sounds.emplace_back(id); });
+    }
+    void TearDown() override {
+        WorldActivity::SetDistanceQuery({});
+        WorldSounds::SetPlayer({});
+        DialogueMode::SetActiveQuery({});
+        BaseMissileTurretBuilding::ProjectileStarter() = {};
+        AssetTest::TearDown();
+    }
+    Target& Enemy(Vec3 at) {
+        auto& t = *targets.emplace_back(std::make_unique<Target>());
+        t.body = SceneObject::Create("Enemy");
+        t.body->SetPosition(at);
+        world.enemies.push_back(&t);
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(Defence, TheTargetIsTheNearestHostileStrictlyWithinRange) {
+    Target& atRange = Enemy({10, 0, 0});
+    EXPECT_EQ(FindTurretTarget(world, {0, 0, 0}, 10), nullptr);
+    Target& inside = Enemy({9.99f, 0, 0});
+    EXPECT_EQ(FindTurretTarget(world, {0, 0, 0}, 10), &inside);
+    Enemy({3, 0, 0}).dead = true;
+    Enemy({0, 0, 4}).peaceful = true;
+    Target& hostile = Enemy({5, 0, 0});
+    Target& tie = Enemy({-5, 0, 0});
+    EXPECT_EQ(FindTurretTarget(world, {0, 0, 0}, 10), &hostile);
+    (void)atRange, (void)tie;
+}
+
+TEST_F(Defence, ALaserFiresOnlyWithPowerAndHidesItsBeamInDialogue) {
+    auto* base = SceneObject::Create("Base");
+    auto& laser = SceneObject::Create("Laser", base)->AddComponent<BaseLaserTurretBuilding>();
+    laser.lineId = "turret_laser";
+    auto loadout = BaseLoadout::CreateDefault("A", &registry, std::vector<std::string>{"generator", "turret_laser"});
+    loadout.AttachToBase(base, {.chunkStreaming = &world, .baseLoadout = &loadout}, &registry);
+    Target& enemy = Enemy({0, 0, 5});
+    Frames(90);
+    EXPECT_EQ(enemy.damage, 0);  // output 5, consumption 6
+    EXPECT_EQ(laser.CooldownTimer(), 0);
+
+    laser.OnInstalled({.chunkStreaming = &world, .baseLoadout = nullptr});
+    Frames();
+    EXPECT_EQ(enemy.damage, 7);
+    EXPECT_EQ(sounds, std::vector<std::string>{"LaserShot"});
+    EXPECT_TRUE(laser.BeamVisible());
+    DialogueMode::SetActiveQuery([] { return true; });
+    Frames();
+    EXPECT_FALSE(laser.BeamVisible());
+}
+
+TEST_F(Defence, AMissileTurretLaunchesItsTemplateAtTheTargetsPosition) {
+    Write("Missile.json", R"({"name": "Missile"})");
+    std::vector<MissileLaunch> launches;
+    BaseMissileTurretBuilding::ProjectileStarter() = [&](SceneObject&, const MissileLaunch& l) {
+        launches.push_back(l);
+    };
+    auto* base = SceneObject::Create("Base");
+    auto& turret = SceneObject::Create("Missiles", base)->AddComponent<BaseMissileTurretBuilding>();
+    turret.lineId = "turret_missile";
+    auto loadout = BaseLoadout::CreateDefault("A", &registry, std::vector<std::string>{"turret_missile"});
+    loadout.AttachToBase(base, {.chunkStreaming = &world, .baseLoadout = &loadout}, &registry);
+    Enemy({6, 0, 0});
+    Frames(2);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].target, Vec3(6, 0, 0));
+    EXPECT_EQ(launches[0].splashRadius, 2.5f);
+    EXPECT_EQ(sounds, std::vector<std::string>{"MissileShot"});
+}
+
+TEST_F(Defence, AHealZoneRestoresTwelvePercentASecondOnlyWithinReachAndOutsideDialogue) {
+    struct Health : IVehicleHealth {
+        float MaxHp() const override { return 200; }
+        float CurrentHp() const override { return hp; }
+        void Heal(float amount) override { hp = std::min(200.0f, hp + amount); }
+        float hp = 0;
+    } health;
+    auto* vehicle = SceneObject::Create("Vehicle");
+    auto* zoneObject = SceneObject::Create("Heal");
+    auto* glow = SceneObject::Create("Glow", zoneObject);
+    auto* off = SceneObject::Create("Off", zoneObject);
+    off->SetActive(false);
+    auto& zone = zoneObject->AddComponent<DravikHealZone>();
+    zone.Init(vehicle, &health);
+    vehicle->SetPosition({4.9f, 3, 0});
+    Frames(30);
+    EXPECT_EQ(health.hp, 0);
+    vehicle->SetPosition({4.9f, 2, 0});
+    Frames(30);
+    EXPECT_NEAR(health.hp, 24, 0.01);
+
+    bool dialogue = true;
+    DialogueMode::SetActiveQuery([&] { return dialogue; });
+    Frames(30);
+    EXPECT_NEAR(health.hp, 24, 0.01);
+    EXPECT_FALSE(glow->ActiveSelf());
+    dialogue = false;
+    Frames();
+    EXPECT_TRUE(glow->ActiveSelf());
+    EXPECT_FALSE(off->ActiveSelf());
+    Frames(30 * 8);
+    EXPECT_EQ(health.hp, 200);
+}

@@ -29,13 +29,9 @@ struct NamingPool : IViewsPool {
     std::vector<std::string> taken;
 };
 
-// A chunk at (100, 0, 0) that keeps progress per point and records what comes back to it.
+// A chunk (placed at (100, 0, 0) by the fixture) that keeps progress per point and records what comes back to it.
 struct Host : IResourceHost {
-    SceneObject* object = [] {
-        SceneObject* o = SceneObject::Create("Chunk");
-        o->SetPosition({100, 0, 0});
-        return o;
-    }();
+    SceneObject* object = nullptr;
     int worldTier = 1;
     std::map<int, float> progress;
     std::vector<ResourcePointView*> completed;
@@ -78,6 +74,9 @@ class Pickup : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        // Made after the scene is reset, which destroys whatever was made before.
+        host.object = SceneObject::Create("Chunk");
+        host.object->SetPosition({100, 0, 0});
         WorldSounds::SetPlayer([this](std::string_view id, Vec3) { sounds.emplace_back(id); });
         vehicle = SceneObject::Create("Vehicle");
         vehicle->SetPosition({100, 0, 0});

@@ -14,8 +14,10 @@
 #include "Game/Dravik/DravikInstanceStore.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/HeroHealth.h"
+#include "Game/WorldGen/BiomeField.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/GameSounds.h"
 #include "LogGuard.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -201,4 +203,149 @@ TEST_F(Breakdown, TheArcPeaksEarlyAndTheMoveEndsAtItsTarget) {
     EXPECT_FLOAT_EQ(DravikBreakdownEffect::Eased(0), 0);
     EXPECT_FLOAT_EQ(DravikBreakdownEffect::Eased(1), 1);
     EXPECT_GT(DravikBreakdownEffect::Eased(0.3f), 0.8f);
+}
+
+namespace {
+
+struct Stick : IVirtualJoystick {
+    Vec2 input{0, 0};
+    bool IsPressed() const override { return glm::dot(input, input) > 0; }
+    Vec2 JoystickInput() const override { return input; }
+};
+
+class EngineSound : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        SceneObject* vehicle = SceneObject::Create("Dravik");
+        anchor = &vehicle->AddComponent<WorldPositionAnchor>();
+        anchor->Bind(origin);
+        anchor->SetLogicalPosition({500, 0, 500});
+        health = &vehicle->AddComponent<HeroHealth>();
+        controller = &vehicle->AddComponent<DravikController>();
+        controller->Init({&config, anchor, &InputActions::Map("Player"), nullptr, nullptr, nullptr, health, &stick});
+        audio = &vehicle->AddComponent<DravikEngineAudio>();
+        audio->Init(controller, health, &sounds);
+    }
+    void TearDown() override {
+        SceneTest::TearDown();
+        InputActions::Find("Player/Move")->Enable();  // a destroyed controller switches it off
+    }
+
+    WorldConfig config;
+    WorldOriginService origin{config, {500, 500}};
+    WorldPositionAnchor* anchor = nullptr;
+    HeroHealth* health = nullptr;
+    DravikController* controller = nullptr;
+    DravikEngineAudio* audio = nullptr;
+    Stick stick;
+    Sounds sounds;
+};
+
+}  // namespace
+
+TEST_F(EngineSound, StartsAfterEachSpawnAndSwitchesLoopsWithoutOverlap) {
+    Frames(2);
+    EXPECT_EQ(sounds.calls, (std::vector<std::string>{"Vehicle_Start", "start Vehicle_Idle_Loop"}));
+    sounds.calls.clear();
+
+    stick.input = {0, -1};  // straight behind: it turns on the spot before it drives
+    Frames(1);
+    EXPECT_LT(glm::length(controller->CurrentVelocity()), 0.5f);
+    EXPECT_EQ(sounds.calls, (std::vector<std::string>{"stop Vehicle_Idle_Loop", "start Vehicle_Moving_Loop"}));
+    Frames(30);
+    stick.input = {0, 0};
+    Frames(30);
+    EXPECT_EQ(audio->ActiveLoopId(), std::optional<std::string>{"Vehicle_Idle_Loop"});
+    EXPECT_EQ(sounds.mostLoopsAtOnce, 1u);
+
+    sounds.calls.clear();
+    health->TakeDamage(1000);
+    Frames(3);
+    EXPECT_EQ(sounds.calls, (std::vector<std::string>{"stop Vehicle_Idle_Loop"}));
+    EXPECT_FALSE(audio->ActiveLoopId());
+    health->ResetHp(0.1f);
+    Frames(1);
+    EXPECT_EQ(sounds.calls,
+              (std::vector<std::string>{"stop Vehicle_Idle_Loop", "Vehicle_Start", "start Vehicle_Idle_Loop"}));
+
+    audio->SetEnabled(false);
+    EXPECT_TRUE(sounds.loops.empty());
+}
+
+namespace {
+
+class Dust : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        vehicle = SceneObject::Create("Dravik");
+        anchor = &vehicle->AddComponent<WorldPositionAnchor>();
+        anchor->Bind(origin);
+        anchor->SetLogicalPosition({500, 0, 500});
+        SceneObject* ground = SceneObject::Create(DravikDustEffect::GroundDustName, vehicle);
+        groundDust = &ground->AddComponent<ParticleEmitter>();
+        ground->SetActive(false);
+        sandDust = &SceneObject::Create("Fx", vehicle)->AddComponent<ParticleEmitter>();
+        sandDust->Object().SetName(DravikDustEffect::SandDustName);
+        other = &SceneObject::Create("Exhaust", vehicle)->AddComponent<ParticleEmitter>();
+        dust = &vehicle->AddComponent<DravikDustEffect>();
+    }
+
+    WorldConfig config;
+    WorldOriginService origin{config, {500, 500}};
+    SceneObject* vehicle = nullptr;
+    WorldPositionAnchor* anchor = nullptr;
+    ParticleEmitter* groundDust = nullptr;
+    ParticleEmitter* sandDust = nullptr;
+    ParticleEmitter* other = nullptr;
+    DravikDustEffect* dust = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Dust, AnOriginShiftMovesTheTrailWithTheWorldAndKeepsEachEmissionAsItWas) {
+    dust->Init(anchor, nullptr, nullptr, &origin);
+    sandDust->Emit(3);
+    sandDust->Play();
+    other->Emit(2);
+    groundDust->Stop();
+    std::vector<Vec3> before;
+    for (const Particle& p : sandDust->Particles()) before.push_back(p.position);
+    Vec3 otherBefore = other->Particles()[0].position;
+
+    anchor->SetLogicalPosition({500 + 400, 0, 500});  // far enough for the origin to follow
+    origin.UpdateFocus(*anchor);
+    ASSERT_NE(origin.originLogicalPosition, (Vec2{500, 500}));
+    float shift = 500 - origin.originLogicalPosition.x;
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(sandDust->Particles()[i].position.x, before[i].x + shift, 1e-3f);
+    EXPECT_EQ(other->Particles()[0].position, otherBefore);  // not a dust emitter
+    EXPECT_TRUE(sandDust->IsPlaying());
+    EXPECT_FALSE(groundDust->IsPlaying());
+
+    dust->SuppressTeleportBurst();
+    EXPECT_NEAR(sandDust->Particles()[0].position.x, before[0].x + shift, 1e-3f);
+    EXPECT_TRUE(sandDust->IsPlaying());
+}
+
+TEST_F(Dust, TheBiomeUnderTheVehicleChoosesTheDustTwiceASecond) {
+    ZoneWallField walls{config};
+    std::vector<PlacedZone> zones;
+    BiomeField biomes{config, &zones, &walls};
+    dust->Init(anchor, &biomes, nullptr, &origin);
+    sandDust->Stop();
+    struct Case {
+        BiomeType biome;
+        bool ground, sand;
+    };
+    for (Case c : {Case{BiomeType::Desert, false, true}, Case{BiomeType::Earth, true, false},
+                   Case{BiomeType::Snow, false, false}, Case{BiomeType::Lava, false, false}}) {
+        biomes.AddResourceGroundPatch({500, 500}, c.biome);
+        Frames(15, 0.5f / 15);
+        EXPECT_EQ(groundDust->IsPlaying(), c.ground) << static_cast<int>(c.biome);
+        EXPECT_EQ(sandDust->IsPlaying(), c.sand) << static_cast<int>(c.biome);
+        EXPECT_TRUE(groundDust->Object().ActiveSelf());
+        biomes.RemoveLastResourceGroundPatch();
+    }
 }

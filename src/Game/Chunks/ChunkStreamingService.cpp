@@ -7,6 +7,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Resources/ResourcePointView.h"
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/FixedWorldLayout.h"
 #include "Game/WorldGen/WorldConfig.h"
@@ -17,6 +18,63 @@ void ChunkStreamingService::Init(const Inputs& in) {
     inputs = in;
     plan.emplace(*inputs.config);
     RefreshDesiredChunks();
+}
+
+namespace {
+
+// Refills the buffer from every loaded chunk's list, unless it was already filled in this frame.
+template <typename T, typename ListOf>
+const std::vector<T*>& RefillOncePerFrame(int64_t& frame, std::vector<T*>& buffer,
+                                          const std::map<ChunkCoord, Ref<ChunkView>>& chunks, ListOf listOf) {
+    int64_t now = Time::FrameCount();
+    if (frame == now) return buffer;
+    frame = now;
+    buffer.clear();
+    for (const auto& [coord, view] : chunks) {
+        if (!view) continue;
+        const std::vector<T*>& list = listOf(*view);
+        buffer.insert(buffer.end(), list.begin(), list.end());
+    }
+    return buffer;
+}
+
+}  // namespace
+
+void ChunkStreamingService::RefillResourcePoints() {
+    int64_t before = resourcePointViewsFrame;
+    RefillOncePerFrame(
+        resourcePointViewsFrame, resourcePointViewsBuffer, loadedChunks,
+        [](const ChunkView& view) -> const auto& { return view.resourcePointViewsList; });
+    if (before == resourcePointViewsFrame) return;
+    resourceIPointsBuffer.assign(resourcePointViewsBuffer.begin(), resourcePointViewsBuffer.end());
+}
+
+const std::vector<IResourcePoint*>& ChunkStreamingService::GetAllResourcePointViews() {
+    RefillResourcePoints();
+    return resourceIPointsBuffer;
+}
+
+const std::vector<ResourcePointView*>& ChunkStreamingService::ResourcePointViews() {
+    RefillResourcePoints();
+    return resourcePointViewsBuffer;
+}
+
+const std::vector<LooseResourceView*>& ChunkStreamingService::GetAllLooseResourceViews() {
+    return RefillOncePerFrame(
+        looseResourceViewsFrame, looseResourceViewsBuffer, loadedChunks,
+        [](const ChunkView& view) -> const auto& { return view.looseResourceViewsList; });
+}
+
+const std::vector<IEnemy*>& ChunkStreamingService::GetActiveEnemies() {
+    return RefillOncePerFrame(
+        activeEnemiesFrame, activeEnemiesBuffer, loadedChunks,
+        [](const ChunkView& view) -> const auto& { return view.enemyViewsList; });
+}
+
+const std::vector<WallPassageObstacleView*>& ChunkStreamingService::GetAllWallPassageViews() {
+    return RefillOncePerFrame(
+        wallPassageViewsFrame, wallPassageViewsBuffer, loadedChunks,
+        [](const ChunkView& view) -> const auto& { return view.wallPassageViewsList; });
 }
 
 ChunkView* ChunkStreamingService::TryGetLoadedChunk(ChunkCoord coord) const {

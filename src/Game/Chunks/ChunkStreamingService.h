@@ -16,6 +16,7 @@
 #include "Game/Chunks/ChunkStreamingPlan.h"
 #include "Game/Chunks/ChunkView.h"
 #include "Game/WorldGen/ChunkCoord.h"
+#include "GameCore/WorldEntityQuery.h"
 
 class WorldSaveService;
 class ResourceDensityField;
@@ -23,7 +24,7 @@ class WorldPositionAnchor;
 struct PlacedZone;
 struct PlacedDetail;
 
-class ChunkStreamingService : public Component {
+class ChunkStreamingService : public Component, public IWorldEntityQuery {
 public:
     static constexpr float LiveSpotRegenCheckInterval = 1.0f;
     static constexpr int RegenMaxAttempts = 30;
@@ -56,6 +57,14 @@ public:
     void SetAliensAtPeace(bool value) { aliensAtPeace = value; }
     bool AliensAtPeace() const { return aliensAtPeace; }
 
+    // The loaded chunks' content, each list refilled at most once a frame, in the loaded chunks' order.
+    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override;
+    // The same points as their views; shares the refill with the interface form.
+    const std::vector<ResourcePointView*>& ResourcePointViews();
+    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override;
+    const std::vector<IEnemy*>& GetActiveEnemies() override;
+    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override;
+
     Event<ChunkCoord> ChunkUnloaded;
 
 protected:
@@ -76,6 +85,17 @@ private:
     std::map<ChunkCoord, Ref<ChunkView>> loadedChunks;
     RoutineHandle loadRoutine;
     float liveSpotRegenCheckTimer = 0;
+    void RefillResourcePoints();
+
+    int64_t resourcePointViewsFrame = -1;
+    std::vector<ResourcePointView*> resourcePointViewsBuffer;
+    std::vector<IResourcePoint*> resourceIPointsBuffer;
+    int64_t looseResourceViewsFrame = -1;
+    std::vector<LooseResourceView*> looseResourceViewsBuffer;
+    int64_t activeEnemiesFrame = -1;
+    std::vector<IEnemy*> activeEnemiesBuffer;
+    int64_t wallPassageViewsFrame = -1;
+    std::vector<WallPassageObstacleView*> wallPassageViewsBuffer;
     bool aliensRetreated = false;
     bool aliensAtPeace = false;
 };

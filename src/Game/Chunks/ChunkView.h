@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Engine/Scene/Component.h"
 #include "Game/Chunks/SpotCycle.h"
@@ -19,6 +20,10 @@ class IWorldOrigin;
 class Mesh;
 class SceneObject;
 class WorldPositionAnchor;
+class ResourcePointView;
+class LooseResourceView;
+class IEnemy;
+class WallPassageObstacleView;
 struct WorldConfig;
 
 class ChunkView : public Component {
@@ -48,6 +53,12 @@ public:
     ChunkCoord coord;
     std::optional<ChunkData> data;
     ChunkMutableState mutableState;
+    // The chunk's live content as the world's entity queries list it, in order of spawning; whoever spawns or
+    // releases a point, piece, enemy or passage keeps its list current.
+    std::vector<ResourcePointView*> resourcePointViewsList;
+    std::vector<LooseResourceView*> looseResourceViewsList;
+    std::vector<IEnemy*> enemyViewsList;
+    std::vector<WallPassageObstacleView*> wallPassageViewsList;
 
     const Mesh* GroundMesh() const { return groundMesh.get(); }
     const Mesh* OverlayMesh() const { return overlayMesh.get(); }

@@ -22,6 +22,8 @@ struct Target : IEnemy {
 
 struct World : IWorldEntityQuery {
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
+    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
+    std::vector<LooseResourceView*> pieces;
     const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
     const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
     std::vector<IResourcePoint*> points;

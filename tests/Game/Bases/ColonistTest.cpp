@@ -48,6 +48,8 @@ struct Enemy : IEnemy {
 
 struct Enemies : IWorldEntityQuery {
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
+    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
+    std::vector<LooseResourceView*> pieces;
     const std::vector<IEnemy*>& GetActiveEnemies() override { return list; }
     const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
     std::vector<IResourcePoint*> points;

@@ -6,6 +6,9 @@
 #include "Engine/Storage/Storage.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Enemies/EnemyView.h"
+#include "Game/Resources/LooseResourceView.h"
+#include "Game/Resources/ResourcePointView.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
@@ -139,4 +142,66 @@ TEST_F(Streaming, ASpotWhoseCooldownRanOutRegeneratesWithinASecond) {
     // The old generation is gone from the chunk's content.
     auto& spots = chunk->data->spots();
     EXPECT_EQ(std::find(spots.begin(), spots.end(), spot), spots.end());
+}
+
+namespace {
+
+struct StandingEnemy : IEnemy {
+    SceneObject* object = SceneObject::Create("Enemy");
+    SceneObject& Transform() const override { return *object; }
+    bool IsDead() const override { return false; }
+    bool IsAttacking() const override { return false; }
+    bool IsPeacefulWithPlayer() const override { return true; }
+    const EnemyDefinition* Definition() const override { return nullptr; }
+    void TakeDamage(float) override {}
+    void BeginZoneHarvestHit() override {}
+};
+
+template <typename T>
+T* Spawn(ChunkView& chunk) {
+    return &SceneObject::Create("Content", &chunk.Object())->AddComponent<T>();
+}
+
+}  // namespace
+
+TEST_F(Streaming, EntityQueriesListEveryLoadedChunkOnceAFrameInTheLoadedOrder) {
+    auto& service = Start();
+    Frames(10);
+    ChunkView& first = *service.TryGetLoadedChunk({2, 2});
+    ChunkView& last = *service.TryGetLoadedChunk({4, 4});
+    auto* a = Spawn<ResourcePointView>(last);
+    auto* b = Spawn<ResourcePointView>(first);
+    last.resourcePointViewsList.push_back(a);
+    first.resourcePointViewsList.push_back(b);
+    auto* piece = Spawn<LooseResourceView>(first);
+    first.looseResourceViewsList.push_back(piece);
+    StandingEnemy enemy;
+    last.enemyViewsList.push_back(&enemy);
+    Frames(1);
+
+    const auto& points = service.GetAllResourcePointViews();
+    EXPECT_EQ(points, (std::vector<IResourcePoint*>{b, a}));
+    EXPECT_EQ(service.ResourcePointViews(), (std::vector<ResourcePointView*>{b, a}));
+    EXPECT_EQ(service.GetAllLooseResourceViews(), std::vector<LooseResourceView*>{piece});
+    EXPECT_EQ(service.GetActiveEnemies(), std::vector<IEnemy*>{&enemy});
+    EXPECT_TRUE(service.GetAllWallPassageViews().empty());
+
+    // Spawned later in the frame: listed from the next frame on, in the same list object.
+    auto* c = Spawn<ResourcePointView>(first);
+    first.resourcePointViewsList.push_back(c);
+    first.enemyViewsList.clear();
+    EXPECT_EQ(&service.GetAllResourcePointViews(), &points);
+    EXPECT_EQ(service.ResourcePointViews().size(), 2u);
+    EXPECT_EQ(service.GetActiveEnemies().size(), 1u);
+    Frames(1);
+    EXPECT_EQ(&service.GetAllResourcePointViews(), &points);
+    EXPECT_EQ(points, (std::vector<IResourcePoint*>{b, c, a}));
+    EXPECT_EQ(service.GetActiveEnemies(), std::vector<IEnemy*>{&enemy});
+
+    // An unloaded chunk's content leaves the lists with it.
+    focus->SetLogicalPosition({7 * 128 + 64, 0, 7 * 128 + 64});  // keeps chunks 5..1 of the ring of 8
+    Frames(1);
+    EXPECT_FALSE(service.TryGetLoadedChunk({4, 4}) || service.TryGetLoadedChunk({2, 2}));
+    EXPECT_TRUE(service.GetAllResourcePointViews().empty());
+    EXPECT_TRUE(service.GetAllLooseResourceViews().empty());
 }

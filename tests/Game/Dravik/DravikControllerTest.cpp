@@ -44,6 +44,8 @@ struct Query : IWorldEntityQuery {
     std::vector<IEnemy*> enemies;
     std::vector<WallPassageObstacleView*> passages;
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
+    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
+    std::vector<LooseResourceView*> pieces;
     const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
     const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
 };

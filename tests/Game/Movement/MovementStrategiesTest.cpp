@@ -140,6 +140,8 @@ namespace {
 struct Points : IWorldEntityQuery {
     std::vector<IResourcePoint*> list;
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return list; }
+    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
+    std::vector<LooseResourceView*> pieces;
     const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
     const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
     std::vector<IEnemy*> enemies;
@@ -149,6 +151,14 @@ struct Points : IWorldEntityQuery {
 struct Point : IResourcePoint {
     SceneObject* object = SceneObject::Create("Point");
     SceneObject& Transform() const override { return *object; }
+    GameResourceType ResourceType() const override { return GameResourceType::Iron; }
+    ResourceSize Size() const override { return ResourceSize::Size1; }
+    float Radius() const override { return 1.8f; }
+    void BeginHarvesting() override {}
+    void EndHarvesting() override {}
+    void SetProgress(float) override {}
+    float AddProgress(float) override { return 0; }
+    void CompleteHarvest() override {}
 };
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The vehicle's pickup: every frame it drives the drops of the loaded world's loose pieces, takes the landed pieces
+// that touch its circle and fit the storage into the inventory, and flies them into the vehicle.
+// Rule: the inventory and the progress sink are credited when a piece's flight starts, not when it ends; a piece
+// the storage cannot take stays on the ground and is tried again every frame.
+#pragma once
+
+#include <vector>
+
+#include "Engine/Scene/Component.h"
+
+class IWorldEntityQuery;
+class IGameInventory;
+class IGameProgressSink;
+class LooseResourceView;
+class StorageCapacityService;
+
+class ResourcePickupCollector : public Component {
+public:
+    static constexpr float DefaultPickupRadius = 2.5f;
+    static constexpr float PickupSoundCooldown = 0.1f;
+
+    // Without storage the room is unlimited; without a sink nothing is reported.
+    void Init(IWorldEntityQuery* entityQuery, IGameInventory* gameInventory, const StorageCapacityService* storage,
+              IGameProgressSink* sink);
+    void SetPickupRadius(float radius) { pickupRadius = radius; }
+    float PickupRadius() const { return pickupRadius; }
+    // The pieces in flight to the vehicle.
+    const std::vector<LooseResourceView*>& CollectingResources() const { return collectingResources; }
+
+protected:
+    void OnFrame() override;
+
+private:
+    bool CanStore(const LooseResourceView& piece) const;
+
+    float pickupRadius = DefaultPickupRadius;
+    IWorldEntityQuery* chunkStreaming = nullptr;
+    IGameInventory* inventory = nullptr;
+    const StorageCapacityService* storageCapacity = nullptr;
+    IGameProgressSink* progressSink = nullptr;
+    std::vector<LooseResourceView*> collectedBuffer;
+    std::vector<LooseResourceView*> collectingResources;
+    double nextPickupSoundTime = 0;
+};

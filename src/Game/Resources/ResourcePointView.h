@@ -1,0 +1,55 @@
+// The scene form of one harvestable resource point, as the harvesting modules and the alien ship see it through
+// IResourcePoint. Taken from the views pool by its chunk, placed in the chunk's local frame, and handed back to the
+// chunk when completed.
+// Rule: harvesting is reference-counted; the point is highlighted exactly while at least one worker is on it.
+#pragma once
+
+#include <string>
+
+#include "Engine/Scene/Component.h"
+#include "GameCore/WorldEntityQuery.h"
+
+class IResourceHost;
+class IViewsPool;
+struct ResourcePointData;
+
+class ResourcePointView : public Component, public IResourcePoint {
+public:
+    static constexpr float HarvestRadius = 1.8f;
+    static constexpr float ProgressBarHeight = 3.0f;
+
+    // Takes the point's template from the pool and places it under the host at the point's local position.
+    static ResourcePointView& Create(IViewsPool& viewsPool, IResourceHost& host, const ResourcePointData& data);
+
+    SceneObject& Transform() const override { return Object(); }
+    GameResourceType ResourceType() const override { return resourceType; }
+    ResourceSize Size() const override { return size; }
+    float Radius() const override { return HarvestRadius; }
+    void BeginHarvesting() override;
+    void EndHarvesting() override;
+    // Shown on the progress bar, which the interface layer attaches.
+    void SetProgress(float progress01) override { progress = progress01; }
+    float AddProgress(float delta) override;
+    void CompleteHarvest() override;
+
+    bool IsHighlighted() const { return harvestingRefCount > 0; }
+    int HarvestingRefCount() const { return harvestingRefCount; }
+    float ShownProgress() const { return progress; }
+    // The pool key of the view.
+    std::string TemplateId() const;
+
+    int resourceId = 0;
+    int spotId = 0;
+    GameResourceType resourceType = GameResourceType::Iron;
+    ResourceSize size = ResourceSize::Size1;
+    int placementTier = 0;
+    // The hit points of the point under the fixed layout (crystals use the deposit's crystal value); 0 without a
+    // fixed deposit. Above 0 it is the amount of harvesting work the point takes.
+    float FixedMaxHealth = 0;
+    IResourceHost* host = nullptr;
+    IViewsPool* viewsPool = nullptr;
+
+private:
+    int harvestingRefCount = 0;
+    float progress = 0;
+};

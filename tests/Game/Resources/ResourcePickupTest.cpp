@@ -78,6 +78,9 @@ class Pickup : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        // The scene reset above destroyed the chunk object that the host made as a member.
+        host.object = SceneObject::Create("Chunk");
+        host.object->SetPosition({100, 0, 0});
         WorldSounds::SetPlayer([this](std::string_view id, Vec3) { sounds.emplace_back(id); });
         vehicle = SceneObject::Create("Vehicle");
         vehicle->SetPosition({100, 0, 0});

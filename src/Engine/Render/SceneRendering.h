@@ -142,6 +142,8 @@ public:
     float simulationSpeed = 1;
 
     ParticleSettings& Settings() { return buffer.settings; }
+    // The live particles, in scene space; moving them moves what is drawn.
+    std::vector<Particle>& Particles() { return buffer.particles; }
     void AddTo(DrawList& list) const;
 
 protected:

@@ -1,0 +1,26 @@
+#include "Game/UI/ViewUtils.h"
+
+#include "Engine/Core/Format.h"
+#include "Engine/Ui/Layout.h"
+#include "Engine/Ui/RectTransform.h"
+
+namespace ViewUtils {
+
+std::string FormatFigure(float value, bool isSupplier) {
+    return TextFormat::ApplyOr(isSupplier ? "+{0:0.#}" : "{0:0.#}", value);
+}
+
+std::string OneDecimal(float value) { return TextFormat::ApplyOr("{0:0.#}", value); }
+
+void PlaceLast(SceneObject* view, SceneObject* container) {
+    if (!view || !container) return;
+    view->SetParent(container, false);
+    view->SetAsLastSibling();
+}
+
+void RebuildLayout(SceneObject* object) {
+    if (!object) return;
+    if (auto* rect = object->GetComponent<RectTransform>()) UiLayout::ForceRebuild(*rect);
+}
+
+}  // namespace ViewUtils

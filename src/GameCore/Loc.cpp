@@ -65,9 +65,10 @@ void LocBinding::Bind(std::function<std::string()> next) {
 }
 
 void LocBinding::Apply() {
-    if (!producer) return;
+    if (!producer && term.empty()) return;
     if (!label) label = Object().GetComponent<Label>();
     if (!label) return;
+    if (!producer) return label->SetText(Loc::Get(term));
     auto produce = producer;  // the producer may rebind this very label
     label->SetText(produce());
 }

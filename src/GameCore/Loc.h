@@ -40,9 +40,12 @@ Event<>& OnLanguageChanged();
 
 }  // namespace Loc
 
-// Keeps a label's text in the current language: re-runs its producer on every language change while enabled.
+// Keeps a label's text in the current language: re-runs its producer on every language change while enabled. A
+// template gives a fixed text as its term; a producer bound from code takes over from the term.
 class LocBinding : public Component {
 public:
+    void Describe(Fields& fields) override { fields("term", term); }
+
     // Replaces the producer and applies it.
     void Bind(std::function<std::string()> next);
     // Sets the label's text from the producer; finds the label on its own object when it has none yet.
@@ -50,6 +53,7 @@ public:
 
     Ref<Label> label;
     std::function<std::string()> producer;
+    std::string term;
 
 protected:
     void OnEnable() override;

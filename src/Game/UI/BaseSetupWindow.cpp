@@ -381,7 +381,7 @@ void BaseSetupWindow::ReleaseBuildingButtons() {
         if (!button) continue;
         button->onClicked.Unsubscribe(this, &BaseSetupWindow::OnBuildingButtonClicked);
         button->ReleaseIcon();
-        if (services.viewsPool) services.viewsPool->Release(BuildingButton::TemplateAddress, &button->Object());
+        ViewUtils::ReleaseToPool(services.viewsPool, BuildingButton::TemplateAddress, &button->Object());
     }
     buildingButtons.clear();
     lineByButton.clear();
@@ -391,7 +391,7 @@ void BaseSetupWindow::ReleaseTabs() {
     for (const auto& tab : tabButtons) {
         if (!tab) continue;
         tab->onClicked.Unsubscribe(this, &BaseSetupWindow::OnBaseTabClicked);
-        if (services.viewsPool) services.viewsPool->Release(BaseTabButton::TemplateAddress, &tab->Object());
+        ViewUtils::ReleaseToPool(services.viewsPool, BaseTabButton::TemplateAddress, &tab->Object());
     }
     tabButtons.clear();
 }

@@ -149,7 +149,7 @@ void BuildingInfoPanel::ReleasePriceItems() {
     for (const auto& row : priceItems) {
         if (!row) continue;
         row->ReleaseIcon();
-        if (viewsPool) viewsPool->Release(PriceItemPanel::TemplateAddress, &row->Object());
+        ViewUtils::ReleaseToPool(viewsPool, PriceItemPanel::TemplateAddress, &row->Object());
     }
     priceItems.clear();
 }

@@ -61,7 +61,7 @@ void ConstructionStagePanel::ReleaseCostItems() {
         for (const auto& row : costItems) {
             if (!row) continue;
             row->ReleaseIcon();
-            viewsPool->Release(ConstructionCostItemPanel::TemplateAddress, &row->Object());
+            ViewUtils::ReleaseToPool(viewsPool, ConstructionCostItemPanel::TemplateAddress, &row->Object());
         }
     costItems.clear();
 }
@@ -144,7 +144,7 @@ void ConstructionWindow::ReleaseStagePanels() {
     for (const auto& [panel, address] : stagePanels) {
         if (!panel) continue;
         panel->ReleaseCostItems();
-        if (viewsPool) viewsPool->Release(address, &panel->Object());
+        ViewUtils::ReleaseToPool(viewsPool, address, &panel->Object());
     }
     stagePanels.clear();
 }

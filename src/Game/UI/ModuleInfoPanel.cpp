@@ -140,7 +140,7 @@ void ModuleInfoPanel::ReleasePriceItems() {
     for (const auto& row : priceItems) {
         if (!row) continue;
         row->ReleaseIcon();
-        if (viewsPool) viewsPool->Release(PriceItemPanel::TemplateAddress, &row->Object());
+        ViewUtils::ReleaseToPool(viewsPool, PriceItemPanel::TemplateAddress, &row->Object());
     }
     priceItems.clear();
 }

@@ -1,5 +1,6 @@
 #include "Game/UI/PooledIcon.h"
 
+#include "Game/UI/ViewUtils.h"
 #include "Vantle/Engine/ViewsPool.h"
 
 void PooledIcon::Set(IViewsPool* viewsPool, const std::string& iconAddress, SceneObject* container) {
@@ -13,7 +14,7 @@ void PooledIcon::Set(IViewsPool* viewsPool, const std::string& iconAddress, Scen
 }
 
 void PooledIcon::Release() {
-    if (instance.Alive() && pool) pool->Release(address, instance.Get());
+    if (instance.Alive()) ViewUtils::ReleaseToPool(pool, address, instance.Get());
     instance = {};
     pool = nullptr;
     address.clear();

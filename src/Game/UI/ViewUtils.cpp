@@ -3,6 +3,7 @@
 #include "Engine/Core/Format.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 namespace ViewUtils {
 
@@ -16,6 +17,10 @@ void PlaceLast(SceneObject* view, SceneObject* container) {
     if (!view || !container) return;
     view->SetParent(container, false);
     view->SetAsLastSibling();
+}
+
+void ReleaseToPool(IViewsPool* pool, const std::string& address, SceneObject* view) {
+    if (pool && view && !view->IsDestroyed()) pool->Release(address, view);
 }
 
 void RebuildLayout(SceneObject* object) {

@@ -8,6 +8,8 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/SceneObject.h"
 
+class IViewsPool;
+
 namespace ViewUtils {
 
 // Sets the object active; nothing when it is not set.
@@ -25,6 +27,8 @@ std::string FormatFigure(float value, bool isSupplier);
 std::string OneDecimal(float value);
 // Parents the view last under the container without keeping its world placement.
 void PlaceLast(SceneObject* view, SceneObject* container);
+// Gives a taken view back to its pool; a view that goes with a window being destroyed is left to go.
+void ReleaseToPool(IViewsPool* pool, const std::string& address, SceneObject* view);
 // Runs the layout of the rect's object at once; nothing without one.
 void RebuildLayout(SceneObject* object);
 

@@ -3,10 +3,13 @@
 #include <sstream>
 
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/Debug/DebugTabsPanel.h"
 #include "App/Debug/MapGenTestHarness.h"
 #include "App/Debug/TakeScreenshotScript.h"
+#include "App/Debug/WorldLoadDiagnostics.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
@@ -102,4 +105,38 @@ TEST(ScreenshotKey, EachReleaseOfTheKeyWritesTheNextNumberedPicture) {
     for (const char* name : {"screenshot0.png", "screenshot1.png", "screenshot2.png"})
         EXPECT_TRUE(Storage::IsFile(folder / name)) << name;
     EXPECT_FALSE(Storage::IsFile(folder / "screenshot3.png"));
+}
+
+TEST(WorldLoadDiagnostics, KeepsTheNewestFourThousandLinesWithTheTraceOfErrors) {
+    WorldLoadDiagnostics::Clear();
+    WorldLoadDiagnostics::StartCapturing();  // capture is off: nothing is subscribed
+    for (int i = 0; i <= 4000; ++i) WorldLoadDiagnostics::OnLogMessage(std::to_string(i), "", LogLevel::Info);
+    auto lines = WorldLoadDiagnostics::Lines();
+    ASSERT_EQ(lines.size(), 4000u);
+    EXPECT_TRUE(lines.front().ends_with("] Log: 1")) << lines.front();
+    WorldLoadDiagnostics::OnLogMessage("chunk 3 failed", "at Load", LogLevel::Error);
+    EXPECT_TRUE(WorldLoadDiagnostics::Lines().back().ends_with("] Error: chunk 3 failed\nat Load"));
+    EXPECT_EQ(WorldLoadDiagnostics::DumpToDownloads("test"), std::nullopt);
+    WorldLoadDiagnostics::Clear();
+}
+
+using DebugTabs = SceneTest;
+
+TEST_F(DebugTabs, StartOnTheSecondTabWithItsButtonGreyedOut) {
+    SceneObject* root = SceneObject::Create("Tabs");
+    auto& tabs = root->AddComponent<DebugTabsPanel>();
+    for (int i = 0; i < 3; ++i) {
+        tabs.tabButtons.push_back(&SceneObject::Create("Tab" + std::to_string(i), root)->AddComponent<Button>());
+        tabs.tabContents.push_back(SceneObject::Create("Page" + std::to_string(i), root));
+    }
+    Frames(1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabs.tabButtons[i]->Interactable(), i != 1);
+        EXPECT_EQ(tabs.tabContents[i]->ActiveSelf(), i == 1);
+    }
+    tabs.tabButtons[2]->onClick.Raise();
+    EXPECT_TRUE(tabs.tabContents[2]->ActiveSelf());
+    EXPECT_FALSE(tabs.tabContents[1]->ActiveSelf());
+    tabs.SetCurrentTab(7);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(tabs.tabButtons[i]->Interactable() && !tabs.tabContents[i]->ActiveSelf());
 }

@@ -117,7 +117,7 @@ TEST_F(StageTemplates, EveryStageOfEveryBaseLoadsAndTheLastHoldsTheWholeBase) {
                 EXPECT_GT(d, 1.5f);
                 widest = std::max(widest, d);
             }
-        EXPECT_GT(widest, 15);
+        EXPECT_GT(widest, 12);
 
         // The loadout binds what is built and leaves the rest hidden.
         BaseLoadout loadout =

@@ -23,6 +23,8 @@ public:
     virtual void TakeDamage(float amount) = 0;
     // A harvesting zone starts touching it.
     virtual void BeginZoneHarvestHit() = 0;
+    // The harvesting zone no longer touches it (it left the zone, or the module stopped or went away).
+    virtual void EndZoneHarvestHit() {}
 };
 
 // The body of an enemy in the scene: its definition and whether it is dead, as the contact rules read them.

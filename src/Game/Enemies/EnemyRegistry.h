@@ -83,13 +83,4 @@ std::optional<std::string> Resolve(const std::string& enemyId, const std::string
 bool IsAlienKind(const std::optional<std::string>& family);
 }  // namespace EnemyFamilyId
 
-// One guard placement inside a spot, handed from world generation to the chunk views.
-struct EnemySpawnData {
-    EnemySpawnData(int id, int spotId, Vec2 localPosition) : id(id), spotId(spotId), localPosition(localPosition) {}
-
-    const int id;
-    const int spotId;
-    const Vec2 localPosition;
-    const DravikFixedEncounter* fixedEncounter = nullptr;
-    int fixedLevel = 0;
-};
+// A guard placement inside a spot is the world generation's EnemySpawnData (Game/WorldGen/ChunkData.h).

@@ -27,6 +27,7 @@
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Dravik/DravikBossRewardService.h"
+#include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBreakdownEffect.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikDustEffect.h"
@@ -1105,9 +1106,16 @@ void TheGame::DebugSetDravikLevel(int targetLevel) {
     if (auto upgraded = setup.onLoadoutUpgraded) upgraded();
 }
 
-std::optional<std::string> TheGame::DebugSimulateProgressionToLevel(int) {
-    // The progression simulator belongs to the developer tools and is not part of the game yet.
-    return "Game is not ready.";
+std::optional<std::string> TheGame::DebugSimulateProgressionToLevel(int targetLevel) {
+    if (!isFullyInitialized || !loadout || !world->moduleRegistry || !world->chassisConfig || !world->balanceConfig ||
+        !world->Config() || !world->killProgression || !inventory)
+        return "Game is not ready.";
+    DebugProgressionSimulator::SimulateToLevel(*world->moduleRegistry, &*world->chassisConfig, *world->balanceConfig,
+                                               *world->Config(), *world->killProgression, *inventory, *loadout,
+                                               targetLevel);
+    AskForSave();
+    if (auto upgraded = setup.onLoadoutUpgraded) upgraded();
+    return std::nullopt;
 }
 
 void TheGame::DebugAddPopulation(float amount) {

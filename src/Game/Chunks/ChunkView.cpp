@@ -570,7 +570,8 @@ void ChunkView::SpawnRoamerDeathUnits(EnemyView& enemy) {
     int level = std::clamp(enemy.Level, 1, 10);
     auto [hp, damage] = inputs.balanceConfig->GetEnemyLevelMultipliers(level);
     const WorldConfig& config = *inputs.config;
-    if (config.fixedLayout && config.fixedBalance) {
+    // The fixed balance holds the encounter records (it comes with the fixed layout in play).
+    if (config.fixedBalance) {
         // Without an encounter record for the level the units are skipped; the roamer still pays its rewards.
         const auto& encounters = config.fixedBalance->encounters;
         std::string id = "L" + std::to_string(level);

@@ -221,9 +221,13 @@ void WallPassageObstacleView::OnFrame() {
         HideInfoPanel();
 }
 
+void WallPassageObstacleView::OnDisable() {
+    // Going (opened, or with its chunk) while it owns the card: the card goes too.
+    if (infoPanelVisible) HideInfoPanel();
+    infoPanelVisible = false;
+}
+
 void WallPassageObstacleView::OnDestroy() {
     if (loadout) loadout->onChanged.UnsubscribeAll(this);
     Loc::OnLanguageChanged().UnsubscribeAll(this);
-    if (infoPanelVisible) HideInfoPanel();
-    infoPanelVisible = false;
 }

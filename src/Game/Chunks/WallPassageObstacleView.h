@@ -61,6 +61,7 @@ public:
 
 protected:
     void OnFrame() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

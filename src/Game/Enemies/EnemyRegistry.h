@@ -82,5 +82,3 @@ inline constexpr std::string_view Alien = "alien";
 std::optional<std::string> Resolve(const std::string& enemyId, const std::string& templateKey);
 bool IsAlienKind(const std::optional<std::string>& family);
 }  // namespace EnemyFamilyId
-
-// A guard placement inside a spot is the world generation's EnemySpawnData (Game/WorldGen/ChunkData.h).

@@ -8,6 +8,9 @@
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Enemies/UnitContact.h"
+#include "Game/Movement/StaticObstacle.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldOrigin.h"
 #include "LogGuard.h"
 
 namespace {
@@ -31,6 +34,13 @@ struct Chunk : IEnemyHost {
         ++releases;
         enemy.Object().SetActive(false);
     }
+    IWorldOrigin* HostOrigin() const override { return origin; }
+    const WorldConfig* HostConfig() const override { return config; }
+    std::optional<Vec2> ChunkOriginLogical() const override { return corner; }
+
+    IWorldOrigin* origin = nullptr;
+    const WorldConfig* config = nullptr;
+    std::optional<Vec2> corner;
 };
 
 class EnemyBody : public SceneTest {
@@ -189,6 +199,30 @@ TEST_F(EnemyBody, ATakenBackBodyStartsIdleWithFullHitPointsAndKeepsItsMovementSt
     EXPECT_FLOAT_EQ(body.CurrentHp(), 30);
     EXPECT_EQ(body.State(), EnemyView::AiState::Idle);
     EXPECT_EQ(body.MovementStrategy(), strategy);
+}
+
+TEST_F(EnemyBody, AGuardChasesAVehicleAcrossTheWorldsSeamAroundAWall) {
+    // The guard stands at logical x 1018, the vehicle at logical x 10: 16 m apart across the seam, a wall between.
+    WorldConfig config;
+    WorldOriginService origin{config, {1020, 500}};
+    chunk->origin = &origin;
+    chunk->config = &config;
+    chunk->corner = Vec2(896, 384);
+    chunk->object->SetPosition(origin.LogicalToScene({896, 0, 384}));
+    vehicle->SetPosition(origin.LogicalToScene({10, 0.6f, 500}));
+    Vec3 start = origin.LogicalToScene({1018, 0, 500});
+    auto* wall = SceneObject::Create("Wall");
+    wall->SetPosition({(start.x + vehicle->Position().x) / 2, 0, start.z});
+    wall->AddComponent<StaticObstacle>().Configure(StaticObstacle::Shape::Rect, {0.5f, 5}, {0, 0}, 0);
+    EnemyDefinition golem{.enemyId = "iron_golem_small", .moveSpeed = 4, .aggroRadius = 20, .attackRange = 0.5f};
+    EnemyView& body = Spawn(golem, {122, 116}, {122, 116});
+    EXPECT_NEAR(body.LogicalPosition().x, 1018, 1e-3f);
+    int frames = 0;
+    while (body.State() != EnemyView::AiState::Attack && frames < 300) Frames(1), ++frames;
+    EXPECT_EQ(body.State(), EnemyView::AiState::Attack);
+    EXPECT_LT(frames, 200);  // round the 10 m wall in well under the 8 s of patience
+    Vec2 at = body.LogicalPosition();
+    EXPECT_TRUE(at.x < 20 || at.x > 1000);  // never the long way round the world
 }
 
 TEST(UnitContactRules, SeparatePairSplitsTheOverlapOrGivesItAllToTheMovableOne) {

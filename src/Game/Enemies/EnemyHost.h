@@ -35,16 +35,16 @@ public:
     // Returns the body to the views pool under its template id, once its death animation is over.
     virtual void ReleaseEnemyView(EnemyView& enemy) = 0;
 
-    // The world's mountains, the floating origin and the world settings; null where the host has none.
-    virtual const MountainField* HostMountainField() const { return nullptr; }
-    virtual IWorldOrigin* HostOrigin() const { return nullptr; }
-    virtual const WorldConfig* HostConfig() const { return nullptr; }
-    // The logical (x, z) of the chunk's corner (chunk coordinate x chunk size); none without a chunk.
-    virtual std::optional<Vec2> ChunkOriginLogical() const { return std::nullopt; }
+    // The world's mountains, the floating origin and the world settings; none where the host has none.
+    virtual const MountainField* GetMountainField() const { return nullptr; }
+    virtual IWorldOrigin* Origin() const { return nullptr; }
+    virtual const WorldConfig& Config() const;
+    // The logical (x, z) of the host's corner: its scene position through the origin; none without an origin.
+    virtual std::optional<Vec2> ChunkOriginLogical() const;
 
     // A roaming body of this definition at a position local to the chunk (height ignored), at the level; null when
-    // the chunk cannot spawn it.
-    virtual EnemyView* SpawnRoamer(const EnemyDefinition&, Vec3 /*localPosition*/, int /*level*/) { return nullptr; }
+    // the host cannot spawn it.
+    virtual EnemyView* SpawnRoamer(const EnemyDefinition*, Vec3 /*localPosition*/, int /*level*/) { return nullptr; }
     // Takes a roaming body from another chunk, keeping its world position.
     virtual void AdoptRoamingEnemy(EnemyView&) {}
     // Forgets a roaming body that another chunk adopts.

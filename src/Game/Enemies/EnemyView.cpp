@@ -98,9 +98,9 @@ void EnemyView::Init(const EnemyDefinition* def, HeroHealth* heroHealth, SceneOb
 
     host = owner;
     lavaField = lava;
-    mountainField = owner ? owner->HostMountainField() : nullptr;
-    origin = owner ? owner->HostOrigin() : nullptr;
-    config = owner ? owner->HostConfig() : nullptr;
+    mountainField = owner ? owner->GetMountainField() : nullptr;
+    origin = owner ? owner->Origin() : nullptr;
+    config = owner ? &owner->Config() : nullptr;
 
     if (!movementStrategy) {
         static const WorldConfig defaultConfig;
@@ -153,9 +153,9 @@ void EnemyView::Init(const EnemyDefinition* def, HeroHealth* heroHealth, SceneOb
 
 void EnemyView::Reparent(IEnemyHost& newHost) {
     host = &newHost;
-    mountainField = newHost.HostMountainField();
-    origin = newHost.HostOrigin();
-    config = newHost.HostConfig();
+    mountainField = newHost.GetMountainField();
+    origin = newHost.Origin();
+    config = &newHost.Config();
     Object().SetParent(&newHost.HostTransform(), true);
 }
 

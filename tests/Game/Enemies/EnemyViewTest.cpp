@@ -34,13 +34,11 @@ struct Chunk : IEnemyHost {
         ++releases;
         enemy.Object().SetActive(false);
     }
-    IWorldOrigin* HostOrigin() const override { return origin; }
-    const WorldConfig* HostConfig() const override { return config; }
-    std::optional<Vec2> ChunkOriginLogical() const override { return corner; }
+    IWorldOrigin* Origin() const override { return origin; }
+    const WorldConfig& Config() const override { return config ? *config : IEnemyHost::Config(); }
 
     IWorldOrigin* origin = nullptr;
     const WorldConfig* config = nullptr;
-    std::optional<Vec2> corner;
 };
 
 class EnemyBody : public SceneTest {
@@ -207,7 +205,6 @@ TEST_F(EnemyBody, AGuardChasesAVehicleAcrossTheWorldsSeamAroundAWall) {
     WorldOriginService origin{config, {1020, 500}};
     chunk->origin = &origin;
     chunk->config = &config;
-    chunk->corner = Vec2(896, 384);
     chunk->object->SetPosition(origin.LogicalToScene({896, 0, 384}));
     vehicle->SetPosition(origin.LogicalToScene({10, 0.6f, 500}));
     Vec3 start = origin.LogicalToScene({1018, 0, 500});

@@ -424,9 +424,28 @@ void TheGame::CreateChunkStreaming() {
     SceneObject* object = SceneObject::Create("ChunkStreaming", &Object());
     auto& streaming = object->AddComponent<ChunkStreamingService>();
     world->chunkStreaming = &streaming;
-    streaming.Init({&generated.config, world->origin.get(), setup.worldSaveService, &*generated.biomes,
-                    &*generated.density, &*generated.mountains, &*generated.walls, world->anchor.Get(),
-                    &generated.zones, &generated.details});
+    ChunkStreamingService::Inputs inputs{&generated.config, world->origin.get(),   setup.worldSaveService,
+                                         &*generated.biomes, &*generated.density, &*generated.mountains,
+                                         &*generated.walls,  world->anchor.Get(),   &generated.zones,
+                                         &generated.details, {}};
+    ChunkView::Inputs& services = inputs.chunkServices;
+    services.lavaField = &*generated.lava;
+    services.viewsPool = setup.viewsPool;
+    services.enemyRegistry = world->enemyRegistry ? &*world->enemyRegistry : nullptr;
+    services.balanceConfig = world->balanceConfig ? &*world->balanceConfig : nullptr;
+    services.worldProgression = world->worldProgression.get();
+    services.dravikHealth = world->heroHealth.Get();
+    services.killProgression = world->killProgression.Get();
+    services.vipBonus = world->vipBonus.Get();
+    services.loadout = loadout.get();
+    services.dravikTransform = world->dravik.Get();
+    services.seasonPointsSink = setup.seasonPointsSink;
+    services.progressSink = setup.progressSink;
+    services.bossProgression = world->bossProgression.Get();
+    services.wallPassageProgression = world->wallPassageProgression.Get();
+    services.analyticsSink = setup.analyticsSink;
+    // The HUD container and the object-info card join with the interface layer.
+    streaming.Init(inputs);
 }
 
 void TheGame::CreateBases() {
@@ -772,7 +791,7 @@ void TheGame::HandleWallPassageOpened(int passageId) {
         for (const WallPassageInfo& passage : walls.Passages()) {
             if (passage.id != passageId || passage.ring != WallRing::Inner) continue;
             config->secondRegionOpened = true;
-            // The chunks' visibility refresh joins here with the live world's fixed-layout visibility.
+            if (world->chunkStreaming) world->chunkStreaming->RefreshFixedWorldVisibility();
             break;
         }
     }

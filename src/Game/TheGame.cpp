@@ -26,8 +26,8 @@
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/WorldSaveService.h"
-#include "Game/Dravik/DravikBossRewardService.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
+#include "Game/Dravik/DravikBossRewardService.h"
 #include "Game/Dravik/DravikBreakdownEffect.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikDustEffect.h"
@@ -424,10 +424,17 @@ void TheGame::CreateChunkStreaming() {
     SceneObject* object = SceneObject::Create("ChunkStreaming", &Object());
     auto& streaming = object->AddComponent<ChunkStreamingService>();
     world->chunkStreaming = &streaming;
-    ChunkStreamingService::Inputs inputs{&generated.config, world->origin.get(),   setup.worldSaveService,
-                                         &*generated.biomes, &*generated.density, &*generated.mountains,
-                                         &*generated.walls,  world->anchor.Get(),   &generated.zones,
-                                         &generated.details, {}};
+    ChunkStreamingService::Inputs inputs{&generated.config,
+                                         world->origin.get(),
+                                         setup.worldSaveService,
+                                         &*generated.biomes,
+                                         &*generated.density,
+                                         &*generated.mountains,
+                                         &*generated.walls,
+                                         world->anchor.Get(),
+                                         &generated.zones,
+                                         &generated.details,
+                                         {}};
     ChunkView::Inputs& services = inputs.chunkServices;
     services.lavaField = &*generated.lava;
     services.viewsPool = setup.viewsPool;

@@ -270,8 +270,8 @@ bool DrillModule::TryBreakWallPassages(const HarvestZone& zone) {
         Vec2 half = passage.RectHalfExtents();
         if (std::abs(center.y - zone.center.y) > MaxHeightDifference) return false;
         return CollisionShapes::AabbVsRect(Vec2{center.x - half.x, center.z - half.y},
-                                           Vec2{center.x + half.x, center.z + half.y}, Vec2{zone.center.x, zone.center.z},
-                                           zone.halfExtents, zone.yaw);
+                                           Vec2{center.x + half.x, center.z + half.y},
+                                           Vec2{zone.center.x, zone.center.z}, zone.halfExtents, zone.yaw);
     };
 
     // Passages destroyed or left behind drop out; only those that still exist are told.

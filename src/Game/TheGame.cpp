@@ -13,7 +13,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Input/InputActions.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneRendering.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/BaseBuildingBalanceConfig.h"
@@ -329,7 +331,10 @@ void TheGame::CreateLoadout() {
 
 void TheGame::CreateVehicle() {
     WorldConfig& config = *world->Config();
-    world->origin = std::make_unique<WorldOriginService>(config, world->startPosition);
+    // The terrain's shaders place the ground by the origin, so every shift is handed to the renderer.
+    world->origin = std::make_unique<WorldOriginService>(config, world->startPosition, [](Vec4 offset) {
+        if (Engine::Running()) Engine::GetRenderer().SetGlobalVector("_WorldOriginOffset", offset);
+    });
     if (!world->dravikTemplate) throw std::runtime_error("the vehicle template is missing");
     SceneObject* dravik = world->dravikTemplate->Instantiate(&Object());
     if (!dravik) throw std::runtime_error("the vehicle template could not be built");

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Game/UI/WorldMapService.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Render/Texture.h"
+#include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/UiEvents.h"

@@ -231,6 +231,7 @@ void PopulationPanel::Dispose() {
 void ObjectInfoPanel::Bind() {
     if (Button* button = enterButton.Get(); button && !bound) {
         button->onClick.Subscribe(this, &ObjectInfoPanel::RaiseEnterClicked);
+        Loc::Apply(button->Object().GetComponentInChildren<Label>(true), [] { return Loc::Get(EnterTerm); });
         bound = true;
     }
     Hide();

@@ -139,6 +139,8 @@ private:
 
 class ObjectInfoPanel : public UiElement {
 public:
+    static constexpr const char* EnterTerm = "ui/hud/enter";  // the enter button's label
+
     void Describe(Fields& fields) override {
         fields("titleText", titleText)("descriptionText", descriptionText)("enterButton", enterButton)("progressBar",
                                                                                                        progressBar);

@@ -15,6 +15,7 @@
 #include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "Game/WorldGen/ZoneCatalog.h"
+#include "GameCore/Loc.h"
 
 REGISTER_COMPONENT(WorldMapWindow);
 
@@ -33,6 +34,7 @@ bool WorldMapWindow::Initialize() {
         button->onClick.Subscribe(
             this, [this] { Dispose(); }, &closeButton);
     canvas = Object().GetComponentInParent<Canvas>(true);
+    Loc::Apply(titleText.Get(), [] { return Loc::Get("ui/world_map/title"); });
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/Graphic.h"
+#include "Engine/Ui/Label.h"
 #include "Engine/Ui/UiEvents.h"
 #include "Game/UI/MapMarkers.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
@@ -32,14 +33,15 @@ public:
     ~WorldMapWindow() override;
 
     void Describe(Fields& fields) override {
-        fields("closeButton", closeButton)("backgroundImage", backgroundImage)("fogImage", fogImage)("markerLayer",
-                                                                                                     markerLayer);
+        fields("closeButton", closeButton)("backgroundImage", backgroundImage)("fogImage", fogImage)(
+            "markerLayer", markerLayer)("titleText", titleText);
     }
 
     Ref<Button> closeButton;
     Ref<RawImage> backgroundImage;
     Ref<RawImage> fogImage;
     Ref<RectTransform> markerLayer;
+    Ref<Label> titleText;  // optional; shows "ui/world_map/title"
 
     struct Setup {
         WorldMapService* mapService = nullptr;

@@ -146,7 +146,7 @@ TEST_F(HudPanels, AStatRowShowsWhileItsLineIsInstalledAndFlashesOnlyWhenItsValue
     panel.Refresh(loadout.get(), &chassis, &kills);
     EXPECT_TRUE(regen->Object().ActiveSelf());
     EXPECT_EQ(regen->valueText->Text(), "3");  // 2 a second x 1.5
-    EXPECT_TRUE(regen->IsFlashing());           // a stat never shown before counts as 0
+    EXPECT_TRUE(regen->IsFlashing());          // a stat never shown before counts as 0
 
     kills.AddBonus(KillBonusStat::MaxHp, 12);
     panel.Refresh(loadout.get(), &chassis, &kills);

@@ -26,6 +26,11 @@ public:
     virtual void ShowObjectInfo(const std::string& title, const std::string& description,
                                 std::function<void()> enter) = 0;
     virtual void HideObjectInfo() = 0;
+    // Shows the card's progress bar (hiding its description) or hides it; cards without one ignore it.
+    virtual void SetObjectInfoProgress(bool visible, float progress01) {
+        (void)visible;
+        (void)progress01;
+    }
 };
 
 // What a site asks of the play session root: opening its construction window and saving after a deposit.

@@ -66,15 +66,17 @@ std::optional<Vec2> FindBiome(const GeneratedWorld& world, const std::string& na
                          : name == "snow" ? BiomeType::Snow
                          : name == "lava" ? BiomeType::Lava
                                           : BiomeType::Earth;
-        for (float dz = -24; dz <= 24; dz += 12)
-            for (float dx = -24; dx <= 24; dx += 12) {
+        // Lava comes in small pools; the other biomes in wide stretches.
+        float reach = want == BiomeType::Lava ? 4.0f : 24.0f;
+        for (float dz = -reach; dz <= reach; dz += reach / 2)
+            for (float dx = -reach; dx <= reach; dx += reach / 2) {
                 Vec2 q = WorldCoordUtils::Wrap(Vec2{p.x + dx, p.y + dz}, size);
                 if (world.biomes->SampleVisible(q, &*world.mountains) != want) return false;
             }
         return true;
     };
-    for (float z = 16; z < size; z += 32)
-        for (float x = 16; x < size; x += 32)
+    for (float z = 8; z < size; z += 16)
+        for (float x = 8; x < size; x += 16)
             if (matches({x, z}) && nth-- == 0) return Vec2{x, z};
     return std::nullopt;
 }

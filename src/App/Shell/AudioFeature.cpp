@@ -80,6 +80,7 @@ bool FindEntry(const std::vector<Entry>& entries, const std::string& id, Entry& 
 }  // namespace
 
 REGISTER_COMPONENT(AudioFeature);
+[[maybe_unused]] static const bool AudioFeatureKnown = (AppFeatureProvider::RegisterKnownType<AudioFeature>(), true);
 
 bool UiSoundCatalog::TryGet(const std::string& id, UiSoundEntry& entry) const { return FindEntry(entries, id, entry); }
 

@@ -25,12 +25,16 @@
 #include "Vantle/Engine/VantleBehaviour.h"
 
 class IAssetProvider;
+class IBalanceResources;
+class IGameSounds;
+class UiTemplateConfig;
 class IViewsPool;
 class IGameInventory;
 class Random;
 class WorldSaveService;
 class HeroHealth;
 class ConstructionSite;
+class Template;
 struct QuestWorldSnapshot;
 struct TheGameWorld;
 
@@ -41,6 +45,12 @@ class GameUIView;
 // new game. The pointed-to services outlive the session.
 struct TheGameSetup {
     IAssetProvider* assetProvider = nullptr;
+    // Where the balance documents are read; none reads them from the asset folder.
+    IBalanceResources* balanceResources = nullptr;
+    // The interface templates by key; none opens no HUD and no window.
+    const UiTemplateConfig* uiTemplateConfig = nullptr;
+    // The world sounds of the audio layer; none plays nothing.
+    IGameSounds* sounds = nullptr;
     IViewsPool* viewsPool = nullptr;
     std::optional<GameConfig> gameConfig;
     WorldSaveService* worldSaveService = nullptr;
@@ -177,7 +187,6 @@ private:
     void CreateVehicle();
     void CreateProgressionServices();
     void CreatePopulationAndStorage();
-    void SetUpGameUI();
     void CreateConstructionSites();
     void CreateChunkStreaming();
     void CreateBases();
@@ -185,14 +194,13 @@ private:
     void CreateColonists();
     void SpawnZoneContent();
     void InitController();
-    void CreateAlienShip();
     void CreateVehicleEffects();
     void SetUpFollowCamera();
     void InitPickup();
-    void CreateCrashedUfo();
     void AttachModules();
-    void InitializeStoryWorld();
     void FinishStart();
+    // The template of an interface key, or none with an error naming the address.
+    std::shared_ptr<const Template> ResolveUiTemplate(const char* key) const;
 
     // Handlers of the session's events.
     void HandleLoadoutUpgraded(std::optional<std::string> lineId, int newTier);

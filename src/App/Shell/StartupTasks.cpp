@@ -4,7 +4,9 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/MetaCurrencies.h"
+#include "App/Shell/ResourcesFeature.h"
+#include "App/Shell/SettingsFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
 #include "App/Shell/StaticDataFeature.h"
@@ -130,6 +132,7 @@ void InitFeaturesFirstPassTask::Dispose() {
 void InitFeaturesMidPassTask::Work() {
     UserProgressFeature& progress = features->AddFeature<UserProgressFeature>(false);
     progress.conditions = ShellSaveConditions(*features);
+    features->AddFeature<SettingsFeature>(false);
     features->AddFeature<GameInventoryFeature>(false);
     features->AddFeature<ResourcesFeature>(false);
     features->AddFeature<UserStatsFeature>(false);

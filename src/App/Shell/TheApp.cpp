@@ -13,8 +13,10 @@
 #include "App/Shell/StartupTasks.h"
 #include "App/Shell/TemplatePathApp.h"
 #include "App/User/SimplerAES.h"
+#include "GameCore/Loc.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Localization/Localization.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Engine/Ui/RectTransform.h"
@@ -71,6 +73,9 @@ bool TheApp::Initialize() {
     Log::Info("{} {}", ProductName, AppVersion);
 
     JsonParserRegister::RegisterClasses();
+    localization = std::make_unique<Localization>();
+    localization->Load(AssetPaths::Root() / "Localization", Preferences::Shared());
+    Loc::SetService(localization.get());
     if (!InstallSaveCipher()) {
         // Stopping here keeps every save as it is; the queue never runs.
         initTasks->Dispose();
@@ -203,6 +208,7 @@ void TheApp::Dispose() {
     pool = Utils::SafeDispose(std::move(pool));
     templates = Utils::SafeDispose(std::move(templates));
     assets = Utils::SafeDispose(std::move(assets));
+    if (Loc::Service() == localization.get()) Loc::SetService(nullptr);
     Log::Info("[TheApp] Disposed");
     VantleApplication::Dispose();
 }

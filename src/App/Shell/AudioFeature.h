@@ -6,6 +6,7 @@
 // Rule: every sound is named by an id of the three catalogs; an id the catalogs lack plays nothing, silently.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,13 @@ inline constexpr const char* PopupHide = "PopupHide";
 inline constexpr const char* RewardAppear = "RewardAppear";
 inline constexpr const char* Locked = "Locked";
 inline constexpr const char* DefaultMusicTheme = "Default";
+
+// Every id that code plays, by catalog: the content check holds the catalogs to these.
+inline constexpr std::array<const char*, 5> Ui = {ButtonTap, PopupShow, PopupHide, RewardAppear, Locked};
+inline constexpr std::array<const char*, 12> World = {
+    "LaserShot",   "MissileShot", "MissileExplosion", "EnemyAttack", "ResourcePickup",    "Vehicle_Start",
+    "DravikDeath", "CrackOre",    "CrackCrystal",     "Crushing",    "Vehicle_Idle_Loop", "Vehicle_Moving_Loop"};
+inline constexpr std::array<const char*, 1> MusicThemes = {DefaultMusicTheme};
 }  // namespace SoundIds
 
 struct UiSoundEntry {

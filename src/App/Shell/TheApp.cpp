@@ -5,26 +5,26 @@
 #include "App/Data/JsonParserRegister.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppConfig.h"
-#include "App/Shell/AudioFeature.h"
 #include "App/Shell/AppExit.h"
+#include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
 #include "App/Shell/StandardWindowBuilders.h"
 #include "App/Shell/StartupTasks.h"
 #include "App/Shell/TemplatePathApp.h"
 #include "App/User/SimplerAES.h"
-#include "GameCore/Loc.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Engine/Ui/RectTransform.h"
+#include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/ViewsPool.h"
 #include "Vantle/Engine/WaitTask.h"
-#include "Vantle/Engine/Ui/VantleUi.h"
 
 REGISTER_COMPONENT(TheApp);
 
@@ -68,8 +68,9 @@ bool TheApp::Initialize() {
 
     config = ActiveGameConfigOverride::value ? ActiveGameConfigOverride::value : AppConfig::LoadDefault();
     if (!config)
-        Log::Error("TheApp: no AppConfig resolved (no override was set and Resources/DefaultAppConfig was not "
-                   "found).");
+        Log::Error(
+            "TheApp: no AppConfig resolved (no override was set and Resources/DefaultAppConfig was not "
+            "found).");
     Log::Info("{} {}", ProductName, AppVersion);
 
     JsonParserRegister::RegisterClasses();

@@ -4,11 +4,14 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/MetaCurrencies.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
+#include "App/Shell/ResourcesFeature.h"
+#include "App/Shell/SettingsFeature.h"
 #include "App/Shell/StaticDataFeature.h"
 #include "App/Shell/TheApp.h"
+#include "App/Shell/UnlocksFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
@@ -130,8 +133,10 @@ void InitFeaturesFirstPassTask::Dispose() {
 void InitFeaturesMidPassTask::Work() {
     UserProgressFeature& progress = features->AddFeature<UserProgressFeature>(false);
     progress.conditions = ShellSaveConditions(*features);
+    features->AddFeature<SettingsFeature>(false);
     features->AddFeature<GameInventoryFeature>(false);
     features->AddFeature<ResourcesFeature>(false);
+    features->AddFeature<UnlocksFeature>(false);
     features->AddFeature<UserStatsFeature>(false);
     features->InitializeFeatures();
     Complete();

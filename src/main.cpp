@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    auto lock = AppLaunch::TakeDataFolder(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir),
-                                          error);
+    auto lock = AppLaunch::TakeDataFolder(
+        dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir), error);
     if (!lock) {
         fmt::print(stderr, "dravik: {}\n", error);
         return 1;

@@ -3,8 +3,8 @@
 #include "App/AppVersion.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppExit.h"
 #include "App/Shell/AppConfig.h"
+#include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
@@ -18,9 +18,9 @@
 #include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/IAssetProvider.h"
-#include "Vantle/Engine/ViewsPool.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 #include "Vantle/Engine/VantleApplication.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 REGISTER_COMPONENT(GameFeature);
 
@@ -130,6 +130,7 @@ void GameFeature::OnAppInitialized() {
         OnWorldLoadFailed();
         return;
     }
+    Log::Info("[GameFeature] The play session is running");
     GrantPendingMigrationCompensation();
     SyncBasesFeatureGate();
     TryRenderSaveCover();
@@ -139,8 +140,9 @@ bool GameFeature::ShowLoadErrorWindow() {
     StandardWindows* windows = StandardWindows::Instance();
     if (!windows) return false;
     // Quitting runs the quit save, which writes the sections as loaded; a session that did not build adds nothing.
-    return windows->ShowMessageWindow(Loc::Get("ui/loading/error_title"), Loc::Get("ui/loading/error_body"),
-                                      [] { AppExit::Quit(0); }, Loc::Get("common/close")) != nullptr;
+    return windows->ShowMessageWindow(
+               Loc::Get("ui/loading/error_title"), Loc::Get("ui/loading/error_body"), [] { AppExit::Quit(0); },
+               Loc::Get("common/close")) != nullptr;
 }
 
 void GameFeature::OnWorldLoadFailed() {

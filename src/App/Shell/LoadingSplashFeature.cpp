@@ -71,8 +71,8 @@ void LoadingSplashView::Dispose() {
 // --- The start splash ---
 
 void StartLoadingSplashAnimation::Describe(Fields& fields) {
-    fields("canvasGroup", canvasGroup)("progressBarPanel", progressBarPanel)("progressBar", progressBar)(
-        "progressText", progressText);
+    fields("canvasGroup", canvasGroup)("progressBarPanel", progressBarPanel)("progressBar", progressBar)("progressText",
+                                                                                                         progressText);
 }
 
 void StartLoadingSplashAnimation::SetProgress(float progress, const std::string& text) {
@@ -161,10 +161,10 @@ void LoadingSplashFeature::Initialize(IAppFeatureProvider& features) {
     auto make = [&](const char* address) {
         return templateProvider ? templateProvider->GetTemplate(address) : std::shared_ptr<const Template>();
     };
-    startSplash = UiElement::Create<StartLoadingSplashAnimation>(make(TemplatePathApp::startLoadingSplash).get(),
-                                                                 layer, true, false);
-    defaultSplash = UiElement::Create<SimpleLoadingSplashAnimation>(make(TemplatePathApp::loadingSplash).get(),
-                                                                    layer, true, false);
+    startSplash = UiElement::Create<StartLoadingSplashAnimation>(make(TemplatePathApp::startLoadingSplash).get(), layer,
+                                                                 true, false);
+    defaultSplash =
+        UiElement::Create<SimpleLoadingSplashAnimation>(make(TemplatePathApp::loadingSplash).get(), layer, true, false);
 }
 
 void LoadingSplashFeature::Dispose() {

@@ -5,9 +5,8 @@
 namespace TemplatePathApp {
 
 std::vector<std::string> BuildPreloadCritical(const UiTemplateConfig* registry) {
-    std::vector<std::string> addresses{debugPanel,          fpsCounter,         appVersionPanel,
-                                       standardMessagePopup, standardWaitPopup, standardYesNoPopup,
-                                       startLoadingSplash,   loadingSplash};
+    std::vector<std::string> addresses{debugPanel,        fpsCounter,         appVersionPanel,    standardMessagePopup,
+                                       standardWaitPopup, standardYesNoPopup, startLoadingSplash, loadingSplash};
     if (registry)
         if (auto popup = registry->Resolve(UiKeys::RewardPopup)) addresses.push_back(*popup);
     return addresses;

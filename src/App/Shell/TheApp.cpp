@@ -5,8 +5,8 @@
 #include "App/Data/JsonParserRegister.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppConfig.h"
-#include "App/Shell/AudioFeature.h"
 #include "App/Shell/AppExit.h"
+#include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
 #include "App/Shell/StandardWindowBuilders.h"
@@ -15,14 +15,16 @@
 #include "App/User/SimplerAES.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Localization/Localization.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Engine/Ui/RectTransform.h"
+#include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/ViewsPool.h"
 #include "Vantle/Engine/WaitTask.h"
-#include "Vantle/Engine/Ui/VantleUi.h"
 
 REGISTER_COMPONENT(TheApp);
 
@@ -66,11 +68,15 @@ bool TheApp::Initialize() {
 
     config = ActiveGameConfigOverride::value ? ActiveGameConfigOverride::value : AppConfig::LoadDefault();
     if (!config)
-        Log::Error("TheApp: no AppConfig resolved (no override was set and Resources/DefaultAppConfig was not "
-                   "found).");
+        Log::Error(
+            "TheApp: no AppConfig resolved (no override was set and Resources/DefaultAppConfig was not "
+            "found).");
     Log::Info("{} {}", ProductName, AppVersion);
 
     JsonParserRegister::RegisterClasses();
+    localization = std::make_unique<Localization>();
+    localization->Load(AssetPaths::Root() / "Localization", Preferences::Shared());
+    Loc::SetService(localization.get());
     if (!InstallSaveCipher()) {
         // Stopping here keeps every save as it is; the queue never runs.
         initTasks->Dispose();
@@ -203,6 +209,7 @@ void TheApp::Dispose() {
     pool = Utils::SafeDispose(std::move(pool));
     templates = Utils::SafeDispose(std::move(templates));
     assets = Utils::SafeDispose(std::move(assets));
+    if (Loc::Service() == localization.get()) Loc::SetService(nullptr);
     Log::Info("[TheApp] Disposed");
     VantleApplication::Dispose();
 }

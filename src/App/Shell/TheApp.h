@@ -14,6 +14,7 @@
 #include "Vantle/Engine/VantleApplication.h"
 
 class AppFeatureProvider;
+class Localization;
 class IAssetProvider;
 class ITemplateProvider;
 class IViewsPool;
@@ -61,6 +62,7 @@ private:
     void ShowStartupError();
 
     std::shared_ptr<const AppConfig> config;
+    std::unique_ptr<Localization> localization;
     std::shared_ptr<IAssetProvider> assets;
     std::shared_ptr<ITemplateProvider> templates;
     std::shared_ptr<IViewsPool> pool;

@@ -6,6 +6,7 @@
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
+#include "App/Shell/MetaUiFeature.h"
 #include "App/Shell/ResourcesFeature.h"
 #include "App/Shell/SettingsFeature.h"
 #include "App/Shell/StaticDataFeature.h"
@@ -149,6 +150,7 @@ void InitFeaturesMidPassTask::Dispose() {
 }
 
 void InitFeaturesLastPassTask::Work() {
+    features->AddFeature<MetaUiFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     Complete();

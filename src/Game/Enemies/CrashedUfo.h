@@ -21,7 +21,7 @@ struct WorldConfig;
 class DravikLoadout;
 class HarvestProgressBarView;
 class IObjectInfoCard;
-class ZoneCatalog;
+struct ZoneCatalog;
 struct PlacedZone;
 
 class CrashedUfoInteractable : public Component {

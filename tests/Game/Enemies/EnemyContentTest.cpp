@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
 
 #include "../Progression/ShippedContent.h"
 #include "Engine/Animation/Animator.h"
@@ -15,6 +19,7 @@
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Enemies/SecondaryAttacks.h"
 #include "LogGuard.h"
+#include "Vantle/Json/JsonUtils.h"
 
 namespace {
 
@@ -56,6 +61,12 @@ TEST_F(ShippedEnemies, EveryEnemyTemplateHasABodyAnAnimatedModelAndItsExtras) {
                 EXPECT_NE(enemy->GetComponent<AlienShipBehavior>(), nullptr);
             else
                 EXPECT_TRUE(animator->HasParameter("Speed") && animator->HasParameter("Attack"));
+            for (const AnimatorState& state : animator->Controller()->states) {
+                if (!state.clip) continue;
+                for (const ClipTrack& track : state.clip->tracks)
+                    EXPECT_NE(animator->Object().Find(track.part), nullptr) << state.name << " " << track.part;
+            }
+
             lasers += enemy->GetComponent<EyeLaserAttack>() != nullptr;
             if (auto* cast = enemy->GetComponent<PlasmaCastAttack>()) {
                 ++casters;
@@ -98,4 +109,21 @@ TEST_F(ShippedEnemies, EveryCombatModuleTierHasItsModuleAndItsProjectiles) {
             }
         }
     }
+}
+
+TEST_F(ShippedEnemies, EveryEnemyNameAndTheUfoCardHaveEnglishTexts) {
+    std::set<std::string> terms;
+    for (const auto& file : std::filesystem::directory_iterator(ShippedAssetsFolder() / "Localization/en"))
+        if (std::ifstream in(file.path()); in) {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (auto parsed = JsonUtils::Parse(text))
+                for (const auto& [key, value] : parsed->items()) terms.insert(key);
+        }
+    FolderBalanceResources resources(ShippedAssetsFolder());
+    auto registry = EnemyRegistryJsonLoader().LoadOrDefault(resources, ShippedPath("EnemyRegistry"), std::nullopt);
+    ASSERT_TRUE(registry);
+    for (const auto* list : {&registry->enemies, &registry->bosses, &registry->lairEnemies, &registry->otherEnemies})
+        for (const EnemyDefinition& definition : *list)
+            EXPECT_TRUE(terms.contains(definition.displayName)) << definition.displayName;
+    EXPECT_TRUE(terms.contains("ui/ufo/title") && terms.contains("ui/ufo/requirement_format"));
 }

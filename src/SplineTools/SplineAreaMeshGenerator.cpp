@@ -267,6 +267,29 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
                     resultMeshLocal, errorMessage);
 }
 
+namespace {
+
+// The world position of every boundary sample by its weld key, so that fill vertices on the boundary take the
+// spline's own height.
+std::unordered_map<uint64_t, Vec3> BuildBoundaryWorldPositionLookup(const std::vector<BoundarySample>& samples) {
+    std::unordered_map<uint64_t, Vec3> lookup;
+    lookup.reserve(samples.size());
+    for (const auto& sample : samples) lookup[PackVertexKey(sample.x, sample.z)] = PositionOf(sample);
+    return lookup;
+}
+
+// The height of interior points that match no boundary sample.
+float ComputeInteriorFallbackWorldY(const std::vector<BoundarySample>& samples, float bakerWorldY,
+                                    const SplineAreaMeshSettings& settings) {
+    if (settings.flatHeightMode == SplineAreaFlatHeightMode::FixedOffset) return bakerWorldY + settings.yOffset;
+    float sum = 0;
+    for (const auto& sample : samples) sum += sample.y;
+    float divisor = samples.size() < 2 ? 1.0f : static_cast<float>(samples.size());
+    return sum / divisor + settings.yOffset;
+}
+
+}  // namespace
+
 bool TryBuild(const WorldSpline& spline, const Mat4& outputLocalToWorld, float bakerWorldY,
               const SplineAreaMeshSettings& settings, const std::string& meshName, MeshData& resultMeshLocal,
               std::string& errorMessage) {
@@ -283,19 +306,8 @@ bool TryBuild(const WorldSpline& spline, const Mat4& outputLocalToWorld, float b
         return false;
     }
 
-    std::unordered_map<uint64_t, Vec3> worldLookup;
-    worldLookup.reserve(samples.size());
-    for (const auto& sample : samples) worldLookup[PackVertexKey(sample.x, sample.z)] = PositionOf(sample);
-
-    float fallbackY;
-    if (settings.flatHeightMode == SplineAreaFlatHeightMode::FixedOffset) {
-        fallbackY = bakerWorldY + settings.yOffset;
-    } else {
-        float sum = 0;
-        for (const auto& sample : samples) sum += sample.y;
-        float divisor = samples.size() < 2 ? 1.0f : static_cast<float>(samples.size());
-        fallbackY = sum / divisor + settings.yOffset;
-    }
+    std::unordered_map<uint64_t, Vec3> worldLookup = BuildBoundaryWorldPositionLookup(samples);
+    float fallbackY = ComputeInteriorFallbackWorldY(samples, bakerWorldY, settings);
 
     PathD innerPolygon;
     innerPolygon.reserve(samples.size());

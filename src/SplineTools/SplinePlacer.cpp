@@ -17,7 +17,7 @@ void Order(float& low, float& high) {
 
 }  // namespace
 
-void SplinePlacerTemplateEntry::Sanitize() {
+void SplinePlacerPrefabEntry::Sanitize() {
     weight = std::clamp(weight, 0.0f, 1.0f);
     scaleMin = std::clamp(scaleMin, 0.1f, 10.0f);
     scaleMax = std::clamp(scaleMax, 0.1f, 10.0f);
@@ -69,7 +69,7 @@ void SplinePlacerSettings::Sanitize() {
     for (auto& entry : entries) entry.Sanitize();
 }
 
-bool SplinePlacerSettings::HasValidTemplates() const {
+bool SplinePlacerSettings::HasValidPrefabs() const {
     return std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return entry.IsValid(); });
 }
 
@@ -191,7 +191,7 @@ struct Placer {
         return base * Math::Euler(0, yaw, 0) * Math::Euler(rotationOffset);
     }
 
-    std::optional<Vec3> TryBuildScale(float x, float z, const SplinePlacerTemplateEntry& entry) {
+    std::optional<Vec3> TryBuildScale(float x, float z, const SplinePlacerPrefabEntry& entry) {
         const auto& global = settings.global;
         float s = random.Range(entry.scaleMin, entry.scaleMax) * global.scaleMultiplier;
         if (global.noise.enabled) {
@@ -359,7 +359,7 @@ bool TryGenerate(const WorldSpline& spline, SplinePlacerSettings* settings, cons
         return false;
     }
     settings->Sanitize();
-    if (!settings->HasValidTemplates()) {
+    if (!settings->HasValidPrefabs()) {
         errorMessage = "Add at least one prefab entry with weight > 0.";
         return false;
     }

@@ -16,7 +16,7 @@
 enum class SplinePlacerMode { Edge = 0, Surface = 1 };
 enum class SplinePlacerAlignY { Pivot = 0, Min = 1, Max = 2 };
 
-struct SplinePlacerTemplateEntry {
+struct SplinePlacerPrefabEntry {
     std::string templateAddress;  // what is placed; empty for none
     float weight = 1;             // acceptance probability when drawn
     float scaleMin = 0.8f, scaleMax = 1.2f;
@@ -109,10 +109,10 @@ struct SplinePlacerSettings {
     SplinePlacerEdgeSettings edge;
     SplinePlacerSurfaceSettings surface;
     SplinePlacerGlobalSettings global;
-    std::vector<SplinePlacerTemplateEntry> entries;
+    std::vector<SplinePlacerPrefabEntry> entries;
 
     void Sanitize();
-    bool HasValidTemplates() const;
+    bool HasValidPrefabs() const;
     void Describe(Fields& fields) {
         fields("mode", mode)("edge", edge)("surface", surface)("global", global)("entries", entries);
     }

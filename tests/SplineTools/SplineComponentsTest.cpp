@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Physics/Collider.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "SplineTestShapes.h"
@@ -62,7 +66,11 @@ TEST_F(SplineComponents, ARebuildPlacesOneObjectPerPlacementUnderEachSplinesChil
     settings.global.enableGroundRaycast = false;
     std::string error;
     int made = 0;
-    ASSERT_TRUE(placer.Rebuild({}, error, [&](SceneObject&, const SplinePlacerTemplateEntry&) { ++made; })) << error;
+    auto maker = [&](const SplinePlacerPrefabEntry&, SceneObject* parent) {
+        ++made;
+        return SceneObject::Create("Small", parent);
+    };
+    ASSERT_TRUE(placer.Rebuild({}, error, maker)) << error;
     EXPECT_EQ(placer.LastInstanceCount(), 6);
     EXPECT_EQ(made, 6);
     SceneObject* splineRoot = placer.FindGeneratedRoot()->Find("Spline_0");
@@ -70,6 +78,47 @@ TEST_F(SplineComponents, ARebuildPlacesOneObjectPerPlacementUnderEachSplinesChil
     ASSERT_EQ(splineRoot->ChildCount(), 6);
     EXPECT_NEAR(splineRoot->Child(5)->Position().x, 110, 1e-4);
     EXPECT_EQ(splineRoot->Child(0)->Name(), "Small");
+}
+
+TEST_F(SplineComponents, ARebuildAlignsAndPostProcessesEachInstance) {
+    SceneObject* object = SceneObject::Create("Placer");
+    object->AddComponent<SplineContainerComponent>().splines = {PolylineSpline({{0, 0}, {4, 0}}, false)};
+    auto& placer = object->AddComponent<SplineTemplatePlacer>();
+    auto& settings = placer.Settings();
+    settings.entries = {{"Rocks/Small"}};
+    settings.edge.spacingMin = settings.edge.spacingMax = 4;
+    settings.edge.jitterRange = 0;
+    settings.global.enableGroundRaycast = false;
+    settings.global.alignY = SplinePlacerAlignY::Min;
+    settings.global.removeColliders = true;
+    settings.global.addMeshColliders = true;
+    // A one-metre box whose pivot is at its centre, with a box collider to be replaced by a mesh collider.
+    auto box = std::make_shared<Mesh>(Mesh::Box(Vec3(1)));
+    auto maker = [&](const SplinePlacerPrefabEntry&, SceneObject* parent) {
+        SceneObject* rock = SceneObject::Create("Rock", parent);
+        rock->AddComponent<MeshRenderer>().SetMesh(box);
+        rock->AddComponent<BoxCollider>();
+        SceneObject* hidden = SceneObject::Create("Hidden", rock);
+        hidden->AddComponent<MeshRenderer>().SetMesh(box);
+        hidden->SetActive(false);
+        return rock;
+    };
+    std::string error;
+    ASSERT_TRUE(placer.Rebuild({}, error, maker)) << error;
+    SceneObject* rock = placer.FindGeneratedRoot()->Find("Spline_0")->Child(0);
+    EXPECT_NEAR(rock->Position().y, rock->LocalScale().y * 0.5f, 1e-4);  // bottom on the spline
+    EXPECT_EQ(rock->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_NE(rock->GetComponent<MeshCollider>(), nullptr);
+    EXPECT_EQ(rock->Find("Hidden")->GetComponent<MeshCollider>(), nullptr);  // only active renderers get one
+
+    auto material = std::make_shared<Material>();
+    SplineTemplatePlacer::OverrideMaterialRecursively(rock, material);
+    EXPECT_EQ(rock->Find("Hidden")->GetComponent<MeshRenderer>()->Materials().front(), material);
+    Bounds bounds;
+    EXPECT_TRUE(SplineTemplatePlacer::TryGetWorldBounds(rock, bounds));
+    EXPECT_NEAR(bounds.min.y, 0, 1e-4);
+    EXPECT_NEAR(bounds.max.y, rock->LocalScale().y, 1e-4);
+    EXPECT_FALSE(SplineTemplatePlacer::TryGetWorldBounds(SceneObject::Create("Empty"), bounds));
 }
 
 TEST_F(SplineComponents, BakersBuildEngineMeshesForEverySplineOfTheirContainer) {

@@ -266,7 +266,7 @@ void ReadPlacerSettings(const json& node, const std::string& path, PlacerTool& t
         k.Done();
     }
     ForEach(keys.Take("entries"), keys.Path("entries"), [&](const json& entryNode, const std::string& at) {
-        SplinePlacerTemplateEntry entry;
+        SplinePlacerPrefabEntry entry;
         Color colour = Color::Bytes(200, 200, 200);
         std::optional<MeshBounds> bounds;
         Keys e(entryNode, at);

@@ -54,6 +54,8 @@ public:
     void SetEnabled(bool value);
     // Enabled, on an object active in the hierarchy, and not destroyed.
     bool IsActiveAndEnabled() const { return live; }
+    // Destroy was called on it (or its object); it is freed at the end of the frame.
+    bool IsDestroyed() const { return destroying; }
     // The object's path from its root, then the type: "UI/Windows/Shop:ShopWindow".
     std::string Path() const;
 

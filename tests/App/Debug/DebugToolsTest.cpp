@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Debug/DebugTabsPanel.h"
+#include "App/Debug/MapGenTestHarness.h"
+#include "App/Debug/TakeScreenshotScript.h"
+#include "App/Debug/WorldLoadDiagnostics.h"
+#include "Dev/ScriptDriver.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Layers.h"
+#include "Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Storage/Storage.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Control.h"
+#include "Engine/Ui/InputField.h"
+#include "Engine/Ui/Label.h"
+#include "Engine/Ui/RectTransform.h"
+#include "Game/WorldGen/GeneratedWorld.h"
+#include "LogGuard.h"
+#include "TempFolder.h"
+
+namespace {
+
+class MapHarness : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        previousRoot = AssetPaths::Root();
+        AssetPaths::SetRoot(AssetPaths::DefaultRoot());
+        SceneObject* object = SceneObject::Create("Harness");
+        harness = &object->AddComponent<MapGenTestHarness>();
+        harness->textureResolution = 128;
+        harness->legendText = &SceneObject::Create("Legend", object)->AddComponent<Label>();
+        harness->seedInputField = &SceneObject::Create("Seed", object)->AddComponent<InputField>();
+    }
+    void TearDown() override {
+        SceneTest::TearDown();
+        AssetPaths::SetRoot(previousRoot);
+    }
+
+    // The colour of the pixel that shows a world position (north up).
+    std::array<uint8_t, 3> PixelAt(Vec2 world) const {
+        const Texture& texture = harness->MapTexture();
+        float size = static_cast<float>(harness->World()->config.WorldSize());
+        int x = static_cast<int>(std::nearbyint(world.x / size * texture.Width()));
+        int z = static_cast<int>(std::nearbyint(world.y / size * texture.Width()));
+        const uint8_t* p = &texture.pixels[((texture.Height() - 1 - z) * texture.Width() + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    std::filesystem::path previousRoot;
+    MapGenTestHarness* harness = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MapHarness, PaintsTheWorldOfTheTypedSeedWithItsEighteenPassagesAndALegend) {
+    Frames(1);  // starts: the shipped seed goes into the field and is painted
+    ASSERT_NE(harness->World(), nullptr);
+    int shippedSeed = harness->World()->config.worldSeed;
+    EXPECT_EQ(harness->seedInputField->Text(), std::to_string(shippedSeed));
+    ASSERT_EQ(harness->World()->walls->Passages().size(), 18u);
+    for (const auto& passage : harness->World()->walls->Passages())
+        EXPECT_EQ(PixelAt(passage.worldPosition), (std::array<uint8_t, 3>{51, 255, 51}));
+    const std::string& legend = harness->legendText->Text();
+    EXPECT_TRUE(legend.starts_with("seed=" + std::to_string(shippedSeed) + "   worldSize=")) << legend;
+    EXPECT_NE(legend.find("Inner wall / North passage: pos=("), std::string::npos);
+
+    harness->seedInputField->SetText("not a number");
+    harness->OnRegenerateClicked();
+    EXPECT_EQ(harness->World()->config.worldSeed, 0);
+    harness->seedInputField->SetText("77");
+    harness->textureResolution = 64;
+    harness->OnRegenerateClicked();
+    EXPECT_EQ(harness->World()->config.worldSeed, 77);
+    EXPECT_EQ(harness->MapTexture().Width(), 64);
+}
+
+TEST_F(MapHarness, WithoutTheWorldDocumentNothingIsGenerated) {
+    TempFolder empty;
+    AssetPaths::SetRoot(empty.path);
+    ExpectLoggedError("MapGenTestHarness: no WorldConfig found");
+    Frames(1);
+    EXPECT_EQ(harness->World(), nullptr);
+}
+
+TEST(ScreenshotKey, EachReleaseOfTheKeyWritesTheNextNumberedPicture) {
+    TempFolder folder;
+    CloudSavePaths::SetDataFolder(folder.path);
+    EngineOptions options;
+    options.assets = AssetPaths::DefaultRoot();
+    options.headless = true;
+    options.silent = true;
+    std::string error;
+    ASSERT_TRUE(Engine::Start(options, error)) << error;
+    auto& key = SceneObject::Create("TakeScreenshot")->AddComponent<TakeScreenshotScript>();
+    std::ostringstream out;
+    ScriptDriver driver{DriveHooks{}, out};
+    std::istringstream script("wait 0.1\nkey F2\nwait 0.1\nkey F2\nkey F2\nwait 0.1\n");
+    EXPECT_TRUE(driver.Run(script));
+    Engine::Shutdown();
+    EXPECT_EQ(key.counter, 3);
+    for (const char* name : {"screenshot0.png", "screenshot1.png", "screenshot2.png"})
+        EXPECT_TRUE(Storage::IsFile(folder / name)) << name;
+    EXPECT_FALSE(Storage::IsFile(folder / "screenshot3.png"));
+}
+
+TEST(WorldLoadDiagnostics, KeepsTheNewestFourThousandLinesWithTheTraceOfErrors) {
+    WorldLoadDiagnostics::Clear();
+    WorldLoadDiagnostics::StartCapturing();  // capture is off: nothing is subscribed
+    for (int i = 0; i <= 4000; ++i) WorldLoadDiagnostics::OnLogMessage(std::to_string(i), "", LogLevel::Info);
+    auto lines = WorldLoadDiagnostics::Lines();
+    ASSERT_EQ(lines.size(), 4000u);
+    EXPECT_TRUE(lines.front().ends_with("] Log: 1")) << lines.front();
+    WorldLoadDiagnostics::OnLogMessage("chunk 3 failed", "at Load", LogLevel::Error);
+    EXPECT_TRUE(WorldLoadDiagnostics::Lines().back().ends_with("] Error: chunk 3 failed\nat Load"));
+    EXPECT_EQ(WorldLoadDiagnostics::DumpToDownloads("test"), std::nullopt);
+    WorldLoadDiagnostics::Clear();
+}
+
+using DebugTabs = SceneTest;
+
+TEST_F(DebugTabs, StartOnTheSecondTabWithItsButtonGreyedOut) {
+    SceneObject* root = SceneObject::Create("Tabs");
+    auto& tabs = root->AddComponent<DebugTabsPanel>();
+    for (int i = 0; i < 3; ++i) {
+        tabs.tabButtons.push_back(&SceneObject::Create("Tab" + std::to_string(i), root)->AddComponent<Button>());
+        tabs.tabContents.push_back(SceneObject::Create("Page" + std::to_string(i), root));
+    }
+    Frames(1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabs.tabButtons[i]->Interactable(), i != 1);
+        EXPECT_EQ(tabs.tabContents[i]->ActiveSelf(), i == 1);
+    }
+    tabs.tabButtons[2]->onClick.Raise();
+    EXPECT_TRUE(tabs.tabContents[2]->ActiveSelf());
+    EXPECT_FALSE(tabs.tabContents[1]->ActiveSelf());
+    tabs.SetCurrentTab(7);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(tabs.tabButtons[i]->Interactable() && !tabs.tabContents[i]->ActiveSelf());
+}
+
+TEST(MapTestScreen, ShowsThePaintedMapAndItsLegend) {
+    EngineOptions options;
+    options.assets = AssetPaths::DefaultRoot();
+    options.headless = true;
+    options.silent = true;
+    std::string error;
+    ASSERT_TRUE(Engine::Start(options, error)) << error;
+    SceneObject* ui = SceneObject::Create("UI");
+    ui->SetLayer(Layers::Ui);
+    ui->AddComponent<RectTransform>();
+    ui->AddComponent<Canvas>();
+    SceneObject* screen = AssetStore::Instantiate("Debug/MapTest", ui);
+    ASSERT_NE(screen, nullptr);
+    TempFolder folder;
+    std::ostringstream out;
+    ScriptDriver driver{DriveHooks{}, out};
+    std::istringstream script("wait 0.2\nshot " + (folder / "map.png").string() + "\n");
+    EXPECT_TRUE(driver.Run(script));
+    EXPECT_NE(screen->GetComponent<MapGenTestHarness>()->World(), nullptr);
+    EXPECT_TRUE(screen->Find("Legend")->GetComponent<Label>()->Text().starts_with("seed="));
+    Engine::Shutdown();
+    auto bytes = Storage::ReadBytes(folder / "map.png");
+    ASSERT_TRUE(bytes.Ok());
+    auto image = Image::Decode(*bytes, error);
+    ASSERT_TRUE(image) << error;
+    // The middle of the map is the main outpost's plain ground, never the dark backdrop.
+    Color middle = image->At(image->width / 2, image->height / 4);
+    EXPECT_GT(middle.g, 0.2f);
+    if (const char* keep = std::getenv("DRAVIK_KEEP_SHOTS")) std::filesystem::copy_file(folder / "map.png", keep);
+}

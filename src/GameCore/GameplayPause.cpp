@@ -1,59 +1,50 @@
 #include "GameCore/GameplayPause.h"
 
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 #include "Engine/Scene/Time.h"
 
-namespace {
-
-// In order of first Acquire; few owners at a time, so a list is enough.
-std::vector<std::pair<const void*, bool>>& Owners() {
-    static std::vector<std::pair<const void*, bool>> owners;
+std::vector<GameplayPause::Hold>& GameplayPause::Owners() {
+    static std::vector<Hold> owners;
     return owners;
 }
 
-float previousTimeScale = 1;
+float& GameplayPause::PreviousTimeScale() {
+    static float scale = 1;
+    return scale;
+}
 
-}  // namespace
-
-namespace GameplayPause {
-
-void Acquire(const void* owner, bool allowRewards) {
+void GameplayPause::Acquire(const void* owner, bool allowRewards) {
     auto& owners = Owners();
-    if (owners.empty()) previousTimeScale = Time::Scale();
-    bool found = false;
-    for (auto& [who, flag] : owners)
-        if (who == owner) {
-            flag = allowRewards;
-            found = true;
-        }
-    if (!found) owners.emplace_back(owner, allowRewards);
+    if (owners.empty()) PreviousTimeScale() = Time::Scale();
+    auto found = std::find_if(owners.begin(), owners.end(), [owner](const Hold& h) { return h.owner == owner; });
+    if (found != owners.end())
+        found->allowRewards = allowRewards;
+    else
+        owners.push_back({owner, allowRewards});
     Time::SetScale(0);
 }
 
-void Release(const void* owner) {
+void GameplayPause::Release(const void* owner) {
     auto& owners = Owners();
-    bool removed = std::erase_if(owners, [owner](const auto& entry) { return entry.first == owner; }) > 0;
-    if (removed && owners.empty()) Time::SetScale(previousTimeScale);
+    auto found = std::find_if(owners.begin(), owners.end(), [owner](const Hold& h) { return h.owner == owner; });
+    if (found == owners.end()) return;
+    owners.erase(found);
+    if (owners.empty()) Time::SetScale(PreviousTimeScale());
 }
 
-void Reset() {
-    if (IsPaused()) Time::SetScale(previousTimeScale);
+void GameplayPause::Reset() {
+    if (IsPaused()) Time::SetScale(PreviousTimeScale());
     Owners().clear();
-    previousTimeScale = 1;
+    PreviousTimeScale() = 1;
 }
 
-bool IsPaused() { return !Owners().empty(); }
+bool GameplayPause::IsPaused() { return !Owners().empty(); }
 
-bool AllowsRewards() {
-    if (!IsPaused()) return false;
-    for (const auto& [who, flag] : Owners())
-        if (!flag) return false;
-    return true;
+bool GameplayPause::AllowsRewards() {
+    const auto& owners = Owners();
+    return !owners.empty() && std::all_of(owners.begin(), owners.end(), [](const Hold& h) { return h.allowRewards; });
 }
-
-}  // namespace GameplayPause
 
 void GameplayPauseWindow::OnEnable() {
     if (IsInitialized() && !IsDisposed()) GameplayPause::Acquire(this, true);

@@ -1,30 +1,37 @@
-// The owner-keyed pause of play: while at least one owner holds it the engine's time scale is 0, and the scale seen
-// at the first Acquire comes back when the last owner lets go. GameplayPauseWindow is the base of the windows that
-// pause play while they are shown.
-// Rule: an owner is compared by identity; a second Acquire by the same owner only replaces its allow-rewards flag,
-// and one Release by that owner ends its hold.
+// The owner-keyed pause of play. While at least one owner holds it the time scale is 0; the scale seen at the first
+// Acquire comes back when the last owner lets go. Owners are shop windows, advertisements and story dialogues.
+// Rule: an owner is any object, known by its address; it releases what it acquired, or the game stays paused.
 #pragma once
+
+#include <vector>
 
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
-namespace GameplayPause {
+class GameplayPause {
+public:
+    // Holds the pause for the owner; a repeated Acquire by the same owner only replaces its flag.
+    static void Acquire(const void* owner, bool allowRewards);
+    // Ends the owner's hold; the last one restores the remembered time scale. An owner that holds nothing changes
+    // nothing.
+    static void Release(const void* owner);
+    // Forgets every owner, restoring the time scale when paused.
+    static void Reset();
+    static bool IsPaused();
+    // Paused, and no owner forbids rewards (an advertisement does).
+    static bool AllowsRewards();
 
-// Holds the pause for the owner and sets the time scale to 0.
-void Acquire(const void* owner, bool allowRewards);
-// Ends the owner's hold; the last one restores the remembered time scale. An owner holding nothing changes nothing.
-void Release(const void* owner);
-// Forgets every owner, restoring the time scale when paused; the remembered scale becomes 1.
-void Reset();
-bool IsPaused();
-// Paused, and no owner holds it with allowRewards false.
-bool AllowsRewards();
+private:
+    struct Hold {
+        const void* owner = nullptr;
+        bool allowRewards = false;
+    };
+    static std::vector<Hold>& Owners();
+    static float& PreviousTimeScale();
+};
 
-}  // namespace GameplayPause
-
-// A modal window that holds the gameplay pause exactly while it is enabled.
+// A modal window that pauses play exactly while it is shown (enabled, initialised and not disposed).
 class GameplayPauseWindow : public ModalWindow {
 public:
-    // Releases the pause, then closes the window.
     void Dispose() override;
 
 protected:

@@ -68,7 +68,10 @@ void LocBinding::Apply() {
     if (!producer && term.empty()) return;
     if (!label) label = Object().GetComponent<Label>();
     if (!label) return;
-    if (!producer) return label->SetText(Loc::Get(term));
+    if (!producer) {
+        label->SetText(Loc::Get(term));
+        return;
+    }
     auto produce = producer;  // the producer may rebind this very label
     label->SetText(produce());
 }

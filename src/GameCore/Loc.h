@@ -12,6 +12,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Format.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/Fields.h"
 #include "Engine/Ui/Label.h"
 
 class Localization;
@@ -40,8 +41,8 @@ Event<>& OnLanguageChanged();
 
 }  // namespace Loc
 
-// Keeps a label's text in the current language: re-runs its producer on every language change while enabled. A
-// template gives a fixed text as its term; a producer bound from code takes over from the term.
+// Keeps a label's text in the current language: re-runs its producer on every language change while enabled.
+// A template sets only the term, which stands for a producer that translates it.
 class LocBinding : public Component {
 public:
     void Describe(Fields& fields) override { fields("term", term); }
@@ -53,7 +54,7 @@ public:
 
     Ref<Label> label;
     std::function<std::string()> producer;
-    std::string term;
+    std::string term;  // translated when there is no producer
 
 protected:
     void OnEnable() override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -12,7 +14,9 @@
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "LogGuard.h"
 #include "TempFolder.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 namespace {
 
@@ -42,11 +46,14 @@ protected:
         Clock::UseReal();
     }
 
-    ChunkStreamingService& Start() {
+    ChunkStreamingService& Start(IViewsPool* pool = nullptr) {
         SceneObject* root = SceneObject::Create("ChunkStreaming");
         auto& service = root->AddComponent<ChunkStreamingService>();
-        service.Init({&world->config, origin.get(), saves.get(), &*world->biomes, &*world->density, &*world->mountains,
-                      &*world->walls, focus, &world->zones, &world->details});
+        ChunkStreamingService::Inputs inputs{&world->config,   origin.get(),       saves.get(),    &*world->biomes,
+                                             &*world->density, &*world->mountains, &*world->walls, focus,
+                                             &world->zones,    &world->details};
+        inputs.chunkServices.viewsPool = pool;
+        service.Init(inputs);
         return service;
     }
     static void Frames(int count) {
@@ -91,6 +98,35 @@ TEST_F(Streaming, AnUnwritableFolderDoesNotStopStreaming) {
     EXPECT_FALSE(service.TryGetLoadedChunk({2, 3}));
     EXPECT_TRUE(service.TryGetLoadedChunk({6, 4}));
     EXPECT_FALSE(saves->HasSavedChunk({2, 3}));
+}
+
+// Refuses its first request, as the real pool does for a template that cannot be loaded.
+struct OnceFailingPool : IViewsPool {
+    SceneObject* Take(const std::string& address) override {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("cannot load " + address);
+        }
+        return SceneObject::Create(address);
+    }
+    void Release(const std::string&, SceneObject* view) override { SceneObject::Destroy(view); }
+    void Dispose() override {}
+    bool failed = false;
+};
+
+TEST_F(Streaming, AChunkWhoseContentCannotBeBuiltLoadsEmptyAndStreamingGoesOn) {
+    ExpectLoggedError("could not be built");
+    OnceFailingPool pool;
+    auto& service = Start(&pool);
+    Frames(10);
+    EXPECT_TRUE(pool.failed);
+    EXPECT_TRUE(service.IsFocusAreaLoaded());
+    EXPECT_EQ(service.loadedChunkCount(), 9);
+    // The chunk that failed is there once, without a half-built twin.
+    int chunkObjects = 0;
+    for (int i = 0; i < service.Object().ChildCount(); ++i)
+        chunkObjects += service.Object().Child(i)->GetComponent<ChunkView>() != nullptr;
+    EXPECT_EQ(chunkObjects, 9);
 }
 
 TEST_F(Streaming, AnUnloadedChunkIsSavedAndComesBackWithItsState) {
@@ -155,6 +191,7 @@ struct StandingEnemy : IEnemy {
     const EnemyDefinition* Definition() const override { return nullptr; }
     void TakeDamage(float) override {}
     void BeginZoneHarvestHit() override {}
+    void EndZoneHarvestHit() override {}
 };
 
 template <typename T>
@@ -184,7 +221,14 @@ TEST_F(Streaming, EntityQueriesListEveryLoadedChunkOnceAFrameInTheLoadedOrder) {
     EXPECT_EQ(service.ResourcePointViews(), (std::vector<ResourcePointView*>{b, a}));
     EXPECT_EQ(service.GetAllLooseResourceViews(), std::vector<LooseResourceView*>{piece});
     EXPECT_EQ(service.GetActiveEnemies(), std::vector<IEnemy*>{&enemy});
-    EXPECT_TRUE(service.GetAllWallPassageViews().empty());
+    // The closed wall passages of the loaded chunks, in the loaded map's order.
+    std::map<ChunkCoord, ChunkView*> loaded;
+    for (int z = 2; z <= 4; ++z)
+        for (int x = 2; x <= 4; ++x) loaded[{x, z}] = service.TryGetLoadedChunk({x, z});
+    std::vector<WallPassageObstacleView*> passages;
+    for (const auto& [coord, view] : loaded)
+        passages.insert(passages.end(), view->wallPassageViewsList.begin(), view->wallPassageViewsList.end());
+    EXPECT_EQ(service.GetAllWallPassageViews(), passages);
 
     // Spawned later in the frame: listed from the next frame on, in the same list object.
     auto* c = Spawn<ResourcePointView>(first);

@@ -23,6 +23,10 @@ REGISTER_COMPONENT(BattlePassFeature);
 namespace {
 
 [[maybe_unused]] const bool known = (AppFeatureProvider::RegisterKnownType<BattlePassFeature>(), true);
+[[maybe_unused]] const bool contentLoader =
+    (MockStaticAppData::SetLoader(MockStaticAppData::ContentPart::BattlePass,
+                                  DravikBattlePassContent::InitBattlePassConfig),
+     true);
 
 constexpr int64_t TicksPerDay = 86400LL * Clock::TicksPerSecond;
 
@@ -369,8 +373,7 @@ void ParseBattlePassConfig(const JsonNode& root, StaticAppData& staticAppData) {
 
 void InitBattlePassConfig(StaticAppData& staticAppData) {
     staticAppData.battlePassConfig = BattlePassConfig();
-    IBalanceResources* resources = EconomyContext::Current().balanceResources;
-    if (!resources) return;
+    IBalanceResources* resources = &EconomyContext::Resources();
     BalanceLoading::LoadAttempts(*resources, EconomyContext::ContentPath("DravikBattlePassContent"),
                                  "BattlePassConfigJsonLoader", false, [&](const JsonNode& root) {
                                      ParseBattlePassConfig(root, staticAppData);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "GameCore/UserIdPath.h"
+
 namespace CloudSavePaths {
 
 namespace {
@@ -23,16 +25,7 @@ const std::filesystem::path& DataFolder() { return DataFolderValue(); }
 void SetCacheFolder(const std::filesystem::path& folder) { CacheFolderValue() = folder; }
 std::filesystem::path CacheFolder() { return CacheFolderValue().empty() ? DataFolder() / "Cache" : CacheFolderValue(); }
 
-std::string SanitizeUserId(std::string_view userId) {
-    if (userId.empty()) return "local";
-    if (userId == "." || userId == "..") return std::string(userId.size(), '_');
-    std::string name(userId);
-    for (char& c : name) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) c = '_';
-    }
-    return name;
-}
+std::string SanitizeUserId(std::string_view userId) { return UserIdPath::Sanitize(userId); }
 
 std::filesystem::path UsersRoot() { return DataFolder() / "Users"; }
 

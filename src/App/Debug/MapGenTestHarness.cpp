@@ -46,13 +46,15 @@ void SetPixel(std::vector<uint8_t>& pixels, int index, Color color) {
     pixels[index * 3 + 2] = Channel(color.b);
 }
 
-// An RGB texture is kept as RGBA, as the renderer takes it; every alpha is 255.
+// The pixel array runs from the world's z = 0 upward, so its first row becomes the texture's bottom row (textures
+// run from the top down) and north is up. The texture is RGBA, as the renderer takes it; every alpha is 255.
 void Upload(Texture& texture, const std::vector<uint8_t>& rgb) {
-    int count = texture.Width() * texture.Height();
-    std::vector<uint8_t> rgba(static_cast<size_t>(count) * 4, 255);
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = rgb[i * 3 + c];
-    texture.Write({0, 0, texture.Width(), texture.Height()}, rgba);
+    int width = texture.Width(), height = texture.Height();
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) rgba[((height - 1 - row) * width + x) * 4 + c] = rgb[(row * width + x) * 3 + c];
+    texture.Write({0, 0, width, height}, rgba);
 }
 
 Texture MakeTexture(int resolution) {

@@ -31,6 +31,9 @@ REGISTER_COMPONENT(MarketFeature);
 namespace {
 
 [[maybe_unused]] const bool known = (AppFeatureProvider::RegisterKnownType<MarketFeature>(), true);
+[[maybe_unused]] const bool contentLoaders =
+    (MockStaticAppData::SetLoader(MockStaticAppData::ContentPart::MarketOffers, DravikMarketContent::InitMarketOffers),
+     MockStaticAppData::SetLoader(MockStaticAppData::ContentPart::Products, DravikProductsContent::InitProducts), true);
 
 int64_t HoursToTicks(float hours) {
     return static_cast<int64_t>(static_cast<double>(hours) * 3600.0 * static_cast<double>(Clock::TicksPerSecond));
@@ -270,14 +273,10 @@ void MarketFeature::Initialize(IAppFeatureProvider& registry) {
     if (auto* staticData = registry.GetAppFeature<StaticDataFeature>()) content = staticData->staticAppData();
     if (!VantleBehaviour::Initialize()) return;
     model = std::make_unique<MarketModel>(registry);
-    const EconomyContext& context = EconomyContext::Current();
-    std::string marketPath = GameConfigExtensions::BalancePath(context.gameConfig, "MarketConfig");
-    std::string dealsPath = GameConfigExtensions::BalancePath(context.gameConfig, "DailyDealsConfig");
-    if (context.balanceResources) {
-        marketConfig = MarketConfigJsonLoader().LoadOrDefault(*context.balanceResources, marketPath, std::nullopt);
-        dailyDealsConfig =
-            DailyDealsConfigJsonLoader().LoadOrDefault(*context.balanceResources, dealsPath, std::nullopt);
-    }
+    std::string marketPath = EconomyContext::BalancePath("MarketConfig");
+    std::string dealsPath = EconomyContext::BalancePath("DailyDealsConfig");
+    marketConfig = MarketConfigJsonLoader().LoadOrDefault(EconomyContext::Resources(), marketPath, std::nullopt);
+    dailyDealsConfig = DailyDealsConfigJsonLoader().LoadOrDefault(EconomyContext::Resources(), dealsPath, std::nullopt);
     if (!marketConfig)
         Log::Warning("[Market] {}.json not found in Resources - dynamic resource offers will use fallback defaults.",
                      marketPath);
@@ -301,8 +300,7 @@ void MarketFeature::SetBalance(std::optional<MarketConfig> market, std::optional
 }
 
 void MarketFeature::OnAppInitialized(const IEvent&) {
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
-    if (!game || !game->IsGameReady() || !model) return;
+    if (!features || !EconomyContext::IsGameReady(*features) || !model) return;
     model->CheckFreeOfferSpawn();
     model->CheckDailyDealSpawn();
     RefreshMetaUiAlert();
@@ -340,14 +338,10 @@ void MarketFeature::Dispose() {
 }
 
 bool MarketFeature::IsResourceAvailable(const std::string& resourceId) const {
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
-    return game && game->IsEconomicResourceAvailable(resourceId);
+    return features && EconomyContext::IsResourceAvailable(*features, resourceId);
 }
 
-int MarketFeature::DravikLevel() const {
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
-    return game ? game->GetDravikLevel() : 1;
-}
+int MarketFeature::DravikLevel() const { return features ? EconomyContext::DravikLevel(*features) : 1; }
 
 int MarketFeature::GetDynamicResourceAmount(const std::string&) const {
     return marketConfig ? marketConfig->GetResourceAmount(DravikLevel()) : 0;
@@ -589,8 +583,7 @@ void ParseOffers(const JsonNode& root, StaticAppData& staticAppData) {
 }
 
 void InitMarketOffers(StaticAppData& staticAppData) {
-    IBalanceResources* resources = EconomyContext::Current().balanceResources;
-    if (!resources) return;
+    IBalanceResources* resources = &EconomyContext::Resources();
     std::string path = EconomyContext::ContentPath("DravikMarketContent");
     BalanceLoading::LoadAttempts(*resources, path, "MarketContentJsonLoader", false, [&](const JsonNode& root) {
         ParseOffers(root, staticAppData);
@@ -615,8 +608,7 @@ void ParseProducts(const JsonNode& root, StaticAppData& staticAppData) {
 }
 
 void InitProducts(StaticAppData& staticAppData) {
-    IBalanceResources* resources = EconomyContext::Current().balanceResources;
-    if (!resources) return;
+    IBalanceResources* resources = &EconomyContext::Resources();
     std::string path = EconomyContext::ContentPath("DravikProducts");
     BalanceLoading::LoadAttempts(*resources, path, "ProductsJsonLoader", false, [&](const JsonNode& root) {
         ParseProducts(root, staticAppData);

@@ -89,8 +89,9 @@ bool RewardsFeature::HasPendingRewards() const { return current.has_value() || !
 
 void RewardsFeature::Tick() {
     if (current || queue.empty() || !features) return;
-    auto* game = features->GetAppFeature<GameFeature>();
-    if (!game || !game->IsGameReady()) return;
+    if (!EconomyContext::IsGameReady(*features)) return;
+    // A load that dropped the entry on screen leaves its popup closing; the next waits until it has closed.
+    if (popup && popup->Object().ActiveSelf()) return;
     current = std::move(queue.front());
     queue.erase(queue.begin());
     if (!popup) {

@@ -22,6 +22,8 @@ REGISTER_COMPONENT(VipFeature);
 namespace {
 
 [[maybe_unused]] const bool known = (AppFeatureProvider::RegisterKnownType<VipFeature>(), true);
+[[maybe_unused]] const bool contentLoader =
+    (MockStaticAppData::SetLoader(MockStaticAppData::ContentPart::Vip, DravikVipContent::InitVipConfig), true);
 
 constexpr int64_t TicksPerDay = 86400LL * Clock::TicksPerSecond;
 
@@ -350,8 +352,7 @@ void ParseVipConfig(const JsonNode& root, StaticAppData& staticAppData) {
 
 void InitVipConfig(StaticAppData& staticAppData) {
     staticAppData.vipConfig = VipConfig();
-    IBalanceResources* resources = EconomyContext::Current().balanceResources;
-    if (!resources) return;
+    IBalanceResources* resources = &EconomyContext::Resources();
     BalanceLoading::LoadAttempts(*resources, EconomyContext::ContentPath("DravikVipContent"), "VipConfigJsonLoader",
                                  false, [&](const JsonNode& root) {
                                      ParseVipConfig(root, staticAppData);

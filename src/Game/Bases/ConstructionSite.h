@@ -11,6 +11,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Bases/PlayContracts.h"
+#include "Game/Chunks/PlayerProgressSaveData.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 
@@ -26,6 +27,11 @@ public:
     virtual void ShowObjectInfo(const std::string& title, const std::string& description,
                                 std::function<void()> enter) = 0;
     virtual void HideObjectInfo() = 0;
+    // Shows the card's progress bar (hiding its description) or hides it; cards without one ignore it.
+    virtual void SetObjectInfoProgress(bool visible, float progress01) {
+        (void)visible;
+        (void)progress01;
+    }
 };
 
 // What a site asks of the play session root: opening its construction window and saving after a deposit.
@@ -34,11 +40,8 @@ struct ConstructionSiteHooks {
     std::function<void()> requestProgressSave;
 };
 
-// The saved state of one site: the highest completed stage and what was paid into the next one.
-struct ConstructionSiteSaveData {
-    int stageIndex = 0;
-    OrderedMap<std::string, int> deposited;  // resource type name -> amount above 0
-};
+// A site's saved state is the progress record's ConstructionSiteSaveData: the highest completed stage and what was
+// paid into the next one (resource type name -> amount above 0).
 
 class ConstructionSite : public Component {
 public:

@@ -7,6 +7,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Progression/GameBalanceConfig.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePointView.h"
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/FixedWorldLayout.h"
@@ -17,8 +19,28 @@
 void ChunkStreamingService::Init(const Inputs& in) {
     inputs = in;
     plan.emplace(*inputs.config);
+    if (auto* progression = inputs.chunkServices.worldProgression; progression && !inputs.config->fixedLayout)
+        progression->onWorldTierChanged.Subscribe(this, &ChunkStreamingService::OnWorldTierChanged);
     RefreshDesiredChunks();
 }
+
+int ChunkStreamingService::CurrentMaxVisibleTypeTier() const {
+    const GameBalanceConfig* balance = inputs.chunkServices.balanceConfig;
+    WorldProgressionService* progression = inputs.chunkServices.worldProgression;
+    if (inputs.config->fixedLayout || !balance || !progression) return 3;
+    auto tier = balance->GetResourceTier(progression->WorldTier());
+    return tier ? tier->maxVisibleResourceTypeTier : 3;
+}
+
+void ChunkStreamingService::RefreshFixedWorldVisibility() {
+    for (const auto& [coord, view] : loadedChunks) {
+        if (!view) continue;
+        view->RefreshResourcePoints();
+        view->RefreshEnemies();
+    }
+}
+
+void ChunkStreamingService::OnWorldTierChanged(int) { RefreshFixedWorldVisibility(); }
 
 namespace {
 
@@ -136,7 +158,7 @@ void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
                                              inputs.zones,
                                              inputs.zoneWallField,
                                              inputs.worldDetails,
-                                             3,
+                                             CurrentMaxVisibleTypeTier(),
                                              aliensRetreated};
             data.emplace(ChunkGenerator::Generate(generator, coord, &state.spotRegenCounter, &state.spotPositions,
                                                   &state.spotCategories));
@@ -147,8 +169,26 @@ void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
         data.reset();
     }
     if (!data) data.emplace(coord, std::vector<std::shared_ptr<const SpotData>>{});
-    ChunkView::Inputs viewInputs{&config, inputs.origin, inputs.biomeField, inputs.mountainField, inputs.zoneWallField};
-    loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(*data), std::move(state));
+    ChunkView::Inputs viewInputs = inputs.chunkServices;
+    viewInputs.config = &config;
+    viewInputs.origin = inputs.origin;
+    viewInputs.biomeField = inputs.biomeField;
+    viewInputs.mountainField = inputs.mountainField;
+    viewInputs.zoneWallField = inputs.zoneWallField;
+    viewInputs.zones = inputs.zones;
+    viewInputs.chunkStreaming = this;
+    ChunkMutableState kept = state;
+    try {
+        loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(*data), std::move(state));
+    } catch (const std::exception& error) {
+        // Broken content of one chunk (a guard without an attack, a template that fails) must not stop streaming:
+        // what was built goes, and the chunk loads empty with its saved state kept.
+        Log::Error("ChunkStreamingService: chunk {} could not be built: {}", coord.ToString(), error.what());
+        if (auto* partial = Object().Find("Chunk_" + std::to_string(coord.x) + "_" + std::to_string(coord.z)))
+            SceneObject::Destroy(partial);
+        ChunkData empty(coord, std::vector<std::shared_ptr<const SpotData>>{});
+        loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(empty), std::move(kept));
+    }
 }
 
 void ChunkStreamingService::SaveChunk(ChunkCoord coord, const ChunkMutableState& state) {
@@ -161,7 +201,13 @@ void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
     auto it = loadedChunks.find(coord);
     if (it == loadedChunks.end()) return;
     Ref<ChunkView> view = it->second;
-    if (view) SaveChunk(coord, view->mutableState);
+    if (view) {
+        SaveChunk(coord, view->mutableState);
+        view->ReleaseAllEnemies();
+        view->ReleaseAllResourcePoints();
+        view->ReleaseAllWallPassages();
+        view->ReleaseAllSpotHuds();
+    }
     loadedChunks.erase(it);
     if (view) SceneObject::Destroy(&view->Object());
     ChunkUnloaded.Raise(coord);
@@ -205,7 +251,7 @@ void ChunkStreamingService::RegenerateSpotLive(ChunkView& view, int spotId, int6
                                                  inputs.zones,
                                                  inputs.zoneWallField,
                                                  inputs.worldDetails,
-                                                 3,
+                                                 CurrentMaxVisibleTypeTier(),
                                                  aliensRetreated};
                 static const std::vector<std::shared_ptr<const SpotData>> noOtherSpots;
                 Vec2 origin = view.ChunkWorldOrigin();

@@ -40,9 +40,13 @@ public:
         const WorldPositionAnchor* focus = nullptr;
         const std::vector<PlacedZone>* zones = nullptr;
         const std::vector<PlacedDetail>* worldDetails = nullptr;
+        // Everything else every chunk view gets unchanged (its config, origin, fields and zones are taken from
+        // above, and its streaming service is this one).
+        ChunkView::Inputs chunkServices;
     };
 
-    // Stores the inputs and runs the first refresh, which builds the first chunk at once.
+    // Stores the inputs, follows world-tier changes in a world without a fixed layout, and runs the first refresh,
+    // which builds the first chunk at once.
     void Init(const Inputs& inputs);
 
     int loadedChunkCount() const { return static_cast<int>(loadedChunks.size()); }
@@ -53,6 +57,12 @@ public:
     void RefreshNow();
     // Saves every loaded chunk's state; a chunk that fails is logged and the others are still saved.
     void SaveAllLoadedChunks();
+    // Spawns the points and guards that have become visible in every loaded chunk (after the second region opens).
+    void RefreshFixedWorldVisibility();
+    // The same refresh when the world tier changes; followed only without a fixed layout.
+    void OnWorldTierChanged(int newTier);
+    // The highest resource type tier that shows: 3 with the fixed layout or without the balance or progression.
+    int CurrentMaxVisibleTypeTier() const;
     void SetAliensRetreated(bool value) { aliensRetreated = value; }
     void SetAliensAtPeace(bool value) { aliensAtPeace = value; }
     bool AliensAtPeace() const { return aliensAtPeace; }

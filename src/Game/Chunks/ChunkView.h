@@ -1,60 +1,193 @@
-// The scene form of one loaded chunk: an object at the chunk's logical origin holding its terrain, with the chunk's
-// generated content and the saved state of what the player changed in it. Chunk streaming creates one per loaded
-// chunk and destroys it at unload.
+// The scene form of one loaded chunk: an object at the chunk's logical origin holding its terrain, details, the
+// views of its visible resource points, the obstacles of its closed wall passages, its guards and bosses and the
+// HUDs of its spots on cooldown, with the chunk's generated content and the saved state of what the player changed
+// in it. Chunk streaming creates one per loaded chunk and destroys it at unload. It is the host of its points and
+// pieces (IResourceHost) and of its enemies (IEnemyHost).
 // Rule: everything a chunk spawns is placed in its local frame, so the whole chunk moves with its anchor when the
-// floating origin shifts; the view never saves itself, streaming saves its mutableState.
+// floating origin shifts; the view never saves itself, streaming saves its mutableState. Every service may be
+// absent: without one, what needs it is simply not spawned or not reported.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Chunks/SpotCycle.h"
+#include "Game/Enemies/EnemyHost.h"
+#include "Game/Resources/ResourceHost.h"
 #include "Game/WorldGen/ChunkData.h"
 
 class BiomeField;
+class LavaField;
 class MountainField;
 class ZoneWallField;
 class IWorldOrigin;
+class IViewsPool;
 class Mesh;
 class SceneObject;
 class WorldPositionAnchor;
 class ResourcePointView;
 class LooseResourceView;
 class IEnemy;
+class EnemyView;
 class WallPassageObstacleView;
+class ResourceSpotHud;
+class ChunkStreamingService;
+class HeroHealth;
+class PersistentProgressionService;
+class VipBonusService;
+class DravikLoadout;
+class WorldProgressionService;
+class BossProgressionService;
+class WallPassageProgressionService;
+class ISeasonPointsSink;
+class IGameProgressSink;
+class IGameAnalyticsSink;
+class IObjectInfoCard;
+struct EnemyRegistry;
+struct EnemyDefinition;
+struct GameBalanceConfig;
+struct PlacedZone;
 struct WorldConfig;
 
-class ChunkView : public Component {
+class ChunkView : public Component, public IResourceHost, public IEnemyHost {
 public:
+    static constexpr int MaxLooseResourcesPerSource = SpotCycle::MaxLooseResourcesPerSource;
+    static constexpr float LooseResourceScatterRadius = 2.0f;
+    static constexpr float LooseResourceGroundHeight = 0.4f;
+    static constexpr float SpotHudHeight = 4.0f;
+    static constexpr int BossSpotId = -2;
+    static constexpr int KillPoints = 5;
+    static constexpr int KillBigPoints = 50;
+    static constexpr int KillBossPoints = 250;
+    static constexpr const char* SpotHudTemplate = "Game/Prefabs/UI/ResourceSpotHud.prefab";
+
+    // The services chunk streaming hands every chunk unchanged; any may be null.
     struct Inputs {
         const WorldConfig* config = nullptr;
         IWorldOrigin* origin = nullptr;
         const BiomeField* biomeField = nullptr;
+        const LavaField* lavaField = nullptr;
         const MountainField* mountainField = nullptr;
         const ZoneWallField* zoneWallField = nullptr;
+        IViewsPool* viewsPool = nullptr;
+        // The game HUD's rectangle for world-anchored elements: progress bars, spot HUDs, unit HUDs.
+        SceneObject* hudContainer = nullptr;
+        const EnemyRegistry* enemyRegistry = nullptr;
+        const GameBalanceConfig* balanceConfig = nullptr;
+        WorldProgressionService* worldProgression = nullptr;
+        HeroHealth* dravikHealth = nullptr;
+        PersistentProgressionService* killProgression = nullptr;
+        VipBonusService* vipBonus = nullptr;
+        DravikLoadout* loadout = nullptr;
+        SceneObject* dravikTransform = nullptr;
+        ISeasonPointsSink* seasonPointsSink = nullptr;
+        IGameProgressSink* progressSink = nullptr;
+        const std::vector<PlacedZone>* zones = nullptr;
+        BossProgressionService* bossProgression = nullptr;
+        WallPassageProgressionService* wallPassageProgression = nullptr;
+        IGameAnalyticsSink* analyticsSink = nullptr;
+        // The HUD's object-info card, where a near wall passage tells what drill it needs.
+        IObjectInfoCard* objectInfoCard = nullptr;
+        ChunkStreamingService* chunkStreaming = nullptr;
     };
 
-    // A new object "Chunk_{x}_{z}" under the parent with the view, built at once.
+    // A new object "Chunk_{x}_{z}" under the parent with the view, built at once within the call.
     static ChunkView& Create(SceneObject* parent, const Inputs& inputs, ChunkData data, ChunkMutableState state);
 
     // The chunk's logical origin: (x, z) times the chunk size, wrapped into the world.
     Vec2 ChunkWorldOrigin() const;
+    // 3 with the fixed layout or without world progression; otherwise the balance's tier for the world tier.
+    int MaxVisibleResourceTypeTier() const;
+    // Whether at least one of the spot's points is visible now.
+    bool HasVisibleSpotPoint(const SpotData& spot) const;
 
+    // Spawns the views of points that have become visible; views are only ever added here.
+    void RefreshResourcePoints();
+    // Spawns the guards of spots that have no big enemy left.
+    void RefreshEnemies();
+    // Called by streaming at unload, in this order.
+    void ReleaseAllEnemies();
+    void ReleaseAllResourcePoints();
+    void ReleaseAllWallPassages();
+    void ReleaseAllSpotHuds();
+
+    // --- Spot cycle ---
     // Adds work to a point and gives its progress; a completed point takes no more.
-    float AddProgress(int resourceId, float delta) { return SpotCycle::AddProgress(mutableState, resourceId, delta); }
-    // Starts the spot's cooldown when it is due; the started cooldown, if any.
+    float AddProgress(int resourceId, float delta) override;
+    // Completes the point: sound, loose pieces, the point leaves; nothing the second time.
+    std::vector<LooseResourceView*> CompleteHarvestPoint(ResourcePointView& point);
+    void CompleteHarvest(ResourcePointView& point) override { CompleteHarvestPoint(point); }
+    // Drops pieces around a local position; a total is split among them without losing units.
+    std::vector<LooseResourceView*> SpawnLooseResources(GameResourceType type, ResourceSize size, int pieceCount,
+                                                        int amountPerPiece, Vec3 sourceLocal,
+                                                        std::optional<int> totalAmount);
+    // The piece reached the vehicle or the alien ship: back to the pool.
+    void CollectLooseResource(LooseResourceView& piece) override;
+    // Starts the spot's cooldown when it is due, with its HUD for a deposit; the started cooldown, if any.
     std::optional<SpotCycle::StartedCooldown> TryStartSpotCooldown(int spotId);
+    void CreateSpotHud(const SpotData& spot, int64_t cooldownStart, int64_t cooldownSeconds, bool isDepleted);
+    void ReleaseSpotHud(int spotId);
     // Puts a spot's next generation in place of the old one (none: the spot is gone until the chunk is generated
-    // again) and starts its cooldown if it is already due.
+    // again), keeping its living guards, and starts its cooldown if it is already due.
     void RegenerateSpot(std::shared_ptr<const SpotData> oldSpot, std::shared_ptr<const SpotData> newSpot);
+    void SpawnPointsForSpot(const SpotData& spot);
+    bool SpotHasLivingGuard(int spotId) const;
+    void RetainLivingGuards(const SpotData& oldSpot, const SpotData& newSpot);
+    void ReleaseEnemiesForSpot(int spotId);
+    int MaxResolvedPointSize(const SpotData& spot) const;
+
+    // --- Wall passages ---
+    // Adds drilling work to the passage and gives its progress in [0, 1].
+    float AddWallPassageProgress(int passageId, float delta);
+    // Opens the passage for good: its obstacle goes, the progression hears it.
+    void CompleteWallPassage(WallPassageObstacleView& obstacle);
+
+    // --- Enemies ---
+    void SpawnEnemiesForSpot(const SpotData& spot);
+    EnemyView* SpawnEnemyAtLocal(const EnemyDefinition* definition, Vec3 localPosition, Vec2 spotCenter,
+                                 float hpMultiplier, float damageMultiplier, int level, int spotId, int enemySpawnId);
+    EnemyView* SpawnRoamer(const EnemyDefinition* definition, Vec3 localPosition, int level);
+    void AdoptRoamingEnemy(EnemyView& enemy);
+    void ReleaseRoamingEnemyOwnership(EnemyView& enemy);
+    void SpawnRoamerDeathUnits(EnemyView& enemy) override;
+    void ResolveKillRewards(EnemyView& enemy) override;
+    void ReleaseEnemyView(EnemyView& enemy) override;
+    // Rewards and releases at once.
+    void KillEnemy(EnemyView& enemy);
+    // Rolls an enemy at a completed point; never with the fixed layout.
+    void TrySpawnSourceEnemy(Vec2 sourceLocal, GameResourceType type, ResourceSize size, int placementTier, int spotId);
+    bool IsNearBase(Vec2 worldPosition) const;
+
+    // --- Host views ---
+    SceneObject& HostTransform() const override { return Object(); }
+    SceneObject* HeroTransform() const override { return inputs.dravikTransform; }
+    int WorldTier() const override;
+    IViewsPool* ViewsPool() const override { return inputs.viewsPool; }
+    SceneObject* HudContainer() const override { return inputs.hudContainer; }
+    bool AliensAtPeace() const override;
+    const WorldConfig& Config() const { return *inputs.config; }
+    IWorldOrigin* Origin() const { return inputs.origin; }
+    const MountainField* GetMountainField() const { return inputs.mountainField; }
+    const ZoneWallField* GetZoneWallField() const { return inputs.zoneWallField; }
+    DravikLoadout* Loadout() const { return inputs.loadout; }
+    IObjectInfoCard* ObjectInfoCard() const { return inputs.objectInfoCard; }
+
+    const std::vector<ResourcePointView*>& resourcePointViews() const { return resourcePointViewsList; }
+    const std::vector<LooseResourceView*>& looseResourceViews() const { return looseResourceViewsList; }
+    const std::vector<IEnemy*>& enemyViews() const { return enemyViewsList; }
+    const std::vector<WallPassageObstacleView*>& wallPassageViews() const { return wallPassageViewsList; }
+    const std::map<int, ResourceSpotHud*>& SpotHuds() const { return spotHudsBySpotId; }
+    // The enemies the chunk owns as their bodies, in the same order as enemyViewsList.
+    const std::vector<EnemyView*>& EnemyBodies() const { return enemyBodies; }
 
     ChunkCoord coord;
     std::optional<ChunkData> data;
     ChunkMutableState mutableState;
-    // The chunk's live content as the world's entity queries list it, in order of spawning; whoever spawns or
-    // releases a point, piece, enemy or passage keeps its list current.
+    // The chunk's live content as the world's entity queries list it, in order of spawning.
     std::vector<ResourcePointView*> resourcePointViewsList;
     std::vector<LooseResourceView*> looseResourceViewsList;
     std::vector<IEnemy*> enemyViewsList;
@@ -63,11 +196,28 @@ public:
     const Mesh* GroundMesh() const { return groundMesh.get(); }
     const Mesh* OverlayMesh() const { return overlayMesh.get(); }
 
+protected:
+    void OnDestroy() override;
+
 private:
     void Init(const Inputs& inputs, ChunkData chunkData, ChunkMutableState state);
     void BuildTerrain();
+    void SpawnDetails();
+    void SpawnResourcePoints();
+    void SpawnWallPassages();
+    void SpawnBossesForChunk();
+    void SpawnSpotHuds();
+    bool IsPointShown(const ResourcePointData& point, int maxTier) const;
+    void SpawnPointView(const ResourcePointData& point);
+    void AddEnemy(EnemyView& enemy);
+    void RemoveEnemy(EnemyView& enemy);
+    float BaseDamagePerSecond(const EnemyDefinition& definition, const EnemyView& enemy) const;
+    ResourceSize BigGuardianDropSize(const EnemyDefinition& definition, int spotId) const;
+    int64_t FallbackCooldownSeconds() const;
 
     Inputs inputs;
+    std::vector<EnemyView*> enemyBodies;
+    std::map<int, ResourceSpotHud*> spotHudsBySpotId;
     std::shared_ptr<Mesh> groundMesh;
     std::shared_ptr<Mesh> overlayMesh;
 };

@@ -7,28 +7,11 @@
 
 #include "Engine/Core/Log.h"
 #include "Game/Progression/ProgressionServices.h"
+#include "GameCore/UserIdPath.h"
 #include "Vantle/Json/JsonRecord.h"
 #include "Vantle/Json/JsonUtils.h"
 
 namespace {
-
-// Characters that no common file system accepts in a name, so that a save folder can move between machines.
-bool IsInvalidFileNameChar(char c) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 32) return true;
-    switch (c) {
-        case '<':
-        case '>':
-        case ':':
-        case '"':
-        case '/':
-        case '\\':
-        case '|':
-        case '?':
-        case '*': return true;
-        default: return false;
-    }
-}
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -169,12 +152,7 @@ WorldSaveService::WorldSaveService(WorldSaveSettings settingsIn) : settings(std:
 }
 
 std::string WorldSaveService::SanitizeUserId(const std::optional<std::string>& userId) {
-    if (!userId || userId->empty()) return "local";
-    if (*userId == "." || *userId == "..") return std::string(userId->size(), '_');
-    std::string name = *userId;
-    for (char& c : name)
-        if (IsInvalidFileNameChar(c)) c = '_';
-    return name;
+    return UserIdPath::Sanitize(userId.value_or(std::string()));
 }
 
 std::string WorldSaveService::ChunkKey(int x, int z) { return std::to_string(x) + "_" + std::to_string(z); }

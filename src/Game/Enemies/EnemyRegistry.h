@@ -82,14 +82,3 @@ inline constexpr std::string_view Alien = "alien";
 std::optional<std::string> Resolve(const std::string& enemyId, const std::string& templateKey);
 bool IsAlienKind(const std::optional<std::string>& family);
 }  // namespace EnemyFamilyId
-
-// One guard placement inside a spot, handed from world generation to the chunk views.
-struct EnemySpawnData {
-    EnemySpawnData(int id, int spotId, Vec2 localPosition) : id(id), spotId(spotId), localPosition(localPosition) {}
-
-    const int id;
-    const int spotId;
-    const Vec2 localPosition;
-    const DravikFixedEncounter* fixedEncounter = nullptr;
-    int fixedLevel = 0;
-};

@@ -1,6 +1,11 @@
 #include "Game/Resources/ResourcePointView.h"
 
+#include <cmath>
+
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Dravik/GameAssetPaths.h"
+#include "Game/Resources/HarvestProgressBarView.h"
 #include "Game/Resources/ResourceHost.h"
 #include "Game/WorldGen/ChunkData.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
@@ -16,8 +21,8 @@ bool IsCrystal(GameResourceType type) {
 
 }  // namespace
 
-ResourcePointView& ResourcePointView::Create(IViewsPool& viewsPool, IResourceHost& host,
-                                             const ResourcePointData& data) {
+ResourcePointView& ResourcePointView::Create(IViewsPool& viewsPool, IResourceHost& host, const ResourcePointData& data,
+                                             SceneObject* hudContainer) {
     int sizeIndex = data.ResolvedSize(host.WorldTier());
     SceneObject* object = viewsPool.Take(ResourceCatalog::PointTemplatePath(data.type, sizeIndex));
     // A template authored as a bare model gets its view here.
@@ -39,13 +44,73 @@ ResourcePointView& ResourcePointView::Create(IViewsPool& viewsPool, IResourceHos
     view->viewsPool = &viewsPool;
     view->harvestingRefCount = 0;
     view->progress = 0;
+    view->progressBar.Reset();
+    view->sparksFx.Reset();
+    if (hudContainer) {
+        if (SceneObject* barObject = viewsPool.Take(GameAssetPaths::HarvestProgressBar)) {
+            barObject->SetParent(hudContainer, false);
+            if (auto* bar = barObject->GetComponent<HarvestProgressBarView>()) {
+                bar->SetTarget(&host.HostTransform(), {data.localPosition.x, ProgressBarHeight, data.localPosition.y});
+                bar->SetProgress(0);
+                bar->SetVisible(false);
+                view->progressBar = bar;
+            } else {
+                viewsPool.Release(GameAssetPaths::HarvestProgressBar, barObject);
+            }
+        }
+    }
     return *view;
 }
 
-void ResourcePointView::BeginHarvesting() { ++harvestingRefCount; }
+void ResourcePointView::BeginHarvesting() {
+    if (++harvestingRefCount == 1) SetHighlight(true);
+}
 
 void ResourcePointView::EndHarvesting() {
-    if (harvestingRefCount > 0) --harvestingRefCount;
+    if (harvestingRefCount == 0) return;
+    if (--harvestingRefCount == 0) SetHighlight(false);
+}
+
+void ResourcePointView::SetProgress(float progress01) {
+    progress = progress01;
+    if (auto* bar = progressBar.Get()) bar->SetProgress(progress01);
+}
+
+void ResourcePointView::SetHighlight(bool on) {
+    if (auto* bar = progressBar.Get()) bar->SetVisible(on);
+    if (!on) {
+        StopSparks();
+        return;
+    }
+    if (sparksFx || !viewsPool || !host) return;
+    sparksTemplate = GameAssetPaths::SparksFxForResourceSize(size);
+    SceneObject* fx = viewsPool->Take(sparksTemplate);
+    if (!fx) return;
+    fx->SetParent(&host->HostTransform(), false);
+    fx->SetLocalPosition(Object().LocalPosition());
+    // Sparks fly towards the vehicle that grinds the point.
+    if (SceneObject* hero = host->HeroTransform()) {
+        Vec3 to = hero->Position() - fx->Position();
+        if (to.x * to.x + to.z * to.z > 0.0001f)
+            fx->SetRotation(Math::Euler({0, std::atan2(to.x, to.z) * 180.0f / Math::Pi, 0}));
+    }
+    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
+    sparksFx = fx;
+}
+
+void ResourcePointView::StopSparks() {
+    SceneObject* fx = sparksFx.Get();
+    sparksFx.Reset();
+    if (!fx) return;
+    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Stop(true);
+    if (viewsPool) viewsPool->Release(sparksTemplate, fx);
+}
+
+void ResourcePointView::ReleaseProgressBar() {
+    StopSparks();
+    if (auto* bar = progressBar.Get(); bar && viewsPool)
+        viewsPool->Release(GameAssetPaths::HarvestProgressBar, &bar->Object());
+    progressBar.Reset();
 }
 
 float ResourcePointView::AddProgress(float delta) { return host ? host->AddProgress(resourceId, delta) : 0; }

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "GameCore/WorldEntityQuery.h"
 
+class HarvestProgressBarView;
 class IResourceHost;
 class IViewsPool;
 struct ResourcePointData;
@@ -18,8 +20,10 @@ public:
     static constexpr float HarvestRadius = 1.8f;
     static constexpr float ProgressBarHeight = 3.0f;
 
-    // Takes the point's template from the pool and places it under the host at the point's local position.
-    static ResourcePointView& Create(IViewsPool& viewsPool, IResourceHost& host, const ResourcePointData& data);
+    // Takes the point's template from the pool and places it under the host at the point's local position, with a
+    // hidden progress bar in the HUD container (none: no bar).
+    static ResourcePointView& Create(IViewsPool& viewsPool, IResourceHost& host, const ResourcePointData& data,
+                                     SceneObject* hudContainer = nullptr);
 
     SceneObject& Transform() const override { return Object(); }
     GameResourceType ResourceType() const override { return resourceType; }
@@ -27,8 +31,8 @@ public:
     float Radius() const override { return HarvestRadius; }
     void BeginHarvesting() override;
     void EndHarvesting() override;
-    // Shown on the progress bar, which the interface layer attaches.
-    void SetProgress(float progress01) override { progress = progress01; }
+    // Shown on the progress bar.
+    void SetProgress(float progress01) override;
     float AddProgress(float delta) override;
     void CompleteHarvest() override;
 
@@ -37,6 +41,10 @@ public:
     float ShownProgress() const { return progress; }
     // The pool key of the view.
     std::string TemplateId() const;
+    // Stops the sparks at once and gives the progress bar back; when the point is completed or its chunk unloads.
+    void ReleaseProgressBar();
+    HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
+    SceneObject* SparksFx() const { return sparksFx.Get(); }
 
     int resourceId = 0;
     int spotId = 0;
@@ -50,6 +58,12 @@ public:
     IViewsPool* viewsPool = nullptr;
 
 private:
+    void SetHighlight(bool on);
+    void StopSparks();
+
     int harvestingRefCount = 0;
     float progress = 0;
+    Ref<HarvestProgressBarView> progressBar;
+    Ref<SceneObject> sparksFx;
+    std::string sparksTemplate;
 };

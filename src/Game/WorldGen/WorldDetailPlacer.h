@@ -22,6 +22,7 @@ class ZoneWallField;
 struct DetailTemplate {
     std::string assetId;                // stable identifier, part of every placed detail's id
     float obstacleFootprintRadius = 0;  // of the static obstacle on the template or a child; 0 when none
+    std::string address;                // where the chunk view loads the scene template from
 };
 
 // Loads a detail template by address; none when it cannot be loaded.

@@ -8,6 +8,7 @@
 #include "App/SaveFixture.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Storage/Zip.h"
+#include "Game/Chunks/WorldSaveService.h"
 #include "LogGuard.h"
 #include "Vantle/Json/JsonUtils.h"
 
@@ -194,4 +195,8 @@ TEST(CloudSavePaths, UserIdsNeverLeaveTheUsersFolder) {
     EXPECT_EQ(CloudSavePaths::SanitizeUserId(".."), "__");
     EXPECT_EQ(CloudSavePaths::ProfilePath("", true), std::filesystem::path("/data/Users/local.bin"));
     EXPECT_EQ(CloudSavePaths::IndexPath("7", false), std::filesystem::path("/data/Users/7/chunks_index.json"));
+    // The world save names its folder by the same rule, so a profile and its world always sit side by side and a
+    // delete of the world never climbs out of the users' folder.
+    for (std::string id : {"", ".", "..", "a/../b", "x:y"})
+        EXPECT_EQ(CloudSavePaths::WorldFolder(id).filename().string(), WorldSaveService::SanitizeUserId(id)) << id;
 }

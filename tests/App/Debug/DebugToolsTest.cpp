@@ -9,14 +9,19 @@
 #include "App/Debug/WorldLoadDiagnostics.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Layers.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Label.h"
+#include "Engine/Ui/RectTransform.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
@@ -40,13 +45,13 @@ protected:
         AssetPaths::SetRoot(previousRoot);
     }
 
-    // The colour of the pixel that shows a world position.
+    // The colour of the pixel that shows a world position (north up).
     std::array<uint8_t, 3> PixelAt(Vec2 world) const {
         const Texture& texture = harness->MapTexture();
         float size = static_cast<float>(harness->World()->config.WorldSize());
         int x = static_cast<int>(std::nearbyint(world.x / size * texture.Width()));
         int z = static_cast<int>(std::nearbyint(world.y / size * texture.Width()));
-        const uint8_t* p = &texture.pixels[(z * texture.Width() + x) * 4];
+        const uint8_t* p = &texture.pixels[((texture.Height() - 1 - z) * texture.Width() + x) * 4];
         return {p[0], p[1], p[2]};
     }
 
@@ -139,4 +144,35 @@ TEST_F(DebugTabs, StartOnTheSecondTabWithItsButtonGreyedOut) {
     EXPECT_FALSE(tabs.tabContents[1]->ActiveSelf());
     tabs.SetCurrentTab(7);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(tabs.tabButtons[i]->Interactable() && !tabs.tabContents[i]->ActiveSelf());
+}
+
+TEST(MapTestScreen, ShowsThePaintedMapAndItsLegend) {
+    EngineOptions options;
+    options.assets = AssetPaths::DefaultRoot();
+    options.headless = true;
+    options.silent = true;
+    std::string error;
+    ASSERT_TRUE(Engine::Start(options, error)) << error;
+    SceneObject* ui = SceneObject::Create("UI");
+    ui->SetLayer(Layers::Ui);
+    ui->AddComponent<RectTransform>();
+    ui->AddComponent<Canvas>();
+    SceneObject* screen = AssetStore::Instantiate("Debug/MapTest", ui);
+    ASSERT_NE(screen, nullptr);
+    TempFolder folder;
+    std::ostringstream out;
+    ScriptDriver driver{DriveHooks{}, out};
+    std::istringstream script("wait 0.2\nshot " + (folder / "map.png").string() + "\n");
+    EXPECT_TRUE(driver.Run(script));
+    EXPECT_NE(screen->GetComponent<MapGenTestHarness>()->World(), nullptr);
+    EXPECT_TRUE(screen->Find("Legend")->GetComponent<Label>()->Text().starts_with("seed="));
+    Engine::Shutdown();
+    auto bytes = Storage::ReadBytes(folder / "map.png");
+    ASSERT_TRUE(bytes.Ok());
+    auto image = Image::Decode(*bytes, error);
+    ASSERT_TRUE(image) << error;
+    // The middle of the map is the main outpost's plain ground, never the dark backdrop.
+    Color middle = image->At(image->width / 2, image->height / 4);
+    EXPECT_GT(middle.g, 0.2f);
+    if (const char* keep = std::getenv("DRAVIK_KEEP_SHOTS")) std::filesystem::copy_file(folder / "map.png", keep);
 }

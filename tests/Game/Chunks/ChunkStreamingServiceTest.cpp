@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -155,6 +157,7 @@ struct StandingEnemy : IEnemy {
     const EnemyDefinition* Definition() const override { return nullptr; }
     void TakeDamage(float) override {}
     void BeginZoneHarvestHit() override {}
+    void EndZoneHarvestHit() override {}
 };
 
 template <typename T>
@@ -184,7 +187,14 @@ TEST_F(Streaming, EntityQueriesListEveryLoadedChunkOnceAFrameInTheLoadedOrder) {
     EXPECT_EQ(service.ResourcePointViews(), (std::vector<ResourcePointView*>{b, a}));
     EXPECT_EQ(service.GetAllLooseResourceViews(), std::vector<LooseResourceView*>{piece});
     EXPECT_EQ(service.GetActiveEnemies(), std::vector<IEnemy*>{&enemy});
-    EXPECT_TRUE(service.GetAllWallPassageViews().empty());
+    // The closed wall passages of the loaded chunks, in the loaded map's order.
+    std::map<ChunkCoord, ChunkView*> loaded;
+    for (int z = 2; z <= 4; ++z)
+        for (int x = 2; x <= 4; ++x) loaded[{x, z}] = service.TryGetLoadedChunk({x, z});
+    std::vector<WallPassageObstacleView*> passages;
+    for (const auto& [coord, view] : loaded)
+        passages.insert(passages.end(), view->wallPassageViewsList.begin(), view->wallPassageViewsList.end());
+    EXPECT_EQ(service.GetAllWallPassageViews(), passages);
 
     // Spawned later in the frame: listed from the next frame on, in the same list object.
     auto* c = Spawn<ResourcePointView>(first);

@@ -38,6 +38,7 @@ struct Host : IResourceHost {
     std::vector<LooseResourceView*> collected;
 
     SceneObject& HostTransform() const override { return *object; }
+    SceneObject* HeroTransform() const override { return nullptr; }
     int WorldTier() const override { return worldTier; }
     float AddProgress(int id, float delta) override { return progress[id] = std::min(1.0f, progress[id] + delta); }
     void CompleteHarvest(ResourcePointView& point) override { completed.push_back(&point); }

@@ -64,9 +64,9 @@
 #include "GameCore/BalanceResources.h"
 #include "GameCore/JsonConfigLoader.h"
 #include "GameCore/Loc.h"
-#include "GameCore/SaveRequests.h"
 #include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/ResourcesLoadRetry.h"
+#include "GameCore/SaveRequests.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/Ui/CommonControls.h"
@@ -1045,11 +1045,11 @@ void TheGame::OpenBaseSetupWindow() {
         Vec3 logical = world->anchor->LogicalPosition();
         nearest = NearestActiveBaseSiteId({logical.x, logical.z});
     }
-    BaseSetupWindow::Create(found.get(),
-                            {world->baseBuildingService.Get(),
-                             world->buildingRegistry ? &*world->buildingRegistry : nullptr, inventory,
-                             world->population.get(), setup.viewsPool, world->vipBonus.Get(), world->storage.get()},
-                            nearest);
+    BaseSetupWindow::Create(
+        found.get(),
+        {world->baseBuildingService.Get(), world->buildingRegistry ? &*world->buildingRegistry : nullptr, inventory,
+         world->population.get(), setup.viewsPool, world->vipBonus.Get(), world->storage.get()},
+        nearest);
 }
 
 void TheGame::OpenWorldMapWindow() { ResolveUiTemplate(GameUiKeys::WorldMapWindow); }

@@ -8,7 +8,6 @@
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Assets/Settings.h"
 #include "Engine/Core/Log.h"
-#include "GameCore/UiSounds.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Routine.h"
@@ -16,6 +15,7 @@
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Game/Bases/PlayContracts.h"
+#include "GameCore/UiSounds.h"
 #include "Vantle/Engine/IAssetProvider.h"
 
 namespace {

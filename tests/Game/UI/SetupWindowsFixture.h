@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "../../Vantle/Engine/AppFixture.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "GameCore/Loc.h"
 #include "GameCore/SaveRequests.h"
 #include "GameCore/UiSounds.h"
+#include "GameCore/UiTemplateConfig.h"
 #include "TempFolder.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -51,8 +53,12 @@ protected:
         TemplateFields::ReloadPalette();
     }
 
-    const Template* WindowTemplate(const std::string& name) {
-        return provider->Load<Template>("Game/Prefabs/UI/Windows/" + name + ".prefab").get();
+    // The window's template as play finds it: through its key in the shipped interface registry.
+    const Template* WindowTemplate(const std::string& key) {
+        if (!uiTemplates) uiTemplates = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig");
+        std::optional<std::string> address = uiTemplates ? uiTemplates->Resolve(key) : std::nullopt;
+        EXPECT_TRUE(address) << key;
+        return address ? provider->Load<Template>(*address).get() : nullptr;
     }
     static Label* LabelAt(SceneObject* root, const std::string& path) {
         SceneObject* o = root->Find(path);
@@ -78,4 +84,5 @@ protected:
     std::unique_ptr<ViewsPool> pool;
     std::vector<std::string> sounds;
     std::vector<SaveTrigger> saves;
+    std::optional<UiTemplateConfig> uiTemplates;
 };

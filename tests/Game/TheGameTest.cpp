@@ -19,9 +19,12 @@
 #include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
 #include "Game/TheGame.h"
+#include "Game/UI/BaseSetupWindow.h"
+#include "Game/UI/DravikSetupWindow.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/GameplayPause.h"
 #include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
@@ -263,4 +266,32 @@ TEST_F(Session, UpgradeKitsReportTheChassisWithoutALineAndRefuseUnknownLines) {
     EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "upgraded saw 1"), sink.calls.end());
     EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "upgraded  2"), sink.calls.end());
     EXPECT_EQ(game.DravikLevel(), 7);
+}
+
+TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForASave) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    Frames(3);
+    game.OpenBaseSetupWindow();
+    SceneObject* bases = Scene::Find("BaseSetupWindow");
+    ASSERT_TRUE(bases);
+    auto* baseWindow = bases->GetComponent<BaseSetupWindow>();
+    EXPECT_EQ(baseWindow->SelectedSiteId(), "MainOutpost");  // the active base nearest to the vehicle
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    baseWindow->Dispose();
+
+    game.OpenDravikSetupWindow();
+    SceneObject* vehicle = Scene::Find("DravikSetupWindow");
+    ASSERT_TRUE(vehicle);
+    auto* vehicleWindow = vehicle->GetComponent<DravikSetupWindow>();
+    EXPECT_TRUE(GameplayPause::IsPaused());
+    inventory.Add("Iron", 160);
+    int before = saveRequests;
+    vehicle->Find("Panel/Content/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
+    vehicleWindow->OnInstallOrUpgradeClicked();
+    EXPECT_EQ(game.Loadout()->CurrentTier("thresher"), 2);
+    EXPECT_EQ(saveRequests, before + 1);
+    vehicleWindow->Dispose();
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    Frames(1);
 }

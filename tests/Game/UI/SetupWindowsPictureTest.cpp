@@ -167,3 +167,32 @@ TEST_F(SetupWindowsPicture, TheConstructionWindowFitsBothScreens) {
         Frames(1);
     }
 }
+
+TEST_F(SetupWindowsPicture, EveryTemplateTheWindowsTakeFromThePoolIsShipped) {
+    std::vector<std::string> addresses{PriceItemPanel::TemplateAddress,
+                                       BuildingButton::TemplateAddress,
+                                       BaseTabButton::TemplateAddress,
+                                       ConstructionCostItemPanel::TemplateAddress,
+                                       ConstructionWindow::CompletedStageAddress,
+                                       ConstructionWindow::CurrentStageAddress,
+                                       ConstructionWindow::LaterStageAddress,
+                                       PriceItemPanel::EnergyIcon,
+                                       PriceItemPanel::PopulationIcon,
+                                       PriceItemPanel::BitsIcon};
+    for (int i = 0; i < GameResourceTypeCount; ++i)
+        addresses.push_back(ResourceCatalog::IconTemplatePath(static_cast<GameResourceType>(i)));
+    for (const BuildingLine& line : buildings.lines) {
+        addresses.push_back(line.iconTemplatePath.value_or("<no icon of " + line.lineId.value_or("?") + ">"));
+        addresses.push_back(
+            line.buildKitIconTemplatePath.value_or("<no kit icon of " + line.lineId.value_or("?") + ">"));
+    }
+    addresses.push_back(KillBonusStatCatalog::IconTemplatePathForLine(std::nullopt).value_or("<no chassis icon>"));
+    for (const ModuleLine& line : *modules.lines)
+        addresses.push_back(
+            KillBonusStatCatalog::IconTemplatePathForLine(line.lineId).value_or("<no icon of " + line.lineId + ">"));
+    for (const std::string& address : addresses) {
+        SceneObject* view = pool->Take(address);  // throws for a template that cannot be had
+        ASSERT_TRUE(view) << address;
+        pool->Release(address, view);
+    }
+}

@@ -197,9 +197,11 @@ private:
     void CreateColonists();
     void SpawnZoneContent();
     void InitController();
+    void CreateAlienShip();
     void CreateVehicleEffects();
     void SetUpFollowCamera();
     void InitPickup();
+    void CreateCrashedUfo();
     void AttachModules();
     void FinishStart();
     // The template of an interface key, or none with an error naming the address.

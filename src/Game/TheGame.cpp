@@ -1086,6 +1086,8 @@ HeroHealth* TheGame::Health() const { return world->heroHealth.Get(); }
 
 IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.Get(); }
 
+const WorldConfig* TheGame::Config() const { return world->Config(); }
+
 // --- Windows ---
 
 void TheGame::OpenConstructionWindow(ConstructionSite*) {

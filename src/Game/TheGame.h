@@ -33,6 +33,7 @@ class IGameInventory;
 class Random;
 class WorldSaveService;
 class HeroHealth;
+struct WorldConfig;
 class ConstructionSite;
 class Template;
 struct QuestWorldSnapshot;
@@ -171,6 +172,8 @@ public:
     DravikLoadout* Loadout() const { return loadout.get(); }
     HeroHealth* Health() const;
     IWorldEntityQuery* EntityQuery() const;
+    // The world settings the session runs on; none before they are loaded.
+    const WorldConfig* Config() const;
 
 protected:
     void OnCreate() override;

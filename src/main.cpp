@@ -5,10 +5,10 @@
 #include <regex>
 
 #include "App/AppVersion.h"
-#include "App/DemoScene.h"
+#include "App/Shell/AppExit.h"
+#include "App/Shell/AppLaunch.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Platform/DataFolder.h"
 #include "Engine/Runtime/Engine.h"
 
 namespace {
@@ -47,13 +47,9 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "dravik: --window takes WIDTHxHEIGHT, such as 540x960\n");
         return 2;
     }
-    auto folder = DataFolder::Resolve(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
-    if (folder.empty()) {
-        fmt::print(stderr, "dravik: no data folder: set HOME or pass --data-dir\n");
-        return 1;
-    }
     std::string error;
-    auto lock = DataFolderLock::Acquire(folder, error);
+    auto lock = AppLaunch::TakeDataFolder(
+        dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir), error);
     if (!lock) {
         fmt::print(stderr, "dravik: {}\n", error);
         return 1;
@@ -67,8 +63,11 @@ int main(int argc, char** argv) {
         Engine::Shutdown();
         return 1;
     }
-    DemoScene::Build();
-    Engine::Run();
+    int status = 1;
+    if (AppLaunch::LoadBootScene()) {
+        Engine::Run();
+        status = AppExit::Status();
+    }
     Engine::Shutdown();
-    return 0;
+    return status;
 }

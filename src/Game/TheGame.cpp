@@ -176,12 +176,20 @@ void TheGame::OnCreate() {
 
 void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
-    // The HUD lives on the interface layer, outside this object, and holds the session's services.
-    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
-    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
-    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();
     VantleBehaviour::OnDestroy();
+}
+
+void TheGame::ReleaseInterface() {
+    // The HUD, the toasts and the fader live on the interface layers, outside this object, and hold the session's
+    // services.
+    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
+    world->gameUI = nullptr;
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
+    world->upgradeFxPopup = nullptr;
+    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    world->screenFader = nullptr;
 }
 
 void TheGame::Init(TheGameSetup given) {

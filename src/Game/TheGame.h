@@ -69,6 +69,9 @@ struct TheGameSetup {
     bool basesFeatureUnlocked = false;
     VipGamePerks initialVipPerks;
     float initialVipWarmUpMinutes = 0;
+    // Services the session keeps alive while it exists. Its views go back to the views pool when they are destroyed,
+    // also while the application shuts down and has already given the pool up.
+    std::vector<std::shared_ptr<void>> keepAlive;
 };
 
 // What the developer driver's state line shows of the running session.
@@ -207,6 +210,7 @@ private:
     void CreateCrashedUfo();
     void AttachModules();
     void FinishStart();
+    void ReleaseInterface();
     // The template of an interface key, or none with an error naming the address.
     std::shared_ptr<const Template> ResolveUiTemplate(const char* key) const;
 

@@ -7,6 +7,7 @@
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/TheApp.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
@@ -44,8 +45,9 @@ public:
     }
 };
 
-// The active configuration, which the root provides; none in tests without a root.
+// The root's configuration; without a root (in tests) the override or the default asset.
 std::shared_ptr<const AppConfig> ActiveConfig() {
+    if (TheApp* app = TheApp::instance()) return app->sharedAppConfig();
     if (ActiveGameConfigOverride::value) return ActiveGameConfigOverride::value;
     return AppConfig::LoadDefault();
 }
@@ -116,7 +118,11 @@ void GameFeature::OnAppInitialized() {
         setup.assetProvider = dynamic_cast<IAssetProvider*>(shared->services().assetProvider.get());
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
     }
-    if (config) setup.gameConfig = config->gameConfig;
+    if (config) {
+        setup.gameConfig = config->gameConfig;
+        setup.uiTemplateConfig = &config->gameUiTemplateConfig;
+    }
+    activeConfig = config;
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;

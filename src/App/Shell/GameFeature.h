@@ -20,6 +20,7 @@
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class TheGame;
+struct AppConfig;
 class WorldSaveService;
 class CompositeGameProgressSink;
 class Random;
@@ -115,6 +116,7 @@ private:
 
     std::unique_ptr<EventMessenger> events;
     IAppFeatureProvider* features = nullptr;
+    std::shared_ptr<const AppConfig> activeConfig;  // the session reads its registry from here
     Ref<TheGame> gameRoot;
     std::unique_ptr<WorldSaveService> worldSaves;
     std::unique_ptr<CompositeGameProgressSink> progressSink;

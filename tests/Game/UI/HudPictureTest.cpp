@@ -38,6 +38,7 @@
 #include "GameCore/Loc.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
+#include "ShippedUiTemplates.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -66,7 +67,7 @@ protected:
         KillBonusStatCatalog::Configure(&balance, nullptr, "Balance/Dravik");
         Clock::UseVirtual(638000000000000000);
         Loc::SetService(&localization);
-        registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig").value_or(UiTemplateConfig{});
+        registry = LoadUiTemplates().value_or(UiTemplateConfig{});
     }
     void TearDown() override {
         Clock::UseReal();

@@ -13,6 +13,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
+#include "Game/Bases/PlayContracts.h"
 #include "Game/Dravik/DravikModule.h"
 #include "Game/WorldGen/WorldConfig.h"
 
@@ -42,7 +43,7 @@ struct DravikControllerSetup {
     UiJoystick* joystick = nullptr;
 };
 
-class DravikController : public Component, public IDravikControllerTuning {
+class DravikController : public Component, public IDravikControllerTuning, public IVehicleBody {
 public:
     static constexpr float MoveSpeedMetersPerSecond = 8.333334f;
     static constexpr float turnSpeedDegPerSec = 180;
@@ -56,7 +57,7 @@ public:
     // Keeps the collaborators, makes the movement strategy and binds the "Move" action.
     void Init(const DravikControllerSetup& setup);
 
-    float Radius() const { return radius; }
+    float Radius() const override { return radius; }
     void SetRadius(float value) override { radius = value; }
     bool IsSteering() const { return isSteering; }
     // At least 0.5 m/s.

@@ -1,15 +1,21 @@
-// What modules, turrets and the vehicle see of an enemy (IEnemy), and the registry of enemy bodies in the scene:
-// every enabled EnemyView is in one shared list, in order of enabling, which the contact rules and the vehicle's
-// step walk.
-// Rule: a body joins the list when it is enabled and leaves when it is disabled, so the list holds no pooled body.
+// What modules, turrets and the vehicle see of an enemy (IEnemy), and the body of one enemy in the world
+// (EnemyView): its combat numbers, a four-state behaviour around the spot that it guards (idle, chase, attack,
+// return), its steps through the world and the crowd, its hit-point bar and sparks, and the hand-back of its death
+// to the chunk that owns it. Every enabled body is in one shared list, in order of enabling, which the contact rules,
+// the crowd pass and the vehicle's step walk.
+// Rule: a body joins the list when it is enabled and leaves when it is disabled, so the list holds no pooled body;
+// the owning chunk calls Init after every take from the pool, and the host, never the body, releases it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/Routine.h"
 #include "Game/Progression/KillBonusStat.h"
 
 struct EnemyDefinition;
@@ -17,6 +23,15 @@ class SceneObject;
 class IEnemyHost;
 class HeroHealth;
 class LavaField;
+class MountainField;
+class IWorldOrigin;
+struct WorldConfig;
+class DravikController;
+class Animator;
+class IEnemyMovementStrategy;
+class IEnemySecondaryAttack;
+class IEnemyRoamingBehavior;
+class IUnitHud;
 
 class IEnemy {
 public:
@@ -30,22 +45,76 @@ public:
     virtual void TakeDamage(float amount) = 0;
     // A harvesting zone starts touching it.
     virtual void BeginZoneHarvestHit() = 0;
+    // A harvesting zone stops touching it.
+    virtual void EndZoneHarvestHit() = 0;
 };
 
-// The body of an enemy in the scene: its definition, its hit points and whether it is dead, and its link to the
-// chunk that spawned it (the spot it guards and its spawn record), as the contact rules and its chunk read them.
+// The hit points and timers of one enemy life; a new one is made on every Init.
+class EnemyCombatCore {
+public:
+    EnemyCombatCore(float maxHp, float aggroRadius, float deaggroMultiplier)
+        : CurrentHp(maxHp), MaxHp(maxHp), AggroRadius(aggroRadius), DeaggroDistance(aggroRadius * deaggroMultiplier) {}
+
+    // True exactly when this call killed; a dead core ignores damage. Every hit pauses regeneration.
+    bool ApplyDamage(float amount, float regenPauseSeconds);
+    // Counts the pause down, or regenerates the fraction of the maximum per second up to the maximum.
+    void TickRegen(float fractionPerSecond, float deltaTime);
+    // True once the cooldown has run out.
+    bool TickAttackCooldown(float deltaTime) {
+        attackTimer -= deltaTime;
+        return attackTimer <= 0;
+    }
+    void ResetAttackCooldown(float attacksPerSecond) { attackTimer = 1 / attacksPerSecond; }
+    void ResetAttackCooldownSeconds(float period) { attackTimer = period; }
+    bool IsWithinAggroRange(float distance) const { return distance <= AggroRadius; }
+    bool IsBeyondDeaggroRange(float distance) const { return distance > DeaggroDistance; }
+
+    float CurrentHp;
+    const float MaxHp;
+    bool IsDead = false;
+    const float AggroRadius;
+    const float DeaggroDistance;
+    float attackTimer = 0;
+    float regenPauseTimer = 0;
+};
+
 class EnemyView : public Component, public IEnemy {
 public:
+    enum class AiState { Idle = 0, Chase = 1, Attack = 2, Returning = 3 };
+
+    static constexpr float spotWanderRadius = 30;
+    static constexpr float idleRetargetMin = 3;
+    static constexpr float idleRetargetMax = 5;
+    static constexpr float groundHeight = 0.6f;
+    static constexpr float chaseLeashDistance = 200;
+    static constexpr float loseSightSeconds = 8;
+    static constexpr float returnArriveThreshold = 1;
+    static constexpr float turnSpeedDegreesPerSecond = 720;
+    static constexpr float regenPercentPerSecond = 0.05f;
+    static constexpr float regenPauseSeconds = 10;
+    static constexpr float speedDampTime = 0.15f;
+    static constexpr float aiSuspendDistance = 100;
+    static constexpr float hudCullDistance = 70;
+    static constexpr float hudRevealDistance = 55;
+    static constexpr float sinkDepth = 6;
+    static constexpr int idleWanderRerollAttempts = 8;
+    static constexpr const char* UnitHudTemplate = "Game/Prefabs/UI/UnitHud.prefab";
+
+    EnemyView();
+    ~EnemyView() override;
+
+    void Describe(Fields& fields) override { fields("dieAnimationSeconds", dieAnimationSeconds); }
+
     // The enabled bodies in order of enabling.
     static const std::vector<EnemyView*>& ActiveBodies() { return activeBodies; }
 
     // Called by the owning chunk right after it takes the body from the pool and puts it under the chunk. An aggro
-    // radius of 0 or less means the definition's.
+    // radius of 0 or less means the definition's. The definition must outlive the body's life.
     void Init(const EnemyDefinition* def, HeroHealth* heroHealth, SceneObject* heroTransform, IEnemyHost* owner,
               Vec2 spawnLocal, Vec2 spotCenterLocal, float hpMultiplier, float damageMultiplier,
               KillBonusStat bonusStat, float bonusAmount, int spotId, const LavaField* lava, float aggroRadius,
               float deaggroMultiplier, int enemySpawnId, int level);
-    // Hands a roaming body to another chunk, keeping its world position.
+    // Hands a roaming body to another chunk, keeping its world position; the lava field stays.
     void Reparent(IEnemyHost& newHost);
     // The spot kept this living guard across a regeneration under a new spawn id.
     void RetargetSpawn(int enemySpawnId) { EnemySpawnId = enemySpawnId; }
@@ -53,19 +122,54 @@ public:
     void NotifyKilled() { Died.Raise(this); }
 
     SceneObject& Transform() const override { return Object(); }
-    bool IsDead() const override { return isDead; }
-    bool IsAttacking() const override { return false; }
+    bool IsDead() const override { return combat && combat->IsDead; }
+    bool IsAttacking() const override { return !IsDead() && state == AiState::Attack; }
+    bool IsAware() const { return !IsDead() && (state == AiState::Chase || state == AiState::Attack); }
+    // An alien kind while the host says aliens are at peace.
     bool IsPeacefulWithPlayer() const override;
     const EnemyDefinition* Definition() const override { return definition; }
-    // A killing blow hands the death to the host: the roamer's units, the rewards, the release.
+    // Ignored when dead or peaceful; a killing blow hands the death to the host.
     void TakeDamage(float amount) override;
-    void BeginZoneHarvestHit() override {}
+    void BeginZoneHarvestHit() override;
+    void EndZoneHarvestHit() override;
 
     IEnemyHost* Host() const { return host; }
-    float CurrentHp() const { return currentHp; }
-    float MaxHp() const { return maxHp; }
+    SceneObject* HeroTransform() const { return dravikTransform.Get(); }
+    HeroHealth* GetHeroHealth() const { return dravikHealth.Get(); }
+    IWorldOrigin* WorldOrigin() const { return origin; }
+    const LavaField* Lava() const { return lavaField; }
+    float CurrentHp() const { return combat ? combat->CurrentHp : 0; }
+    float MaxHp() const { return combat ? combat->MaxHp : 0; }
     float EffectiveDamage() const { return effectiveDamage; }
-    float AggroRadius() const { return aggroRadius; }
+    float AggroRadius() const { return combat ? combat->AggroRadius : 0; }
+    AiState State() const { return state; }
+    const EnemyCombatCore* Combat() const { return combat.get(); }
+    IEnemyMovementStrategy* MovementStrategy() const { return movementStrategy.get(); }
+    IEnemyRoamingBehavior* RoamingBehavior() const { return roamingBehavior; }
+    bool MovedThisFrame() const { return movedThisFrame; }
+    bool HudVisible() const { return hudVisible; }
+    // The body's logical (x, z) on the torus; the scene (x, z) without a chunk.
+    Vec2 LogicalPosition() const;
+    // The vehicle controller's radius; 0 without a controller.
+    float DravikRadius() const;
+    // How many lives this body has begun: whoever keeps it across frames compares this.
+    int Life() const { return life; }
+
+    // --- Movement and crowd (public for the contact rules and tests) ---
+    // The point to head for now toward a scene target.
+    Vec3 SteerTarget(Vec3 worldTarget);
+    // One step toward a scene point; sets MovedThisFrame.
+    void MoveToward(Vec3 worldTarget);
+    // Turns toward a horizontal direction at the limited rate.
+    void RotateToward(Vec3 direction);
+    // The scene position pushed out of mountains and static obstacles.
+    Vec3 ApplyWorldSolids(Vec3 scenePosition) const;
+    // The position pushed out of the vehicle's circle on the ground plane.
+    Vec3 ResolveAgainstDravik(Vec3 scenePosition) const;
+    // The crowd pass of one frame for every body; the first late hook of a frame runs it.
+    static void ResolveCrowd();
+    // Forgets which frame the crowd pass ran in (a new scene starts counting again).
+    static void ResetCrowdFrame() { crowdResolvedFrame = -1; }
 
     // The template key the pool takes the body back under.
     std::string prefabId;
@@ -78,24 +182,102 @@ public:
     // Its spawn record's id; -1 for roamers and their units.
     int EnemySpawnId = -1;
     int Level = 1;
-    bool isDead = false;
     Event<EnemyView*> Died;
+    float dieAnimationSeconds = 1.2f;
 
 protected:
-    void OnEnable() override { activeBodies.push_back(this); }
+    void OnEnable() override;
     void OnDisable() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
 
 private:
+    void UpdateState(float dist, float deltaTime);
+    void ExecuteState(float deltaTime);
+    void SetState(AiState next);
+    void IdleStep(float deltaTime);
+    void AttackStep(float deltaTime);
+    Vec3 PickWanderPoint();
+    Vec3 SpotCenterScene() const;
+    Vec3 LocalToScene(Vec3 local) const;
+    bool LavaBlocks(Vec3 scenePosition) const;
+    void CreateHud();
+    void UpdateHudVisibility(float dist);
+    void ShowHp();
+    void ReleaseHud();
+    void StopSparks(bool immediately);
+    void FollowOriginShift(Vec3 delta);
+    void SubscribeOrigin();
+    void UnsubscribeOrigin();
+    Routine DieAfterAnimation();
+    Routine SinkAndDie();
+
+    bool TryPlaceCrowd(Vec2 point);
+    void ResolveDravikOverlap();
+    bool OverlapsImmovableBoss(Vec2 point) const;
+    Vec2 NearestRimClearOfBosses(Vec2 dravikPoint, Vec2 preferredPoint) const;
+    static void SeparateActiveBodies();
+    static void PushActiveBodiesOutOfDravik();
+
+    Ref<HeroHealth> dravikHealth;
+    Ref<SceneObject> dravikTransform;
+    Ref<DravikController> dravikController;
     IEnemyHost* host = nullptr;
-    HeroHealth* dravikHealth = nullptr;
-    SceneObject* dravikTransform = nullptr;
     const LavaField* lavaField = nullptr;
-    Vec2 spotCenter{0, 0};
-    float maxHp = 0;
-    float currentHp = 0;
+    const MountainField* mountainField = nullptr;
+    IWorldOrigin* origin = nullptr;
+    const WorldConfig* config = nullptr;
+    std::unique_ptr<IEnemyMovementStrategy> movementStrategy;
+    Animator* animator = nullptr;
+    Ref<Component> animatorAlive;  // tells whether the animator above still exists
+    bool hasSpeedParam = false, hasAttackParam = false, hasDieParam = false;
+    bool movedThisFrame = false;
+    int avoidLockId = 0;
+    float avoidLockSign = 0;
+    bool isAlienFamily = false;
+    AiState state = AiState::Idle;
+    Vec3 spotCenterLocal{0, groundHeight, 0};
+    Vec3 idleTargetLocal{0, groundHeight, 0};
+    float idleRetargetTimer = 0;
+    float chaseTimer = 0;
     float effectiveDamage = 0;
-    float aggroRadius = 0;
-    float deaggroDistance = 0;
+    std::unique_ptr<EnemyCombatCore> combat;
+    Ref<SceneObject> hud;
+    IUnitHud* hudBar = nullptr;
+    int zoneHarvestHitRefCount = 0;
+    Ref<SceneObject> sparksFx;
+    std::string sparksAddress;
+    bool hudVisible = false;
+    std::vector<IEnemySecondaryAttack*> secondaryAttacks;
+    bool secondaryAttacksFound = false;
+    IEnemyRoamingBehavior* roamingBehavior = nullptr;
+    bool roamingBehaviorFound = false;
+    // The sinking body's path, moved with origin shifts.
+    Vec3 sinkStart{0}, sinkEnd{0};
+    int originShiftId = 0;
+    IWorldOrigin* subscribedOrigin = nullptr;
+    int life = 0;
 
     static inline std::vector<EnemyView*> activeBodies;
+    static inline int64_t crowdResolvedFrame = -1;
+};
+
+// The two kinds of enemy extras that a body drives: secondary attacks (ticked with its behaviour) and a roaming
+// behaviour that replaces the four states.
+class IEnemySecondaryAttack {
+public:
+    virtual ~IEnemySecondaryAttack() = default;
+    // Damage per second before the enemy's damage multiplier, given its melee damage.
+    virtual float BaseDamagePerSecond(float meleeDamage) const = 0;
+    virtual void Init(EnemyView& owner, float damageMultiplier) = 0;
+    virtual void Tick(float deltaTime) = 0;
+};
+
+class IEnemyRoamingBehavior {
+public:
+    virtual ~IEnemyRoamingBehavior() = default;
+    virtual void Init(EnemyView& owner) = 0;
+    virtual void Tick(float deltaTime) = 0;
+    // The body survived a hit.
+    virtual void OnDamaged() = 0;
 };

@@ -12,6 +12,7 @@ struct Target : IEnemy {
     bool IsAttacking() const override { return false; }
     const EnemyDefinition* Definition() const override { return nullptr; }
     void BeginZoneHarvestHit() override {}
+    void EndZoneHarvestHit() override {}
     bool IsDead() const override { return dead; }
     bool IsPeacefulWithPlayer() const override { return peaceful; }
     void TakeDamage(float amount) override { damage += amount; }

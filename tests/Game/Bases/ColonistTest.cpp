@@ -39,6 +39,7 @@ struct Enemy : IEnemy {
     bool IsAttacking() const override { return false; }
     const EnemyDefinition* Definition() const override { return nullptr; }
     void BeginZoneHarvestHit() override {}
+    void EndZoneHarvestHit() override {}
     bool IsDead() const override { return dead; }
     bool IsPeacefulWithPlayer() const override { return false; }
     void TakeDamage(float) override {}

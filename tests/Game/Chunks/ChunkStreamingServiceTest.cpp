@@ -157,6 +157,7 @@ struct StandingEnemy : IEnemy {
     const EnemyDefinition* Definition() const override { return nullptr; }
     void TakeDamage(float) override {}
     void BeginZoneHarvestHit() override {}
+    void EndZoneHarvestHit() override {}
 };
 
 template <typename T>

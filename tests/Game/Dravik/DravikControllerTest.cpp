@@ -31,6 +31,7 @@ struct Enemy : Component, IEnemy {
     const EnemyDefinition* Definition() const override { return nullptr; }
     void TakeDamage(float) override {}
     void BeginZoneHarvestHit() override {}
+    void EndZoneHarvestHit() override {}
 };
 
 struct Query : IWorldEntityQuery {

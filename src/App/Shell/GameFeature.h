@@ -36,6 +36,7 @@ public:
     using VantleBehaviour::Initialize;
     static constexpr float AutosaveIntervalSeconds = 20.0f;
     static constexpr int BasesUnlockResourceGrant = 700;
+    static constexpr const char* BasesFeatureId = "Bases";
 
     GameFeature();
     ~GameFeature() override;
@@ -105,6 +106,7 @@ public:
     float TimeSinceLastSave() const { return timeSinceLastSave; }
 
 protected:
+    void OnCreate() override;
     void LateTick() override;
     void OnPause(bool paused) override;
 
@@ -112,11 +114,14 @@ private:
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();
     void SyncBasesFeatureGate();
+    // Keeps the bases gate in step, and tops up food and water when the bases open.
+    void OnFeatureUnlocked(const IEvent& event);
     std::optional<PlayerProgressSaveData> Snapshot() const;
 
     std::unique_ptr<EventMessenger> events;
     IAppFeatureProvider* features = nullptr;
-    std::shared_ptr<const AppConfig> activeConfig;  // the session reads its registry from here
+    std::shared_ptr<const AppConfig> activeConfig;
+    EventMessenger* unlocksListened = nullptr;  // the session reads its registry from here
     Ref<TheGame> gameRoot;
     std::unique_ptr<WorldSaveService> worldSaves;
     std::unique_ptr<CompositeGameProgressSink> progressSink;

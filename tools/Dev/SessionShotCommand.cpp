@@ -14,6 +14,7 @@
 
 #include "Dev/Command.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/SceneRendering.h"
@@ -127,8 +128,7 @@ int ShootSession(const SessionShotArguments& args) {
         ui->AddComponent<VantleUi>();
         ui->AddComponent<TickDriver>();
         UiTemplateConfig uiTemplates;
-        if (auto text = AssetPaths::ReadText("Game/UiTemplates.json"))
-            TemplateFields::ReadRecord(nlohmann::ordered_json::parse(*text), uiTemplates, "Game/UiTemplates.json");
+        if (auto registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig")) uiTemplates = *registry;
         SceneObject* root = SceneObject::Create("TheGame");
         auto& game = root->AddComponent<TheGame>();
         TheGameSetup setup;

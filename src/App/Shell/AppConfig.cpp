@@ -1,10 +1,6 @@
 #include "App/Shell/AppConfig.h"
 
-#include <nlohmann/json.hpp>
-
-#include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/Settings.h"
-#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Core/Log.h"
 
 void AppConfig::Describe(Fields& fields) {
@@ -20,18 +16,10 @@ std::shared_ptr<const AppConfig> AppConfig::Load(std::string_view settingsPath) 
     auto config = Settings::Load<AppConfig>(settingsPath);
     if (!config) return nullptr;
     if (!config->gameUiTemplates.empty()) {
-        auto text = AssetPaths::ReadText(config->gameUiTemplates);
-        auto json = text ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
-        if (!json.is_object()) {
-            Log::Error("[AppConfig] {}: the game's interface registry is missing or not a JSON object",
-                       config->gameUiTemplates);
-        } else {
-            try {
-                TemplateFields::ReadRecord(json, config->gameUiTemplateConfig, config->gameUiTemplates);
-            } catch (const std::exception& e) {
-                Log::Error("[AppConfig] {}", e.what());
-            }
-        }
+        if (auto registry = Settings::Load<UiTemplateConfig>(config->gameUiTemplates))
+            config->gameUiTemplateConfig = std::move(*registry);
+        else
+            Log::Error("[AppConfig] The game's interface registry Resources/{} was not found", config->gameUiTemplates);
     }
     return std::make_shared<const AppConfig>(std::move(*config));
 }

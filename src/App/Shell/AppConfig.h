@@ -18,9 +18,9 @@ struct AppConfig {
 
     std::string gameId;
     GameConfig gameConfig;
-    // The play session's own registry of interface templates: the file named by the game configuration's
-    // "uiTemplates", read when the configuration loads.
-    std::string gameUiTemplates = "Game/UiTemplates.json";
+    // The play session's own registry of interface templates: the settings asset named by the game
+    // configuration's "uiTemplates", read when the configuration loads.
+    std::string gameUiTemplates = "Game/UiTemplateConfig";
     UiTemplateConfig gameUiTemplateConfig;
     // The meta layer's registry.
     UiTemplateConfig uiTemplateConfig;

@@ -17,6 +17,7 @@
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
 #include "GameCore/PlayContracts.h"
+#include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class TheGame;

@@ -25,6 +25,11 @@ struct SaveConditions;
 // back, and never once the application quits. The registry must outlive the answers.
 SaveConditions ShellSaveConditions(const IAppFeatureProvider& features);
 
+// What follows the second pass: the rewards read and grant game resources through the inventory feature.
+namespace MetaContentComposition {
+void Compose(IAppFeatureProvider& features);
+}  // namespace MetaContentComposition
+
 // A task whose work runs inside Start; a thrown error logs "[Name] Failed: reason" and fails the task.
 class StartupTask : public TaskBase {
 public:

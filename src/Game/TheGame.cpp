@@ -13,7 +13,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Input/InputActions.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneRendering.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/BaseBuildingBalanceConfig.h"
@@ -26,8 +28,8 @@
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/WorldSaveService.h"
-#include "Game/Dravik/DravikBossRewardService.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
+#include "Game/Dravik/DravikBossRewardService.h"
 #include "Game/Dravik/DravikBreakdownEffect.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikDustEffect.h"
@@ -44,6 +46,8 @@
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePickupCollector.h"
+#include "Game/UI/GameUIView.h"
+#include "Game/UI/WorldMapService.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
@@ -61,6 +65,9 @@
 #include "GameCore/ResourcesLoadRetry.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/Ui/CommonControls.h"
+#include "Vantle/Engine/Ui/UiLayerId.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 
 REGISTER_COMPONENT(TheGame);
 
@@ -113,6 +120,8 @@ struct TheGameWorld {
     Ref<DravikController> controller;
     Ref<DravikDustEffect> dustEffect;
     std::unique_ptr<AddressedInstanceStore> instances;
+    std::unique_ptr<WorldMapService> worldMapService;
+    Ref<GameUIView> gameUI;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -158,6 +167,9 @@ void TheGame::OnCreate() {
 }
 
 void TheGame::OnDestroy() {
+    if (world->worldMapService) world->worldMapService->Dispose();
+    // The HUD lives on the interface layer, outside this object, and holds the session's services.
+    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
     AddressedTemplateLoader::ReleaseAll();
     VantleBehaviour::OnDestroy();
 }
@@ -184,11 +196,12 @@ bool TheGame::Initialize() {
     CreateVehicle();
     CreateProgressionServices();
     CreatePopulationAndStorage();
-    // The HUD joins here once the interface layer provides it.
+    SetUpGameUI();
     CreateConstructionSites();
     CreateChunkStreaming();
     CreateBases();
     CatchUpOffline();
+    RefreshHudResources();
     CreateColonists();
     SpawnZoneContent();
     InitController();
@@ -325,11 +338,30 @@ void TheGame::CreateLoadout() {
     loadout->onPurchased.Subscribe(this, &TheGame::HandleLoadoutPurchased);
     DravikLoadout* owned = loadout.get();
     world->worldProgression = std::make_unique<WorldProgressionService>([owned] { return owned->DravikLevel(); });
+
+    GeneratedWorld& generated = *world->generated;
+    WorldMapServiceSetup map;
+    map.config = &generated.config;
+    map.biomeField = &*generated.biomes;
+    map.mountainField = &*generated.mountains;
+    map.densityField = &*generated.density;
+    map.zones = &generated.zones;
+    map.worldSaveService = setup.worldSaveService;
+    map.worldProgression = world->worldProgression.get();
+    map.balanceConfig = world->balanceConfig ? &*world->balanceConfig : nullptr;
+    map.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
+    map.zoneWallField = &*generated.walls;
+    map.worldDetails = &generated.details;
+    world->worldMapService = std::make_unique<WorldMapService>(map);
+    world->worldMapService->PrecomputeAllChunks();
 }
 
 void TheGame::CreateVehicle() {
     WorldConfig& config = *world->Config();
-    world->origin = std::make_unique<WorldOriginService>(config, world->startPosition);
+    // The terrain's shaders place the ground by the origin, so every shift is handed to the renderer.
+    world->origin = std::make_unique<WorldOriginService>(config, world->startPosition, [](Vec4 offset) {
+        if (Engine::Running()) Engine::GetRenderer().SetGlobalVector("_WorldOriginOffset", offset);
+    });
     if (!world->dravikTemplate) throw std::runtime_error("the vehicle template is missing");
     SceneObject* dravik = world->dravikTemplate->Instantiate(&Object());
     if (!dravik) throw std::runtime_error("the vehicle template could not be built");
@@ -381,6 +413,7 @@ void TheGame::CreateProgressionServices() {
         if (passage.ring == WallRing::Inner && passages.IsOpened(passage.id))
             generated.config.secondRegionOpened = true;
     passages.onPassageOpened.Subscribe(this, &TheGame::HandleWallPassageOpened);
+    world->worldMapService->SetWallPassageProgression(&passages);
 }
 
 void TheGame::CreatePopulationAndStorage() {
@@ -397,6 +430,41 @@ void TheGame::CreatePopulationAndStorage() {
         saved && saved->bossRewards ? &*saved->bossRewards : nullptr);
 }
 
+void TheGame::SetUpGameUI() {
+    std::shared_ptr<const Template> hud = ResolveUiTemplate(GameUiKeys::GameUI);
+    if (!hud) return;
+    VantleUi* ui = VantleUi::Instance();
+    SceneObject* layer = nullptr;
+    if (ui)
+        if (RectTransform* rect = ui->GetLayer(UiLayerId::SceneUI)) layer = &rect->Object();
+    SceneObject* object = hud->Instantiate(layer);
+    if (!object) return;
+    object->SetName(GameUIView::ObjectName);
+    auto* view = object->GetComponentInChildren<GameUIView>(true);
+    if (!view) {
+        Log::Error("Game: the HUD template has no GameUIView.");
+        return;
+    }
+    world->gameUI = view;
+    view->onUpgradableModulesChanged.Subscribe(this, [this](bool any, int count) {
+        if (auto changed = setup.onUpgradableModulesChanged) changed(any, count);
+    });
+    GameUISetup hudSetup;
+    hudSetup.inventory = inventory;
+    hudSetup.loadout = loadout.get();
+    hudSetup.moduleRegistry = world->moduleRegistry ? &*world->moduleRegistry : nullptr;
+    hudSetup.chassisConfig = world->chassisConfig ? &*world->chassisConfig : nullptr;
+    hudSetup.viewsPool = setup.viewsPool;
+    hudSetup.killProgression = world->killProgression.Get();
+    hudSetup.populationService = world->population.get();
+    hudSetup.storageCapacity = world->storage.get();
+    hudSetup.vipBonus = world->vipBonus.Get();
+    view->Init(hudSetup);
+    view->onOpenWorldMapClicked.Subscribe(this, [this] { OpenWorldMapWindow(); });
+    view->SetHeroHealth(world->heroHealth.Get());
+    view->SetupMiniMap(world->worldMapService.get(), world->anchor.Get(), world->dravik.Get(), world->Config());
+}
+
 void TheGame::CreateConstructionSites() {
     GeneratedWorld& generated = *world->generated;
     if (setup.loadedProgress && setup.loadedProgress->constructionSites)
@@ -409,6 +477,7 @@ void TheGame::CreateConstructionSites() {
     args.origin = world->origin.get();
     args.dravikTransform = world->dravik.Get();
     args.dravikHealth = world->heroHealth.Get();
+    args.gameUI = world->gameUI.Get();
     args.parent = &Object();
     args.savedSites = &world->savedSites;
     args.bossProgression = world->bossProgression.Get();
@@ -417,6 +486,7 @@ void TheGame::CreateConstructionSites() {
     world->constructionSites = std::make_unique<ConstructionSiteService>(args);
     world->constructionSites->onSiteStageCompleted.Subscribe(this, &TheGame::HandleSiteStageCompleted);
     world->constructionSites->onSiteCompleted.Subscribe(this, &TheGame::HandleSiteCompleted);
+    world->worldMapService->SetConstructionSites(world->constructionSites.get());
 }
 
 void TheGame::CreateChunkStreaming() {
@@ -424,9 +494,40 @@ void TheGame::CreateChunkStreaming() {
     SceneObject* object = SceneObject::Create("ChunkStreaming", &Object());
     auto& streaming = object->AddComponent<ChunkStreamingService>();
     world->chunkStreaming = &streaming;
-    streaming.Init({&generated.config, world->origin.get(), setup.worldSaveService, &*generated.biomes,
-                    &*generated.density, &*generated.mountains, &*generated.walls, world->anchor.Get(),
-                    &generated.zones, &generated.details});
+    ChunkStreamingService::Inputs inputs{&generated.config,
+                                         world->origin.get(),
+                                         setup.worldSaveService,
+                                         &*generated.biomes,
+                                         &*generated.density,
+                                         &*generated.mountains,
+                                         &*generated.walls,
+                                         world->anchor.Get(),
+                                         &generated.zones,
+                                         &generated.details,
+                                         {}};
+    ChunkView::Inputs& services = inputs.chunkServices;
+    services.lavaField = &*generated.lava;
+    services.viewsPool = setup.viewsPool;
+    services.enemyRegistry = world->enemyRegistry ? &*world->enemyRegistry : nullptr;
+    services.balanceConfig = world->balanceConfig ? &*world->balanceConfig : nullptr;
+    services.worldProgression = world->worldProgression.get();
+    services.dravikHealth = world->heroHealth.Get();
+    services.killProgression = world->killProgression.Get();
+    services.vipBonus = world->vipBonus.Get();
+    services.loadout = loadout.get();
+    services.dravikTransform = world->dravik.Get();
+    services.seasonPointsSink = setup.seasonPointsSink;
+    services.progressSink = setup.progressSink;
+    services.bossProgression = world->bossProgression.Get();
+    services.wallPassageProgression = world->wallPassageProgression.Get();
+    services.analyticsSink = setup.analyticsSink;
+    if (GameUIView* hud = world->gameUI.Get()) {
+        if (RectTransform* container = hud->HudContainer()) services.hudContainer = &container->Object();
+        services.objectInfoCard = hud;
+    }
+    streaming.Init(inputs);
+    world->worldMapService->SetChunkStreaming(&streaming);
+    world->worldMapService->SetWorldOrigin(world->origin.get());
 }
 
 void TheGame::CreateBases() {
@@ -465,6 +566,10 @@ void TheGame::CatchUpOffline() {
     if (world->baseBuildingService) world->baseBuildingService->CatchUpProductionOffline(elapsed);
 }
 
+void TheGame::RefreshHudResources() {
+    if (GameUIView* hud = world->gameUI.Get()) hud->RefreshResources();
+}
+
 void TheGame::CreateColonists() {
     SceneObject* object = SceneObject::Create("ColonistDirector", &Object());
     auto& director = object->AddComponent<ColonistDirector>();
@@ -485,8 +590,9 @@ void TheGame::InitController() {
     if (!controller) throw std::runtime_error("the vehicle template has no DravikController");
     world->controller = controller;
     GeneratedWorld& generated = *world->generated;
+    UiJoystick* stick = world->gameUI ? world->gameUI->Joystick() : nullptr;
     controller->Init({&generated.config, world->anchor.Get(), world->playerActions, world->chunkStreaming.Get(),
-                      &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), nullptr});
+                      &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), stick});
 }
 
 void TheGame::CreateVehicleEffects() {
@@ -593,6 +699,8 @@ void TheGame::Tick() {
 
 void TheGame::OnceASecond() {
     if (world->bossRewards && world->bossRewards->ResolvePending()) AskForSave();
+    if (GameUIView* hud = world->gameUI.Get())
+        hud->SetPopulation(world->population->CurrentPopulation(), world->population->TotalPopulationCapacity());
     RefreshUpgradableBasesCount();
     Report([](IGameProgressSink& sink) { sink.OnLoadoutChanged(); });
 }
@@ -772,11 +880,11 @@ void TheGame::HandleWallPassageOpened(int passageId) {
         for (const WallPassageInfo& passage : walls.Passages()) {
             if (passage.id != passageId || passage.ring != WallRing::Inner) continue;
             config->secondRegionOpened = true;
-            // The chunks' visibility refresh joins here with the live world's fixed-layout visibility.
+            if (world->chunkStreaming) world->chunkStreaming->RefreshFixedWorldVisibility();
             break;
         }
     }
-    // The world map's markers join here with the interface layer.
+    if (world->worldMapService) world->worldMapService->NotifyMapMarkersChanged();
     Report([passageId](IGameProgressSink& sink) { sink.OnWallPassageOpened(passageId); });
     AskForSave();
 }
@@ -894,6 +1002,8 @@ TheGameState TheGame::State() const {
     }
     return state;
 }
+
+GameUIView* TheGame::GameUI() const { return world->gameUI.Get(); }
 
 SceneObject* TheGame::Dravik() const { return world->dravik.Get(); }
 

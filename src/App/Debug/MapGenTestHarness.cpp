@@ -53,8 +53,7 @@ void Upload(Texture& texture, const std::vector<uint8_t>& rgb) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                rgba[((height - 1 - row) * width + x) * 4 + c] = rgb[(row * width + x) * 3 + c];
+            for (int c = 0; c < 3; ++c) rgba[((height - 1 - row) * width + x) * 4 + c] = rgb[(row * width + x) * 3 + c];
     texture.Write({0, 0, width, height}, rgba);
 }
 

@@ -1,13 +1,16 @@
 #include "App/Shell/GameFeature.h"
 
 #include "App/AppVersion.h"
+#include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -115,6 +118,10 @@ void GameFeature::OnAppInitialized() {
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
     }
     if (config) setup.gameConfig = config->gameConfig;
+    if (!gameUiTemplates)
+        if (auto registry = Settings::Load<UiTemplateConfig>(GameUiTemplateConfigPath))
+            gameUiTemplates = std::make_shared<const UiTemplateConfig>(std::move(*registry));
+    setup.uiTemplateConfig = gameUiTemplates.get();
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
@@ -246,7 +253,26 @@ void GameFeature::DeleteWorldChunks() {
     DisableSaving();
 }
 
-bool GameFeature::TryRenderSaveCover() { return false; }
+bool GameFeature::TryRenderSaveCover() {
+    if (!CloudSaveCoverRenderer::CanRenderNow()) return false;
+    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
+    if (!progress || progress->userId.empty()) return false;
+    TheGame* running = game();
+    auto snapshot = running ? running->BuildProgressSnapshot() : std::nullopt;
+    if (!snapshot) return false;
+    auto* stats = features->GetAppFeature<UserStatsFeature>();
+    float playTime = stats ? static_cast<float>(stats->playTime) : 0.0f;
+    OrderedMap<std::string, int> resources;
+    IGameInventory* inventory = running->Inventory();
+    if (inventory)
+        for (int i = 0; i < GameResourceTypeCount; ++i)
+            if (auto name = ResourceTypeName(static_cast<GameResourceType>(i)))
+                resources[std::string(*name)] = inventory->GetAmount(std::string(*name));
+    IViewsPool* pool = nullptr;
+    if (AppFeature* shared = features->app()) pool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
+    return CloudSaveCoverRenderer::TryRenderAndSave(
+        progress->userId, CloudSaveCoverData::From(&*snapshot, inventory ? &resources : nullptr, playTime), pool);
+}
 
 // --- Session callbacks ---
 

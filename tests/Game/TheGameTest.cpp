@@ -8,6 +8,7 @@
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/Scene.h"
@@ -74,9 +75,9 @@ protected:
         Scene::Reset();
         AssetStore::Install();
         Clock::UseVirtual(638'000'000'000'000'000);
-        auto text = AssetPaths::ReadText("Game/UiTemplates.json");
-        ASSERT_TRUE(text);
-        TemplateFields::ReadRecord(nlohmann::ordered_json::parse(*text), uiTemplates, "Game/UiTemplates.json");
+        auto registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig");
+        ASSERT_TRUE(registry);
+        uiTemplates = std::move(*registry);
         saves = std::make_unique<WorldSaveService>(WorldSaveSettings{"player", false, folder.path, "1.0.0", nullptr});
     }
     void TearDown() override {

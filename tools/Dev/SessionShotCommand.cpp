@@ -14,6 +14,7 @@
 
 #include "Dev/Command.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/SceneRendering.h"
@@ -126,9 +127,8 @@ int ShootSession(const SessionShotArguments& args) {
         ui->AddComponent<Canvas>();
         ui->AddComponent<VantleUi>();
         ui->AddComponent<TickDriver>();
-        UiTemplateConfig uiTemplates;
-        if (auto text = AssetPaths::ReadText("Game/UiTemplates.json"))
-            TemplateFields::ReadRecord(nlohmann::ordered_json::parse(*text), uiTemplates, "Game/UiTemplates.json");
+        UiTemplateConfig uiTemplates =
+            Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig").value_or(UiTemplateConfig{});
         SceneObject* root = SceneObject::Create("TheGame");
         auto& game = root->AddComponent<TheGame>();
         TheGameSetup setup;

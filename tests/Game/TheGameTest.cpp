@@ -77,7 +77,7 @@ protected:
         Clock::UseVirtual(638'000'000'000'000'000);
         auto registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig");
         ASSERT_TRUE(registry);
-        uiTemplates = std::move(*registry);
+        uiTemplates = *registry;
         saves = std::make_unique<WorldSaveService>(WorldSaveSettings{"player", false, folder.path, "1.0.0", nullptr});
     }
     void TearDown() override {

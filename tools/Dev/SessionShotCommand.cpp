@@ -127,8 +127,8 @@ int ShootSession(const SessionShotArguments& args) {
         ui->AddComponent<Canvas>();
         ui->AddComponent<VantleUi>();
         ui->AddComponent<TickDriver>();
-        UiTemplateConfig uiTemplates =
-            Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig").value_or(UiTemplateConfig{});
+        UiTemplateConfig uiTemplates;
+        if (auto registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig")) uiTemplates = *registry;
         SceneObject* root = SceneObject::Create("TheGame");
         auto& game = root->AddComponent<TheGame>();
         TheGameSetup setup;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
 
 struct WorldConfig;
 class IWorldOrigin;
@@ -38,7 +39,8 @@ public:
     virtual void UnsubscribeOriginShifted(int id) = 0;
 };
 
-class WorldOriginService : public IWorldOrigin {
+// Tracked, so that a subscriber that outlives the session can tell that the service is gone.
+class WorldOriginService : public IWorldOrigin, public Tracked {
 public:
     // Publishes the origin (x, 0, z, 0) to whatever world materials read it.
     using Publish = std::function<void(Vec4)>;

@@ -19,6 +19,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Resources/ResourcePointView.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
@@ -125,7 +126,9 @@ int Shoot(const ShotArguments& args) {
         if (!config) throw std::runtime_error("no world configuration");
         std::shared_ptr<const DravikFixedWorldBalance> balance;
         if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
-        auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, nullptr, nullptr, {}});
+        auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+        auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
+                                            nullptr, DetailTemplates::Load});
         world->config.fixedLayout = world->layout;
         world->config.fixedBalance = balance;
         world->config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");

@@ -5,11 +5,16 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/ResourceSpotHud.h"
 #include "Game/Dravik/GameAssetPaths.h"
+#include "Game/Movement/StaticObstacle.h"
 #include "Game/Resources/HarvestProgressBarView.h"
 #include "Game/Resources/LooseResourceView.h"
 #include "Game/Resources/ResourcePointView.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldDetailPlacer.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
@@ -76,4 +81,35 @@ TEST_F(ShippedTemplates, TheProgressBarSpotHudAndSparksCarryTheirParts) {
         ASSERT_TRUE(fx) << sparks;
         EXPECT_TRUE(fx->GetComponentInChildren<ParticleEmitter>()) << sparks;
     }
+}
+
+TEST_F(ShippedTemplates, EveryBiomeHasDetailsWhoseTemplatesLoadWithAFootprint) {
+    auto catalog = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    ASSERT_TRUE(catalog && catalog->biomes);
+    for (BiomeType biome : {BiomeType::Earth, BiomeType::Desert, BiomeType::Snow, BiomeType::Lava}) {
+        const BiomeDetailSettings* settings = catalog->Find(biome);
+        ASSERT_TRUE(settings && !settings->variants.empty()) << static_cast<int>(biome);
+        for (const auto& variant : settings->variants) {
+            auto detail = DetailTemplates::Load(variant.templateAddress);
+            ASSERT_TRUE(detail) << variant.templateAddress;
+            EXPECT_EQ(detail->address, variant.templateAddress);
+            EXPECT_GT(variant.ResolveFootprintRadius(detail.get()), 0) << variant.templateAddress;
+        }
+    }
+}
+
+TEST_F(ShippedTemplates, AChunkPlacesItsDetailsTurnedWithTheirFootprints) {
+    auto detail = DetailTemplates::Load("Game/Prefabs/Details/Boulder");
+    ASSERT_TRUE(detail);
+    WorldConfig config;
+    ChunkView::Inputs inputs;
+    inputs.config = &config;
+    ChunkData data({0, 0}, {}, {},
+                   {DetailSpawnData{{10, 20}, 90, detail, 2}, DetailSpawnData{{30, 30}, 0, nullptr, 1}});
+    auto& chunk = ChunkView::Create(nullptr, inputs, std::move(data), {});
+    Frames();  // the footprint probe of the loader is gone
+    auto obstacles = chunk.Object().GetComponentsInChildren<StaticObstacle>();
+    ASSERT_EQ(obstacles.size(), 1u);
+    EXPECT_FLOAT_EQ(obstacles[0]->rotationDegrees, 90);
+    EXPECT_EQ(obstacles[0]->Object().LocalPosition(), Vec3(10, 0, 20));
 }

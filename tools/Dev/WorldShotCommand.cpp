@@ -179,6 +179,9 @@ int Shoot(const ShotArguments& args) {
             [&saved, &args](const Image& frame) { saved = Storage::Write(args.out, frame.EncodePng()).Ok(); });
         Engine::RunFrame();
         if (!saved) throw std::runtime_error("could not write " + args.out);
+        const FrameStats& stats = Engine::GetRenderer().Stats();
+        fmt::print("world-shot: {} triangles in {} draw calls (shadows: {} in {})\n", stats.triangles, stats.drawCalls,
+                   stats.shadowTriangles, stats.shadowDrawCalls);
         // Every chunk hands its pooled views back before the pool goes.
         for (int cz = 0; cz < world->config.worldSizeInChunks; ++cz)
             for (int cx = 0; cx < world->config.worldSizeInChunks; ++cx)

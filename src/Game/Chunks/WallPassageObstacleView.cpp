@@ -143,6 +143,8 @@ WallPassageObstacleView& WallPassageObstacleView::Create(IViewsPool* viewsPool, 
                            {passage.localPosition.x, ProgressBarHeight, passage.localPosition.y});
             bar->SetVisible(false);
             view.progressBar = bar;
+        } else {
+            viewsPool->Release(ProgressBarTemplate, barObject);
         }
     }
     if (view.loadout)

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -127,8 +128,12 @@ int Shoot(const ShotArguments& args) {
         std::shared_ptr<const DravikFixedWorldBalance> balance;
         if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
         auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+        auto started = std::chrono::steady_clock::now();
         auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
                                             nullptr, DetailTemplates::Load});
+        fmt::print(
+            "world-shot: the world generated in {} ms\n",
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
         world->config.fixedLayout = world->layout;
         world->config.fixedBalance = balance;
         world->config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");

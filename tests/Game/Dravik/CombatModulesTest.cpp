@@ -198,8 +198,9 @@ TEST_F(Combat, AMissileFollowsAFlyingTargetAndAnOriginShift) {
     Vec3 before = missile.Object().Position();
     Frames(1);
     EXPECT_LT(glm::length(missile.Object().Position() - before), 5);  // no jump back by 70 m
+    Ref<MissileProjectile> alive = &missile;                          // the missile's object goes once it has exploded
     Frames(20);
-    EXPECT_TRUE(missile.IsDestroyed() || missile.Exploded());
+    EXPECT_TRUE(!alive || alive->IsDestroyed() || alive->Exploded());
     EXPECT_FLOAT_EQ(flyer.CurrentHp(), 75);
 }
 

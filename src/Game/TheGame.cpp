@@ -13,7 +13,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Input/InputActions.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneRendering.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/BaseBuildingBalanceConfig.h"
@@ -329,7 +331,10 @@ void TheGame::CreateLoadout() {
 
 void TheGame::CreateVehicle() {
     WorldConfig& config = *world->Config();
-    world->origin = std::make_unique<WorldOriginService>(config, world->startPosition);
+    // The terrain's shaders place the ground by the origin, so every shift is handed to the renderer.
+    world->origin = std::make_unique<WorldOriginService>(config, world->startPosition, [](Vec4 offset) {
+        if (Engine::Running()) Engine::GetRenderer().SetGlobalVector("_WorldOriginOffset", offset);
+    });
     if (!world->dravikTemplate) throw std::runtime_error("the vehicle template is missing");
     SceneObject* dravik = world->dravikTemplate->Instantiate(&Object());
     if (!dravik) throw std::runtime_error("the vehicle template could not be built");
@@ -424,9 +429,35 @@ void TheGame::CreateChunkStreaming() {
     SceneObject* object = SceneObject::Create("ChunkStreaming", &Object());
     auto& streaming = object->AddComponent<ChunkStreamingService>();
     world->chunkStreaming = &streaming;
-    streaming.Init({&generated.config, world->origin.get(), setup.worldSaveService, &*generated.biomes,
-                    &*generated.density, &*generated.mountains, &*generated.walls, world->anchor.Get(),
-                    &generated.zones, &generated.details});
+    ChunkStreamingService::Inputs inputs{&generated.config,
+                                         world->origin.get(),
+                                         setup.worldSaveService,
+                                         &*generated.biomes,
+                                         &*generated.density,
+                                         &*generated.mountains,
+                                         &*generated.walls,
+                                         world->anchor.Get(),
+                                         &generated.zones,
+                                         &generated.details,
+                                         {}};
+    ChunkView::Inputs& services = inputs.chunkServices;
+    services.lavaField = &*generated.lava;
+    services.viewsPool = setup.viewsPool;
+    services.enemyRegistry = world->enemyRegistry ? &*world->enemyRegistry : nullptr;
+    services.balanceConfig = world->balanceConfig ? &*world->balanceConfig : nullptr;
+    services.worldProgression = world->worldProgression.get();
+    services.dravikHealth = world->heroHealth.Get();
+    services.killProgression = world->killProgression.Get();
+    services.vipBonus = world->vipBonus.Get();
+    services.loadout = loadout.get();
+    services.dravikTransform = world->dravik.Get();
+    services.seasonPointsSink = setup.seasonPointsSink;
+    services.progressSink = setup.progressSink;
+    services.bossProgression = world->bossProgression.Get();
+    services.wallPassageProgression = world->wallPassageProgression.Get();
+    services.analyticsSink = setup.analyticsSink;
+    // The HUD container and the object-info card join with the interface layer.
+    streaming.Init(inputs);
 }
 
 void TheGame::CreateBases() {
@@ -772,7 +803,7 @@ void TheGame::HandleWallPassageOpened(int passageId) {
         for (const WallPassageInfo& passage : walls.Passages()) {
             if (passage.id != passageId || passage.ring != WallRing::Inner) continue;
             config->secondRegionOpened = true;
-            // The chunks' visibility refresh joins here with the live world's fixed-layout visibility.
+            if (world->chunkStreaming) world->chunkStreaming->RefreshFixedWorldVisibility();
             break;
         }
     }

@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <sstream>
 
-#include "Engine/Assets/AssetStore.h"
-#include "Engine/Scene/Layers.h"
-#include "Engine/Scene/SceneObject.h"
-#include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/RectTransform.h"
 #include "Dev/ContentChecks.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Layers.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/RectTransform.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
 

@@ -38,7 +38,8 @@ public:
     }
     void Unload(const std::string& path) override { folder.Unload(path); }
 
-    std::vector<std::string> removed;
+    // The enemy catalog stays out: these tests are about the session, and guards would need their own templates.
+    std::vector<std::string> removed{"EnemyRegistry"};
 
 private:
     FolderBalanceResources folder;
@@ -147,7 +148,7 @@ TEST_F(Session, ANewGameStartsAtTheCentreAtLevelFiveWithFourModulesOnTheirAnchor
 }
 
 TEST_F(Session, AMissingModuleCatalogIsAFailedStartThatNeverSaves) {
-    documents.removed = {"ModuleRegistry"};
+    documents.removed.push_back("ModuleRegistry");
     ExpectLoggedError("ModuleRegistry.json not found in Resources.");
     for (const char* line : {"engine", "thresher", "generator", "radar"})
         ExpectLoggedError(std::string("no tier 1 for '") + line + "'");
@@ -159,7 +160,7 @@ TEST_F(Session, AMissingModuleCatalogIsAFailedStartThatNeverSaves) {
 }
 
 TEST_F(Session, AMissingWorldSettingsDocumentStopsTheBuildAtOnce) {
-    documents.removed = {"WorldConfig"};
+    documents.removed.push_back("WorldConfig");
     ExpectLoggedError("Game: Balance/Dravik/WorldConfig.json not found in Resources.");
     TheGame& game = Start();
     EXPECT_FALSE(game.IsFullyInitialized());
@@ -168,7 +169,7 @@ TEST_F(Session, AMissingWorldSettingsDocumentStopsTheBuildAtOnce) {
 }
 
 TEST_F(Session, AThrownStartIsReportedInTheEngineLog) {
-    documents.removed = {"FixedWorldBalance"};
+    documents.removed.push_back("FixedWorldBalance");
     ExpectLoggedError(
         "TheGame.Init: Initialize() threw before completing - world load failed.\nFixedWorldBalance is required");
     TheGame& game = Start();

@@ -5,15 +5,20 @@
 
 #include <sstream>
 
+#include "App/CloudSave/CloudSaveCover.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
+#include "App/Shell/GameFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/StartupTasks.h"
 #include "App/Shell/TheApp.h"
+#include "App/User/UserProgressFeature.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Storage/Storage.h"
 #include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
@@ -88,6 +93,35 @@ TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBac
     for (int axis = 0; axis < 2; ++axis)
         EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
             << again[0] << " after " << moved[0];
+}
+
+TEST_F(RealApplication, ThePlayLeavesACoverCardOfItsSaveInTheWorldFolder) {
+    Start();
+    Run("ready\n");
+    auto* inventory = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
+    inventory->Add("Gold", 5);
+    inventory->Add("Food", 12);
+    auto* game = Features().GetAppFeature<GameFeature>();
+    ASSERT_TRUE(game->TryRenderSaveCover());
+
+    std::string userId = Features().userProgress()->userId;
+    auto bytes = Storage::ReadBytes(CloudSaveCoverRenderer::LocalCoverPathFor(userId));
+    ASSERT_TRUE(bytes.Ok());
+    ASSERT_GT(bytes->size(), 3u);
+    EXPECT_EQ((*bytes)[0], 0xFF) << "the local cover holds JPEG bytes";
+    EXPECT_EQ((*bytes)[1], 0xD8);
+    std::string error;
+    auto picture = Image::Decode(*bytes, error, 3);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width, 512);
+    EXPECT_EQ(picture->height, 288);
+    Color accent = picture->At(256, 5), card = picture->At(256, 140);
+    EXPECT_GT(accent.g, accent.r + 0.2f) << "the green accent bar runs along the top";
+    EXPECT_LT(card.r, 0.2f) << "the card is dark slate";
+
+    auto png = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
+    ASSERT_TRUE(png);
+    EXPECT_LE(png->size(), CloudSaveCoverRenderer::MaxPngBytes);
 }
 
 TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButtonQuits) {

@@ -1,11 +1,13 @@
 #include "App/Shell/GameFeature.h"
 
 #include "App/AppVersion.h"
+#include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"
@@ -130,6 +132,7 @@ void GameFeature::OnAppInitialized() {
         OnWorldLoadFailed();
         return;
     }
+    Log::Info("[GameFeature] The play session is running");
     GrantPendingMigrationCompensation();
     SyncBasesFeatureGate();
     TryRenderSaveCover();
@@ -245,7 +248,26 @@ void GameFeature::DeleteWorldChunks() {
     DisableSaving();
 }
 
-bool GameFeature::TryRenderSaveCover() { return false; }
+bool GameFeature::TryRenderSaveCover() {
+    if (!CloudSaveCoverRenderer::CanRenderNow()) return false;
+    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
+    if (!progress || progress->userId.empty()) return false;
+    TheGame* running = game();
+    auto snapshot = running ? running->BuildProgressSnapshot() : std::nullopt;
+    if (!snapshot) return false;
+    auto* stats = features->GetAppFeature<UserStatsFeature>();
+    float playTime = stats ? static_cast<float>(stats->playTime) : 0.0f;
+    OrderedMap<std::string, int> resources;
+    IGameInventory* inventory = running->Inventory();
+    if (inventory)
+        for (int i = 0; i < GameResourceTypeCount; ++i)
+            if (auto name = ResourceTypeName(static_cast<GameResourceType>(i)))
+                resources[std::string(*name)] = inventory->GetAmount(std::string(*name));
+    IViewsPool* pool = nullptr;
+    if (AppFeature* shared = features->app()) pool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
+    return CloudSaveCoverRenderer::TryRenderAndSave(
+        progress->userId, CloudSaveCoverData::From(&*snapshot, inventory ? &resources : nullptr, playTime), pool);
+}
 
 // --- Session callbacks ---
 

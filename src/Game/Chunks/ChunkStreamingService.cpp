@@ -4,6 +4,8 @@
 
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Chunks/WorldSaveService.h"
@@ -119,6 +121,8 @@ std::vector<ChunkCoord> ChunkStreamingService::LoadedCoords() const {
 
 void ChunkStreamingService::OnFrame() {
     if (!plan) return;
+    // The lava of the loaded chunks flows on the scene's clock, so it stops with a pause.
+    if (Engine::Running()) Engine::GetRenderer().SetGlobalFloat("_LavaTime", static_cast<float>(Time::Now()));
     RefreshDesiredChunks();
     liveSpotRegenCheckTimer += Time::Delta();
     if (liveSpotRegenCheckTimer >= LiveSpotRegenCheckInterval) {

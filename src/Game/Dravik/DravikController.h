@@ -29,16 +29,7 @@ class IEnemy;
 class IResourcePoint;
 class IWorldEntityQuery;
 class WallPassageObstacleView;
-
-// The on-screen joystick as the vehicle reads it.
-class IVirtualJoystick {
-public:
-    virtual ~IVirtualJoystick() = default;
-    // True while a finger holds the joystick.
-    virtual bool IsPressed() const = 0;
-    // x sideways, y forwards, length at most 1.
-    virtual Vec2 JoystickInput() const = 0;
-};
+class UiJoystick;  // the HUD's on-screen joystick: x sideways, y forwards, length at most 1
 
 // What the session root hands the controller; any of it may be absent.
 struct DravikControllerSetup {
@@ -49,7 +40,7 @@ struct DravikControllerSetup {
     const MountainField* mountainField = nullptr;
     const BiomeField* biomeField = nullptr;
     HeroHealth* dravikHealth = nullptr;
-    IVirtualJoystick* joystick = nullptr;
+    UiJoystick* joystick = nullptr;
 };
 
 class DravikController : public Component, public IDravikControllerTuning, public IVehicleBody {
@@ -120,7 +111,7 @@ private:
     const BiomeField* biomeField = nullptr;
     Ref<HeroHealth> dravikHealth;
     InputAction* moveAction = nullptr;
-    IVirtualJoystick* joystick = nullptr;
+    Ref<UiJoystick> joystick;
     float currentYaw = 0;
     IEnemy* autoFaceAttacker = nullptr;
     Ref<Component> autoFaceAttackerComponent;  // tells whether the attacker above still exists

@@ -4,7 +4,10 @@
 
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Dravik/DravikController.h"
+#include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
@@ -247,6 +250,60 @@ float DrillModule::PowerKillBonus() const { return killProgression ? killProgres
 
 float DrillModule::ExtraForwardOffset() const {
     return HarvestDefinition() ? HarvestDefinition()->extraForwardOffset : 0;
+}
+
+void DrillModule::StopActiveHarvestVisuals() {
+    std::vector<Breaking> breaking;
+    breaking.swap(currentlyBreaking);
+    for (const Breaking& entry : breaking)
+        if (entry.alive) entry.passage->EndHarvesting();
+    ZoneHarvestModule::StopActiveHarvestVisuals();
+}
+
+bool DrillModule::TryBreakWallPassages(const HarvestZone& zone) {
+    if (!chunkStreaming || !loadout) return false;
+    int drillTier = loadout->CurrentTier("drill");
+    float damage = EffectiveDamage();
+    float dt = Time::Delta();
+    auto overlaps = [&zone](const WallPassageObstacleView& passage) {
+        Vec3 center = passage.Object().Position();
+        Vec2 half = passage.RectHalfExtents();
+        if (std::abs(center.y - zone.center.y) > MaxHeightDifference) return false;
+        return CollisionShapes::AabbVsRect(Vec2{center.x - half.x, center.z - half.y},
+                                           Vec2{center.x + half.x, center.z + half.y},
+                                           Vec2{zone.center.x, zone.center.z}, zone.halfExtents, zone.yaw);
+    };
+
+    // Passages destroyed or left behind drop out; only those that still exist are told.
+    wallPassageToStopBuffer.clear();
+    for (const Breaking& entry : currentlyBreaking)
+        if (!entry.alive || !overlaps(*entry.passage)) wallPassageToStopBuffer.push_back(entry);
+    for (const Breaking& entry : wallPassageToStopBuffer) {
+        if (entry.alive) entry.passage->EndHarvesting();
+        std::erase_if(currentlyBreaking, [&](const Breaking& b) { return b.passage == entry.passage; });
+    }
+
+    if (!dravikController) return !currentlyBreaking.empty();
+    // A copy: completing a passage takes it out of its chunk's list.
+    std::vector<WallPassageObstacleView*> passages = dravikController->GetWallPassagesCached(chunkStreaming);
+    for (WallPassageObstacleView* passage : passages) {
+        if (!passage || passage->requiredDrillTier > drillTier || !overlaps(*passage)) continue;
+        bool known = std::any_of(currentlyBreaking.begin(), currentlyBreaking.end(),
+                                 [passage](const Breaking& b) { return b.passage == passage; });
+        if (!known) {
+            currentlyBreaking.push_back({passage, Ref<Component>(passage)});
+            passage->BeginHarvesting();
+        }
+        if (!passage->chunk) continue;
+        float delta = damage * dt / (passage->maxHealth > 0 ? passage->maxHealth : 1.0f);
+        float progress = passage->chunk->AddWallPassageProgress(passage->passageId, delta);
+        passage->SetProgress(progress);
+        if (progress >= 1) {
+            std::erase_if(currentlyBreaking, [passage](const Breaking& b) { return b.passage == passage; });
+            passage->chunk->CompleteWallPassage(*passage);
+        }
+    }
+    return !currentlyBreaking.empty();
 }
 
 // --- The saw ---

@@ -18,6 +18,7 @@
 #include "GameCore/ResourceCatalog.h"
 
 class DravikController;
+class WallPassageObstacleView;
 class IResourcePoint;
 class IEnemy;
 class IGameSounds;
@@ -135,6 +136,19 @@ public:
     float PowerKillBonus() const override;
     float ExtraForwardOffset() const override;
     float FixedHealthSpeedFactor() const override { return 2; }
+
+protected:
+    void StopActiveHarvestVisuals() override;
+    // Breaks the passages whose required tier the drill has reached; a passage needing more is left alone.
+    bool TryBreakWallPassages(const HarvestZone& zone) override;
+
+private:
+    struct Breaking {
+        WallPassageObstacleView* passage = nullptr;
+        Ref<Component> alive;
+    };
+    std::vector<Breaking> currentlyBreaking;
+    std::vector<Breaking> wallPassageToStopBuffer;
 };
 
 // Takes crystals and water, and repairs the crashed UFO once its tier is high enough.

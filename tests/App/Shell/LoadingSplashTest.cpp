@@ -33,7 +33,8 @@ protected:
 TEST_F(Splash, ASplashExpandsWaitsForItsConditionThenFadesOutAndHides) {
     std::string states;
     bool mayClose = false;
-    first->Play(Record(states), [&mayClose] { return mayClose; }, false);
+    first->Play(
+        Record(states), [&mayClose] { return mayClose; }, false);
     EXPECT_EQ(states, "e");
     Frames(10);  // 0.33 s: past the 0.2 s fade
     EXPECT_EQ(states, "eE");
@@ -58,12 +59,14 @@ TEST_F(Splash, ASplashShownOverAVisibleOneStartsExpandedAndTheOldOneStillHearsIt
     registry->InitializeFeatures();
     EXPECT_FALSE(feature->IsExpanded());
     int firstExpanded = 0, secondExpanded = 0;
-    feature->ShowSplash(first, [&] { ++firstExpanded; }, [] { return false; }, false);
+    feature->ShowSplash(
+        first, [&] { ++firstExpanded; }, [] { return false; }, false);
     EXPECT_TRUE(feature->IsAnimating());
     EXPECT_EQ(firstExpanded, 0);
 
     // Replaced while still fading in: its expanded callback runs once as it is forced to its end.
-    feature->ShowSplash(second, [&] { ++secondExpanded; }, [] { return false; }, false);
+    feature->ShowSplash(
+        second, [&] { ++secondExpanded; }, [] { return false; }, false);
     EXPECT_EQ(firstExpanded, 1);
     EXPECT_FALSE(first->Object().ActiveSelf());
     EXPECT_EQ(secondExpanded, 1) << "a splash over a visible one is shown at once";

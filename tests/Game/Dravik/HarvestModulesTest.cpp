@@ -5,7 +5,10 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Dravik/DravikController.h"
+#include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
@@ -289,4 +292,60 @@ TEST_F(Harvest, TheCrushingSoundPlaysOnceForAnyNumberOfModulesAndStopsWithTheLas
 TEST_F(Harvest, ARecordOfAnotherKindCannotBeBound) {
     auto& saw = SceneObject::Create("Saw")->AddComponent<SawModule>();
     EXPECT_THROW(saw.Bind(std::make_shared<RepairModuleDefinition>()), std::bad_cast);
+}
+
+TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGood) {
+    WorldConfig config;
+    auto& passages = SceneObject::Create("Passages")->AddComponent<WallPassageProgressionService>();
+    passages.Init(std::nullopt);
+    ChunkView::Inputs inputs;
+    inputs.config = &config;
+    inputs.wallPassageProgression = &passages;
+    ChunkView& chunk = ChunkView::Create(
+        nullptr, inputs,
+        ChunkData({0, 0}, {}, {WallPassageSpawnData{5, WallRing::Inner, WallFace::North, {60, 60}, 3, 100}}), {});
+    ASSERT_EQ(chunk.wallPassageViews().size(), 1u);
+    WallPassageObstacleView* passage = chunk.wallPassageViews()[0];
+    world.passages = chunk.wallPassageViews();
+    // Just short of the passage's rectangle, facing it: the drill's zone reaches into it.
+    Vec3 at = passage->Object().Position();
+    vehicle->SetPosition({at.x, at.y, at.z - passage->RectHalfExtents().y - 1.5f});
+
+    ModuleRegistry registry;
+    ModuleLine line;
+    line.lineId = "drill";
+    line.tiers.emplace();
+    for (int tier = 1; tier <= 3; ++tier) {
+        auto record = Tier(50);
+        record->tier = tier;
+        record->modulePrefab = "unused";
+        line.tiers->push_back(record);
+    }
+    registry.lines = std::vector<ModuleLine>{line};
+    for (const std::string& lineId : DravikLoadout::DefaultStartingLineIds) {  // a save needs the starting lines
+        ModuleLine starting;
+        starting.lineId = lineId;
+        starting.tiers = std::vector<std::shared_ptr<const ModuleDefinition>>{Tier(1)};
+        registry.lines->push_back(starting);
+    }
+    OrderedMap<std::string, int> saved;
+    saved.Set("drill", 2);
+    auto loadout = DravikLoadout::LoadFrom(saved, 1, &registry, nullptr);
+    auto& drill = SceneObject::Create("Drill", vehicle)->AddComponent<DrillModule>();
+    drill.Bind(Tier(50));
+    drill.OnInstalled({.chunkStreaming = &world, .dravikController = controller, .loadout = loadout.get()});
+    Frames(60);
+    EXPECT_FALSE(passage->IsHighlighted());
+    EXPECT_FLOAT_EQ(chunk.AddWallPassageProgress(5, 0), 0);
+
+    loadout->UpgradeFree(line);  // tier 3 now
+    Frames(30);                  // 50 power on 100 health: half way in a second
+    EXPECT_TRUE(passage->IsHighlighted());
+    EXPECT_NEAR(passage->CurrentProgress(), 0.5f, 0.02f);
+    Frames(40);
+    EXPECT_TRUE(passages.IsOpened(5));
+    EXPECT_TRUE(chunk.wallPassageViews().empty());
+    world.passages.clear();
+    Frames(2);
+    drill.OnRemoved();
 }

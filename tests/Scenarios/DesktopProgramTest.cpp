@@ -1,5 +1,5 @@
-// Real clicks and keys from an X server reach the running program: the program opens under Xvfb, xdotool clicks and
-// presses keys as a person would, and the program's log shows what reached it.
+// The real program on an X server: it opens under Xvfb and plays, a second copy on the same data folder is turned
+// away, and SIGTERM ends it as closing the window does, with the progress written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -73,7 +73,7 @@ int RunTool(std::vector<std::string> args, const std::string& display, const fs:
 
 }  // namespace
 
-TEST(DesktopInput, AClickOutsideAButtonAndTheBackKeyReachOnlyTheTopWindowAndSigtermQuitsCleanly) {
+TEST(DesktopProgram, StartsIntoThePlayRefusesASecondCopyAndQuitsOnSigtermWithTheProgressSaved) {
     ASSERT_TRUE(OnPath("Xvfb") && OnPath("xdotool")) << "./test.sh installs Xvfb and xdotool";
     TempFolder folder;
     std::string display = ":" + std::to_string(50 + getpid() % 400);
@@ -83,42 +83,32 @@ TEST(DesktopInput, AClickOutsideAButtonAndTheBackKeyReachOnlyTheTopWindowAndSigt
     for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "dravik";
+    std::vector<std::string> args{
+        program.string(), "--data-dir", (folder / "data").string(), "--assets", AssetPaths::DefaultRoot().string(),
+        "--window",       "540x960"};
     fs::path log = folder / "dravik.log";
-    pid_t game = Spawn({program.string(), "--data-dir", (folder / "data").string(), "--assets",
-                        AssetPaths::DefaultRoot().string(), "--window", "540x960"},
-                       log, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+    pid_t game = Spawn(args, log, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(game, 0);
-    ASSERT_TRUE(WaitFor(log, "opened Привет · Hello")) << ReadAll(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames with the windows shown
+    ASSERT_TRUE(WaitFor(log, "The play session is running")) << ReadAll(log);
 
     fs::path tool = folder / "xdotool.log";
-    EXPECT_EQ(RunTool({"xdotool", "search", "--sync", "--name", "Dravik", "windowfocus", "--sync", "mousemove",
-                       "--window", "%1", "30", "30", "click", "1"},
-                      display, tool),
-              0)
-        << ReadAll(tool);
-    EXPECT_TRUE(WaitFor(log, "closed Привет · Hello")) << ReadAll(log);
-    EXPECT_EQ(ReadAll(log).find("closed Modules"), std::string::npos) << "the click reached the lower window too";
+    EXPECT_EQ(RunTool({"xdotool", "search", "--sync", "--name", "Dravik"}, display, tool), 0) << ReadAll(tool);
 
-    // The middle window's OK button, where a person sees it at 540 x 960.
-    EXPECT_EQ(RunTool({"xdotool", "search", "--name", "Dravik", "windowfocus", "--sync", "mousemove", "--window", "%1",
-                       "270", "610", "click", "1"},
-                      display, tool),
-              0)
-        << ReadAll(tool);
-    EXPECT_TRUE(WaitFor(log, "closed Modules")) << ReadAll(log);
-    EXPECT_EQ(ReadAll(log).find("closed Dravik"), std::string::npos) << "the click reached the lowest window too";
-
-    EXPECT_EQ(
-        RunTool({"xdotool", "search", "--name", "Dravik", "windowfocus", "--sync", "key", "Escape"}, display, tool), 0)
-        << ReadAll(tool);
-    EXPECT_TRUE(WaitFor(log, "closed Dravik")) << ReadAll(log);
+    // A second copy on the same data folder says so and exits.
+    fs::path secondLog = folder / "second.log";
+    pid_t second = Spawn(args, secondLog, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(second, 0);
+    int secondStatus = 0;
+    waitpid(second, &secondStatus, 0);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 1) << ReadAll(secondLog);
+    EXPECT_NE(ReadAll(secondLog).find("another copy"), std::string::npos) << ReadAll(secondLog);
 
     kill(game, SIGTERM);
     int status = 0;
     waitpid(game, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(log);
     EXPECT_NE(ReadAll(log).find("Application quit"), std::string::npos) << ReadAll(log);
+    EXPECT_TRUE(fs::exists(folder / "data" / "Users" / "LastUser.txt"));
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
 }

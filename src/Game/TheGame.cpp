@@ -46,6 +46,8 @@
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePickupCollector.h"
+#include "Game/UI/GameUIView.h"
+#include "Game/UI/WorldMapService.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
@@ -63,6 +65,9 @@
 #include "GameCore/ResourcesLoadRetry.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/Ui/CommonControls.h"
+#include "Vantle/Engine/Ui/UiLayerId.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 
 REGISTER_COMPONENT(TheGame);
 
@@ -115,6 +120,8 @@ struct TheGameWorld {
     Ref<DravikController> controller;
     Ref<DravikDustEffect> dustEffect;
     std::unique_ptr<AddressedInstanceStore> instances;
+    std::unique_ptr<WorldMapService> worldMapService;
+    Ref<GameUIView> gameUI;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -160,6 +167,9 @@ void TheGame::OnCreate() {
 }
 
 void TheGame::OnDestroy() {
+    if (world->worldMapService) world->worldMapService->Dispose();
+    // The HUD lives on the interface layer, outside this object, and holds the session's services.
+    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
     AddressedTemplateLoader::ReleaseAll();
     VantleBehaviour::OnDestroy();
 }
@@ -186,11 +196,12 @@ bool TheGame::Initialize() {
     CreateVehicle();
     CreateProgressionServices();
     CreatePopulationAndStorage();
-    // The HUD joins here once the interface layer provides it.
+    SetUpGameUI();
     CreateConstructionSites();
     CreateChunkStreaming();
     CreateBases();
     CatchUpOffline();
+    RefreshHudResources();
     CreateColonists();
     SpawnZoneContent();
     InitController();
@@ -327,6 +338,22 @@ void TheGame::CreateLoadout() {
     loadout->onPurchased.Subscribe(this, &TheGame::HandleLoadoutPurchased);
     DravikLoadout* owned = loadout.get();
     world->worldProgression = std::make_unique<WorldProgressionService>([owned] { return owned->DravikLevel(); });
+
+    GeneratedWorld& generated = *world->generated;
+    WorldMapServiceSetup map;
+    map.config = &generated.config;
+    map.biomeField = &*generated.biomes;
+    map.mountainField = &*generated.mountains;
+    map.densityField = &*generated.density;
+    map.zones = &generated.zones;
+    map.worldSaveService = setup.worldSaveService;
+    map.worldProgression = world->worldProgression.get();
+    map.balanceConfig = world->balanceConfig ? &*world->balanceConfig : nullptr;
+    map.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
+    map.zoneWallField = &*generated.walls;
+    map.worldDetails = &generated.details;
+    world->worldMapService = std::make_unique<WorldMapService>(map);
+    world->worldMapService->PrecomputeAllChunks();
 }
 
 void TheGame::CreateVehicle() {
@@ -386,6 +413,7 @@ void TheGame::CreateProgressionServices() {
         if (passage.ring == WallRing::Inner && passages.IsOpened(passage.id))
             generated.config.secondRegionOpened = true;
     passages.onPassageOpened.Subscribe(this, &TheGame::HandleWallPassageOpened);
+    world->worldMapService->SetWallPassageProgression(&passages);
 }
 
 void TheGame::CreatePopulationAndStorage() {
@@ -402,6 +430,41 @@ void TheGame::CreatePopulationAndStorage() {
         saved && saved->bossRewards ? &*saved->bossRewards : nullptr);
 }
 
+void TheGame::SetUpGameUI() {
+    std::shared_ptr<const Template> hud = ResolveUiTemplate(GameUiKeys::GameUI);
+    if (!hud) return;
+    VantleUi* ui = VantleUi::Instance();
+    SceneObject* layer = nullptr;
+    if (ui)
+        if (RectTransform* rect = ui->GetLayer(UiLayerId::SceneUI)) layer = &rect->Object();
+    SceneObject* object = hud->Instantiate(layer);
+    if (!object) return;
+    object->SetName(GameUIView::ObjectName);
+    auto* view = object->GetComponentInChildren<GameUIView>(true);
+    if (!view) {
+        Log::Error("Game: the HUD template has no GameUIView.");
+        return;
+    }
+    world->gameUI = view;
+    view->onUpgradableModulesChanged.Subscribe(this, [this](bool any, int count) {
+        if (auto changed = setup.onUpgradableModulesChanged) changed(any, count);
+    });
+    GameUISetup hudSetup;
+    hudSetup.inventory = inventory;
+    hudSetup.loadout = loadout.get();
+    hudSetup.moduleRegistry = world->moduleRegistry ? &*world->moduleRegistry : nullptr;
+    hudSetup.chassisConfig = world->chassisConfig ? &*world->chassisConfig : nullptr;
+    hudSetup.viewsPool = setup.viewsPool;
+    hudSetup.killProgression = world->killProgression.Get();
+    hudSetup.populationService = world->population.get();
+    hudSetup.storageCapacity = world->storage.get();
+    hudSetup.vipBonus = world->vipBonus.Get();
+    view->Init(hudSetup);
+    view->onOpenWorldMapClicked.Subscribe(this, [this] { OpenWorldMapWindow(); });
+    view->SetHeroHealth(world->heroHealth.Get());
+    view->SetupMiniMap(world->worldMapService.get(), world->anchor.Get(), world->dravik.Get(), world->Config());
+}
+
 void TheGame::CreateConstructionSites() {
     GeneratedWorld& generated = *world->generated;
     if (setup.loadedProgress && setup.loadedProgress->constructionSites)
@@ -414,6 +477,7 @@ void TheGame::CreateConstructionSites() {
     args.origin = world->origin.get();
     args.dravikTransform = world->dravik.Get();
     args.dravikHealth = world->heroHealth.Get();
+    args.gameUI = world->gameUI.Get();
     args.parent = &Object();
     args.savedSites = &world->savedSites;
     args.bossProgression = world->bossProgression.Get();
@@ -422,6 +486,7 @@ void TheGame::CreateConstructionSites() {
     world->constructionSites = std::make_unique<ConstructionSiteService>(args);
     world->constructionSites->onSiteStageCompleted.Subscribe(this, &TheGame::HandleSiteStageCompleted);
     world->constructionSites->onSiteCompleted.Subscribe(this, &TheGame::HandleSiteCompleted);
+    world->worldMapService->SetConstructionSites(world->constructionSites.get());
 }
 
 void TheGame::CreateChunkStreaming() {
@@ -456,8 +521,13 @@ void TheGame::CreateChunkStreaming() {
     services.bossProgression = world->bossProgression.Get();
     services.wallPassageProgression = world->wallPassageProgression.Get();
     services.analyticsSink = setup.analyticsSink;
-    // The HUD container and the object-info card join with the interface layer.
+    if (GameUIView* hud = world->gameUI.Get()) {
+        if (RectTransform* container = hud->HudContainer()) services.hudContainer = &container->Object();
+        services.objectInfoCard = hud;
+    }
     streaming.Init(inputs);
+    world->worldMapService->SetChunkStreaming(&streaming);
+    world->worldMapService->SetWorldOrigin(world->origin.get());
 }
 
 void TheGame::CreateBases() {
@@ -496,6 +566,10 @@ void TheGame::CatchUpOffline() {
     if (world->baseBuildingService) world->baseBuildingService->CatchUpProductionOffline(elapsed);
 }
 
+void TheGame::RefreshHudResources() {
+    if (GameUIView* hud = world->gameUI.Get()) hud->RefreshResources();
+}
+
 void TheGame::CreateColonists() {
     SceneObject* object = SceneObject::Create("ColonistDirector", &Object());
     auto& director = object->AddComponent<ColonistDirector>();
@@ -516,8 +590,9 @@ void TheGame::InitController() {
     if (!controller) throw std::runtime_error("the vehicle template has no DravikController");
     world->controller = controller;
     GeneratedWorld& generated = *world->generated;
+    UiJoystick* stick = world->gameUI ? world->gameUI->Joystick() : nullptr;
     controller->Init({&generated.config, world->anchor.Get(), world->playerActions, world->chunkStreaming.Get(),
-                      &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), nullptr});
+                      &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), stick});
 }
 
 void TheGame::CreateVehicleEffects() {
@@ -624,6 +699,8 @@ void TheGame::Tick() {
 
 void TheGame::OnceASecond() {
     if (world->bossRewards && world->bossRewards->ResolvePending()) AskForSave();
+    if (GameUIView* hud = world->gameUI.Get())
+        hud->SetPopulation(world->population->CurrentPopulation(), world->population->TotalPopulationCapacity());
     RefreshUpgradableBasesCount();
     Report([](IGameProgressSink& sink) { sink.OnLoadoutChanged(); });
 }
@@ -807,7 +884,7 @@ void TheGame::HandleWallPassageOpened(int passageId) {
             break;
         }
     }
-    // The world map's markers join here with the interface layer.
+    if (world->worldMapService) world->worldMapService->NotifyMapMarkersChanged();
     Report([passageId](IGameProgressSink& sink) { sink.OnWallPassageOpened(passageId); });
     AskForSave();
 }
@@ -925,6 +1002,8 @@ TheGameState TheGame::State() const {
     }
     return state;
 }
+
+GameUIView* TheGame::GameUI() const { return world->gameUI.Get(); }
 
 SceneObject* TheGame::Dravik() const { return world->dravik.Get(); }
 

@@ -99,7 +99,7 @@ public:
     bool Initialize() override;
 
     bool IsFullyInitialized() const { return isFullyInitialized; }
-    GameUIView* GameUI() const { return gameUI; }
+    GameUIView* GameUI() const;
     IGameInventory* Inventory() const { return inventory; }
 
     // --- Running side ---
@@ -187,10 +187,12 @@ private:
     void CreateVehicle();
     void CreateProgressionServices();
     void CreatePopulationAndStorage();
+    void SetUpGameUI();
     void CreateConstructionSites();
     void CreateChunkStreaming();
     void CreateBases();
     void CatchUpOffline();
+    void RefreshHudResources();
     void CreateColonists();
     void SpawnZoneContent();
     void InitController();
@@ -227,7 +229,6 @@ private:
     TheGameSetup setup;
     IGameInventory* inventory = nullptr;
     std::unique_ptr<DravikLoadout> loadout;
-    GameUIView* gameUI = nullptr;  // none until the interface layer provides the HUD
     bool isFullyInitialized = false;
     bool basesFeatureUnlocked = false;
     bool ufoRepaired = false;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
+#include "Engine/Assets/Settings.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -20,6 +23,7 @@
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameInventory.h"
 #include "GameCore/QuestWorldSnapshot.h"
+#include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
@@ -71,6 +75,9 @@ protected:
         Scene::Reset();
         AssetStore::Install();
         Clock::UseVirtual(638'000'000'000'000'000);
+        auto registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig");
+        ASSERT_TRUE(registry);
+        uiTemplates = *registry;
         saves = std::make_unique<WorldSaveService>(WorldSaveSettings{"player", false, folder.path, "1.0.0", nullptr});
     }
     void TearDown() override {
@@ -82,12 +89,13 @@ protected:
     }
 
     TheGame& Start(std::optional<PlayerProgressSaveData> progress = std::nullopt) {
-        pool = std::make_unique<ViewsPool>(&provider);
+        if (!pool) pool = std::make_unique<ViewsPool>(&provider);
         SceneObject* root = SceneObject::Create("TheGame");
         auto& game = root->AddComponent<TheGame>();
         TheGameSetup setup;
         setup.assetProvider = &provider;
         setup.balanceResources = &documents;
+        setup.uiTemplateConfig = &uiTemplates;
         setup.viewsPool = pool.get();
         setup.gameConfig = GameConfig{};
         setup.worldSaveService = saves.get();
@@ -100,8 +108,12 @@ protected:
         game.Init(std::move(setup));
         return game;
     }
+    // Frames with the framework's tick pass, as the application object runs it.
     static void Frames(int count) {
-        for (int i = 0; i < count; ++i) Scene::RunFrame(1.0f / 30);
+        for (int i = 0; i < count; ++i) {
+            Scene::RunFrame(1.0f / 30);
+            VantleBehaviour::CallTick();
+        }
     }
 
     std::filesystem::path previousRoot;
@@ -110,6 +122,7 @@ protected:
     AddressedAssetProvider provider;
     std::unique_ptr<ViewsPool> pool;
     std::unique_ptr<WorldSaveService> saves;
+    UiTemplateConfig uiTemplates;
     GameInventory inventory;
     Sink sink;
     int saveRequests = 0;
@@ -126,6 +139,7 @@ TEST_F(Session, ANewGameStartsAtTheCentreAtLevelFiveWithFourModulesOnTheirAnchor
     EXPECT_EQ(spawns, 1);
     TheGameState state = game.State();
     EXPECT_EQ(state.position, game.GetDefaultSpawnPosition());
+    ASSERT_TRUE(game.GameUI());  // the HUD is up
     EXPECT_EQ(state.level, 5);
     EXPECT_EQ(state.hp, state.maxHp);
     EXPECT_EQ(state.tiers.Size(), 5u);  // four lines and the chassis

@@ -3,6 +3,7 @@
 // and prints the session's state line. For judging what play looks like while the shell is not in the way.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -13,22 +14,36 @@
 
 #include "Dev/Command.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/Settings.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Layers.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/RectTransform.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/TheGame.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/UiTemplateConfig.h"
 #include "GameCore/WorldEntityQuery.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
+#include "Vantle/Engine/VantleBehaviour.h"
 #include "Vantle/Engine/ViewsPool.h"
 
 namespace {
+
+// Drives the framework's tick registry each frame, as the application object does.
+class TickDriver : public Component {
+protected:
+    void OnFrame() override { VantleBehaviour::CallTick(); }
+};
 
 struct SessionShotArguments {
     std::string out;
@@ -106,12 +121,21 @@ int ShootSession(const SessionShotArguments& args) {
         SceneObject* sun = SceneObject::Create("Sun");
         sun->SetLocalEulerAngles({45, -35, 0});
         sun->AddComponent<SunLight>();
+        SceneObject* ui = SceneObject::Create("UI");
+        ui->SetLayer(Layers::Ui);
+        ui->AddComponent<RectTransform>();
+        ui->AddComponent<Canvas>();
+        ui->AddComponent<VantleUi>();
+        ui->AddComponent<TickDriver>();
+        UiTemplateConfig uiTemplates;
+        if (auto registry = Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig")) uiTemplates = *registry;
         SceneObject* root = SceneObject::Create("TheGame");
         auto& game = root->AddComponent<TheGame>();
         TheGameSetup setup;
         setup.assetProvider = &provider;
         setup.viewsPool = &pool;
         setup.balanceResources = &documents;
+        setup.uiTemplateConfig = &uiTemplates;
         setup.gameConfig = GameConfig{};
         setup.resourcesInventory = &inventory;
         game.Init(std::move(setup));
@@ -146,6 +170,7 @@ int ShootSession(const SessionShotArguments& args) {
             result = saved ? 0 : 1;
         }
         SceneObject::Destroy(root);
+        SceneObject::Destroy(ui);
         Engine::RunFrame();
         pool.Dispose();
     }

@@ -4,8 +4,8 @@
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/RequirementChecker.h"
 #include "App/Shell/TheApp.h"
-#include "App/Shell/UnlocksFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "GameCore/BalanceResources.h"
@@ -81,9 +81,7 @@ std::string EconomyContext::ContentPath(std::string_view name) {
 }
 
 bool EconomyContext::CheckRequirement(const IAppFeatureProvider& features, const RequirementData* requirement) {
-    if (!requirement) return true;
-    auto* unlocks = features.GetAppFeature<UnlocksFeature>();
-    return !unlocks || unlocks->Check(requirement);
+    return RequirementChecker::Check(requirement, features);
 }
 
 bool EconomyContext::IsGameReady(const IAppFeatureProvider& features) {

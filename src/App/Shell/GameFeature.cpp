@@ -10,6 +10,7 @@
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -117,6 +118,10 @@ void GameFeature::OnAppInitialized() {
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
     }
     if (config) setup.gameConfig = config->gameConfig;
+    if (!gameUiTemplates)
+        if (auto registry = Settings::Load<UiTemplateConfig>(GameUiTemplateConfigPath))
+            gameUiTemplates = std::make_shared<const UiTemplateConfig>(std::move(*registry));
+    setup.uiTemplateConfig = gameUiTemplates.get();
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;

@@ -17,6 +17,7 @@
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
 #include "GameCore/PlayContracts.h"
+#include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class TheGame;
@@ -35,6 +36,8 @@ public:
     using VantleBehaviour::Initialize;
     static constexpr float AutosaveIntervalSeconds = 20.0f;
     static constexpr int BasesUnlockResourceGrant = 700;
+    // The settings asset of the play session's interface registry.
+    static constexpr const char* GameUiTemplateConfigPath = "Game/UiTemplateConfig";
 
     GameFeature();
     ~GameFeature() override;
@@ -118,6 +121,7 @@ private:
     Ref<TheGame> gameRoot;
     std::unique_ptr<WorldSaveService> worldSaves;
     std::unique_ptr<CompositeGameProgressSink> progressSink;
+    std::shared_ptr<const UiTemplateConfig> gameUiTemplates;  // the play session's interface registry
     std::shared_ptr<GameProgressData> pendingLoadedData;
     std::optional<PlayerProgressSaveData> resetWorldSnapshot;
     bool pendingSave = false;

@@ -6,10 +6,12 @@
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
+#include "App/Shell/MetaUiFeature.h"
 #include "App/Shell/ResourcesFeature.h"
 #include "App/Shell/SettingsFeature.h"
 #include "App/Shell/StaticDataFeature.h"
 #include "App/Shell/TheApp.h"
+#include "App/Shell/UnlocksFeature.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -135,6 +137,7 @@ void InitFeaturesMidPassTask::Work() {
     features->AddFeature<SettingsFeature>(false);
     features->AddFeature<GameInventoryFeature>(false);
     features->AddFeature<ResourcesFeature>(false);
+    features->AddFeature<UnlocksFeature>(false);
     features->AddFeature<UserStatsFeature>(false);
     features->InitializeFeatures();
     Complete();
@@ -147,6 +150,7 @@ void InitFeaturesMidPassTask::Dispose() {
 }
 
 void InitFeaturesLastPassTask::Work() {
+    features->AddFeature<MetaUiFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     Complete();

@@ -56,12 +56,12 @@ class IUnitHud {
 public:
     virtual ~IUnitHud() = default;
     // Follows the target at the offset and starts full at the maximum.
-    virtual void Set(SceneObject& target, Vec3 offset, float maxHp) = 0;
+    virtual void Set(SceneObject* target, Vec3 offset, float maxHp) = 0;
     virtual void SetHp(float currentHp) = 0;
-    // The kill bonus icon; an amount of 0 shows none.
+    // The kill bonus panel; an amount of 0 shows none.
     virtual void SetBonus(IViewsPool* viewsPool, KillBonusStat stat, float amount) = 0;
-    // The module line whose upgrade the kill grants; empty shows none.
-    virtual void SetModuleUpgradeBonus(IViewsPool* viewsPool, const std::string& lineId) = 0;
+    // The module line whose upgrade the kill grants; none shows no panel.
+    virtual void SetModuleUpgradeBonus(IViewsPool* viewsPool, const std::optional<std::string>& lineId) = 0;
     // Gives the bonus icons back to the pool before the bar goes back itself.
-    virtual void ReleaseBonusIcons(IViewsPool* viewsPool) = 0;
+    virtual void ReleaseBonusIcon() = 0;
 };

@@ -371,16 +371,19 @@ void EnemyView::CreateHud() {
         return;
     }
     if (!bar) return;
+    hudBar = bar->GetComponent<IUnitHud>();
+    if (!hudBar) {  // a bar that cannot follow the body would stand still on the screen
+        host->ViewsPool()->Release(UnitHudTemplate, bar);
+        return;
+    }
     bar->SetParent(host->HudContainer(), false);
     hud = bar;
-    hudBar = bar->GetComponent<IUnitHud>();
     hudVisible = true;
-    if (hudBar) {
-        hudBar->Set(Object(), {0, definition->hudHeight, 0}, combat->MaxHp);
-        hudBar->SetBonus(host->ViewsPool(), BonusStat, BonusAmount);
-        hudBar->SetModuleUpgradeBonus(host->ViewsPool(),
-                                      definition->grantsModuleUpgrade ? definition->rewardModuleLineId : "");
-    }
+    hudBar->Set(&Object(), {0, definition->hudHeight, 0}, combat->MaxHp);
+    hudBar->SetBonus(host->ViewsPool(), BonusStat, BonusAmount);
+    hudBar->SetModuleUpgradeBonus(host->ViewsPool(), definition->grantsModuleUpgrade
+                                                         ? std::optional<std::string>(definition->rewardModuleLineId)
+                                                         : std::nullopt);
 }
 
 void EnemyView::ShowHp() {
@@ -404,7 +407,7 @@ void EnemyView::ReleaseHud() {
         return;
     }
     IViewsPool* pool = host ? host->ViewsPool() : nullptr;
-    if (hudBar && pool) hudBar->ReleaseBonusIcons(pool);
+    if (hudBar) hudBar->ReleaseBonusIcon();
     if (pool)
         pool->Release(UnitHudTemplate, hud.Get());
     else

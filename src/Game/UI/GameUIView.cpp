@@ -177,7 +177,8 @@ void GameUIView::OnVipDoubleKillBonus(KillBonusStat, float, Vec3 worldPosition) 
 
 void GameUIView::Dispose() {
     if (IsDisposed()) return;
-    if (inventory) inventory->OnChanged().Unsubscribe(this, &GameUIView::Refresh);
+    // The inventory may already be gone (its feature is disposed before the scene); its event drops this view's
+    // listener by itself once the view is destroyed, so it is not touched here.
     if (DravikLoadout* built = loadout.Get()) built->onChanged.Unsubscribe(this, &GameUIView::Refresh);
     if (PersistentProgressionService* kills = killProgression.Get()) {
         kills->onKillCountChanged.Unsubscribe(this, &GameUIView::Refresh);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Dravik/DravikController.h"
@@ -12,8 +14,34 @@
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "LogGuard.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 namespace {
+
+// A hit-point bar that records what the body tells it.
+struct Bar : Component, IUnitHud {
+    SceneObject* target = nullptr;
+    float hp = 0, maxHp = 0;
+    int bonusReleases = 0;
+    void Set(SceneObject* t, Vec3, float max) override { target = t, maxHp = max, hp = max; }
+    void SetHp(float current) override { hp = current; }
+    void SetBonus(IViewsPool*, KillBonusStat, float) override {}
+    void SetModuleUpgradeBonus(IViewsPool*, const std::optional<std::string>&) override {}
+    void ReleaseBonusIcon() override { ++bonusReleases; }
+};
+
+// A pool of bars only; anything else it is asked for is missing.
+struct BarPool : IViewsPool {
+    std::vector<SceneObject*> released;
+    SceneObject* Take(const std::string& address) override {
+        if (address != EnemyView::UnitHudTemplate) throw std::runtime_error("no template " + address);
+        auto* bar = SceneObject::Create("UnitHud");
+        bar->AddComponent<Bar>();
+        return bar;
+    }
+    void Release(const std::string&, SceneObject* view) override { released.push_back(view); }
+    void Dispose() override {}
+};
 
 // A chunk that owns enemies: it counts what the bodies hand back and parks a released body.
 struct Chunk : IEnemyHost {
@@ -21,9 +49,11 @@ struct Chunk : IEnemyHost {
     bool peace = false;
     int rewards = 0, releases = 0;
     SceneObject& HostTransform() const override { return *object; }
-    IViewsPool* ViewsPool() const override { return nullptr; }
-    SceneObject* HudContainer() const override { return nullptr; }
+    IViewsPool* ViewsPool() const override { return pool; }
+    SceneObject* HudContainer() const override { return hudContainer; }
     bool AliensAtPeace() const override { return peace; }
+    IViewsPool* pool = nullptr;
+    SceneObject* hudContainer = nullptr;
     void SpawnRoamerDeathUnits(EnemyView&) override {}
     void ResolveKillRewards(EnemyView& enemy) override {
         ++rewards;
@@ -219,6 +249,35 @@ TEST_F(EnemyBody, AGuardChasesAVehicleAcrossTheWorldsSeamAroundAWall) {
     EXPECT_EQ(body.State(), EnemyView::AiState::Attack);  // round the wall within its 8 s of patience
     Vec2 at = body.LogicalPosition();
     EXPECT_TRUE(at.x < 20 || at.x > 1000);  // never the long way round the world
+}
+
+TEST_F(EnemyBody, TheHitPointBarFollowsTheBodyHidesBeyondSeventyMetresAndGoesBackWithIt) {
+    BarPool pool;
+    chunk->pool = &pool;
+    chunk->hudContainer = SceneObject::Create("Hud");
+    EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 40, .moveSpeed = 0, .aggroRadius = 1};
+    EnemyView& body = Spawn(golem, {0, 60}, {0, 60});
+    SceneObject* barObject = chunk->hudContainer->Child(0);
+    ASSERT_NE(barObject, nullptr);
+    auto* bar = barObject->GetComponent<Bar>();
+    EXPECT_EQ(bar->target, &body.Object());
+    EXPECT_FLOAT_EQ(bar->maxHp, 40);
+    body.TakeDamage(15);
+    EXPECT_FLOAT_EQ(bar->hp, 25);
+    Frames(1);
+    EXPECT_TRUE(body.HudVisible());  // 60 m: between the two distances it keeps its state
+    body.Object().SetLocalPosition({0, 0.6f, 71});
+    Frames(1);
+    EXPECT_FALSE(barObject->ActiveSelf());
+    body.Object().SetLocalPosition({0, 0.6f, 60});
+    Frames(1);
+    EXPECT_FALSE(barObject->ActiveSelf());
+    body.Object().SetLocalPosition({0, 0.6f, 55});
+    Frames(1);
+    EXPECT_TRUE(barObject->ActiveSelf());
+    body.Object().SetActive(false);  // back to the pool: the bar goes back too
+    EXPECT_EQ(pool.released, std::vector<SceneObject*>{barObject});
+    EXPECT_EQ(bar->bonusReleases, 1);
 }
 
 TEST(UnitContactRules, SeparatePairSplitsTheOverlapOrGivesItAllToTheMovableOne) {

@@ -38,16 +38,17 @@ protected:
     std::vector<std::pair<Vec2, int>> AllPoints() const {
         std::vector<std::pair<Vec2, int>> points;
         const WorldConfig& c = world->config;
-        ChunkGenerator::Inputs inputs{c, *world->density, *world->mountains, &zones, nullptr, &world->details, 3, false};
+        ChunkGenerator::Inputs inputs{c,    *world->density, *world->mountains, &zones, nullptr, &world->details, 3,
+                                      false};
         for (int z = 0; z < c.worldSizeInChunks; ++z)
             for (int x = 0; x < c.worldSizeInChunks; ++x) {
                 ChunkMutableState state;
-                ChunkData data = ChunkGenerator::Generate(inputs, {x, z}, &state.spotRegenCounter,
-                                                          &state.spotPositions, &state.spotCategories);
+                ChunkData data = ChunkGenerator::Generate(inputs, {x, z}, &state.spotRegenCounter, &state.spotPositions,
+                                                          &state.spotCategories);
                 for (const auto& p : data.resourcePoints())
-                    points.push_back({WorldCoordUtils::Wrap(p.localPosition + Vec2(x, z) * float(c.chunkSize),
-                                                            float(c.WorldSize())),
-                                      p.id});
+                    points.push_back(
+                        {WorldCoordUtils::Wrap(p.localPosition + Vec2(x, z) * float(c.chunkSize), float(c.WorldSize())),
+                         p.id});
             }
         return points;
     }
@@ -67,7 +68,8 @@ TEST_F(MapService, TheTextureIsOneOpaqueSampleOfTheFieldsPerPixelWithNorthAtTheT
 
     // The stored bytes of the fixed colours, and every pixel is one of them.
     auto bytes = [](Color c) {
-        return std::array<int, 3>{WorldMapService::ToByte(c.r), WorldMapService::ToByte(c.g), WorldMapService::ToByte(c.b)};
+        return std::array<int, 3>{WorldMapService::ToByte(c.r), WorldMapService::ToByte(c.g),
+                                  WorldMapService::ToByte(c.b)};
     };
     EXPECT_EQ(bytes(WorldMapService::BiomeColor(BiomeType::Earth)), (std::array<int, 3>{173, 92, 12}));
     EXPECT_EQ(bytes(WorldMapService::BiomeColor(BiomeType::Desert)), (std::array<int, 3>{232, 194, 107}));
@@ -91,7 +93,8 @@ TEST_F(MapService, TheTextureIsOneOpaqueSampleOfTheFieldsPerPixelWithNorthAtTheT
                 EXPECT_TRUE(got == bytes(WorldMapService::mountainColor) ||
                             got == bytes(WorldMapService::snowMountainColor));
             } else {
-                EXPECT_EQ(got, bytes(WorldMapService::BiomeColor(world->biomes->SampleVisible(point, &*world->mountains))))
+                EXPECT_EQ(got,
+                          bytes(WorldMapService::BiomeColor(world->biomes->SampleVisible(point, &*world->mountains))))
                     << c << "," << r;
             }
         }
@@ -169,8 +172,8 @@ TEST_F(MapService, ARadarAcrossTheSeamListsEachVisiblePointInsideItOnceAndHarves
     ChunkCoord coord{int(first.worldPos.x / world->config.chunkSize), int(first.worldPos.y / world->config.chunkSize)};
     ChunkMutableState state;
     ChunkMutableState generated;
-    ChunkGenerator::Inputs inputs{world->config, *world->density, *world->mountains, &zones, nullptr, &world->details,
-                                  3, false};
+    ChunkGenerator::Inputs inputs{
+        world->config, *world->density, *world->mountains, &zones, nullptr, &world->details, 3, false};
     ChunkData data = ChunkGenerator::Generate(inputs, coord, &generated.spotRegenCounter, &generated.spotPositions,
                                               &generated.spotCategories);
     for (const auto& p : data.resourcePoints()) state.harvestedResourceIds.insert(p.id);

@@ -47,6 +47,7 @@
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePickupCollector.h"
 #include "Game/UI/GameUIView.h"
+#include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
@@ -122,6 +123,9 @@ struct TheGameWorld {
     std::unique_ptr<AddressedInstanceStore> instances;
     std::unique_ptr<WorldMapService> worldMapService;
     Ref<GameUIView> gameUI;
+    std::shared_ptr<const Template> toastTemplate;
+    Ref<UpgradeFxPopupView> upgradeFxPopup;
+    Ref<ScreenFader> screenFader;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -170,6 +174,8 @@ void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
     // The HUD lives on the interface layer, outside this object, and holds the session's services.
     if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
+    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
     AddressedTemplateLoader::ReleaseAll();
     VantleBehaviour::OnDestroy();
 }
@@ -288,6 +294,7 @@ void TheGame::LoadBalanceDocuments() {
 }
 
 void TheGame::LoadTemplatesAndInput() {
+    world->toastTemplate = ResolveUiTemplate(GameUiKeys::UpgradeFxPopup);
     world->dravikTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, DravikTemplatePath);
     if (!world->dravikTemplate) Log::Error("Game: prefab not found at {}.", DravikTemplatePath);
     world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, ColonistTemplatePath);
@@ -487,6 +494,19 @@ void TheGame::CreateConstructionSites() {
     world->constructionSites->onSiteStageCompleted.Subscribe(this, &TheGame::HandleSiteStageCompleted);
     world->constructionSites->onSiteCompleted.Subscribe(this, &TheGame::HandleSiteCompleted);
     world->worldMapService->SetConstructionSites(world->constructionSites.get());
+    CreateScreenFaderAndToasts();
+}
+
+void TheGame::CreateScreenFaderAndToasts() {
+    world->screenFader = ScreenFader::Create(nullptr);
+    if (!world->toastTemplate) return;
+    world->upgradeFxPopup = UpgradeFxPopupView::Create(world->toastTemplate.get(), setup.viewsPool);
+    if (world->upgradeFxPopup) loadout->onUpgraded.Subscribe(this, &TheGame::ToastUpgrade);
+}
+
+void TheGame::ToastUpgrade(std::optional<std::string> lineId, int) {
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
+        toast->Enqueue(KillBonusStatCatalog::IconTemplatePathForLine(lineId), Loc::Get("ui/upgrade_fx/plus_tier"));
 }
 
 void TheGame::CreateChunkStreaming() {
@@ -894,11 +914,15 @@ std::string TheGame::SiteDisplayName(const ConstructionSite* site) const {
     return site->SiteId().value_or("");
 }
 
-void TheGame::HandleSiteStageCompleted(ConstructionSite*, int, int) {
-    // The upgrade toast joins here with the interface layer.
+void TheGame::HandleSiteStageCompleted(ConstructionSite* site, int completedStage, int totalStages) {
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
+        toast->Enqueue(std::nullopt, Loc::Format("ui/construction/stage_completed_format", SiteDisplayName(site),
+                                                 completedStage, totalStages));
 }
 
 void TheGame::HandleSiteCompleted(ConstructionSite* site) {
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
+        toast->Enqueue(std::nullopt, Loc::Format("ui/construction/restored_format", SiteDisplayName(site)));
     std::string siteId = site->SiteId().value_or("");
     if (setup.analyticsSink)
         setup.analyticsSink->OnConstructionSiteCompleted(siteId,
@@ -927,7 +951,12 @@ void TheGame::HandleDravikDied() {
 Routine TheGame::RespawnRoutine() {
     const GameBalanceConfig* balance = world->balanceConfig ? &*world->balanceConfig : nullptr;
     if (balance && balance->respawnDelaySeconds > 0) co_await WaitSeconds{balance->respawnDelaySeconds};
-    // The fade to black joins here with the interface layer's screen fader.
+    float fade = balance ? balance->respawnFadeDuration : 0.0f;
+    if (ScreenFader* fader = world->screenFader.Get()) {
+        auto faded = std::make_shared<bool>(false);
+        fader->FadeTo(1, fade, [faded] { *faded = true; });
+        while (!*faded && world->screenFader) co_await NextFrame{};
+    }
 
     Vec3 logical = world->anchor->LogicalPosition();
     float size = static_cast<float>(world->Config()->WorldSize());
@@ -941,6 +970,7 @@ Routine TheGame::RespawnRoutine() {
         world->chunkStreaming->RefreshNow();
         while (world->chunkStreaming && !world->chunkStreaming->IsFocusAreaLoaded()) co_await NextFrame{};
     }
+    if (ScreenFader* fader = world->screenFader.Get()) fader->FadeTo(0, fade, {});
     Report([](IGameProgressSink& sink) { sink.OnDravikRespawned(); });
     if (auto spawned = setup.onDravikSpawned) spawned();
 }

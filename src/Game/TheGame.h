@@ -189,6 +189,7 @@ private:
     void CreatePopulationAndStorage();
     void SetUpGameUI();
     void CreateConstructionSites();
+    void CreateScreenFaderAndToasts();
     void CreateChunkStreaming();
     void CreateBases();
     void CatchUpOffline();
@@ -206,6 +207,7 @@ private:
 
     // Handlers of the session's events.
     void HandleLoadoutUpgraded(std::optional<std::string> lineId, int newTier);
+    void ToastUpgrade(std::optional<std::string> lineId, int newTier);
     void HandleLoadoutPurchased(std::optional<std::string> lineId, int newTier);
     void HandleLoadoutChanged();
     void HandleDravikDied();

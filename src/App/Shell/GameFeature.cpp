@@ -7,10 +7,12 @@
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/MetaUiFeature.h"
+#include "App/Shell/TheApp.h"
+#include "App/Shell/UnlocksFeature.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
-#include "Engine/Assets/Settings.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -45,8 +47,9 @@ public:
     }
 };
 
-// The active configuration, which the root provides; none in tests without a root.
+// The root's configuration; without a root (in tests) the override or the default asset.
 std::shared_ptr<const AppConfig> ActiveConfig() {
+    if (TheApp* app = TheApp::instance()) return app->sharedAppConfig();
     if (ActiveGameConfigOverride::value) return ActiveGameConfigOverride::value;
     return AppConfig::LoadDefault();
 }
@@ -56,9 +59,19 @@ std::shared_ptr<const AppConfig> ActiveConfig() {
 GameFeature::GameFeature() = default;
 GameFeature::~GameFeature() = default;
 
+void GameFeature::OnCreate() {
+    VantleBehaviour::OnCreate();
+    // Features of the same pass subscribe before this one initialises.
+    if (!events) events = std::make_unique<EventMessenger>();
+}
+
 bool GameFeature::Initialize() {
     if (!VantleBehaviour::Initialize()) return false;
     callLateTick = true;
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr; unlocks && unlocks->Events()) {
+        unlocks->Events()->AddListener(static_cast<int32_t>(UnlocksEventType::FeatureUnlocked), this,
+                                       &GameFeature::OnFeatureUnlocked);
+    }
     return true;
 }
 
@@ -117,11 +130,11 @@ void GameFeature::OnAppInitialized() {
         setup.assetProvider = dynamic_cast<IAssetProvider*>(shared->services().assetProvider.get());
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
     }
-    if (config) setup.gameConfig = config->gameConfig;
-    if (!gameUiTemplates)
-        if (auto registry = Settings::Load<UiTemplateConfig>(GameUiTemplateConfigPath))
-            gameUiTemplates = std::make_shared<const UiTemplateConfig>(std::move(*registry));
-    setup.uiTemplateConfig = gameUiTemplates.get();
+    if (config) {
+        setup.gameConfig = config->gameConfig;
+        setup.uiTemplateConfig = &config->gameUiTemplateConfig;
+    }
+    activeConfig = config;
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
@@ -130,7 +143,15 @@ void GameFeature::OnAppInitialized() {
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();
     setup.onDravikDied = [this] { OnDravikDied(); };
     setup.onDravikSpawned = [this] { OnDravikSpawned(); };
-    setup.basesFeatureUnlocked = false;
+    auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
+    setup.basesFeatureUnlocked = unlocks && unlocks->IsFeatureUnlocked(BasesFeatureId);
+    setup.onUpgradableModulesChanged = [this](bool any, int count) {
+        if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr)
+            meta->SetModulesAlert(any, count);
+    };
+    setup.onUpgradableBasesChanged = [this](bool any, int count) {
+        if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr) meta->SetBasesAlert(any, count);
+    };
     session.Init(std::move(setup));
 
     if (!session.IsFullyInitialized()) {
@@ -139,6 +160,8 @@ void GameFeature::OnAppInitialized() {
     }
     Log::Info("[GameFeature] The play session is running");
     GrantPendingMigrationCompensation();
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
+        unlocks->CheckFeatureRequirements();
     SyncBasesFeatureGate();
     TryRenderSaveCover();
 }
@@ -180,7 +203,24 @@ void GameFeature::GrantPendingMigrationCompensation() {
 }
 
 void GameFeature::SyncBasesFeatureGate() {
-    if (TheGame* running = game()) running->SetBasesFeatureUnlocked(false);
+    TheGame* running = game();
+    if (!running) return;
+    auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
+    running->SetBasesFeatureUnlocked(unlocks && unlocks->IsFeatureUnlocked(BasesFeatureId));
+}
+
+void GameFeature::OnFeatureUnlocked(const IEvent& event) {
+    SyncBasesFeatureGate();
+    auto* unlocked = dynamic_cast<const SimpleEvent<std::string>*>(&event);
+    if (!unlocked || unlocked->value != BasesFeatureId) return;
+    auto* inventoryFeature = features ? features->GetAppFeature<IGameInventoryFeature>() : nullptr;
+    IGameInventory* inventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
+    if (!inventory) return;
+    // The first bases need food and water; what the player already holds above the grant stays as it is.
+    for (const char* item : {"Food", "Water"}) {
+        int shortfall = BasesUnlockResourceGrant - inventory->GetAmount(item);
+        if (shortfall > 0) inventory->Add(item, shortfall);
+    }
 }
 
 // --- Save scheduling ---
@@ -276,7 +316,10 @@ bool GameFeature::TryRenderSaveCover() {
 
 // --- Session callbacks ---
 
-void GameFeature::OnLoadoutUpgraded() {}
+void GameFeature::OnLoadoutUpgraded() {
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
+        unlocks->CheckFeatureRequirements();
+}
 
 void GameFeature::OnDravikDied() {
     if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::DravikDied)));
@@ -288,6 +331,10 @@ void GameFeature::OnDravikSpawned() {
 
 void GameFeature::Dispose() {
     if (IsDisposed()) return;
+    // The unlocks feature is disposed first, and its messenger with it; a live one still has this listener.
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr; unlocks && unlocks->Events())
+        unlocks->Events()->RemoveListener(static_cast<int32_t>(UnlocksEventType::FeatureUnlocked), this,
+                                          &GameFeature::OnFeatureUnlocked);
     PerformSave(false);
     events = Utils::SafeDispose(std::move(events));
     features = nullptr;

@@ -93,7 +93,7 @@ bool TheApp::Initialize() {
     initTasks->AddTask(std::make_shared<PreloadAppAssetsTask>(
         assets.get(), TemplatePathApp::BuildPreloadCritical(config ? &config->uiTemplateConfig : nullptr)));
     initTasks->AddTask(std::make_shared<PreloadGameCriticalAssetsTask>(
-        assets.get(), config ? &config->gameConfig : nullptr, config ? &config->uiTemplateConfig : nullptr));
+        assets.get(), config ? &config->gameConfig : nullptr, config ? &config->gameUiTemplateConfig : nullptr));
 
     CreateVersionLabel();
 

@@ -1,0 +1,12 @@
+// The game's interface registry as shipped (the settings asset "Game/UiTemplateConfig"), read from the asset folder
+// set in AssetPaths.
+#pragma once
+
+#include <optional>
+
+#include "Engine/Assets/Settings.h"
+#include "GameCore/UiTemplateConfig.h"
+
+inline std::optional<UiTemplateConfig> LoadUiTemplates() {
+    return Settings::Load<UiTemplateConfig>("Game/UiTemplateConfig");
+}

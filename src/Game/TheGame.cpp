@@ -27,6 +27,7 @@
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBossRewardService.h"
@@ -40,6 +41,8 @@
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
+#include "Game/Enemies/AlienShip.h"
+#include "Game/Enemies/CrashedUfo.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
 #include "Game/Progression/GameBalanceConfig.h"
@@ -50,6 +53,7 @@
 #include "Game/UI/ConstructionWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/GameUIView.h"
+#include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
@@ -126,6 +130,11 @@ struct TheGameWorld {
     std::unique_ptr<AddressedInstanceStore> instances;
     std::unique_ptr<WorldMapService> worldMapService;
     Ref<GameUIView> gameUI;
+    std::shared_ptr<const Template> toastTemplate;
+    Ref<UpgradeFxPopupView> upgradeFxPopup;
+    Ref<ScreenFader> screenFader;
+    Ref<AlienShipDirector> alienShipDirector;
+    Ref<CrashedUfoService> crashedUfoService;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -172,11 +181,21 @@ void TheGame::OnCreate() {
 
 void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
-    // The HUD lives on the interface layer, outside this object, and holds the session's services.
-    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
+    ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();
     SaveRequests::SetRequester(nullptr);
     VantleBehaviour::OnDestroy();
+}
+
+void TheGame::ReleaseInterface() {
+    // The HUD, the toasts and the fader live on the interface layers, outside this object, and hold the session's
+    // services.
+    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
+    world->gameUI = nullptr;
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
+    world->upgradeFxPopup = nullptr;
+    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    world->screenFader = nullptr;
 }
 
 void TheGame::Init(TheGameSetup given) {
@@ -215,11 +234,11 @@ bool TheGame::Initialize() {
     CreateColonists();
     SpawnZoneContent();
     InitController();
-    // The alien ship joins here.
+    CreateAlienShip();
     CreateVehicleEffects();
     SetUpFollowCamera();
     InitPickup();
-    // The crashed UFO joins here.
+    CreateCrashedUfo();
     AttachModules();
     // The story world joins here.
     FinishStart();
@@ -298,6 +317,7 @@ void TheGame::LoadBalanceDocuments() {
 }
 
 void TheGame::LoadTemplatesAndInput() {
+    world->toastTemplate = ResolveUiTemplate(GameUiKeys::UpgradeFxPopup);
     world->dravikTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, DravikTemplatePath);
     if (!world->dravikTemplate) Log::Error("Game: prefab not found at {}.", DravikTemplatePath);
     world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, ColonistTemplatePath);
@@ -323,6 +343,10 @@ void TheGame::BuildWorldFields() {
     world->worldConfig.reset();
     inputs.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
     inputs.fixedBalance = world->fixedBalance;
+    // The biome details; the placer loads each variant's template once, by its address.
+    auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    inputs.detailCatalog = details ? &*details : nullptr;
+    inputs.loadTemplate = DetailTemplates::Load;
     world->generated = GeneratedWorld::Build(std::move(inputs));
     GeneratedWorld& generated = *world->generated;
     world->respawnRoutes = std::make_unique<DravikRespawnRoutes>(generated.config, &*generated.mountains,
@@ -497,6 +521,19 @@ void TheGame::CreateConstructionSites() {
     world->constructionSites->onSiteStageCompleted.Subscribe(this, &TheGame::HandleSiteStageCompleted);
     world->constructionSites->onSiteCompleted.Subscribe(this, &TheGame::HandleSiteCompleted);
     world->worldMapService->SetConstructionSites(world->constructionSites.get());
+    CreateScreenFaderAndToasts();
+}
+
+void TheGame::CreateScreenFaderAndToasts() {
+    world->screenFader = ScreenFader::Create(nullptr);
+    if (!world->toastTemplate) return;
+    world->upgradeFxPopup = UpgradeFxPopupView::Create(world->toastTemplate.get(), setup.viewsPool);
+    if (world->upgradeFxPopup) loadout->onUpgraded.Subscribe(this, &TheGame::ToastUpgrade);
+}
+
+void TheGame::ToastUpgrade(std::optional<std::string> lineId, int) {
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
+        toast->Enqueue(KillBonusStatCatalog::IconTemplatePathForLine(lineId), Loc::Get("ui/upgrade_fx/plus_tier"));
 }
 
 void TheGame::CreateChunkStreaming() {
@@ -605,6 +642,45 @@ void TheGame::InitController() {
                       &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), stick});
 }
 
+void TheGame::CreateAlienShip() {
+    SceneObject* object = SceneObject::Create("AlienShipDirector", &Object());
+    auto& director = object->AddComponent<AlienShipDirector>();
+    world->alienShipDirector = &director;
+    director.Init(world->alienShipDefinition, world->chunkStreaming.Get(), world->dravik.Get(), world->origin.get(),
+                  world->Config(), world->balanceConfig ? &*world->balanceConfig : nullptr,
+                  world->worldProgression.get(), setup.viewsPool);
+}
+
+void TheGame::CreateCrashedUfo() {
+    ufoRepaired = setup.loadedProgress && setup.loadedProgress->ufoRepaired;
+    SceneObject* object = SceneObject::Create("CrashedUfoService", &Object());
+    auto& ufo = object->AddComponent<CrashedUfoService>();
+    world->crashedUfoService = &ufo;
+    GeneratedWorld& generated = *world->generated;
+    CrashedUfoService::Setup ufoSetup;
+    ufoSetup.placedZones = &generated.zones;
+    ufoSetup.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
+    ufoSetup.config = &generated.config;
+    ufoSetup.origin = world->origin.get();
+    ufoSetup.assetProvider = setup.assetProvider;
+    ufoSetup.viewsPool = setup.viewsPool;
+    ufoSetup.contentParent = &Object();
+    ufoSetup.dravikTransform = world->dravik.Get();
+    ufoSetup.loadout = loadout.get();
+    if (GameUIView* hud = world->gameUI.Get()) {
+        if (RectTransform* container = hud->HudContainer()) ufoSetup.hudContainer = &container->Object();
+        ufoSetup.infoCard = hud;
+    }
+    ufoSetup.alreadyRepaired = ufoRepaired;
+    ufo.Init(ufoSetup);
+    ufo.onRepaired.Subscribe(this, &TheGame::HandleUfoRepaired);
+    if (world->chunkStreaming) {
+        world->chunkStreaming->SetAliensRetreated(ufoRepaired);
+        world->chunkStreaming->SetAliensAtPeace(ufoRepaired);
+    }
+    if (world->alienShipDirector) world->alienShipDirector->SetHuntGolemsMode(ufoRepaired);
+}
+
 void TheGame::CreateVehicleEffects() {
     SceneObject& dravik = *world->dravik;
     dravik.AddComponent<DravikEngineAudio>().Init(world->controller.Get(), world->heroHealth.Get(), setup.sounds);
@@ -646,6 +722,7 @@ void TheGame::AttachModules() {
         context.loadout = loadout.get();
         context.storageCapacity = world->storage.get();
         context.vipBonus = world->vipBonus.Get();
+        context.crashedUfoService = world->crashedUfoService.Get();
         context.sounds = setup.sounds;
         loadout->AttachToDravik(*world->dravik, context, &*world->moduleRegistry, *world->instances);
         loadout->onChanged.Subscribe(this, &TheGame::HandleLoadoutChanged);
@@ -904,11 +981,15 @@ std::string TheGame::SiteDisplayName(const ConstructionSite* site) const {
     return site->SiteId().value_or("");
 }
 
-void TheGame::HandleSiteStageCompleted(ConstructionSite*, int, int) {
-    // The upgrade toast joins here with the interface layer.
+void TheGame::HandleSiteStageCompleted(ConstructionSite* site, int completedStage, int totalStages) {
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
+        toast->Enqueue(std::nullopt, Loc::Format("ui/construction/stage_completed_format", SiteDisplayName(site),
+                                                 completedStage, totalStages));
 }
 
 void TheGame::HandleSiteCompleted(ConstructionSite* site) {
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
+        toast->Enqueue(std::nullopt, Loc::Format("ui/construction/restored_format", SiteDisplayName(site)));
     std::string siteId = site->SiteId().value_or("");
     if (setup.analyticsSink)
         setup.analyticsSink->OnConstructionSiteCompleted(siteId,
@@ -922,6 +1003,7 @@ void TheGame::HandleUfoRepaired() {
         world->chunkStreaming->SetAliensRetreated(true);
         world->chunkStreaming->SetAliensAtPeace(true);
     }
+    if (world->alienShipDirector) world->alienShipDirector->SetHuntGolemsMode(true);
     Report([](IGameProgressSink& sink) { sink.OnConstructionSiteCompleted("Ufo"); });
     AskForSave();
 }
@@ -937,7 +1019,12 @@ void TheGame::HandleDravikDied() {
 Routine TheGame::RespawnRoutine() {
     const GameBalanceConfig* balance = world->balanceConfig ? &*world->balanceConfig : nullptr;
     if (balance && balance->respawnDelaySeconds > 0) co_await WaitSeconds{balance->respawnDelaySeconds};
-    // The fade to black joins here with the interface layer's screen fader.
+    float fade = balance ? balance->respawnFadeDuration : 0.0f;
+    if (ScreenFader* fader = world->screenFader.Get()) {
+        auto faded = std::make_shared<bool>(false);
+        fader->FadeTo(1, fade, [faded] { *faded = true; });
+        while (!*faded && world->screenFader) co_await NextFrame{};
+    }
 
     Vec3 logical = world->anchor->LogicalPosition();
     float size = static_cast<float>(world->Config()->WorldSize());
@@ -951,6 +1038,7 @@ Routine TheGame::RespawnRoutine() {
         world->chunkStreaming->RefreshNow();
         while (world->chunkStreaming && !world->chunkStreaming->IsFocusAreaLoaded()) co_await NextFrame{};
     }
+    if (ScreenFader* fader = world->screenFader.Get()) fader->FadeTo(0, fade, {});
     Report([](IGameProgressSink& sink) { sink.OnDravikRespawned(); });
     if (auto spawned = setup.onDravikSpawned) spawned();
 }
@@ -1020,6 +1108,8 @@ SceneObject* TheGame::Dravik() const { return world->dravik.Get(); }
 HeroHealth* TheGame::Health() const { return world->heroHealth.Get(); }
 
 IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.Get(); }
+
+const WorldConfig* TheGame::Config() const { return world->Config(); }
 
 // --- Windows ---
 

@@ -25,6 +25,11 @@ struct SaveConditions;
 // back, and never once the application quits. The registry must outlive the answers.
 SaveConditions ShellSaveConditions(const IAppFeatureProvider& features);
 
+// What follows the second pass: the rewards read and grant game resources through the inventory feature.
+namespace MetaContentComposition {
+void Compose(IAppFeatureProvider& features);
+}  // namespace MetaContentComposition
+
 // A task whose work runs inside Start; a thrown error logs "[Name] Failed: reason" and fails the task.
 class StartupTask : public TaskBase {
 public:
@@ -169,6 +174,26 @@ protected:
 
 private:
     AppFeatureProvider* features;
+};
+
+// Queued only with the program's --debug switch: puts the debug console, the frame-rate monitor and the screenshot
+// key under the application's object, then completes.
+class InitDebugFeaturesTask : public StartupTask {
+public:
+    static constexpr const char* DebugConsoleTemplate = "Debug/DebugConsole";
+    static constexpr const char* FpsCounterTemplate = "Debug/FpsCounter";
+
+    InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject)
+        : templateProvider(templateProvider), appObject(appObject) {}
+    void Dispose() override;
+
+protected:
+    std::string Name() const override { return "InitDebugFeaturesTask"; }
+    void Work() override;
+
+private:
+    ITemplateProvider* templateProvider;
+    SceneObject* appObject;
 };
 
 // Not queued: completes at once; its template preload does nothing.

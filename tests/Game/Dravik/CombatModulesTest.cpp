@@ -187,6 +187,7 @@ TEST_F(Combat, AMissileLandsWhereAGroundTargetWasAndSplashesUpToItsRimInclusive)
 
 TEST_F(Combat, AMissileFollowsAFlyingTargetAndAnOriginShift) {
     auto& missile = SceneObject::Create("Missile")->AddComponent<MissileProjectile>();
+    Ref<MissileProjectile> flying = &missile;
     EnemyView& flyer = Enemy({10, 0, 0}, 100, true);
     missile.Init({0, 0, 0}, {10, 1.6f, 0}, 2, 1, 1, 25, &world, nullptr, &origin, &flyer);
     Frames(15);
@@ -199,7 +200,7 @@ TEST_F(Combat, AMissileFollowsAFlyingTargetAndAnOriginShift) {
     Frames(1);
     EXPECT_LT(glm::length(missile.Object().Position() - before), 5);  // no jump back by 70 m
     Frames(20);
-    EXPECT_TRUE(missile.IsDestroyed() || missile.Exploded());
+    EXPECT_FALSE(flying);  // exploded and gone
     EXPECT_FLOAT_EQ(flyer.CurrentHp(), 75);
 }
 

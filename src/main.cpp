@@ -5,13 +5,17 @@
 #include <regex>
 
 #include "App/AppVersion.h"
-#include "App/DemoScene.h"
+#include "App/Shell/AppExit.h"
+#include "App/Shell/AppLaunch.h"
+#include "App/Shell/TheApp.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/SceneLoader.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Platform/DataFolder.h"
 #include "Engine/Runtime/Engine.h"
 
 namespace {
+
+constexpr const char* MapTestSceneAddress = "Scenes/MapTest";
 
 // "540x960" to a size; none for anything else.
 std::optional<Vec2i> ParseSize(const std::string& text) {
@@ -20,15 +24,37 @@ std::optional<Vec2i> ParseSize(const std::string& text) {
     return Vec2i{std::stoi(match[1]), std::stoi(match[2])};
 }
 
+// The developer's map-generation harness: the world of a typed seed, painted, without the game or its saves.
+int RunMapTest(const std::string& assets, Vec2i size) {
+    EngineOptions options;
+    options.assets = assets;
+    options.windowSize = size;
+    std::string error;
+    if (!Engine::Start(options, error)) {
+        fmt::print(stderr, "dravik: {}\n", error);
+        Engine::Shutdown();
+        return 1;
+    }
+    int status = 1;
+    if (SceneLoader::Load(MapTestSceneAddress)) {
+        Engine::Run();
+        status = 0;
+    }
+    Engine::Shutdown();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Dravik: steer a mining vehicle across a planet that wraps around"};
     std::string dataDir, assets = AssetPaths::DefaultRoot().string(), window = "540x960";
-    bool version = false;
+    bool version = false, mapTest = false, debug = false;
     app.add_option("--data-dir", dataDir, "where saves are kept (default: the user's data folder)");
     app.add_option("--assets", assets, "the baked asset folder");
     app.add_option("--window", window, "the window size, as WIDTHxHEIGHT");
+    app.add_flag("--debug", debug, "adds the developer's debug console");
+    app.add_flag("--map-test", mapTest, "opens the map-generation harness instead of the game");
     app.add_flag("--version", version, "prints the version and exits");
     try {
         app.parse(argc, argv);
@@ -47,13 +73,11 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "dravik: --window takes WIDTHxHEIGHT, such as 540x960\n");
         return 2;
     }
-    auto folder = DataFolder::Resolve(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
-    if (folder.empty()) {
-        fmt::print(stderr, "dravik: no data folder: set HOME or pass --data-dir\n");
-        return 1;
-    }
     std::string error;
-    auto lock = DataFolderLock::Acquire(folder, error);
+    if (mapTest) return RunMapTest(assets, *size);
+    TheApp::SetDebugFeatures(debug);
+    auto lock = AppLaunch::TakeDataFolder(
+        dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir), error);
     if (!lock) {
         fmt::print(stderr, "dravik: {}\n", error);
         return 1;
@@ -67,8 +91,11 @@ int main(int argc, char** argv) {
         Engine::Shutdown();
         return 1;
     }
-    DemoScene::Build();
-    Engine::Run();
+    int status = 1;
+    if (AppLaunch::LoadBootScene()) {
+        Engine::Run();
+        status = AppExit::Status();
+    }
     Engine::Shutdown();
-    return 0;
+    return status;
 }

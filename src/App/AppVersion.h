@@ -4,3 +4,7 @@
 #pragma once
 
 inline constexpr const char* AppVersion = "1.0.0";
+
+// The build number the version label shows after the version. Desktop builds have no package version code, so it
+// is a constant of the build; nothing stored depends on it.
+inline constexpr const char* AppBuildNumber = "1";

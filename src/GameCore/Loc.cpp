@@ -65,9 +65,13 @@ void LocBinding::Bind(std::function<std::string()> next) {
 }
 
 void LocBinding::Apply() {
-    if (!producer) return;
+    if (!producer && term.empty()) return;
     if (!label) label = Object().GetComponent<Label>();
     if (!label) return;
+    if (!producer) {
+        label->SetText(Loc::Get(term));
+        return;
+    }
     auto produce = producer;  // the producer may rebind this very label
     label->SetText(produce());
 }

@@ -12,6 +12,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Format.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/Fields.h"
 #include "Engine/Ui/Label.h"
 
 class Localization;
@@ -41,8 +42,11 @@ Event<>& OnLanguageChanged();
 }  // namespace Loc
 
 // Keeps a label's text in the current language: re-runs its producer on every language change while enabled.
+// A template sets only the term, which stands for a producer that translates it.
 class LocBinding : public Component {
 public:
+    void Describe(Fields& fields) override { fields("term", term); }
+
     // Replaces the producer and applies it.
     void Bind(std::function<std::string()> next);
     // Sets the label's text from the producer; finds the label on its own object when it has none yet.
@@ -50,6 +54,7 @@ public:
 
     Ref<Label> label;
     std::function<std::string()> producer;
+    std::string term;  // translated when there is no producer
 
 protected:
     void OnEnable() override;

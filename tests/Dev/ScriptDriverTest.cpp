@@ -3,20 +3,24 @@
 #include <filesystem>
 #include <sstream>
 
-#include "App/DemoScene.h"
 #include "Dev/ContentChecks.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Layers.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/RectTransform.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
 
 namespace {
 
-// The real engine without a display, on the virtual clock, showing the start-up scene.
+// The real engine without a display, on the virtual clock, showing one amber button in the middle of a canvas.
 class Driven : public testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +31,11 @@ protected:
         options.virtualUtcTicks = 638'700'000'000'000'000;
         std::string error;
         ASSERT_TRUE(Engine::Start(options, error)) << error;
-        DemoScene::Build();
+        SceneObject* ui = SceneObject::Create("UI");
+        ui->SetLayer(Layers::Ui);
+        ui->AddComponent<RectTransform>();
+        ui->AddComponent<Canvas>();
+        ASSERT_TRUE(AssetStore::Instantiate("Ui/Button", ui));
     }
     void TearDown() override { Engine::Shutdown(); }
 
@@ -49,8 +57,8 @@ TEST_F(Driven, AShotSavesTheFrameAsDrawn) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 540);
     EXPECT_EQ(image->height, 960);
-    // The top window's amber OK button sits low in the middle of the picture.
-    const uint8_t* pixel = &image->pixels[(610 * image->width + 270) * 4];
+    // The amber button sits in the middle of the picture.
+    const uint8_t* pixel = &image->pixels[(480 * image->width + 270) * 4];
     EXPECT_GT(pixel[0], pixel[2] + 100);
 }
 

@@ -44,7 +44,9 @@ bool LooksLikeTemplate(const nlohmann::ordered_json& json) {
 }
 
 ContentCheckRegistration templates("templates", [](ContentReport& report) {
-    for (const std::string& address : AddressesOf(".json")) {
+    std::vector<std::string> addresses = AddressesOf(".json");
+    for (std::string& prefab : AddressesOf(".prefab")) addresses.push_back(std::move(prefab));
+    for (const std::string& address : addresses) {
         auto text = AssetPaths::ReadText(address);
         auto json = nlohmann::ordered_json::parse(text.value_or(""), nullptr, false);
         ++report.checked;

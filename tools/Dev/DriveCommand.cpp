@@ -5,7 +5,9 @@
 #include <iostream>
 #include <regex>
 
-#include "App/DemoScene.h"
+#include "App/Shell/AppExit.h"
+#include "App/Shell/AppLaunch.h"
+#include "App/Shell/TheApp.h"
 #include "Dev/Command.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -42,6 +44,13 @@ int Drive(const DriveArguments& args) {
         }
         script = &file;
     }
+    std::string error;
+    auto lock = AppLaunch::TakeDataFolder(
+        args.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(args.dataDir), error);
+    if (!lock) {
+        fmt::print(stderr, "drive: {}\n", error);
+        return 1;
+    }
     EngineOptions options;
     options.assets = args.assets;
     options.windowSize = {std::stoi(match[1]), std::stoi(match[2])};
@@ -49,21 +58,24 @@ int Drive(const DriveArguments& args) {
     options.silent = true;
     options.seed = args.seed;
     options.virtualUtcTicks = args.utc;
-    std::string error;
     if (!Engine::Start(options, error)) {
         fmt::print(stderr, "drive: {}\n", error);
         Engine::Shutdown();
         return 1;
     }
-    DemoScene::Build();
-    bool ok;
-    {
+    TheApp::SetDebugFeatures(args.debug);
+    bool ok = AppLaunch::LoadBootScene();
+    if (ok) {
         DriveHooks hooks;
+        hooks.ready = AppLaunch::Ready;
+        hooks.state = AppLaunch::State;
         hooks.locate = UiQuery::Locate;
         hooks.describeUi = UiQuery::Describe;
         ScriptDriver driver(std::move(hooks), std::cout);
         ok = driver.Run(*script);
     }
+    // The end of the script quits as closing the window does.
+    Engine::RequestQuit();
     Engine::Shutdown();
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "App/Data/RequirementData.h"
 #include "App/Data/RewardData.h"
 #include "GameCore/ResourceCatalog.h"
+#include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 
 // A market offer (an IOfferData of the market).
@@ -124,20 +125,7 @@ inline constexpr std::array<const char*, 23> All = {
     "CompleteBattlePass", "MarketPurchaseAny", "Unimplemented"};
 }  // namespace QuestConditionId
 
-namespace UiKeys {
-inline constexpr const char* CloudSaveChoiceWindow = "CloudSaveChoiceWindow";
-inline constexpr const char* RateUsWindow = "RateUsWindow";
-inline constexpr const char* CloudSaveCoverCard = "CloudSaveCoverCard";
-inline constexpr const char* SettingsWindow = "SettingsWindow";
-inline constexpr const char* MetaUiPanel = "MetaUiPanel";
-inline constexpr const char* MarketPopup = "MarketPopup";
-inline constexpr const char* ConfirmPurchasePopup = "ConfirmPurchasePopup";
-inline constexpr const char* RewardPopup = "RewardPopup";
-inline constexpr const char* AdOfferButton = "AdOfferButton";
-inline constexpr const char* BattlePassPopup = "BattlePassPopup";
-inline constexpr const char* NotebookWindow = "NotebookWindow";
-inline constexpr const char* VipPopup = "VipPopup";
-}  // namespace UiKeys
+// The interface keys of the meta features (UiKeys) are those of the template registry.
 
 // The built-in content composition.
 namespace MockStaticAppData {

@@ -65,7 +65,7 @@ Vec2 Canvas::CanvasSize() { return S().screen / ScaleFactor(); }
 void Canvas::FitToScreen() {
     RectTransform* rect = Object().GetComponent<RectTransform>();
     if (!rect) return;
-    Vec2 size = CanvasSize();
+    Vec2 size = offscreen ? offscreenSize : CanvasSize();
     // Written directly: this runs inside the rect's own sync.
     bool resized = rect->sizeDelta != size;
     rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
@@ -151,7 +151,7 @@ void Visit(SceneObject* object, VisitState state, std::vector<Batch>& batches, s
 void FindRootCanvases(SceneObject* object, std::vector<Batch>& batches) {
     if (!object->ActiveSelf() || object->IsDestroyed()) return;
     if (Canvas* canvas = object->GetComponent<Canvas>()) {
-        if (!canvas->Enabled()) return;
+        if (!canvas->Enabled() || canvas->offscreen) return;
         batches.push_back({canvas->sortingOrder, {}});
         Visit(object, {}, batches, batches.size() - 1, true);
         return;
@@ -213,6 +213,29 @@ const UiDrawList& BuildDrawList() {
             GraphicContext context{placed.alpha, placed.clip, list.scaleFactor};
             Scene::Guard(placed.graphic, "draw", [&] { placed.graphic->Populate(list, context); });
         }
+        if (AtlasGeneration() == generation) break;
+    }
+    return list;
+}
+
+UiDrawList BuildOffscreenDrawList(Canvas& canvas) {
+    UiDrawList list;
+    if (!canvas.IsActiveAndEnabled()) return list;
+    canvas.FitToScreen();
+    RunLayout();
+    for (int pass = 0; pass < 2; ++pass) {
+        uint32_t generation = AtlasGeneration();
+        list.Clear();
+        list.scaleFactor = 1;
+        list.canvasSize = canvas.offscreenSize;
+        std::vector<Batch> batches{{0, {}}};
+        Visit(&canvas.Object(), {}, batches, 0, true);
+        for (auto& batch : batches)
+            for (const PlacedGraphic& placed : batch.items) {
+                if (placed.clip && (placed.clip->width <= 0 || placed.clip->height <= 0)) continue;
+                GraphicContext context{placed.alpha, placed.clip, list.scaleFactor};
+                Scene::Guard(placed.graphic, "draw", [&] { placed.graphic->Populate(list, context); });
+            }
         if (AtlasGeneration() == generation) break;
     }
     return list;

@@ -28,6 +28,10 @@ public:
     // Only for a nested canvas: sort by its own order instead of drawing within its parent's tree.
     bool ownSorting = false;
     int sortingOrder = 0;
+    // A root canvas drawn only into a texture (a save's cover card): it keeps offscreenSize in place of the
+    // screen's size, the screen's frame neither draws nor hits it, and Ui::BuildOffscreenDrawList draws it.
+    bool offscreen = false;
+    Vec2 offscreenSize{512, 288};
 
     bool IsRoot() const;
     // The canvas at the top of this one's tree.
@@ -92,6 +96,8 @@ float PixelRatio();
 std::vector<PlacedGraphic> Graphics();
 // Builds the frame's draw list; also what the drawing stage does.
 const UiDrawList& BuildDrawList();
+// The draw list of one offscreen canvas at its own size, one canvas unit a pixel; its layout is run first.
+UiDrawList BuildOffscreenDrawList(Canvas& canvas);
 const UiDrawList& LastDrawList();
 // Receives the draw list every frame, in the drawing stage: the renderer plugs in here.
 void SetPresenter(std::function<void(const UiDrawList&)> presenter);

@@ -14,6 +14,7 @@
 #include "Engine/Scene/Component.h"
 #include "Game/Bases/BuildingRegistry.h"
 #include "Game/Bases/PlayContracts.h"
+#include "Game/Chunks/PlayerProgressSaveData.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 
 class BaseLoadout;
@@ -61,11 +62,8 @@ public:
     int maxTier = 0;
 };
 
-// The saved state of one base: the tier of every built line, broken or not, and its hit points.
-struct BaseLoadoutSaveData {
-    std::optional<OrderedMap<std::string, int>> tiers;
-    std::optional<OrderedMap<std::string, float>> hp;
-};
+// A base's saved state is the progress record's BaseLoadoutSaveData: the tier of every built line, broken or not,
+// and its hit points.
 
 class BaseLoadout {
 public:

@@ -11,6 +11,7 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Bases/PlayContracts.h"
+#include "Game/Chunks/PlayerProgressSaveData.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 
@@ -39,11 +40,8 @@ struct ConstructionSiteHooks {
     std::function<void()> requestProgressSave;
 };
 
-// The saved state of one site: the highest completed stage and what was paid into the next one.
-struct ConstructionSiteSaveData {
-    int stageIndex = 0;
-    OrderedMap<std::string, int> deposited;  // resource type name -> amount above 0
-};
+// A site's saved state is the progress record's ConstructionSiteSaveData: the highest completed stage and what was
+// paid into the next one (resource type name -> amount above 0).
 
 class ConstructionSite : public Component {
 public:

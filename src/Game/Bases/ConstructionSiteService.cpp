@@ -26,10 +26,10 @@ ConstructionSiteService::ConstructionSiteService(const Args& args) {
         int last = static_cast<int>(type->construction->stages.size()) - 1;
         int stageIndex = std::max(0, std::min(saved ? saved->stageIndex : 0, last));
         ResourceCosts deposited;
-        if (saved)
+        if (saved && saved->deposited)
             for (int i = 0; i < GameResourceTypeCount; ++i) {
                 auto t = static_cast<GameResourceType>(i);
-                const int* amount = saved->deposited.Find(std::string(*ResourceTypeName(t)));
+                const int* amount = saved->deposited->Find(std::string(*ResourceTypeName(t)));
                 if (amount && *amount > 0) deposited = deposited.WithAdded(t, *amount);
             }
         Spawn(zone, *type, stageIndex, deposited, args);
@@ -93,7 +93,10 @@ OrderedMap<std::string, ConstructionSiteSaveData> ConstructionSiteService::ToSav
         ConstructionSiteSaveData record;
         record.stageIndex = site->StageIndex();
         for (const auto& [type, amount] : site->DepositedThisStage().NonZeroAmounts())
-            if (amount > 0) record.deposited.Set(std::string(*ResourceTypeName(type)), amount);
+            if (amount > 0) {
+                if (!record.deposited) record.deposited.emplace();
+                record.deposited->Set(std::string(*ResourceTypeName(type)), amount);
+            }
         result.Set(site->Zone()->id, record);
     }
     return result;

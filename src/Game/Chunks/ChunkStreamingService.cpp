@@ -4,6 +4,8 @@
 
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Chunks/WorldSaveService.h"
@@ -119,6 +121,8 @@ std::vector<ChunkCoord> ChunkStreamingService::LoadedCoords() const {
 
 void ChunkStreamingService::OnFrame() {
     if (!plan) return;
+    // The lava of the loaded chunks flows on the scene's clock, so it stops with a pause.
+    if (Engine::Running()) Engine::GetRenderer().SetGlobalFloat("_LavaTime", static_cast<float>(Time::Now()));
     RefreshDesiredChunks();
     liveSpotRegenCheckTimer += Time::Delta();
     if (liveSpotRegenCheckTimer >= LiveSpotRegenCheckInterval) {
@@ -139,7 +143,14 @@ void ChunkStreamingService::RefreshDesiredChunks() {
 Routine ChunkStreamingService::ProcessLoadQueue() {
     auto isLoaded = [this](ChunkCoord c) { return loadedChunks.contains(c); };
     while (auto next = plan->NextToLoad(isLoaded)) {
-        LoadChunk(*next);
+        try {
+            LoadChunk(*next);
+        } catch (const std::exception& error) {
+            // Not even an empty chunk could be built there: it counts as loaded without a view, so that the area
+            // around the vehicle still completes and a respawn never waits on it.
+            Log::Error("ChunkStreamingService: chunk {} failed to load: {}", next->ToString(), error.what());
+            loadedChunks[*next] = nullptr;
+        }
         co_await NextFrame{};
     }
 }
@@ -184,8 +195,16 @@ void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
         // Broken content of one chunk (a guard without an attack, a template that fails) must not stop streaming:
         // what was built goes, and the chunk loads empty with its saved state kept.
         Log::Error("ChunkStreamingService: chunk {} could not be built: {}", coord.ToString(), error.what());
-        if (auto* partial = Object().Find("Chunk_" + std::to_string(coord.x) + "_" + std::to_string(coord.z)))
+        if (auto* partial = Object().Find("Chunk_" + std::to_string(coord.x) + "_" + std::to_string(coord.z))) {
+            // What it had taken from the pool (bars and HUDs live outside the chunk) goes back first.
+            if (auto* view = partial->GetComponent<ChunkView>()) {
+                view->ReleaseAllEnemies();
+                view->ReleaseAllResourcePoints();
+                view->ReleaseAllWallPassages();
+                view->ReleaseAllSpotHuds();
+            }
             SceneObject::Destroy(partial);
+        }
         ChunkData empty(coord, std::vector<std::shared_ptr<const SpotData>>{});
         loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(empty), std::move(kept));
     }

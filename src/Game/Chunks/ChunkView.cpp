@@ -463,9 +463,12 @@ void ChunkView::SpawnEnemiesForSpot(const SpotData& spot) {
                               damage, level, spot.id, spawn.id);
 }
 
-float ChunkView::BaseDamagePerSecond(const EnemyDefinition& definition, const EnemyView&) const {
-    // The melee attack; an enemy's secondary attacks add theirs once the body reports them.
-    return definition.damage * definition.attackRate;
+float ChunkView::BaseDamagePerSecond(const EnemyDefinition& definition, const EnemyView& enemy) const {
+    // The melee attack and every secondary attack on the body, before any multiplier.
+    float base = definition.damage * definition.attackRate;
+    for (IEnemySecondaryAttack* attack : enemy.Object().GetComponents<IEnemySecondaryAttack>())
+        base += attack->BaseDamagePerSecond(definition.damage);
+    return base;
 }
 
 EnemyView* ChunkView::SpawnEnemyAtLocal(const EnemyDefinition* definition, Vec3 localPosition, Vec2 spotCenter,

@@ -150,9 +150,9 @@ public:
     void SpawnEnemiesForSpot(const SpotData& spot);
     EnemyView* SpawnEnemyAtLocal(const EnemyDefinition* definition, Vec3 localPosition, Vec2 spotCenter,
                                  float hpMultiplier, float damageMultiplier, int level, int spotId, int enemySpawnId);
-    EnemyView* SpawnRoamer(const EnemyDefinition* definition, Vec3 localPosition, int level);
-    void AdoptRoamingEnemy(EnemyView& enemy);
-    void ReleaseRoamingEnemyOwnership(EnemyView& enemy);
+    EnemyView* SpawnRoamer(const EnemyDefinition* definition, Vec3 localPosition, int level) override;
+    void AdoptRoamingEnemy(EnemyView& enemy) override;
+    void ReleaseRoamingEnemyOwnership(EnemyView& enemy) override;
     void SpawnRoamerDeathUnits(EnemyView& enemy) override;
     void ResolveKillRewards(EnemyView& enemy) override;
     void ReleaseEnemyView(EnemyView& enemy) override;
@@ -169,9 +169,9 @@ public:
     IViewsPool* ViewsPool() const override { return inputs.viewsPool; }
     SceneObject* HudContainer() const override { return inputs.hudContainer; }
     bool AliensAtPeace() const override;
-    const WorldConfig& Config() const { return *inputs.config; }
-    IWorldOrigin* Origin() const { return inputs.origin; }
-    const MountainField* GetMountainField() const { return inputs.mountainField; }
+    const WorldConfig& Config() const override { return *inputs.config; }
+    IWorldOrigin* Origin() const override { return inputs.origin; }
+    const MountainField* GetMountainField() const override { return inputs.mountainField; }
     const ZoneWallField* GetZoneWallField() const { return inputs.zoneWallField; }
     DravikLoadout* Loadout() const { return inputs.loadout; }
     IObjectInfoCard* ObjectInfoCard() const { return inputs.objectInfoCard; }

@@ -18,6 +18,7 @@
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "GameCore/DialogueMode.h"
 #include "GameCore/WorldEntityQuery.h"
+#include "Vantle/Engine/Ui/CommonControls.h"
 
 REGISTER_COMPONENT(DravikController);
 
@@ -66,7 +67,7 @@ void DravikController::RemoveSpeedMultiplier(float moveMultiplier, float turnMul
 }
 
 Vec2 DravikController::ReadInput() const {
-    if (joystick && joystick->IsPressed()) return joystick->JoystickInput();
+    if (UiJoystick* stick = joystick.Get(); stick && stick->IsPressed()) return stick->GetHorizontalAndVerticalValue();
     if (moveAction) return moveAction->ReadVec2();
     return {0, 0};
 }

@@ -13,6 +13,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
+#include "Game/Bases/PlayContracts.h"
 #include "Game/Dravik/DravikModule.h"
 #include "Game/WorldGen/WorldConfig.h"
 
@@ -28,16 +29,7 @@ class IEnemy;
 class IResourcePoint;
 class IWorldEntityQuery;
 class WallPassageObstacleView;
-
-// The on-screen joystick as the vehicle reads it.
-class IVirtualJoystick {
-public:
-    virtual ~IVirtualJoystick() = default;
-    // True while a finger holds the joystick.
-    virtual bool IsPressed() const = 0;
-    // x sideways, y forwards, length at most 1.
-    virtual Vec2 JoystickInput() const = 0;
-};
+class UiJoystick;  // the HUD's on-screen joystick: x sideways, y forwards, length at most 1
 
 // What the session root hands the controller; any of it may be absent.
 struct DravikControllerSetup {
@@ -48,10 +40,10 @@ struct DravikControllerSetup {
     const MountainField* mountainField = nullptr;
     const BiomeField* biomeField = nullptr;
     HeroHealth* dravikHealth = nullptr;
-    IVirtualJoystick* joystick = nullptr;
+    UiJoystick* joystick = nullptr;
 };
 
-class DravikController : public Component, public IDravikControllerTuning {
+class DravikController : public Component, public IDravikControllerTuning, public IVehicleBody {
 public:
     static constexpr float MoveSpeedMetersPerSecond = 8.333334f;
     static constexpr float turnSpeedDegPerSec = 180;
@@ -65,7 +57,7 @@ public:
     // Keeps the collaborators, makes the movement strategy and binds the "Move" action.
     void Init(const DravikControllerSetup& setup);
 
-    float Radius() const { return radius; }
+    float Radius() const override { return radius; }
     void SetRadius(float value) override { radius = value; }
     bool IsSteering() const { return isSteering; }
     // At least 0.5 m/s.
@@ -119,7 +111,7 @@ private:
     const BiomeField* biomeField = nullptr;
     Ref<HeroHealth> dravikHealth;
     InputAction* moveAction = nullptr;
-    IVirtualJoystick* joystick = nullptr;
+    Ref<UiJoystick> joystick;
     float currentYaw = 0;
     IEnemy* autoFaceAttacker = nullptr;
     Ref<Component> autoFaceAttackerComponent;  // tells whether the attacker above still exists

@@ -24,6 +24,7 @@ class IWorldOrigin;
 class DravikLoadout;
 class StorageCapacityService;
 class CrashedUfoService;
+class IGameSounds;
 
 // What the loadout changes on the vehicle controller.
 class IDravikControllerTuning {
@@ -65,6 +66,7 @@ struct DravikModuleContext {
     DravikLoadout* loadout = nullptr;
     StorageCapacityService* storageCapacity = nullptr;
     CrashedUfoService* crashedUfoService = nullptr;
+    IGameSounds* sounds = nullptr;  // the world sounds of the audio layer; none plays nothing
 };
 
 // Implemented by every module component.

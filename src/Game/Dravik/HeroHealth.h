@@ -5,20 +5,21 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
+#include "Game/Bases/PlayContracts.h"
 #include "Game/Dravik/DravikModule.h"
 
 class SceneObject;
 
-class HeroHealth : public Component, public IDravikMaxHp {
+class HeroHealth : public Component, public IDravikMaxHp, public IVehicleHealth {
 public:
-    float MaxHp() const { return maxHp; }
-    float CurrentHp() const { return currentHp; }
+    float MaxHp() const override { return maxHp; }
+    float CurrentHp() const override { return currentHp; }
     bool IsDead() const { return isDead; }
 
     // Subtracts the damage; names the attacker to the listeners when there is one. Dies once at 0.
     void TakeDamage(float amount, SceneObject* attacker = nullptr);
     // Adds hit points to a living vehicle, up to the maximum.
-    void Heal(float amount);
+    void Heal(float amount) override;
     // Brings the vehicle back to life at this fraction (clamped to 0..1) of its maximum.
     void ResetHp(float fraction);
     // A raised maximum raises the current hit points of a living vehicle by as much; a lowered one caps them.

@@ -27,7 +27,8 @@ public:
     virtual void ForgetOrigin(const IWorldOrigin&) {}
 };
 
-class IWorldOrigin {
+// Tracked, so that what follows the shifts can tell when the session that owned the origin has gone.
+class IWorldOrigin : public Tracked {
 public:
     virtual ~IWorldOrigin() = default;
     virtual Vec3 LogicalToScene(Vec3 logical) const = 0;
@@ -39,8 +40,7 @@ public:
     virtual void UnsubscribeOriginShifted(int id) = 0;
 };
 
-// Tracked, so that a subscriber that outlives the session can tell that the service is gone.
-class WorldOriginService : public IWorldOrigin, public Tracked {
+class WorldOriginService : public IWorldOrigin {
 public:
     // Publishes the origin (x, 0, z, 0) to whatever world materials read it.
     using Publish = std::function<void(Vec4)>;

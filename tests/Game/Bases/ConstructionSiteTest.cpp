@@ -101,7 +101,7 @@ TEST_F(Sites, DepositsPayWhatTheInventoryHoldsAndAdvanceOnceTheStageIsCovered) {
     EXPECT_EQ(site.RemainingForCurrentStage(GameResourceType::Iron), 4);
     EXPECT_EQ(site.RemainingForCurrentStage(GameResourceType::Copper), 0);
     EXPECT_EQ(inventory.GetAmount("Copper"), 4);
-    EXPECT_EQ(service->ToSaveData().Find("Camp")->deposited.Find("Iron")[0], 6);
+    EXPECT_EQ(service->ToSaveData().Find("Camp")->deposited->Find("Iron")[0], 6);
 
     inventory.Set("Iron", 5);
     site.DepositAvailable(&inventory);
@@ -109,7 +109,7 @@ TEST_F(Sites, DepositsPayWhatTheInventoryHoldsAndAdvanceOnceTheStageIsCovered) {
     EXPECT_EQ(inventory.GetAmount("Iron"), 1);
     EXPECT_EQ(saves, 2);
     EXPECT_EQ(stages, std::vector<int>{12});
-    EXPECT_TRUE(service->ToSaveData().Find("Camp")->deposited.Empty());
+    EXPECT_FALSE(service->ToSaveData().Find("Camp")->deposited);
     EXPECT_FALSE(site.IsActiveBase());
 
     int completions = 0;

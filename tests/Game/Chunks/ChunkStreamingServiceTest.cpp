@@ -14,7 +14,9 @@
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "LogGuard.h"
 #include "TempFolder.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 namespace {
 
@@ -44,11 +46,14 @@ protected:
         Clock::UseReal();
     }
 
-    ChunkStreamingService& Start() {
+    ChunkStreamingService& Start(IViewsPool* pool = nullptr) {
         SceneObject* root = SceneObject::Create("ChunkStreaming");
         auto& service = root->AddComponent<ChunkStreamingService>();
-        service.Init({&world->config, origin.get(), saves.get(), &*world->biomes, &*world->density, &*world->mountains,
-                      &*world->walls, focus, &world->zones, &world->details});
+        ChunkStreamingService::Inputs inputs{&world->config,   origin.get(),       saves.get(),    &*world->biomes,
+                                             &*world->density, &*world->mountains, &*world->walls, focus,
+                                             &world->zones,    &world->details};
+        inputs.chunkServices.viewsPool = pool;
+        service.Init(inputs);
         return service;
     }
     static void Frames(int count) {
@@ -93,6 +98,35 @@ TEST_F(Streaming, AnUnwritableFolderDoesNotStopStreaming) {
     EXPECT_FALSE(service.TryGetLoadedChunk({2, 3}));
     EXPECT_TRUE(service.TryGetLoadedChunk({6, 4}));
     EXPECT_FALSE(saves->HasSavedChunk({2, 3}));
+}
+
+// Refuses its first request, as the real pool does for a template that cannot be loaded.
+struct OnceFailingPool : IViewsPool {
+    SceneObject* Take(const std::string& address) override {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("cannot load " + address);
+        }
+        return SceneObject::Create(address);
+    }
+    void Release(const std::string&, SceneObject* view) override { SceneObject::Destroy(view); }
+    void Dispose() override {}
+    bool failed = false;
+};
+
+TEST_F(Streaming, AChunkWhoseContentCannotBeBuiltLoadsEmptyAndStreamingGoesOn) {
+    ExpectLoggedError("could not be built");
+    OnceFailingPool pool;
+    auto& service = Start(&pool);
+    Frames(10);
+    EXPECT_TRUE(pool.failed);
+    EXPECT_TRUE(service.IsFocusAreaLoaded());
+    EXPECT_EQ(service.loadedChunkCount(), 9);
+    // The chunk that failed is there once, without a half-built twin.
+    int chunkObjects = 0;
+    for (int i = 0; i < service.Object().ChildCount(); ++i)
+        chunkObjects += service.Object().Child(i)->GetComponent<ChunkView>() != nullptr;
+    EXPECT_EQ(chunkObjects, 9);
 }
 
 TEST_F(Streaming, AnUnloadedChunkIsSavedAndComesBackWithItsState) {

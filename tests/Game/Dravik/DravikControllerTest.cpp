@@ -17,15 +17,9 @@
 #include "GameCore/DialogueMode.h"
 #include "GameCore/WorldEntityQuery.h"
 #include "LogGuard.h"
+#include "Vantle/Engine/Ui/TestJoystick.h"
 
 namespace {
-
-struct Joystick : IVirtualJoystick {
-    bool pressed = false;
-    Vec2 input{0, 0};
-    bool IsPressed() const override { return pressed; }
-    Vec2 JoystickInput() const override { return input; }
-};
 
 struct Enemy : Component, IEnemy {
     bool attacking = true;
@@ -72,7 +66,7 @@ protected:
     }
 
     void Init(InputActionMap* actions = &InputActions::Map("Player")) {
-        controller->Init({&config, anchor, actions, nullptr, nullptr, nullptr, health, &joystick});
+        controller->Init({&config, anchor, actions, nullptr, nullptr, nullptr, health, joystick.Get()});
     }
     // Holds the key (or releases it) through the real input path.
     static void Key(const char* name, bool down) {
@@ -83,7 +77,7 @@ protected:
 
     WorldConfig config;
     WorldOriginService origin{config, {500, 500}};
-    Joystick joystick;
+    TestJoystick joystick;
     SceneObject* vehicle = nullptr;
     WorldPositionAnchor* anchor = nullptr;
     HeroHealth* health = nullptr;
@@ -154,8 +148,7 @@ TEST_F(Driving, WithoutTheMoveActionTheJoystickStillSteersAndAPressedJoystickWin
     Key("W", true);
     Frames(5);
     EXPECT_EQ(Logical(), (Vec3{500, 0, 500}));  // the keys are not bound
-    joystick.pressed = true;
-    joystick.input = {0, 0.2f};  // the stick's length does not matter
+    joystick.Hold({0, 0.2f});                   // the stick's length does not matter
     Frames(30);
     EXPECT_NEAR(controller->CurrentVelocity().y, 8.333334f, 1e-3f);
 }

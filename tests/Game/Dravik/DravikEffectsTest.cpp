@@ -20,6 +20,7 @@
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/GameSounds.h"
 #include "LogGuard.h"
+#include "Vantle/Engine/Ui/TestJoystick.h"
 #include "Vantle/Engine/ViewsPool.h"
 
 namespace {
@@ -207,12 +208,6 @@ TEST_F(Breakdown, TheArcPeaksEarlyAndTheMoveEndsAtItsTarget) {
 
 namespace {
 
-struct Stick : IVirtualJoystick {
-    Vec2 input{0, 0};
-    bool IsPressed() const override { return glm::dot(input, input) > 0; }
-    Vec2 JoystickInput() const override { return input; }
-};
-
 class EngineSound : public SceneTest {
 protected:
     void SetUp() override {
@@ -223,7 +218,8 @@ protected:
         anchor->SetLogicalPosition({500, 0, 500});
         health = &vehicle->AddComponent<HeroHealth>();
         controller = &vehicle->AddComponent<DravikController>();
-        controller->Init({&config, anchor, &InputActions::Map("Player"), nullptr, nullptr, nullptr, health, &stick});
+        controller->Init(
+            {&config, anchor, &InputActions::Map("Player"), nullptr, nullptr, nullptr, health, stick.Get()});
         audio = &vehicle->AddComponent<DravikEngineAudio>();
         audio->Init(controller, health, &sounds);
     }
@@ -238,7 +234,7 @@ protected:
     HeroHealth* health = nullptr;
     DravikController* controller = nullptr;
     DravikEngineAudio* audio = nullptr;
-    Stick stick;
+    TestJoystick stick;
     Sounds sounds;
 };
 
@@ -249,12 +245,12 @@ TEST_F(EngineSound, StartsAfterEachSpawnAndSwitchesLoopsWithoutOverlap) {
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"Vehicle_Start", "start Vehicle_Idle_Loop"}));
     sounds.calls.clear();
 
-    stick.input = {0, -1};  // straight behind: it turns on the spot before it drives
+    stick.Hold({0, -1});  // straight behind: it turns on the spot before it drives
     Frames(1);
     EXPECT_LT(glm::length(controller->CurrentVelocity()), 0.5f);
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"stop Vehicle_Idle_Loop", "start Vehicle_Moving_Loop"}));
     Frames(30);
-    stick.input = {0, 0};
+    stick.Hold({0, 0});
     Frames(30);
     EXPECT_EQ(audio->ActiveLoopId(), std::optional<std::string>{"Vehicle_Idle_Loop"});
     EXPECT_EQ(sounds.mostLoopsAtOnce, 1u);

@@ -1,0 +1,147 @@
+// The market window, its offer views and the purchase confirmation. The window lists the market's offers in the
+// category sections of its template (children named "<category> Header" and "<category> Container"), shows the
+// "Bits" balance and the time to the next deal refill; the confirmation shows one offer and buys it on OK.
+// Rule: offer views come from the views pool under their template address and always go back to it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "App/Market/MarketFeature.h"
+#include "App/Rewards/RewardView.h"
+#include "Engine/Animation/Tween.h"
+#include "Engine/Ui/Graphic.h"
+#include "Engine/Ui/ScrollRect.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindow.h"
+
+namespace MarketTemplates {
+inline constexpr const char* MarketOfferItem = "App/Market/MarketOfferItem";
+}  // namespace MarketTemplates
+
+class OfferView : public UiElement {
+public:
+    using UiElement::Initialize;
+    void Describe(Fields& fields) override;
+
+    Ref<Button> button;
+    Ref<SimpleRewardView> price;
+    Ref<Label> bitsPriceText;
+    Ref<SimpleRewardView> reward;
+    Ref<Label> titleText;
+    Ref<SceneObject> textPricePanel;
+    Ref<Label> textPrice;
+    Ref<SceneObject> altTextPricePanel;
+    Ref<Label> altTextPrice;
+    Ref<SceneObject> bestPricePanel;
+    Ref<SceneObject> discountPanel;
+    Ref<Label> discountText;
+    Ref<SceneObject> outOfStockPanel;
+    Ref<SceneObject> alert;
+    Ref<SceneObject> highlight;
+    Ref<SceneObject> vipPointsPanel;
+    Ref<Label> vipPointsText;
+    Ref<SceneObject> vipSign;
+
+    std::string templatePath;
+    Event<OfferView*> onOfferTap;
+
+    void Initialize(IAppFeatureProvider& features);
+    bool Initialize() override;
+    // Throws when the view is not initialised.
+    void Setup(OfferPtr offer);
+    void HidePrice();
+    void DisableButton();
+    void ResetObject();
+    void Dispose() override;
+    const OfferPtr& Offer() const { return offer; }
+
+private:
+    void OnButton();
+    void SetTextPrice(const std::string& text);
+
+    IAppFeatureProvider* features = nullptr;
+    OfferPtr offer;
+};
+
+class MarketPopup : public ModalWindow {
+public:
+    using ModalWindow::Initialize;
+    void Describe(Fields& fields) override;
+
+    Ref<RectTransform> rootContainer;
+    Ref<Button> closeButton;
+    Ref<ScrollRect> itemsScrollRect;
+    Ref<Label> bitsValueText;
+    Ref<Label> dealsTimerText;
+
+    void Initialize(IAppFeatureProvider& features);
+    bool Initialize() override;
+    void Show();
+    void Hide();
+    void ScrollToCategory(const std::string& category);
+    void RefreshOffers();
+    void RefreshBitsValue();
+    void RefreshDealsTimer();
+    void Dispose() override;
+    // The views of a category, in list order.
+    const std::vector<Ref<OfferView>>& CategoryItems(const std::string& category) const;
+    void OnOfferTap(OfferView* view);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ClearOffers();
+    void OnPurchaseComplete(OfferPtr offer, bool success);
+    void OnPremiumUnlocked(const IEvent&);
+
+    IAppFeatureProvider* features = nullptr;
+    std::map<std::string, Ref<SceneObject>> categoryHeaders;
+    std::map<std::string, Ref<SceneObject>> categoryContainers;
+    std::map<std::string, std::vector<Ref<OfferView>>> categoryItems;
+    std::vector<std::string> categoryOrder;
+};
+
+class ConfirmPurchasePopup : public ModalWindow {
+public:
+    using ModalWindow::Initialize;
+    static constexpr float showDelay = 0, showTime = 0.4f, hideTime = 0.3f;
+    void Describe(Fields& fields) override;
+
+    Ref<RectTransform> rootPanel;
+    Ref<Graphic> backgroundImage;
+    Ref<Label> titleText;
+    Ref<RectTransform> offerContainer;
+    Ref<SimpleRewardView> price;
+    Ref<SceneObject> textPricePanel;
+    Ref<Label> textPrice;
+    Ref<Button> okButton;
+    Ref<Button> backgroundButton;
+
+    void Initialize(IAppFeatureProvider& features);
+    bool Initialize() override;
+    // Throws "ConfirmPurchasePopup already shown" while open.
+    void Show(OfferPtr offer, PurchaseCallback callback);
+    void Hide();
+    void Dispose() override;
+    void OnOkButtonTap();
+    void OnCloseButtonTap();
+    bool IsAnimating() const { return animationTween && animationTween->IsActive(); }
+
+private:
+    void ResetState();
+    void OnPurchaseComplete(OfferPtr offer, bool success);
+
+    IAppFeatureProvider* features = nullptr;
+    Color backgroundColor{0, 0, 0, 0.6f};
+    OfferPtr offer;
+    PurchaseCallback onConfirmCallback;
+    Ref<OfferView> offerView;
+    Ref<Tween> animationTween;
+};
+
+// The text of a price row for an offer that names a product: products are bought in play, so the row shows the
+// in-game price (or the number of purchases left), never an amount of money.
+std::string ProductPriceText(const MarketFeature& market, const MarketOfferTemplate& offer);

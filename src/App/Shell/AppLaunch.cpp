@@ -1,0 +1,62 @@
+#include "App/Shell/AppLaunch.h"
+
+#include <nlohmann/json.hpp>
+
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/GameFeature.h"
+#include "App/Shell/LoadingSplashFeature.h"
+#include "App/Shell/TheApp.h"
+#include "Engine/Assets/SceneLoader.h"
+#include "Game/TheGame.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindow.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
+
+namespace AppLaunch {
+
+std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem::path>& given, std::string& error) {
+    auto folder = DataFolder::Resolve(given);
+    if (folder.empty()) {
+        error = "no data folder: set HOME or pass --data-dir";
+        return std::nullopt;
+    }
+    auto lock = DataFolderLock::Acquire(folder, error);
+    if (!lock) return std::nullopt;
+    if (!TheApp::UseDataFolder(folder, error)) return std::nullopt;
+    return lock;
+}
+
+bool LoadBootScene() { return SceneLoader::Load(BootSceneAddress); }
+
+bool Ready() {
+    TheApp* app = TheApp::instance();
+    AppFeatureProvider* features = app ? app->features() : nullptr;
+    if (!features || !app->isAppInitialized()) return false;
+    auto* game = features->GetAppFeature<GameFeature>();
+    auto* splash = features->GetAppFeature<LoadingSplashFeature>();
+    return game && game->IsGameReady() && (!splash || !splash->IsAnimating());
+}
+
+nlohmann::ordered_json State() {
+    nlohmann::ordered_json state;
+    TheApp* app = TheApp::instance();
+    auto* game = app && app->features() ? app->features()->GetAppFeature<GameFeature>() : nullptr;
+    if (TheGame* session = game ? game->game() : nullptr; session && session->IsFullyInitialized()) {
+        TheGameState now = session->State();
+        state["position"] = {now.position.x, now.position.y};
+        state["hp"] = now.hp;
+        state["maxHp"] = now.maxHp;
+        state["level"] = now.level;
+        state["inventory"] = nlohmann::ordered_json::object();
+        for (const auto& [id, amount] : now.inventory) state["inventory"][id] = amount;
+        state["tiers"] = nlohmann::ordered_json::object();
+        for (const auto& [id, tier] : now.tiers) state["tiers"][id] = tier;
+    }
+    VantleUi* ui = VantleUi::Instance();
+    ModalWindowsManager* windows = ui ? ui->Windows() : nullptr;
+    ModalWindow* top = windows ? windows->CurrentWindow() : nullptr;
+    state["window"] = top ? nlohmann::ordered_json(top->Object().Name()) : nlohmann::ordered_json(nullptr);
+    return state;
+}
+
+}  // namespace AppLaunch

@@ -1,0 +1,28 @@
+// What the program and the developer driver do before and after the engine runs the real application: take the
+// data folder (a second copy is refused with one line saying so), point the saves at it, load the boot scene, and
+// tell when the play session is loaded and what it shows.
+// Rule: hold the returned lock for as long as the application runs.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Engine/Platform/DataFolder.h"
+
+namespace AppLaunch {
+
+inline constexpr const char* BootSceneAddress = "Scenes/Boot";
+
+// Resolves and locks the data folder and points the saves and preferences at it; none with one line in error.
+std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem::path>& given, std::string& error);
+// Loads the boot scene, which loads the main scene with the application root; false when it is missing.
+bool LoadBootScene();
+// The play session is loaded and the start splash is gone.
+bool Ready();
+// The state line: position [x, z], hp, maxHp, level, inventory, tiers and the top window's name (null for none).
+nlohmann::ordered_json State();
+
+}  // namespace AppLaunch

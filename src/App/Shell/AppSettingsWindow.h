@@ -1,0 +1,50 @@
+// The settings window, opened from the meta HUD: sliders and mute toggles for effects and music, and the language
+// list. Every control that the template has is set from the settings feature and writes back on every change.
+// Rule: however it closes (close button, backdrop, back button or the confirm key) it plays "ButtonTap" and
+// "PopupHide" once and disposes itself.
+#pragma once
+
+#include "Engine/Ui/Control.h"
+#include "Engine/Ui/Dropdown.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindow.h"
+
+class IAppFeatureProvider;
+class SettingsFeature;
+
+class AppSettingsWindow : public ModalWindow {
+public:
+    using ModalWindow::Initialize;
+
+    void Describe(Fields& fields) override;
+    // Fills the controls, hooks them and the ways to close, and plays "PopupShow".
+    void Initialize(IAppFeatureProvider& features);
+    void Show();
+    void CloseWindow();
+    void OnNativeBackButton() override { CloseWindow(); }
+    void Dispose() override;
+
+    Ref<Button> closeButton;
+    Ref<Slider> sfxVolumeSlider;
+    Ref<Toggle> sfxMuteToggle;
+    Ref<Slider> musicVolumeSlider;
+    Ref<Toggle> musicMuteToggle;
+    Ref<Dropdown> languageDropdown;
+
+protected:
+    void OnEnable() override;
+    void LateTick() override;
+
+private:
+    SettingsFeature* Settings() const;
+    void PlayUiSound(const char* id) const;
+    void OnSfxVolume(float value);
+    void OnMusicVolume(float value);
+    void OnSfxMuted(bool muted);
+    void OnMusicMuted(bool muted);
+    void OnLanguage(int index);
+
+    IAppFeatureProvider* features = nullptr;
+    bool okKeyState = false;
+    bool hooked = false;
+    bool closing = false;
+};

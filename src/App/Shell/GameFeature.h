@@ -1,0 +1,137 @@
+// The bridge between the meta layer and the play session. It carries the saved "Game" section, creates the world
+// save store and the session root "TheGame" once start-up has completed, turns the session's reports into save
+// requests and events, schedules the saves of the progress record and of the loaded chunks, shows the load-error
+// window when the session could not be built, and answers the meta layer's questions about the running game with
+// neutral values while there is none.
+// Rules: a session that did not build never saves its chunks and yields no snapshot, so the "Game" section loaded at
+// start is written back unchanged. A failure in one save step is logged and does not skip the next.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "App/Data/GameProgressData.h"
+#include "App/Features/AppFeature.h"
+#include "Engine/Core/Ref.h"
+#include "Game/Dravik/DravikLoadout.h"
+#include "Game/Progression/KillBonusStat.h"
+#include "GameCore/PlayContracts.h"
+#include "GameCore/UiTemplateConfig.h"
+#include "Vantle/Core/Events/EventMessenger.h"
+
+class TheGame;
+struct AppConfig;
+class WorldSaveService;
+class CompositeGameProgressSink;
+class Random;
+
+enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002 };
+
+class GameFeature : public VantleBehaviour,
+                    public IAppFeature,
+                    public IAppFeatureOnAppInitialized,
+                    public IStorableAppFeature,
+                    public IHaveEvents {
+public:
+    using VantleBehaviour::Initialize;
+    static constexpr float AutosaveIntervalSeconds = 20.0f;
+    static constexpr int BasesUnlockResourceGrant = 700;
+    static constexpr const char* BasesFeatureId = "Bases";
+
+    GameFeature();
+    ~GameFeature() override;
+
+    // Keeps the registry on every pass; the first call asks for the late tick.
+    void Initialize(IAppFeatureProvider& features) override;
+    bool Initialize() override;
+    void Dispose() override;
+    EventMessenger* Events() const override { return events.get(); }
+
+    // Creates the store and the session; a session that did not build shows the load-error window.
+    void OnAppInitialized() override;
+    std::string Type() const override;
+    void LoadData(const UserProgressData& data) override;
+    // The session's snapshot as the "Game" section; nothing without one.
+    void SaveData(UserProgressData& data) override;
+
+    // Marks the record changed, writes now when important, saves the chunks of a built session, renders the cover.
+    void PerformSave(bool allowCoverCapture);
+    // The save at quit, before the application counts as quitting.
+    void FlushOnQuit();
+    void DisableSaving();
+    void EnableSaving() { savingDisabled = false; }
+    bool IsSavingDisabled() const { return savingDisabled; }
+    // Renders the save's cover card; false when it cannot now.
+    bool TryRenderSaveCover();
+    // The world reset of the developer tools: deletes the chunk saves and leaves saving disabled.
+    void DeleteWorldChunks();
+
+    // Shows the load-error window, whose button quits; false when not even that could be shown.
+    static bool ShowLoadErrorWindow();
+
+    // --- The session's callbacks ---
+    void OnGameRequestSave(SaveTrigger trigger);
+    void OnLoadoutUpgraded();
+    void OnDravikDied();
+    void OnDravikSpawned();
+
+    // --- The meta layer's questions (neutral answers without a session) ---
+    bool HasGame() const;
+    bool IsGameReady() const;
+    bool IsVipWarmUpActive() const;
+    int GetWorldTier() const;
+    int GetEconomicStage() const;
+    int GetDravikLevel() const;
+    int GetMaxModuleTier() const;
+    bool IsEconomicResourceAvailable(const std::string& resourceId) const;
+    UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId);
+    bool CanApplyModuleUpgradeKit(const std::string& lineId) const;
+    bool CanApplyBuildingUpgradeKit(const std::string& lineId) const;
+    ChassisUpgradeResult TryApplyChassisUpgradeKit();
+    bool CanApplyChassisUpgradeKit() const;
+    void ApplyPremiumParametersBoost(float percent);
+    void ApplyKillBonusPercent(KillBonusStat stat, float percent);
+    void ApplyKillBonusAmount(KillBonusStat stat, float amount);
+    bool TryComputeKillBonusAmount(KillBonusStat stat, float percent, float& amount) const;
+    KillBonusStat PickEligibleKillBonusStat() const;
+    std::optional<std::string> GetRandomBuildingLineId(Random& random) const;
+    std::optional<std::string> GetRandomModuleLineId(Random& random) const;
+    void OpenModulesWindow();
+    void OpenBaseSetupWindow();
+
+    TheGame* game() const { return gameRoot.Get(); }
+    WorldSaveService* worldSaveService() const { return worldSaves.get(); }
+    bool HasPendingSave() const { return pendingSave; }
+    bool HasPendingImportantSave() const { return pendingImportant; }
+    float TimeSinceLastSave() const { return timeSinceLastSave; }
+
+protected:
+    void OnCreate() override;
+    void LateTick() override;
+    void OnPause(bool paused) override;
+
+private:
+    void OnWorldLoadFailed();
+    void GrantPendingMigrationCompensation();
+    void SyncBasesFeatureGate();
+    // Keeps the bases gate in step, and tops up food and water when the bases open.
+    void OnFeatureUnlocked(const IEvent& event);
+    // A new VIP level hands the running session its new perks.
+    void OnVipLevelUp(const IEvent& event);
+    std::optional<PlayerProgressSaveData> Snapshot() const;
+
+    std::unique_ptr<EventMessenger> events;
+    IAppFeatureProvider* features = nullptr;
+    std::shared_ptr<const AppConfig> activeConfig;
+    EventMessenger* unlocksListened = nullptr;  // the session reads its registry from here
+    Ref<TheGame> gameRoot;
+    std::unique_ptr<WorldSaveService> worldSaves;
+    std::unique_ptr<CompositeGameProgressSink> progressSink;
+    std::shared_ptr<GameProgressData> pendingLoadedData;
+    std::optional<PlayerProgressSaveData> resetWorldSnapshot;
+    bool pendingSave = false;
+    bool pendingImportant = false;
+    float timeSinceLastSave = 0;
+    bool savingDisabled = false;
+};

@@ -1,0 +1,83 @@
+#include "App/Shell/RequirementChecker.h"
+
+#include <stdexcept>
+
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/GameFeature.h"
+#include "App/Shell/UnlocksFeature.h"
+#include "GameCore/Loc.h"
+
+namespace {
+
+std::function<bool()>& PremiumQuery() {
+    static std::function<bool()> query;
+    return query;
+}
+
+bool BattlePassPremiumUnlocked() {
+    auto query = PremiumQuery();
+    return query && query();
+}
+
+GameFeature& Game(const IAppFeatureProvider& features) { return *features.GetAppFeature<GameFeature>(true); }
+
+const char* KindName(RequirementTypeId kind) {
+    switch (kind) {
+        case RequirementTypeId::None: return "None";
+        case RequirementTypeId::HasResource: return "HasResource";
+        case RequirementTypeId::HasNoResource: return "HasNoResource";
+        case RequirementTypeId::HasPurchase: return "HasPurchase";
+        default: return "Unknown";
+    }
+}
+
+}  // namespace
+
+namespace RequirementChecker {
+
+void SetPremiumUnlockedQuery(std::function<bool()> query) { PremiumQuery() = std::move(query); }
+
+bool Check(const RequirementData* requirement, const IAppFeatureProvider& features) {
+    if (!requirement) return true;
+    switch (requirement->Type()) {
+        case RequirementTypeId::Composite:
+            for (const auto& item : static_cast<const Composite_RequirementData*>(requirement)->items)
+                if (!Check(item.get(), features)) return false;
+            return true;
+        case RequirementTypeId::FeatureUnlocked:
+            return features.GetAppFeature<UnlocksFeature>(true)->IsFeatureUnlocked(
+                static_cast<const FeatureUnlocked_RequirementData*>(requirement)->featureId);
+        case RequirementTypeId::ModuleUpgradeAvailable:
+            return Game(features).CanApplyModuleUpgradeKit(
+                static_cast<const ModuleUpgradeAvailable_RequirementData*>(requirement)->lineId);
+        case RequirementTypeId::BattlePassPremiumAvailable: return !BattlePassPremiumUnlocked();
+        case RequirementTypeId::ChassisUpgradeAvailable: return Game(features).CanApplyChassisUpgradeKit();
+        case RequirementTypeId::DravikLevelReached:
+            return Game(features).GetDravikLevel() >=
+                   static_cast<const DravikLevelReached_RequirementData*>(requirement)->level;
+        case RequirementTypeId::ModuleTierReached:
+            return Game(features).GetMaxModuleTier() >=
+                   static_cast<const ModuleTierReached_RequirementData*>(requirement)->tier;
+        case RequirementTypeId::BuildingUpgradeAvailable:
+            return Game(features).CanApplyBuildingUpgradeKit(
+                static_cast<const BuildingUpgradeAvailable_RequirementData*>(requirement)->lineId);
+        case RequirementTypeId::Impossible: return false;
+        default: throw std::logic_error(std::string("Unknown requirement type: ") + KindName(requirement->Type()));
+    }
+}
+
+std::string GetText(const RequirementData* requirement, const IAppFeatureProvider& features) {
+    if (!requirement) return {};
+    if (requirement->Type() == RequirementTypeId::Impossible) return Loc::Get("ui/requirements/impossible");
+    if (requirement->Type() != RequirementTypeId::Composite) return {};
+    std::string text;
+    for (const auto& item : static_cast<const Composite_RequirementData*>(requirement)->items) {
+        std::string line = GetText(item.get(), features);
+        if (line.empty()) continue;
+        if (!text.empty()) text += "\n";
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace RequirementChecker

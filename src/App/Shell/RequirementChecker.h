@@ -1,0 +1,30 @@
+// The evaluator of requirement records: whether a requirement holds now, and a player-facing text for one that
+// does not. The unlocks and the market's offers ask it. It keeps no state; the game's answers come from the game
+// feature, which gives neutral ones (level and tier 1, no upgrade possible) while no play session exists.
+// Rule: the kinds that only saves carry (None, HasResource, HasNoResource, HasPurchase) are not evaluated: asking
+// for one is a programming error and throws.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "App/Data/RequirementData.h"
+
+class IAppFeatureProvider;
+
+namespace RequirementChecker {
+
+// Whether the requirement holds; no requirement always does, and an empty composite does.
+bool Check(const RequirementData* requirement, const IAppFeatureProvider& features);
+inline bool Check(const RequirementPtr& requirement, const IAppFeatureProvider& features) {
+    return Check(requirement.get(), features);
+}
+// The text of what is missing: the impossible text for Impossible, the non-empty texts of a composite's items one a
+// line, and nothing for every other kind.
+std::string GetText(const RequirementData* requirement, const IAppFeatureProvider& features);
+
+// Where the battle pass's premium state comes from: the battle pass plugs it in when it starts, as it lives in a
+// folder that builds on this one. Without it the premium track counts as not unlocked.
+void SetPremiumUnlockedQuery(std::function<bool()> query);
+
+}  // namespace RequirementChecker

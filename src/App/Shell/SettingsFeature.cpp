@@ -1,0 +1,109 @@
+#include "App/Shell/SettingsFeature.h"
+
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/AudioFeature.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Localization/Localization.h"
+#include "Engine/Storage/Preferences/Preferences.h"
+#include "Engine/Ui/Dropdown.h"
+#include "GameCore/Loc.h"
+
+REGISTER_COMPONENT(SettingsFeature);
+[[maybe_unused]] static const bool SettingsFeatureKnown =
+    (AppFeatureProvider::RegisterKnownType<SettingsFeature>(), true);
+
+namespace LanguageDropdownUtility {
+
+const std::vector<LanguageDesc>& SupportedLanguages() {
+    static const std::vector<LanguageDesc> languages = {
+        {"English", "English"}, {"Spanish", "Español"}, {"Portuguese (Brazil)", "Português (Brasil)"},
+        {"German", "Deutsch"},  {"French", "Français"}, {"Italian", "Italiano"},
+        {"Russian", "Русский"},
+    };
+    return languages;
+}
+
+void ApplyOptions(Dropdown* dropdown) {
+    if (!dropdown) return;
+    std::vector<std::string> names;
+    for (const auto& language : SupportedLanguages()) names.push_back(language.name);
+    dropdown->SetOptions(std::move(names));
+}
+
+int ResolveDropdownIndex(const std::string& languageId) {
+    const auto& languages = SupportedLanguages();
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (languages[i].id == languageId) return int(i);
+    return 0;
+}
+
+std::string ResolveLanguageId(int valueIndex) {
+    const auto& languages = SupportedLanguages();
+    if (valueIndex < 0 || valueIndex >= int(languages.size())) return languages.front().id;
+    return languages[size_t(valueIndex)].id;
+}
+
+}  // namespace LanguageDropdownUtility
+
+void SettingsFeature::Initialize(IAppFeatureProvider& provider) {
+    features = &provider;
+    Initialize();
+}
+
+void SettingsFeature::Dispose() {
+    if (IsDisposed()) return;
+    VantleBehaviour::Dispose();
+    features = nullptr;
+}
+
+AudioFeature* SettingsFeature::Audio() const { return features ? features->GetAppFeature<AudioFeature>() : nullptr; }
+
+float SettingsFeature::GetSfxVolume() const {
+    if (AudioFeature* audio = Audio()) return audio->SfxVolume();
+    return Preferences::Shared().GetFloat("SfxVolume", 1);
+}
+
+float SettingsFeature::GetMusicVolume() const {
+    if (AudioFeature* audio = Audio()) return audio->MusicVolume();
+    return Preferences::Shared().GetFloat("MusicVolume", 1);
+}
+
+bool SettingsFeature::GetSfxMuted() const {
+    if (AudioFeature* audio = Audio()) return !audio->IsSfxOn();
+    return Preferences::Shared().GetInt("SfxOn", 1) == 0;
+}
+
+bool SettingsFeature::GetMusicMuted() const {
+    if (AudioFeature* audio = Audio()) return !audio->IsMusicOn();
+    return Preferences::Shared().GetInt("MusicOn", 1) == 0;
+}
+
+void SettingsFeature::SetSfxVolume(float volume01) {
+    if (AudioFeature* audio = Audio()) audio->SetSfxVolume(volume01);
+}
+
+void SettingsFeature::SetMusicVolume(float volume01) {
+    if (AudioFeature* audio = Audio()) audio->SetMusicVolume(volume01);
+}
+
+void SettingsFeature::SetSfxMuted(bool muted) {
+    if (AudioFeature* audio = Audio()) audio->SetSfxOn(!muted);
+}
+
+void SettingsFeature::SetMusicMuted(bool muted) {
+    if (AudioFeature* audio = Audio()) audio->SetMusicOn(!muted);
+}
+
+std::string SettingsFeature::GetLanguage() const {
+    Localization* service = Loc::Service();
+    return service ? service->CurrentName() : std::string();
+}
+
+void SettingsFeature::SetLanguage(const std::string& languageName) {
+    Localization* service = Loc::Service();
+    if (!service) return;
+    if (!service->SetLanguage(languageName))
+        Log::Warning("[Settings] No translations for the language {}", languageName);
+    if (IoStatus status = Preferences::Shared().Save(); !status)
+        Log::Warning("[Settings] The language was not written: {}", status.error);
+}

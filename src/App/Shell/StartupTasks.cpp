@@ -1,0 +1,244 @@
+#include "App/Shell/StartupTasks.h"
+
+#include "App/BattlePass/BattlePassFeature.h"
+#include "App/CloudSave/CloudSaveService.h"
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Market/MarketFeature.h"
+#include "App/Rewards/GameResourceResolver.h"
+#include "App/Rewards/RewardsFeature.h"
+#include "App/Shell/AudioFeature.h"
+#include "App/Shell/GameFeature.h"
+#include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/LoadingSplashFeature.h"
+#include "App/Shell/MetaUiFeature.h"
+#include "App/Shell/ResourcesFeature.h"
+#include "App/Shell/SettingsFeature.h"
+#include "App/Shell/StaticDataFeature.h"
+#include "App/Shell/TheApp.h"
+#include "App/Shell/UnlocksFeature.h"
+#include "App/Shell/UserStatsFeature.h"
+#include "App/User/UserProgressFeature.h"
+#include "App/Vip/VipFeature.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Log.h"
+#include "Game/Dravik/GameAssetPaths.h"
+#include "Game/WorldGen/ZoneCatalog.h"
+#include "GameCore/AddressedTemplateLoader.h"
+#include "GameCore/BalanceResources.h"
+#include "GameCore/GameConfig.h"
+#include "Vantle/Engine/IAssetProvider.h"
+
+SaveConditions ShellSaveConditions(const IAppFeatureProvider& features) {
+    SaveConditions conditions;
+    conditions.savingDisabled = [&features] {
+        auto* game = features.GetAppFeature<GameFeature>();
+        return game && game->IsSavingDisabled();
+    };
+    conditions.applicationQuitting = [] { return VantleApplication::IsApplicationQuit(); };
+    conditions.appInitialized = [] {
+        TheApp* app = TheApp::instance();
+        return app && app->isAppInitialized();
+    };
+    return conditions;
+}
+
+namespace MetaContentComposition {
+
+void Compose(IAppFeatureProvider& features) {
+    auto* inventory = features.GetAppFeature<IGameInventoryFeature>();
+    if (auto* rewards = features.GetAppFeature<RewardsFeature>())
+        rewards->SetResourceResolver(std::make_shared<DravikGameResourceResolver>(inventory));
+}
+
+}  // namespace MetaContentComposition
+
+// --- The guarded start ---
+
+void StartupTask::Start() {
+    if (State() != TaskState::Init) return;
+    auto pin = Pin();  // completing may drop the queue's hold on this task
+    TaskBase::Start();
+    try {
+        Work();
+    } catch (const std::exception& e) {
+        FailWith(e.what());
+    }
+}
+
+void StartupTask::FailWith(const std::string& reason) {
+    if (IsDisposed() || State() != TaskState::Running) return;
+    Log::Error("[{}] Failed: {}", Name(), reason);
+    Fail();
+}
+
+void StartupStep::Work() {
+    if (action) action();
+    Complete();
+}
+
+// --- Preloads ---
+
+void PreloadAppAssetsTask::Work() {
+    if (!assetProvider) throw std::runtime_error("no asset provider");
+    std::weak_ptr<TaskBase> self = weak_from_this();
+    assetProvider->PreloadAsync(addresses, [self] { CompleteIfAlive(self); });
+}
+
+void PreloadAppAssetsTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    assetProvider = nullptr;
+    addresses.clear();
+}
+
+std::vector<std::string> PreloadGameCriticalAssetsTask::CollectConstructionStageTemplates(
+    const GameConfig* gameConfig) {
+    std::vector<std::string> addresses;
+    FolderBalanceResources resources(AssetPaths::Root());
+    auto catalog = ZoneCatalogJsonLoader().LoadOrDefault(
+        resources, GameConfigExtensions::BalancePath(gameConfig, "ZoneCatalog"), std::nullopt);
+    if (!catalog || !catalog->zoneTypes) return addresses;
+    for (const auto& zone : *catalog->zoneTypes) {
+        if (!zone || !zone->construction) continue;
+        for (const auto& stage : zone->construction->stages)
+            if (stage.stagePrefab && !stage.stagePrefab->empty()) addresses.push_back(*stage.stagePrefab);
+    }
+    return addresses;
+}
+
+void PreloadGameCriticalAssetsTask::Work() {
+    if (!assetProvider) throw std::runtime_error("no asset provider");
+    std::weak_ptr<TaskBase> self = weak_from_this();
+    const GameConfig* config = gameConfig;
+    assetProvider->PreloadAsync(GameAssetPaths::BuildCriticalPreload(registry), [self, config] {
+        auto task = self.lock();
+        if (!task || task->State() != TaskState::Running) return;
+        try {
+            AddressedTemplateLoader::PreloadAllAsync(CollectConstructionStageTemplates(config),
+                                                     [self] { CompleteIfAlive(self); });
+        } catch (const std::exception& e) {
+            static_cast<PreloadGameCriticalAssetsTask&>(*task).FailWith(e.what());
+        }
+    });
+}
+
+void PreloadGameCriticalAssetsTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    assetProvider = nullptr;
+    gameConfig = nullptr;
+    registry = nullptr;
+}
+
+// --- Feature passes ---
+
+void InitFeaturesFirstPassTask::Work() {
+    features->AddFeature<StaticDataFeature>(false);
+    features->AddFeature<LoadingSplashFeature>(false);
+    features->AddFeature<AudioFeature>(false);
+    features->InitializeFeatures();
+    Complete();
+}
+
+void InitFeaturesFirstPassTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    features = nullptr;
+}
+
+void InitFeaturesMidPassTask::Work() {
+    UserProgressFeature& progress = features->AddFeature<UserProgressFeature>(false);
+    progress.conditions = ShellSaveConditions(*features);
+    features->AddFeature<SettingsFeature>(false);
+    features->AddFeature<GameInventoryFeature>(false);
+    features->AddFeature<ResourcesFeature>(false);
+    features->AddFeature<RewardsFeature>(false);
+    features->AddFeature<UnlocksFeature>(false);
+    features->AddFeature<UserStatsFeature>(false);
+    features->AddFeature<BattlePassFeature>(false);
+    features->AddFeature<VipFeature>(false);
+    features->InitializeFeatures();
+    MetaContentComposition::Compose(*features);
+    Complete();
+}
+
+void InitFeaturesMidPassTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    features = nullptr;
+}
+
+void InitFeaturesLastPassTask::Work() {
+    features->AddFeature<MarketFeature>(false);
+    features->AddFeature<MetaUiFeature>(false);
+    features->AddFeature<GameFeature>(false);
+    features->InitializeFeatures();
+    Complete();
+}
+
+void InitFeaturesLastPassTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    features = nullptr;
+}
+
+// --- Sign-in and progress ---
+
+void AuthenticateUserTask::Work() {
+    UserProgressFeature* progress = features->userProgress();
+    if (!progress) throw std::runtime_error("Can't find feature UserProgressFeature");
+    std::weak_ptr<TaskBase> self = weak_from_this();
+    progress->AuthenticateUser([self] { CompleteIfAlive(self); });
+}
+
+void AuthenticateUserTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    features = nullptr;
+}
+
+void LoadUserProgressTask::Work() {
+    UserProgressFeature* progress = features->userProgress();
+    if (!progress) throw std::runtime_error("Can't find feature UserProgressFeature");
+    progress->LoadUserProgress();  // a failed read is logged there, and that run writes nothing
+    Complete();
+}
+
+void LoadUserProgressTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    features = nullptr;
+}
+
+void InitDebugFeaturesTask::Work() {
+    for (const char* address : {DebugConsoleTemplate, FpsCounterTemplate}) {
+        std::shared_ptr<const Template> found = templateProvider ? templateProvider->GetTemplate(address) : nullptr;
+        if (!found) throw std::runtime_error(std::string("no template ") + address);
+        found->Instantiate(appObject);
+    }
+    SceneObject* screenshot = SceneObject::Create("TakeScreenshot", appObject);
+    if (!screenshot->AddComponent("TakeScreenshotScript")) throw std::runtime_error("no screenshot key component");
+    Complete();
+}
+
+void InitDebugFeaturesTask::Dispose() {
+    StartupTask::Dispose();
+    templateProvider = nullptr;
+    appObject = nullptr;
+}
+
+void CloudSaveResolveTask::Work() {
+    CloudSaveService* cloud = features ? features->cloudSave() : nullptr;
+    if (!cloud) {
+        Complete();
+        return;
+    }
+    std::weak_ptr<TaskBase> self = weak_from_this();
+    cloud->ResolveAtStartup([self] { CompleteIfAlive(self); });
+}
+
+void CloudSaveResolveTask::Dispose() {
+    if (IsDisposed()) return;
+    TaskBase::Dispose();
+    features = nullptr;
+}

@@ -1,0 +1,249 @@
+// The root of one play session. The shell makes a scene object "TheGame", adds this component and calls Init once
+// with what the session needs from the meta layer; Initialize then builds the whole session in one fixed order of
+// named steps (documents, world fields, vehicle and services, HUD, bases, streaming, colonists, modules). The running
+// side (tick, event handlers, respawn, snapshots) and the operations the meta layer calls live here as well.
+// Rule: only a session with IsFullyInitialized counts as loaded; a failed start never ticks and never gives a
+// progress snapshot, so nothing of it is saved. Every sink and callback may be absent.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Scene/Routine.h"
+#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Dravik/DravikLoadout.h"
+#include "Game/Progression/KillBonusStat.h"
+#include "Game/Progression/VipBonusService.h"
+#include "GameCore/GameConfig.h"
+#include "GameCore/PlayContracts.h"
+#include "GameCore/WorldEntityQuery.h"
+#include "Vantle/Engine/VantleBehaviour.h"
+
+class IAssetProvider;
+class IBalanceResources;
+class IGameSounds;
+class UiTemplateConfig;
+class IViewsPool;
+class IGameInventory;
+class Random;
+class WorldSaveService;
+class HeroHealth;
+struct WorldConfig;
+class ConstructionSite;
+class Template;
+struct QuestWorldSnapshot;
+struct TheGameWorld;
+
+// The HUD view of the session; the interface layer defines it.
+class GameUIView;
+
+// Everything Init receives from the shell. Every pointer and callback may be absent; loadedProgress is none for a
+// new game. The pointed-to services outlive the session.
+struct TheGameSetup {
+    IAssetProvider* assetProvider = nullptr;
+    // Where the balance documents are read; none reads them from the asset folder.
+    IBalanceResources* balanceResources = nullptr;
+    // The interface templates by key; none opens no HUD and no window.
+    const UiTemplateConfig* uiTemplateConfig = nullptr;
+    // The world sounds of the audio layer; none plays nothing.
+    IGameSounds* sounds = nullptr;
+    IViewsPool* viewsPool = nullptr;
+    std::optional<GameConfig> gameConfig;
+    WorldSaveService* worldSaveService = nullptr;
+    std::optional<PlayerProgressSaveData> loadedProgress;
+    IGameInventory* resourcesInventory = nullptr;
+    std::function<void(SaveTrigger)> onRequestSave;
+    ISeasonPointsSink* seasonPointsSink = nullptr;
+    std::function<void(bool any, int count)> onUpgradableModulesChanged;
+    std::function<void()> onLoadoutUpgraded;
+    IGameAnalyticsSink* analyticsSink = nullptr;
+    IGameProgressSink* progressSink = nullptr;
+    std::function<void()> onDravikDied;
+    std::function<void()> onDravikSpawned;
+    std::function<void(bool any, int count)> onUpgradableBasesChanged;
+    bool basesFeatureUnlocked = false;
+    VipGamePerks initialVipPerks;
+    float initialVipWarmUpMinutes = 0;
+    // Services the session keeps alive while it exists. Its views go back to the views pool when they are destroyed,
+    // also while the application shuts down and has already given the pool up.
+    std::vector<std::shared_ptr<void>> keepAlive;
+};
+
+// What the developer driver's state line shows of the running session.
+struct TheGameState {
+    Vec2 position{0, 0};  // the vehicle's logical x and z
+    float hp = 0;
+    float maxHp = 0;
+    int level = 1;
+    OrderedMap<std::string, int> inventory;  // resource type name -> amount, for every resource held
+    OrderedMap<std::string, int> tiers;      // module line id -> tier, then "chassis" -> chassis tier
+};
+
+class TheGame : public VantleBehaviour {
+public:
+    static constexpr const char* MainOutpostSiteId = "MainOutpost";
+    static constexpr const char* DravikTemplatePath = "Game/Prefabs/Dravik.prefab";
+    static constexpr const char* ExplosionFxTemplatePath = "Game/Prefabs/FX/DravikExplosionFx.prefab";
+    static constexpr const char* ColonistTemplatePath = "Game/Prefabs/Colonists/Colonist.prefab";
+
+    TheGame();
+    ~TheGame() override;
+
+    // The most recently created session root; never cleared, so it reads as none once that one is destroyed.
+    static TheGame* instance();
+
+    // Stores the setup and builds the session; an exception during the build is logged and ends only the build.
+    void Init(TheGameSetup setup);
+    // The build; false only when already initialised, true otherwise whether or not the session became ready.
+    bool Initialize() override;
+
+    bool IsFullyInitialized() const { return isFullyInitialized; }
+    GameUIView* GameUI() const;
+    IGameInventory* Inventory() const { return inventory; }
+
+    // --- Running side ---
+    // Forwards to the shell's save callback.
+    void RequestSave(SaveTrigger trigger);
+    // Saves every loaded chunk; nothing without chunk streaming.
+    void SaveChunks();
+    // The progress record of the running session, or none before a successful start or without the vehicle.
+    std::optional<PlayerProgressSaveData> BuildProgressSnapshot() const;
+    QuestWorldSnapshot BuildQuestWorldSnapshot() const;
+    // The world centre.
+    Vec2 GetDefaultSpawnPosition() const;
+    // Where the vehicle comes back after dying near this logical position.
+    Vec2 GetDefaultSpawnPosition(Vec2 nearTo) const;
+    // Counts the base building upgrades that can be paid now and reports them.
+    void RefreshUpgradableBasesCount();
+
+    // --- Read by the meta layer ---
+    int WorldTier() const;
+    int DravikLevel() const;
+    int MaxModuleTier() const;
+    bool IsVipWarmUpActive() const;
+    int EconomicStage() const;
+    bool IsEconomicResourceAvailable(const std::string& resourceId) const;
+    // What the developer driver's state line shows.
+    TheGameState State() const;
+
+    // --- Windows ---
+    void OpenConstructionWindow(ConstructionSite* site);
+    void OpenDravikSetupWindow();
+    void OpenBaseSetupWindow();
+    void OpenWorldMapWindow();
+    // The id of the active base nearest to the logical position, by wrapped distance; none without one.
+    std::optional<std::string> NearestActiveBaseSiteId(Vec2 nearTo) const;
+
+    // --- Upgrade kits ---
+    UpgradeResult CanApplyModuleUpgradeKit(const std::string& lineId) const;
+    UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId);
+    ChassisUpgradeResult CanApplyChassisUpgradeKit() const;
+    ChassisUpgradeResult TryApplyChassisUpgradeKit();
+    bool CanApplyBuildingUpgradeKit(const std::string& lineId) const;
+    std::optional<std::string> GetRandomModuleLineId(Random& random) const;
+    std::optional<std::string> GetRandomBuildingLineId(Random& random) const;
+
+    // --- Kill bonuses and the premium boost (a percent of 0.1 is a tenth) ---
+    KillBonusStat PickEligibleKillBonusStat() const;
+    // The value a percent of the stat applies to; false when its source is missing.
+    bool TryGetPremiumBoostBase(KillBonusStat stat, float& baseValue) const;
+    bool TryComputeKillBonusAmount(KillBonusStat stat, float percent, float& amount) const;
+    void ApplyKillBonusPercent(KillBonusStat stat, float percent);
+    void ApplyKillBonusAmount(KillBonusStat stat, float amount);
+    void ApplyPremiumParametersBoost(float percent);
+
+    // --- VIP and bases feature ---
+    void SetVipPerks(const VipGamePerks& perks);
+    void ActivateVipWarmUp(float minutes);
+    void SetBasesFeatureUnlocked(bool unlocked);
+
+    // --- Developer hooks ---
+    void DebugSetDravikLevel(int targetLevel);
+    // None on success, else why it could not run.
+    std::optional<std::string> DebugSimulateProgressionToLevel(int targetLevel);
+    void DebugAddPopulation(float amount);
+    void DebugResetPopulation();
+    void ApplyTemporaryTestStatBonuses(PersistentProgressionService& progression);
+
+    // --- For the session's own tests and tools ---
+    SceneObject* Dravik() const;
+    DravikLoadout* Loadout() const { return loadout.get(); }
+    HeroHealth* Health() const;
+    IWorldEntityQuery* EntityQuery() const;
+    // The world settings the session runs on; none before they are loaded.
+    const WorldConfig* Config() const;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void Tick() override;
+
+private:
+    // The build, one named step each, in order; a step that returns false ends the build early.
+    bool LoadWorldSettings();
+    void LoadBalanceDocuments();
+    void LoadTemplatesAndInput();
+    void BuildWorldFields();
+    void CreateLoadout();
+    void CreateVehicle();
+    void CreateProgressionServices();
+    void CreatePopulationAndStorage();
+    void SetUpGameUI();
+    void CreateConstructionSites();
+    void CreateScreenFaderAndToasts();
+    void CreateChunkStreaming();
+    void CreateBases();
+    void CatchUpOffline();
+    void RefreshHudResources();
+    void CreateColonists();
+    void SpawnZoneContent();
+    void InitController();
+    void CreateAlienShip();
+    void CreateVehicleEffects();
+    void SetUpFollowCamera();
+    void InitPickup();
+    void CreateCrashedUfo();
+    void AttachModules();
+    void FinishStart();
+    void ReleaseInterface();
+    // The template of an interface key, or none with an error naming the address.
+    std::shared_ptr<const Template> ResolveUiTemplate(const char* key) const;
+
+    // Handlers of the session's events.
+    void HandleLoadoutUpgraded(std::optional<std::string> lineId, int newTier);
+    void ToastUpgrade(std::optional<std::string> lineId, int newTier);
+    void HandleLoadoutPurchased(std::optional<std::string> lineId, int newTier);
+    void HandleLoadoutChanged();
+    void HandleDravikDied();
+    void HandleKillBonusGranted(KillBonusStat stat, float amount);
+    void HandleBossDefeated(std::string bossId);
+    void HandleWallPassageOpened(int passageId);
+    void HandleSiteStageCompleted(ConstructionSite* site, int completedStage, int totalStages);
+    void HandleSiteCompleted(ConstructionSite* site);
+    void HandleUfoRepaired();
+
+    Routine RespawnRoutine();
+    Routine QuestReconcileRoutine();
+
+    void OnceASecond();
+    void Report(const std::function<void(IGameProgressSink&)>& report) const;
+    void AskForSave() const;
+    std::string SiteDisplayName(const ConstructionSite* site) const;
+
+    // The session's services, worlds and views; held behind one record so that this header stays light.
+    std::unique_ptr<TheGameWorld> world;
+    TheGameSetup setup;
+    IGameInventory* inventory = nullptr;
+    std::unique_ptr<DravikLoadout> loadout;
+    bool isFullyInitialized = false;
+    bool basesFeatureUnlocked = false;
+    bool ufoRepaired = false;
+    float populationPushTimer = 0;
+    RoutineHandle respawn;
+    RoutineHandle questReconcile;
+};

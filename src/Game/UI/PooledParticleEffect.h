@@ -1,0 +1,62 @@
+// A particle effect taken from the views pool: played once at a world position and given back by itself when its
+// particles are gone (explosions, the vehicle's breakdown), or attached to a parent until its caller stops it
+// (sparks of harvested points and hit enemies, the alien ship's beam). Stopping either gives it back at once or
+// lets the particles die out first.
+// Rule: once released the effect holds no pool or id, so a second release does nothing; callers forget their
+// reference when they stop it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Render/SceneRendering.h"
+#include "Engine/Scene/Component.h"
+
+class IViewsPool;
+
+class PooledParticleEffect : public Component {
+public:
+    // Plays once at the world position under the parent, scaled, and is given back when finished.
+    static void SpawnAndPlay(IViewsPool* viewsPool, const std::string& templateId, Vec3 worldPosition,
+                             SceneObject* parent, float scale = 1);
+    // Plays under the parent at the local position until stopped; null without a pool.
+    static PooledParticleEffect* AttachAndPlay(IViewsPool* viewsPool, const std::string& templateId,
+                                               SceneObject* parent, Vec3 localPosition);
+    // An instance under the parent at a local (identity rotation, unit scale) or world (identity rotation) position.
+    static PooledParticleEffect* Take(IViewsPool* viewsPool, const std::string& templateId, SceneObject* parent,
+                                      Vec3 position, bool useLocalPosition);
+
+    void Play(IViewsPool* viewsPool, std::string templateId, bool autoRelease);
+    // Scales the object and, away from 1, its particles with it; at 1 the emitters' own sizes come back.
+    void SetScale(float scale);
+    // Turns about the vertical axis to face the point; nothing for a point straight above or below.
+    void FaceYawTowards(Vec3 worldTarget);
+    // Detaches, stops emitting and gives itself back once the last particle is gone.
+    void StopEmittingAndRelease();
+    // Gives itself back now.
+    void ReleaseToPool();
+
+    bool IsPlaying() const { return playing; }
+    bool AutoRelease() const { return autoRelease; }
+    bool IsHierarchyScaled() const { return hierarchyScaled; }
+
+protected:
+    void OnFrame() override;
+
+private:
+    struct EmitterScale {
+        Ref<ParticleEmitter> emitter;
+        ParticleSettings settings;
+    };
+    std::vector<ParticleEmitter*> CollectParticleSystems() const;
+
+    IViewsPool* viewsPool = nullptr;
+    std::string templateId;
+    bool playing = false;
+    bool autoRelease = false;
+    Vec3 originalScale{1, 1, 1};
+    bool hasOriginalScale = false;
+    std::vector<EmitterScale> originalScalingModes;  // each emitter's own sizes, recorded on the first scaling
+    bool scalingRecorded = false;
+    bool hierarchyScaled = false;
+};

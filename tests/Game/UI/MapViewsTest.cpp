@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "../../Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/UiEvents.h"
+#include "Game/Bases/BaseBuildingService.h"
+#include "Game/UI/MiniMapView.h"
+#include "Game/UI/WorldMapWindow.h"
+#include "Game/WorldGen/ChunkGenerator.h"
+#include "Game/WorldGen/GeneratedWorld.h"
+#include "Game/WorldGen/WorldCoordUtils.h"
+#include "Game/WorldGen/WorldOrigin.h"
+#include "Game/WorldGen/WorldPositionAnchor.h"
+#include "LogGuard.h"
+
+namespace {
+
+class MapViews : public SceneTest {
+protected:
+    static void SetUpTestSuite() {
+        WorldConfig config;
+        config.worldMapTextureResolution = 64;
+        world = GeneratedWorld::Build({config});
+    }
+    static void TearDownTestSuite() { world.reset(); }
+
+    void SetUp() override {
+        SceneTest::SetUp();
+        Ui::SetScreenSize({1080, 1920});  // canvas scale 1
+        Ui::Install();
+        canvas = SceneObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        setup.config = &world->config;
+        setup.biomeField = &*world->biomes;
+        setup.mountainField = &*world->mountains;
+        setup.densityField = &*world->density;
+        setup.zones = &zones;
+        setup.worldDetails = &world->details;
+        MakeService();
+        vehicle = SceneObject::Create("Dravik");
+        anchor = &vehicle->AddComponent<WorldPositionAnchor>();
+    }
+    void TearDown() override {
+        SceneTest::TearDown();
+        Ui::SetScreenSize({540, 960});
+    }
+    // The service reads the zones when it is made.
+    void MakeService() { service = std::make_unique<WorldMapService>(setup); }
+
+    RectTransform& Rect(const char* name, SceneObject* parent, Vec2 size) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        auto& rect = o->AddComponent<RectTransform>();
+        rect.SetSizeDelta(size);
+        return rect;
+    }
+    MiniMapView& MakeMiniMap() {
+        RectTransform& view = Rect("MiniMap", canvas, {320, 320});
+        auto& map = view.Object().AddComponent<MiniMapView>();
+        RectTransform& image = Rect("Map", &view.Object(), {320, 320});
+        map.mapImage = &image.Object().AddComponent<RawImage>();
+        map.markerLayer = &Rect("Markers", &image.Object(), {320, 320});
+        return map;
+    }
+    WorldMapWindow& MakeWindow(const BaseBuildingService* bases = nullptr) {
+        RectTransform& root = Rect("WorldMapWindow", canvas, {1000, 1600});
+        root.Object().SetActive(false);
+        auto& window = root.Object().AddComponent<WorldMapWindow>();
+        window.backgroundImage = &Rect("Background", &root.Object(), {1000, 1000}).Object().AddComponent<RawImage>();
+        window.fogImage = &Rect("Fog", &root.Object(), {1000, 1000}).Object().AddComponent<RawImage>();
+        window.markerLayer = &Rect("Markers", &root.Object(), {1000, 1000});
+        window.Initialize();
+        root.Object().SetActive(true);
+        window.Init({service.get(), anchor, vehicle, &world->config, nullptr, bases});
+        return window;
+    }
+    // A generated resource point of the first chunk, at its logical position.
+    Vec2 SomePoint() const {
+        ChunkMutableState state;
+        ChunkGenerator::Inputs inputs{
+            world->config, *world->density, *world->mountains, &zones, nullptr, &world->details, 3, false};
+        ChunkData data = ChunkGenerator::Generate(inputs, {2, 2}, &state.spotRegenCounter, &state.spotPositions,
+                                                  &state.spotCategories);
+        EXPECT_FALSE(data.resourcePoints().empty());
+        return data.resourcePoints().front().localPosition + Vec2(2, 2) * float(world->config.chunkSize);
+    }
+    void PlaceVehicle(Vec2 at) { anchor->SetLogicalPosition({at.x, 0, at.y}); }
+
+    static inline std::unique_ptr<GeneratedWorld> world;
+    std::vector<PlacedZone> zones;
+    WorldMapServiceSetup setup;
+    std::unique_ptr<WorldMapService> service;
+    SceneObject* canvas = nullptr;
+    SceneObject* vehicle = nullptr;
+    WorldPositionAnchor* anchor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MapViews, TheMinimapShowsThePointsWithinHalfItsSpanAndKeepsMarkersOutToThreeQuartersOfIt) {
+    MiniMapView& map = MakeMiniMap();
+    Vec2 point = SomePoint();
+    PlaceVehicle(point - Vec2(79.9f, 0));
+    map.Init(service.get(), anchor, vehicle, &world->config);
+    Frames(1);
+    auto near = [&] {
+        for (const auto& [id, marker] : map.Markers()->SpotMarkers())
+            if (glm::length(marker.second - point) < 0.01f) return marker.first.Get();
+        return static_cast<RawImage*>(nullptr);
+    };
+    RawImage* marker = near();
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->Object().ActiveSelf());
+    EXPECT_NEAR(marker->Rect().AnchoredPosition().x, 79.9f / 160 * 320, 0.05f);
+    EXPECT_FALSE(marker->raycastTarget);
+
+    PlaceVehicle(point - Vec2(81, 0));
+    Frames(1);
+    EXPECT_FALSE(marker->Object().ActiveSelf());  // off the square, but still within the radar circle
+    EXPECT_EQ(near(), marker);
+
+    PlaceVehicle(point - Vec2(150, 0));
+    Frames(20);  // past the refresh cooldown: the marker goes back to the pool
+    EXPECT_FALSE(near());
+    EXPECT_GE(map.Markers()->FreeSpotCount() + map.Markers()->SpotMarkers().size(), 1u);
+}
+
+TEST_F(MapViews, TheMinimapWindowAndItsMarkersStayContinuousAcrossTheSeam) {
+    MiniMapView& map = MakeMiniMap();
+    float size = float(world->config.WorldSize());
+    zones = {{"Seam", ZoneType::Outpost, {size - 10, 500}}};
+    MakeService();
+    PlaceVehicle({2, 500});
+    map.Init(service.get(), anchor, vehicle, &world->config);
+    Frames(1);
+    ASSERT_EQ(map.Markers()->ZoneMarkers().size(), 1u);
+    RectTransform* zone = map.Markers()->ZoneMarkers()[0].rect.Get();
+    EXPECT_TRUE(zone->Object().ActiveSelf());
+    EXPECT_NEAR(zone->AnchoredPosition().x, -12.0f / 160 * 320, 0.05f);
+    Vec4 uv = map.mapImage->uvRect;
+    EXPECT_LT(uv.x, 0);  // the window reaches over the seam; the texture repeats
+    EXPECT_NEAR(uv.z, 160 / size, 1e-6f);
+
+    service->SetStoryTarget(Vec2{10, 510});
+    EXPECT_EQ(map.Markers()->ZoneMarkers().size(), 2u);
+    EXPECT_EQ(map.Markers()->ZoneMarkers()[1].rect->Object().Name(), "StoryTarget");
+    service->SetStoryTarget(std::nullopt);
+    EXPECT_EQ(map.Markers()->ZoneMarkers().size(), 1u);
+}
+
+TEST_F(MapViews, ATapAnywhereOnTheMinimapAsksForTheWorldMapEvenOverAMarker) {
+    MiniMapView& map = MakeMiniMap();
+    map.mapImage->Object().SetParent(&map.Object(), false);
+    PlaceVehicle({500, 500});
+    map.Init(service.get(), anchor, vehicle, &world->config);
+    int clicked = 0;
+    map.onClicked.Subscribe(nullptr, [&] { ++clicked; });
+    Frames(1);
+    Vec2 centre = map.Object().GetComponent<RectTransform>()->LocalToWorld({0, 0});  // the vehicle marker is here
+    UiEvents::PointerDown(0, centre);
+    UiEvents::PointerUp(0, centre);
+    EXPECT_EQ(clicked, 1);
+}
+
+TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyondTheRadar) {
+    PlaceVehicle({100, 100});
+    WorldMapWindow& window = MakeWindow();
+    EXPECT_EQ(window.PanOffset(), Vec2(100, 100));
+    ASSERT_EQ(window.RadarSources().size(), 1u);
+    EXPECT_FLOAT_EQ(window.RadarSources()[0].radius, world->config.radarRadius);
+    EXPECT_FLOAT_EQ(window.PixelsPerMeter(), 1000 / 320.0f);
+
+    // Fog: clear at the circle's edge, half at 15 m beyond it, full from 30 m; stored as bytes (full is 224).
+    EXPECT_FLOAT_EQ(WorldMapWindow::FogAlpha(0), 0);
+    EXPECT_FLOAT_EQ(WorldMapWindow::FogAlpha(15), 0.44f);
+    EXPECT_FLOAT_EQ(WorldMapWindow::FogAlpha(45), 0.88f);
+    const Texture* fog = window.FogTexture();
+    ASSERT_TRUE(fog);
+    float size = float(world->config.WorldSize());
+    auto alphaAt = [&](Vec2 world) {
+        int c = int(world.x / size * 512), r = int(world.y / size * 512);
+        return int(fog->pixels[((511 - r) * 512 + c) * 4 + 3]);
+    };
+    EXPECT_EQ(alphaAt({100, 100}), 0);
+    EXPECT_EQ(alphaAt({600, 600}), 224);
+    EXPECT_NEAR(alphaAt({100, 100 + 150 + 15}), 112, 4);  // a pixel's centre is within a metre of the point
+
+    // A drag by the layer's width moves the view by the full span, and wraps at the seam.
+    UiPointerEvent drag;
+    drag.delta = {1000, 0};
+    window.OnDrag(drag);
+    EXPECT_NEAR(window.PanOffset().x, WorldCoordUtils::Wrap(100.0f - 320, size), 1e-3f);
+    Frames(1);
+    EXPECT_FALSE(window.Markers()->DravikMarker()->Object().ActiveSelf());  // the vehicle is out of view
+    drag.delta = {-1000, 0};
+    window.OnDrag(drag);
+    Frames(1);
+    EXPECT_TRUE(window.Markers()->DravikMarker()->Object().ActiveSelf());
+    window.Dispose();
+}
+
+TEST_F(MapViews, TheWorldMapWithoutAVehicleCentresOnTheOrigin) {
+    anchor = nullptr;
+    WorldMapWindow& window = MakeWindow();
+    EXPECT_EQ(window.PanOffset(), Vec2(0, 0));
+}

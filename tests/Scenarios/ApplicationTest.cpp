@@ -1,0 +1,157 @@
+// The real application from its boot scene, on the virtual clock and without a display: the first start from an
+// empty data folder, a restart that comes back to the saved state, a failed start-up, and a second copy.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "App/CloudSave/CloudSaveCover.h"
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/AppExit.h"
+#include "App/Shell/AppLaunch.h"
+#include "App/Shell/GameFeature.h"
+#include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/StartupTasks.h"
+#include "App/Shell/TheApp.h"
+#include "App/User/UserProgressFeature.h"
+#include "Dev/ScriptDriver.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Runtime/Engine.h"
+#include "Engine/Storage/Storage.h"
+#include "Engine/Ui/UiQuery.h"
+#include "LogGuard.h"
+#include "TempFolder.h"
+
+namespace {
+
+class RealApplication : public testing::Test {
+protected:
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        std::string error;
+        lock = AppLaunch::TakeDataFolder(folder.path, error);
+        ASSERT_TRUE(lock) << error;
+        EngineOptions options;
+        options.assets = AssetPaths::DefaultRoot();
+        options.headless = true;
+        options.silent = true;
+        options.virtualUtcTicks = 638'700'000'000'000'000;
+        ASSERT_TRUE(Engine::Start(options, error)) << error;
+        AppExit::Reset();
+        ASSERT_TRUE(AppLaunch::LoadBootScene());
+        DriveHooks hooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe};
+        driver = std::make_unique<ScriptDriver>(std::move(hooks), out);
+    }
+    // Quits as closing the window does.
+    void Stop() {
+        if (!driver) return;
+        driver.reset();
+        Engine::RequestQuit();
+        Engine::Shutdown();
+        lock.reset();
+    }
+    // Runs the script; the state lines it printed, parsed.
+    std::vector<nlohmann::json> Run(const std::string& script) {
+        out.str("");
+        std::istringstream in(script);
+        EXPECT_TRUE(driver->Run(in)) << script;
+        std::vector<nlohmann::json> lines;
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);)
+            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+    static AppFeatureProvider& Features() { return *TheApp::instance()->features(); }
+
+    TempFolder folder;
+    std::optional<DataFolderLock> lock;
+    std::ostringstream out;
+    std::unique_ptr<ScriptDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBackToTheSavedState) {
+    Start();
+    auto first = Run("ready\nstate\n");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first[0]["window"].is_null()) << first[0];
+    ASSERT_TRUE(TheApp::instance()->isAppInitialized());
+    EXPECT_FALSE(TheApp::instance()->startupFailed());
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 7);
+    auto moved = Run("stick 0 1\nwait 2\nstick 0 0\nwait 0.5\nstate\n");
+    ASSERT_EQ(moved.size(), 1u);
+    Stop();
+
+    Start();
+    auto again = Run("ready\nstate\n");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["inventory"]["Iron"], 7) << again[0];
+    EXPECT_EQ(again[0]["tiers"], moved[0]["tiers"]);
+    for (int axis = 0; axis < 2; ++axis)
+        EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
+            << again[0] << " after " << moved[0];
+}
+
+TEST_F(RealApplication, ThePlayLeavesACoverCardOfItsSaveInTheWorldFolder) {
+    Start();
+    Run("ready\n");
+    auto* inventory = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
+    inventory->Add("Gold", 5);
+    inventory->Add("Food", 12);
+    auto* game = Features().GetAppFeature<GameFeature>();
+    ASSERT_TRUE(game->TryRenderSaveCover());
+
+    std::string userId = Features().userProgress()->userId;
+    auto bytes = Storage::ReadBytes(CloudSaveCoverRenderer::LocalCoverPathFor(userId));
+    ASSERT_TRUE(bytes.Ok());
+    ASSERT_GT(bytes->size(), 3u);
+    EXPECT_EQ((*bytes)[0], 0xFF) << "the local cover holds JPEG bytes";
+    EXPECT_EQ((*bytes)[1], 0xD8);
+    std::string error;
+    auto picture = Image::Decode(*bytes, error, 3);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width, 512);
+    EXPECT_EQ(picture->height, 288);
+    Color accent = picture->At(256, 5), card = picture->At(256, 140);
+    EXPECT_GT(accent.g, accent.r + 0.2f) << "the green accent bar runs along the top";
+    EXPECT_LT(card.r, 0.2f) << "the card is dark slate";
+
+    auto png = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
+    ASSERT_TRUE(png);
+    EXPECT_LE(png->size(), CloudSaveCoverRenderer::MaxPngBytes);
+}
+
+TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButtonQuits) {
+    Start();
+    for (int frame = 0; frame < 10 && !TheApp::instance(); ++frame) driver->Frames(1);
+    ASSERT_TRUE(TheApp::instance()) << "the boot scene loads the main scene, whose root queues its tasks";
+    TheApp::instance()->InitTasks()->AddTask(
+        std::make_shared<StartupStep>("Broken", [] { throw std::runtime_error("broken on purpose"); }));
+    ExpectLoggedError("[Broken] Failed: broken on purpose");
+    ExpectLoggedError("[TheApp] Start-up failed");
+    // Step by step: a run of the driver stops at the first error logged, and these are expected.
+    std::string error;
+    ASSERT_TRUE(driver->Step("wait 3", error)) << error;
+    ASSERT_TRUE(driver->Step("state", error)) << error;
+    auto state = nlohmann::json::parse(out.str());
+    EXPECT_EQ(state["window"], "MessageWindow") << "the splash is gone and the error window shows";
+    EXPECT_TRUE(TheApp::instance()->startupFailed());
+    EXPECT_FALSE(TheApp::instance()->isAppInitialized());
+
+    EXPECT_TRUE(driver->Step("tap Ok", error)) << error;
+    EXPECT_TRUE(Engine::QuitRequested());
+    EXPECT_EQ(AppExit::Status(), 0);
+}
+
+TEST(ApplicationLaunch, ASecondCopyIsRefusedWithOneLineSayingSo) {
+    TempFolder folder;
+    std::string error;
+    auto first = AppLaunch::TakeDataFolder(folder.path, error);
+    ASSERT_TRUE(first) << error;
+    auto second = AppLaunch::TakeDataFolder(folder.path, error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+}

@@ -283,7 +283,7 @@ void MissileTurretModule::Launch(Vec3 aimPoint, IEnemy* homingTarget) {
     float splash = boundDefinition->splashRadius, damage = EffectiveDamage();
     IWorldEntityQuery* query = chunkStreaming;
     IViewsPool* pool = viewsPool;
-    IWorldOrigin* shift = origin.Get();
+    IWorldOrigin* shift = origin;
     Ref<Component> homingAlive = dynamic_cast<Component*>(homingTarget);
     AssetStore::InstantiateAsync(boundDefinition->missilePrefab, nullptr, [=](SceneObject* missile) {
         if (!missile) {
@@ -410,7 +410,7 @@ void DronePadModule::OnInstalled(const DravikModuleContext& context) {
             }
             drone->SetPosition(at);
             drone->GetOrAddComponent<Drone>().Init(vehicle, chunkStreaming, dravikController, killProgression, vipBonus,
-                                                   definition, offset, origin.Get());
+                                                   definition, offset, origin);
             spawnedDrones.push_back(drone);
             drone->SetActive(IsActiveAndEnabled());
         });

@@ -6,6 +6,7 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
+#include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
@@ -125,6 +126,7 @@ void GameFeature::OnAppInitialized() {
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
+    setup.sounds = features ? features->GetAppFeature<AudioFeature>() : nullptr;
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();

@@ -9,6 +9,7 @@
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
+#include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/MetaUiFeature.h"
 #include "App/Shell/TheApp.h"
@@ -149,6 +150,7 @@ void GameFeature::OnAppInitialized() {
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
+    setup.sounds = features ? features->GetAppFeature<AudioFeature>() : nullptr;
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();

@@ -40,6 +40,8 @@
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
+#include "Game/Enemies/AlienShip.h"
+#include "Game/Enemies/CrashedUfo.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
 #include "Game/Progression/GameBalanceConfig.h"
@@ -126,6 +128,8 @@ struct TheGameWorld {
     std::shared_ptr<const Template> toastTemplate;
     Ref<UpgradeFxPopupView> upgradeFxPopup;
     Ref<ScreenFader> screenFader;
+    Ref<AlienShipDirector> alienShipDirector;
+    Ref<CrashedUfoService> crashedUfoService;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -172,12 +176,20 @@ void TheGame::OnCreate() {
 
 void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
-    // The HUD lives on the interface layer, outside this object, and holds the session's services.
-    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
-    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
-    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();
     VantleBehaviour::OnDestroy();
+}
+
+void TheGame::ReleaseInterface() {
+    // The HUD, the toasts and the fader live on the interface layers, outside this object, and hold the session's
+    // services.
+    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
+    world->gameUI = nullptr;
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
+    world->upgradeFxPopup = nullptr;
+    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    world->screenFader = nullptr;
 }
 
 void TheGame::Init(TheGameSetup given) {
@@ -211,11 +223,11 @@ bool TheGame::Initialize() {
     CreateColonists();
     SpawnZoneContent();
     InitController();
-    // The alien ship joins here.
+    CreateAlienShip();
     CreateVehicleEffects();
     SetUpFollowCamera();
     InitPickup();
-    // The crashed UFO joins here.
+    CreateCrashedUfo();
     AttachModules();
     // The story world joins here.
     FinishStart();
@@ -615,6 +627,45 @@ void TheGame::InitController() {
                       &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), stick});
 }
 
+void TheGame::CreateAlienShip() {
+    SceneObject* object = SceneObject::Create("AlienShipDirector", &Object());
+    auto& director = object->AddComponent<AlienShipDirector>();
+    world->alienShipDirector = &director;
+    director.Init(world->alienShipDefinition, world->chunkStreaming.Get(), world->dravik.Get(), world->origin.get(),
+                  world->Config(), world->balanceConfig ? &*world->balanceConfig : nullptr,
+                  world->worldProgression.get(), setup.viewsPool);
+}
+
+void TheGame::CreateCrashedUfo() {
+    ufoRepaired = setup.loadedProgress && setup.loadedProgress->ufoRepaired;
+    SceneObject* object = SceneObject::Create("CrashedUfoService", &Object());
+    auto& ufo = object->AddComponent<CrashedUfoService>();
+    world->crashedUfoService = &ufo;
+    GeneratedWorld& generated = *world->generated;
+    CrashedUfoService::Setup ufoSetup;
+    ufoSetup.placedZones = &generated.zones;
+    ufoSetup.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
+    ufoSetup.config = &generated.config;
+    ufoSetup.origin = world->origin.get();
+    ufoSetup.assetProvider = setup.assetProvider;
+    ufoSetup.viewsPool = setup.viewsPool;
+    ufoSetup.contentParent = &Object();
+    ufoSetup.dravikTransform = world->dravik.Get();
+    ufoSetup.loadout = loadout.get();
+    if (GameUIView* hud = world->gameUI.Get()) {
+        if (RectTransform* container = hud->HudContainer()) ufoSetup.hudContainer = &container->Object();
+        ufoSetup.infoCard = hud;
+    }
+    ufoSetup.alreadyRepaired = ufoRepaired;
+    ufo.Init(ufoSetup);
+    ufo.onRepaired.Subscribe(this, &TheGame::HandleUfoRepaired);
+    if (world->chunkStreaming) {
+        world->chunkStreaming->SetAliensRetreated(ufoRepaired);
+        world->chunkStreaming->SetAliensAtPeace(ufoRepaired);
+    }
+    if (world->alienShipDirector) world->alienShipDirector->SetHuntGolemsMode(ufoRepaired);
+}
+
 void TheGame::CreateVehicleEffects() {
     SceneObject& dravik = *world->dravik;
     dravik.AddComponent<DravikEngineAudio>().Init(world->controller.Get(), world->heroHealth.Get(), setup.sounds);
@@ -656,6 +707,7 @@ void TheGame::AttachModules() {
         context.loadout = loadout.get();
         context.storageCapacity = world->storage.get();
         context.vipBonus = world->vipBonus.Get();
+        context.crashedUfoService = world->crashedUfoService.Get();
         context.sounds = setup.sounds;
         loadout->AttachToDravik(*world->dravik, context, &*world->moduleRegistry, *world->instances);
         loadout->onChanged.Subscribe(this, &TheGame::HandleLoadoutChanged);
@@ -936,6 +988,7 @@ void TheGame::HandleUfoRepaired() {
         world->chunkStreaming->SetAliensRetreated(true);
         world->chunkStreaming->SetAliensAtPeace(true);
     }
+    if (world->alienShipDirector) world->alienShipDirector->SetHuntGolemsMode(true);
     Report([](IGameProgressSink& sink) { sink.OnConstructionSiteCompleted("Ufo"); });
     AskForSave();
 }
@@ -1040,6 +1093,8 @@ SceneObject* TheGame::Dravik() const { return world->dravik.Get(); }
 HeroHealth* TheGame::Health() const { return world->heroHealth.Get(); }
 
 IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.Get(); }
+
+const WorldConfig* TheGame::Config() const { return world->Config(); }
 
 // --- Windows ---
 

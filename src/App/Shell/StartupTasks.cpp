@@ -210,6 +210,23 @@ void LoadUserProgressTask::Dispose() {
     features = nullptr;
 }
 
+void InitDebugFeaturesTask::Work() {
+    for (const char* address : {DebugConsoleTemplate, FpsCounterTemplate}) {
+        std::shared_ptr<const Template> found = templateProvider ? templateProvider->GetTemplate(address) : nullptr;
+        if (!found) throw std::runtime_error(std::string("no template ") + address);
+        found->Instantiate(appObject);
+    }
+    SceneObject* screenshot = SceneObject::Create("TakeScreenshot", appObject);
+    if (!screenshot->AddComponent("TakeScreenshotScript")) throw std::runtime_error("no screenshot key component");
+    Complete();
+}
+
+void InitDebugFeaturesTask::Dispose() {
+    StartupTask::Dispose();
+    templateProvider = nullptr;
+    appObject = nullptr;
+}
+
 void CloudSaveResolveTask::Work() {
     CloudSaveService* cloud = features ? features->cloudSave() : nullptr;
     if (!cloud) {

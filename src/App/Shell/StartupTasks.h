@@ -176,6 +176,26 @@ private:
     AppFeatureProvider* features;
 };
 
+// Queued only with the program's --debug switch: puts the debug console, the frame-rate monitor and the screenshot
+// key under the application's object, then completes.
+class InitDebugFeaturesTask : public StartupTask {
+public:
+    static constexpr const char* DebugConsoleTemplate = "Debug/DebugConsole";
+    static constexpr const char* FpsCounterTemplate = "Debug/FpsCounter";
+
+    InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject)
+        : templateProvider(templateProvider), appObject(appObject) {}
+    void Dispose() override;
+
+protected:
+    std::string Name() const override { return "InitDebugFeaturesTask"; }
+    void Work() override;
+
+private:
+    ITemplateProvider* templateProvider;
+    SceneObject* appObject;
+};
+
 // Not queued: completes at once; its template preload does nothing.
 class PreloadTemplatesTask : public StartupTask {
 public:

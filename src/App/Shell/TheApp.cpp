@@ -122,6 +122,16 @@ void TheApp::CreateVersionLabel() {
     label->SetName(TemplatePathApp::appVersionPanel);
 }
 
+namespace {
+bool& DebugFeaturesFlag() {
+    static bool enabled = false;
+    return enabled;
+}
+}  // namespace
+
+void TheApp::SetDebugFeatures(bool enabled) { DebugFeaturesFlag() = enabled; }
+bool TheApp::DebugFeatures() { return DebugFeaturesFlag(); }
+
 void TheApp::QueueStartupTasks() {
     AppFeatureProvider* registry = featureProvider.get();
     auto step = [this](std::string name, std::function<void()> action) {
@@ -141,6 +151,7 @@ void TheApp::QueueStartupTasks() {
     initTasks->AddTask(std::make_shared<InitFeaturesMidPassTask>(registry));
     progress(0.5f, "50%");
     initTasks->AddTask(std::make_shared<InitFeaturesLastPassTask>(registry));
+    if (DebugFeatures()) initTasks->AddTask(std::make_shared<InitDebugFeaturesTask>(templates.get(), &Object()));
     progress(0.8f, "70%");
     wait();
     initTasks->AddTask(std::make_shared<AuthenticateUserTask>(registry));

@@ -247,7 +247,7 @@ void MissileTurretModule::Launch(Vec3 aimPoint, IEnemy* homingTarget) {
     float splash = boundDefinition->splashRadius, damage = EffectiveDamage();
     IWorldEntityQuery* query = chunkStreaming;
     IViewsPool* pool = viewsPool;
-    IWorldOrigin* shift = origin;
+    IWorldOrigin* shift = origin.Get();
     Ref<Component> homingAlive = dynamic_cast<Component*>(homingTarget);
     AssetStore::InstantiateAsync(boundDefinition->missilePrefab, nullptr, [=](SceneObject* missile) {
         if (!missile) {
@@ -378,7 +378,7 @@ void DronePadModule::OnInstalled(const DravikModuleContext& context) {
             }
             drone->SetPosition(at);
             drone->GetOrAddComponent<Drone>().Init(vehicle, chunkStreaming, dravikController, killProgression, vipBonus,
-                                                   definition, offset, origin);
+                                                   definition, offset, origin.Get());
             spawnedDrones.push_back(drone);
             drone->SetActive(IsActiveAndEnabled());
         });

@@ -95,7 +95,7 @@ private:
     PersistentProgressionService* killProgression = nullptr;
     VipBonusService* vipBonus = nullptr;
     IViewsPool* viewsPool = nullptr;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     float cooldownTimer = 0;
 };
 
@@ -130,7 +130,7 @@ private:
     float arcHeight = 0, flightSeconds = 0.01f, splashRadius = 0, damage = 0;
     IWorldEntityQuery* chunkStreaming = nullptr;
     IViewsPool* viewsPool = nullptr;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     int originShiftId = 0;
     IEnemy* homingTarget = nullptr;
     Ref<Component> homingAlive;
@@ -162,7 +162,7 @@ private:
     DravikController* dravikController = nullptr;
     PersistentProgressionService* killProgression = nullptr;
     VipBonusService* vipBonus = nullptr;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     std::vector<Ref<SceneObject>> spawnedDrones;
     bool removed = false;
     // Tells the drones' completions which installation they belong to.
@@ -204,7 +204,7 @@ private:
     PersistentProgressionService* killProgression = nullptr;
     VipBonusService* vipBonus = nullptr;
     std::shared_ptr<const DronePadModuleDefinition> definition;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     int originShiftId = 0;
     float orbitAngleDegrees = 0;
     Vec3 currentCenterOffset{0};

@@ -64,7 +64,7 @@ private:
     IWorldEntityQuery* chunkStreaming = nullptr;
     ChunkLookup loadedChunk;
     Ref<SceneObject> dravikTransform;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     const WorldConfig* config = nullptr;
     const GameBalanceConfig* balanceConfig = nullptr;
     WorldProgressionService* worldProgression = nullptr;
@@ -167,6 +167,6 @@ protected:
     void OnFrame() override;
 
 private:
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     int originShiftId = 0;
 };

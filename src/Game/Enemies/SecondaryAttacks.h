@@ -105,7 +105,7 @@ private:
     Vec3 startPos{0}, targetPos{0};
     float arcHeight = 0, flightSeconds = 0.01f, hitRadius = 0, damage = 0;
     Ref<HeroHealth> dravikHealth;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     int originShiftId = 0;
     float elapsed = 0;
     bool exploded = false;

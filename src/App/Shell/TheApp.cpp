@@ -1,6 +1,7 @@
 #include "App/Shell/TheApp.h"
 
 #include "App/AppVersion.h"
+#include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Data/JsonParserRegister.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -103,6 +104,8 @@ bool TheApp::Initialize() {
         assets.get(), config ? &config->gameConfig : nullptr, config ? &config->gameUiTemplateConfig : nullptr));
 
     CreateVersionLabel();
+    if (auto card = config ? config->uiTemplateConfig.Resolve(UiKeys::CloudSaveCoverCard) : std::nullopt)
+        CloudSaveCoverRenderer::UseCardTemplate(templates->GetTemplate(*card));
 
     featureProvider = std::make_shared<AppFeatureProvider>(&Object());
     AppFeature& shared = featureProvider->AddFeature<AppFeature>(false);

@@ -181,8 +181,9 @@ TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButton
     EXPECT_EQ(AppExit::Status(), 0);
 }
 
-TEST(ApplicationLaunch, ASecondCopyIsRefusedWithOneLineSayingSo) {
+TEST(ApplicationLaunch, ASecondCopyIsRefusedWithOneLineSayingSoAndDamagedPreferencesKeepNobodyOut) {
     TempFolder folder;
+    ASSERT_TRUE(Storage::WriteText(folder / "Preferences.json", "{ not json").Ok());
     std::string error;
     auto first = AppLaunch::TakeDataFolder(folder.path, error);
     ASSERT_TRUE(first) << error;

@@ -29,6 +29,7 @@
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Dravik/CombatModules.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBossRewardService.h"
 #include "Game/Dravik/DravikBreakdownEffect.h"
@@ -229,6 +230,8 @@ bool TheGame::Initialize() {
     CreateConstructionSites();
     CreateChunkStreaming();
     CreateBases();
+    // The bases' missile turrets launch the vehicle's own kind of missile.
+    MissileProjectile::ServeBaseTurrets();
     CatchUpOffline();
     RefreshHudResources();
     CreateColonists();

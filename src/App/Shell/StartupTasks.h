@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/TemplatePathApp.h"
 #include "Vantle/Core/Tasks/TaskBase.h"
 
 class AppFeatureProvider;
@@ -180,8 +181,8 @@ private:
 // key under the application's object, then completes.
 class InitDebugFeaturesTask : public StartupTask {
 public:
-    static constexpr const char* DebugConsoleTemplate = "Debug/DebugConsole";
-    static constexpr const char* FpsCounterTemplate = "Debug/FpsCounter";
+    static constexpr const char* DebugConsoleTemplate = TemplatePathApp::debugPanel;
+    static constexpr const char* FpsCounterTemplate = TemplatePathApp::fpsCounter;
 
     InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject)
         : templateProvider(templateProvider), appObject(appObject) {}

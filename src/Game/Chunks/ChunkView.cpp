@@ -226,6 +226,7 @@ void ChunkView::ReleaseAllResourcePoints() {
             // A piece on its way into the vehicle finishes its flight from where it is.
             piece->RebaseCollectFromBeforeDetach();
             piece->Object().SetParent(nullptr, true);
+            piece->host = nullptr;  // this chunk goes; the pool takes the piece back when it arrives
         } else if (inputs.viewsPool) {
             inputs.viewsPool->Release(piece->TemplateId(), &piece->Object());
         }

@@ -14,23 +14,24 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/Label.h"
+#include "Game/Enemies/EnemyHost.h"
 #include "Game/Progression/KillBonusStat.h"
 
 class IViewsPool;
 class BonusPanel;
 
-class UnitHud : public Component {
+class UnitHud : public Component, public IUnitHud {
 public:
     static constexpr const char* TemplateAddress = "Game/Prefabs/UI/UnitHud.prefab";
 
     // Follows the target at the offset (in its local space) and shows full hit points.
-    void Set(SceneObject* target, Vec3 offset, float maxHp);
-    void SetHp(float currentHp);
+    void Set(SceneObject* target, Vec3 offset, float maxHp) override;
+    void SetHp(float currentHp) override;
     // Shows the bonus panel exactly when the amount is above 0.
-    void SetBonus(IViewsPool* viewsPool, KillBonusStat stat, float amount);
+    void SetBonus(IViewsPool* viewsPool, KillBonusStat stat, float amount) override;
     // Shows the second panel exactly when a line is given.
-    void SetModuleUpgradeBonus(IViewsPool* viewsPool, const std::optional<std::string>& lineId);
-    void ReleaseBonusIcon();
+    void SetModuleUpgradeBonus(IViewsPool* viewsPool, const std::optional<std::string>& lineId) override;
+    void ReleaseBonusIcon() override;
     void UpdatePosition();
 
     Slider* HpBar() const { return hpBar.Get(); }

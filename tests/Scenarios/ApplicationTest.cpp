@@ -7,6 +7,7 @@
 
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
@@ -27,7 +28,10 @@ namespace {
 
 class RealApplication : public testing::Test {
 protected:
-    void TearDown() override { Stop(); }
+    void TearDown() override {
+        Stop();
+        ActiveGameConfigOverride::value.reset();
+    }
 
     void Start() {
         std::string error;
@@ -124,6 +128,37 @@ TEST_F(RealApplication, ThePlayLeavesACoverCardOfItsSaveInTheWorldFolder) {
     EXPECT_LE(png->size(), CloudSaveCoverRenderer::MaxPngBytes);
 }
 
+TEST_F(RealApplication, APlayThatCannotBeBuiltShowsTheErrorWindowAndKeepsTheSaveForTheNextStart) {
+    Start();
+    auto moved = Run("ready\nstick 1 0\nwait 1.5\nstick 0 0\nwait 0.5\nstate\n");
+    ASSERT_EQ(moved.size(), 1u);
+    Stop();
+
+    // Without its balance documents the play cannot be built.
+    auto broken = std::make_shared<AppConfig>(*AppConfig::LoadDefault());
+    broken->gameConfig.balanceResourcesRoot = "Balance/Missing";
+    ActiveGameConfigOverride::value = broken;
+    ExpectLoggedError("Balance/Missing/WorldConfig.json not found");
+    ExpectLoggedError("[GameFeature] The play session failed to load");
+    Start();
+    std::string error;
+    ASSERT_TRUE(driver->Step("wait 3", error)) << error;
+    out.str("");
+    ASSERT_TRUE(driver->Step("state", error)) << error;
+    auto state = nlohmann::json::parse(out.str());
+    EXPECT_EQ(state["window"], "MessageWindow") << state;
+    EXPECT_FALSE(Features().GetAppFeature<GameFeature>()->IsGameReady());
+    Stop();
+    ActiveGameConfigOverride::value.reset();
+
+    Start();
+    auto again = Run("ready\nstate\n");
+    ASSERT_EQ(again.size(), 1u);
+    for (int axis = 0; axis < 2; ++axis)
+        EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
+            << again[0] << " after " << moved[0];
+}
+
 TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButtonQuits) {
     Start();
     for (int frame = 0; frame < 10 && !TheApp::instance(); ++frame) driver->Frames(1);
@@ -146,8 +181,9 @@ TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButton
     EXPECT_EQ(AppExit::Status(), 0);
 }
 
-TEST(ApplicationLaunch, ASecondCopyIsRefusedWithOneLineSayingSo) {
+TEST(ApplicationLaunch, ASecondCopyIsRefusedWithOneLineSayingSoAndDamagedPreferencesKeepNobodyOut) {
     TempFolder folder;
+    ASSERT_TRUE(Storage::WriteText(folder / "Preferences.json", "{ not json").Ok());
     std::string error;
     auto first = AppLaunch::TakeDataFolder(folder.path, error);
     ASSERT_TRUE(first) << error;

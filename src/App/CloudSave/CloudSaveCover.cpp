@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/CloudSave/CloudSavePaths.h"
+#include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/RenderTarget.h"
@@ -86,6 +87,7 @@ UiImage& MakeImage(SceneObject* parent, const char* name, Vec2 anchorMin, Vec2 a
 
 // The renderer's objects, made on the first render and kept for the rest of the process.
 struct Runtime {
+    std::shared_ptr<const Template> cardTemplate;
     Ref<SceneObject> root;
     Ref<Canvas> canvas;
     Ref<CloudSaveCoverView> view;
@@ -94,6 +96,26 @@ struct Runtime {
 Runtime& R() {
     static Runtime runtime;
     return runtime;
+}
+
+// The card template the application registers, stretched over the canvas; none without one.
+CloudSaveCoverView* InstantiateCardTemplate(SceneObject* canvasObject) {
+    const Template* source = R().cardTemplate.get();
+    if (!source) return nullptr;
+    try {
+        SceneObject* card = source->Instantiate(canvasObject);
+        CloudSaveCoverView* view = card ? card->GetComponent<CloudSaveCoverView>() : nullptr;
+        if (!view) {
+            if (card) SceneObject::Destroy(card);
+            return nullptr;
+        }
+        card->SetName("CloudSaveCoverCard");
+        Place(card, {0, 0}, {1, 1});
+        return view;
+    } catch (const std::exception& e) {
+        Log::Warning("[CloudSave] The cover card template failed: {}", e.what());
+        return nullptr;
+    }
 }
 
 void EnsureSetup() {
@@ -111,7 +133,8 @@ void EnsureSetup() {
     canvas.FitToScreen();
     r.root = root;
     r.canvas = &canvas;
-    r.view = CloudSaveCoverView::BuildDefault(canvasObject);
+    r.view = InstantiateCardTemplate(canvasObject);
+    if (!r.view) r.view = CloudSaveCoverView::BuildDefault(canvasObject);
 }
 
 // The pixels without their alpha, for the encoders.
@@ -314,11 +337,19 @@ std::optional<std::vector<uint8_t>> TryLoadLocalCoverPng(const std::string& user
     return std::nullopt;
 }
 
+void UseCardTemplate(std::shared_ptr<const Template> source) {
+    R().cardTemplate = std::move(source);
+    if (R().root) SceneObject::Destroy(R().root.Get());  // the next render builds the card again
+    R().view = nullptr;
+}
+
 void DisposeRuntime() {
     Runtime& r = R();
     if (r.view) r.view->ReleaseResources();
     if (r.root) SceneObject::Destroy(r.root.Get());
-    r = Runtime{};
+    r.root = nullptr;
+    r.canvas = nullptr;
+    r.view = nullptr;
 }
 
 }  // namespace CloudSaveCoverRenderer

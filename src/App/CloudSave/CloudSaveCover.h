@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ class IViewsPool;
 class Label;
 class RectTransform;
 class SceneObject;
+class Template;
 class UiImage;
 
 struct CloudSaveCoverData {
@@ -81,6 +83,8 @@ std::optional<std::vector<uint8_t>> TryLoadLocalCoverPng(const std::string& user
 std::filesystem::path LocalCoverPathFor(const std::string& userId);
 // The PNG at 256 x 144; the input unchanged when it does not decode.
 std::vector<uint8_t> ShrinkPng(const std::vector<uint8_t>& png);
+// The card to draw in place of the one built in code: a template with a CloudSaveCoverView (none: the built one).
+void UseCardTemplate(std::shared_ptr<const Template> source);
 // Removes the renderer's objects; nothing when never set up.
 void DisposeRuntime();
 

@@ -22,7 +22,7 @@ std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem
     }
     auto lock = DataFolderLock::Acquire(folder, error);
     if (!lock) return std::nullopt;
-    if (!TheApp::UseDataFolder(folder, error)) return std::nullopt;
+    TheApp::UseDataFolder(folder);
     return lock;
 }
 

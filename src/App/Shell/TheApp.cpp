@@ -1,6 +1,7 @@
 #include "App/Shell/TheApp.h"
 
 #include "App/AppVersion.h"
+#include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Data/JsonParserRegister.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -57,14 +58,12 @@ TheApp::~TheApp() = default;
 
 TheApp* TheApp::instance() { return dynamic_cast<TheApp*>(VantleApplication::Instance()); }
 
-bool TheApp::UseDataFolder(const std::filesystem::path& folder, std::string& error) {
+void TheApp::UseDataFolder(const std::filesystem::path& folder) {
     CloudSavePaths::SetDataFolder(folder);
     CloudSavePaths::SetCacheFolder({});
-    if (IoStatus status = Preferences::Shared().Open(folder / "Preferences.json"); !status.Ok()) {
-        error = "cannot read the preferences in " + folder.string() + ": " + status.error;
-        return false;
-    }
-    return true;
+    // A damaged preferences file starts empty and is replaced at the next change; it never keeps the game out.
+    if (IoStatus status = Preferences::Shared().Open(folder / "Preferences.json"); !status.Ok())
+        Log::Warning("[TheApp] The preferences start empty: {}", status.error);
 }
 
 bool TheApp::Initialize() {
@@ -103,6 +102,8 @@ bool TheApp::Initialize() {
         assets.get(), config ? &config->gameConfig : nullptr, config ? &config->gameUiTemplateConfig : nullptr));
 
     CreateVersionLabel();
+    if (auto card = config ? config->uiTemplateConfig.Resolve(UiKeys::CloudSaveCoverCard) : std::nullopt)
+        CloudSaveCoverRenderer::UseCardTemplate(templates->GetTemplate(*card));
 
     featureProvider = std::make_shared<AppFeatureProvider>(&Object());
     AppFeature& shared = featureProvider->AddFeature<AppFeature>(false);

@@ -48,6 +48,9 @@
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePickupCollector.h"
+#include "Game/UI/BaseSetupWindow.h"
+#include "Game/UI/ConstructionWindow.h"
+#include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/GameUIView.h"
 #include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
@@ -66,6 +69,7 @@
 #include "GameCore/Loc.h"
 #include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/ResourcesLoadRetry.h"
+#include "GameCore/SaveRequests.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/Ui/CommonControls.h"
@@ -178,6 +182,7 @@ void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
     ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();
+    SaveRequests::SetRequester(nullptr);
     VantleBehaviour::OnDestroy();
 }
 
@@ -194,6 +199,11 @@ void TheGame::ReleaseInterface() {
 
 void TheGame::Init(TheGameSetup given) {
     setup = std::move(given);
+    // The setup windows ask for their saves through this seam.
+    Ref<TheGame> self(this);
+    SaveRequests::SetRequester([self](SaveTrigger trigger) {
+        if (self) self->RequestSave(trigger);
+    });
     basesFeatureUnlocked = setup.basesFeatureUnlocked;
     inventory = setup.resourcesInventory;
     try {
@@ -1098,14 +1108,34 @@ const WorldConfig* TheGame::Config() const { return world->Config(); }
 
 // --- Windows ---
 
-void TheGame::OpenConstructionWindow(ConstructionSite*) {
-    // The construction window itself belongs to the interface layer; it opens from the resolved template.
-    ResolveUiTemplate(GameUiKeys::ConstructionWindow);
+void TheGame::OpenConstructionWindow(ConstructionSite* site) {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::ConstructionWindow);
+    if (!found) return;
+    ConstructionWindow::Create(found.get(), site, inventory, setup.viewsPool);
 }
 
-void TheGame::OpenDravikSetupWindow() { ResolveUiTemplate(GameUiKeys::DravikSetupWindow); }
+void TheGame::OpenDravikSetupWindow() {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::DravikSetupWindow);
+    if (!found || !loadout) return;
+    DravikSetupWindow::Create(found.get(), {loadout.get(), world->moduleRegistry ? &*world->moduleRegistry : nullptr,
+                                            inventory, world->chassisConfig ? &*world->chassisConfig : nullptr,
+                                            world->killProgression.Get(), setup.viewsPool});
+}
 
-void TheGame::OpenBaseSetupWindow() { ResolveUiTemplate(GameUiKeys::BaseSetupWindow); }
+void TheGame::OpenBaseSetupWindow() {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::BaseSetupWindow);
+    if (!found) return;
+    std::optional<std::string> nearest;
+    if (world->anchor) {
+        Vec3 logical = world->anchor->LogicalPosition();
+        nearest = NearestActiveBaseSiteId({logical.x, logical.z});
+    }
+    BaseSetupWindow::Create(
+        found.get(),
+        {world->baseBuildingService.Get(), world->buildingRegistry ? &*world->buildingRegistry : nullptr, inventory,
+         world->population.get(), setup.viewsPool, world->vipBonus.Get(), world->storage.get()},
+        nearest);
+}
 
 void TheGame::OpenWorldMapWindow() { ResolveUiTemplate(GameUiKeys::WorldMapWindow); }
 

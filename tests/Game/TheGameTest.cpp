@@ -20,11 +20,14 @@
 #include "Game/Dravik/ZoneHarvestModule.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/TheGame.h"
+#include "Game/UI/BaseSetupWindow.h"
+#include "Game/UI/DravikSetupWindow.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/GameplayPause.h"
 #include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
@@ -242,7 +245,10 @@ TEST_F(Session, DeathSwitchesTheModulesOffAndRespawnsWithATenthOfTheHitPointsAtA
 
     Frames(30);
     EXPECT_FALSE(game.Health()->IsDead());
-    EXPECT_FLOAT_EQ(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.1f);
+    // Back with a tenth, and the base's heal zone has been at work for the frames since (12% a second).
+    float tenth = game.Health()->MaxHp() * 0.1f;
+    EXPECT_GE(game.Health()->CurrentHp(), tenth);
+    EXPECT_LE(game.Health()->CurrentHp(), tenth + game.Health()->MaxHp() * 0.12f);
     EXPECT_TRUE(thresher->Enabled());
     Vec3 back = anchor->LogicalPosition();
     Vec2 expected = game.GetDefaultSpawnPosition({away.x, away.z});
@@ -343,4 +349,32 @@ TEST_F(Session, OnlyAnInnerPassageOpensTheSecondRegionAndEveryOpeningIsReportedA
     EXPECT_TRUE(game.Config()->secondRegionOpened);
     EXPECT_EQ(saveRequests, 2);
     EXPECT_GE(game.EconomicStage(), 3);  // an outer passage reaches stage 3 or 4
+}
+
+TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForASave) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    Frames(3);
+    game.OpenBaseSetupWindow();
+    SceneObject* bases = Scene::Find("BaseSetupWindow");
+    ASSERT_TRUE(bases);
+    auto* baseWindow = bases->GetComponent<BaseSetupWindow>();
+    EXPECT_EQ(baseWindow->SelectedSiteId(), "MainOutpost");  // the active base nearest to the vehicle
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    baseWindow->Dispose();
+
+    game.OpenDravikSetupWindow();
+    SceneObject* vehicle = Scene::Find("DravikSetupWindow");
+    ASSERT_TRUE(vehicle);
+    auto* vehicleWindow = vehicle->GetComponent<DravikSetupWindow>();
+    EXPECT_TRUE(GameplayPause::IsPaused());
+    inventory.Add("Iron", 160);
+    int before = saveRequests;
+    vehicle->Find("Panel/Content/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
+    vehicleWindow->OnInstallOrUpgradeClicked();
+    EXPECT_EQ(game.Loadout()->CurrentTier("thresher"), 2);
+    EXPECT_EQ(saveRequests, before + 1);
+    vehicleWindow->Dispose();
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    Frames(1);
 }

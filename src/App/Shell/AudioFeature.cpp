@@ -15,6 +15,7 @@
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Game/Bases/PlayContracts.h"
+#include "GameCore/UiSounds.h"
 #include "Vantle/Engine/IAssetProvider.h"
 
 namespace {
@@ -138,6 +139,9 @@ bool AudioFeature::Initialize() {
     Ref<AudioFeature> self(this);
     WorldSounds::SetPlayer([self](std::string_view soundId, Vec3 position) {
         if (self) self->PlayWorldSound(std::string(soundId), position);
+    });
+    UiSounds::SetPlayer([self](std::string_view soundId) {
+        if (self) self->PlayUiSound(std::string(soundId));
     });
     return true;
 }
@@ -459,6 +463,7 @@ void AudioFeature::Dispose() {
     currentThemeTracks.clear();
     fadeMusicUiSoundIds.clear();
     WorldSounds::SetPlayer(nullptr);
+    UiSounds::SetPlayer(nullptr);
     if (ClipMaker() == soundManager) ClipMaker() = nullptr;
     features = nullptr;
     assetProvider = nullptr;

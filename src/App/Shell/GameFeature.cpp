@@ -116,6 +116,7 @@ void GameFeature::OnAppInitialized() {
     if (shared) {
         setup.assetProvider = dynamic_cast<IAssetProvider*>(shared->services().assetProvider.get());
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
+        setup.keepAlive = {shared->services().viewsPool, shared->services().assetProvider};
     }
     if (config) setup.gameConfig = config->gameConfig;
     if (!gameUiTemplates)

@@ -22,6 +22,7 @@
 #include "Game/TheGame.h"
 #include "Game/UI/BaseSetupWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
+#include "Game/UI/WorldMapWindow.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "Game/WorldGen/ZoneWallField.h"
@@ -376,5 +377,11 @@ TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForA
     EXPECT_EQ(saveRequests, before + 1);
     vehicleWindow->Dispose();
     EXPECT_FALSE(GameplayPause::IsPaused());
+    Frames(1);
+
+    game.OpenWorldMapWindow();
+    SceneObject* map = Scene::Find("WorldMapWindow");
+    ASSERT_TRUE(map);
+    map->GetComponent<WorldMapWindow>()->Dispose();
     Frames(1);
 }

@@ -1,10 +1,13 @@
 // The debug console of --debug, tapped in the real application: cheats reach the running game, simulating play
 // reaches the chosen level, hiding the interface restores only what it hid, and a slot saved and then loaded ends
 // the application with the slot's state at the next start.
+#include "App/CloudSave/CloudSavePaths.h"
 #include "App/Debug/DebugCheatsPanel.h"
 #include "App/Debug/DebugSaveService.h"
+#include "App/User/UserProgressFeature.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/Zip.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Layout.h"
 #include "RealApplication.h"
@@ -62,4 +65,39 @@ TEST_F(DebugConsoleScenario, ALoadedSlotEndsTheRunAndTheNextStartHasTheSlotsStat
     auto lines = Run("ready\nstate\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["inventory"]["Iron"], 1000) << "the quit did not write the played-on state over the slot";
+}
+
+TEST_F(DebugConsoleScenario, AnOlderSlotAsksWhetherToKeepTheWorldAndBothAnswersApply) {
+    int slotIron = 0;
+    for (bool keep : {true, false}) {
+        Start();
+        slotIron += 1000;  // each round adds 1000 to what the last round's slot left
+        Run(std::string("ready\n") + OpenCheats + "tap Add1K\ntap SavesTab\ntap SavetoSlotButton\ntap Ok\n");
+        std::string userId = Features().userProgress()->userId;
+        // The slot as an older version wrote it.
+        auto entries = Zip::ReadFile(DebugSaveService::SlotPath(1));
+        ASSERT_TRUE(entries.Ok());
+        for (ZipEntry& entry : *entries) {
+            if (entry.name != "manifest.json") continue;
+            auto manifest = nlohmann::json::parse(entry.data);
+            manifest["appVersion"] = manifest["version"] = "0.9.9";
+            std::string text = manifest.dump();
+            entry.data.assign(text.begin(), text.end());
+        }
+        ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(1), *entries));
+        Run(std::string(OpenCheats) + "tap Add10K\ntap SavesTab\ntap LoadSlotButton\nstate\n");
+        EXPECT_FALSE(Engine::QuitRequested()) << "the choice comes first";
+        Run(keep ? "tap Yes\n" : "tap No\n");
+        EXPECT_TRUE(Engine::QuitRequested());
+        Stop();
+        auto world = CloudSavePaths::WorldFolder(userId);
+        bool chunksKept = Storage::IsFile(world / "chunks_index.bin") || Storage::IsFile(world / "chunks_index.json");
+        EXPECT_EQ(chunksKept, keep);
+
+        Start();
+        auto lines = Run("ready\nstate\n");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["inventory"]["Iron"], slotIron) << (keep ? "keep" : "reset");
+        Stop();
+    }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/TemplatePathApp.h"
 #include "Vantle/Core/Tasks/TaskBase.h"
 
 class AppFeatureProvider;
@@ -24,6 +25,11 @@ struct SaveConditions;
 // When the progress saver may write: once the application is initialised, not while the game feature holds saves
 // back, and never once the application quits. The registry must outlive the answers.
 SaveConditions ShellSaveConditions(const IAppFeatureProvider& features);
+
+// What follows the second pass: the rewards read and grant game resources through the inventory feature.
+namespace MetaContentComposition {
+void Compose(IAppFeatureProvider& features);
+}  // namespace MetaContentComposition
 
 // A task whose work runs inside Start; a thrown error logs "[Name] Failed: reason" and fails the task.
 class StartupTask : public TaskBase {
@@ -175,8 +181,8 @@ private:
 // key under the application's object, then completes.
 class InitDebugFeaturesTask : public StartupTask {
 public:
-    static constexpr const char* DebugConsoleTemplate = "Debug/DebugConsole";
-    static constexpr const char* FpsCounterTemplate = "Debug/FpsCounter";
+    static constexpr const char* DebugConsoleTemplate = TemplatePathApp::debugPanel;
+    static constexpr const char* FpsCounterTemplate = TemplatePathApp::fpsCounter;
 
     InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject)
         : templateProvider(templateProvider), appObject(appObject) {}

@@ -49,6 +49,7 @@ public:
     ITemplateProvider* templateProvider() const { return templates.get(); }
     IViewsPool* viewsPool() const { return pool.get(); }
     const AppConfig* activeAppConfig() const { return config.get(); }
+    const std::shared_ptr<const AppConfig>& sharedAppConfig() const { return config; }
     bool isAppInitialized() const { return appInitialized; }
     // The start-up has failed, or thrown, and the load-error path ran.
     bool startupFailed() const { return failed; }

@@ -14,6 +14,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Enemies/OriginShiftSubscription.h"
 #include "Game/WorldGen/ChunkCoord.h"
 
 class ChunkStreamingService;
@@ -64,7 +65,7 @@ private:
     IWorldEntityQuery* chunkStreaming = nullptr;
     ChunkLookup loadedChunk;
     Ref<SceneObject> dravikTransform;
-    Ref<IWorldOrigin> origin;  // gone with the session that owns it
+    IWorldOrigin* origin = nullptr;
     const WorldConfig* config = nullptr;
     const GameBalanceConfig* balanceConfig = nullptr;
     WorldProgressionService* worldProgression = nullptr;
@@ -167,6 +168,6 @@ protected:
     void OnFrame() override;
 
 private:
-    Ref<IWorldOrigin> origin;  // gone with the session that owns it
-    int originShiftId = 0;
+    IWorldOrigin* origin = nullptr;
+    OriginShiftSubscription shiftSubscription;
 };

@@ -56,6 +56,7 @@
 #include "Game/UI/GameUIView.h"
 #include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
+#include "Game/UI/WorldMapWindow.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
@@ -1145,7 +1146,12 @@ void TheGame::OpenBaseSetupWindow() {
         nearest);
 }
 
-void TheGame::OpenWorldMapWindow() { ResolveUiTemplate(GameUiKeys::WorldMapWindow); }
+void TheGame::OpenWorldMapWindow() {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::WorldMapWindow);
+    if (!found) return;
+    WorldMapWindow::Create(found.get(), {world->worldMapService.get(), world->anchor.Get(), world->dravik.Get(),
+                                         world->Config(), loadout.get(), world->baseBuildingService.Get()});
+}
 
 std::optional<std::string> TheGame::NearestActiveBaseSiteId(Vec2 nearTo) const {
     if (!world->constructionSites) return std::nullopt;

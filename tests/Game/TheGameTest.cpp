@@ -22,6 +22,7 @@
 #include "Game/TheGame.h"
 #include "Game/UI/BaseSetupWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
+#include "Game/UI/WorldMapWindow.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "Game/WorldGen/ZoneWallField.h"
@@ -245,9 +246,10 @@ TEST_F(Session, DeathSwitchesTheModulesOffAndRespawnsWithATenthOfTheHitPointsAtA
 
     Frames(30);
     EXPECT_FALSE(game.Health()->IsDead());
-    // A tenth at the respawn; the base's heal zone has been healing since.
-    EXPECT_GE(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.1f);
-    EXPECT_LT(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.5f);
+    // Back with a tenth, and the base's heal zone has been at work for the frames since (12% a second).
+    float tenth = game.Health()->MaxHp() * 0.1f;
+    EXPECT_GE(game.Health()->CurrentHp(), tenth);
+    EXPECT_LE(game.Health()->CurrentHp(), tenth + game.Health()->MaxHp() * 0.12f);
     EXPECT_TRUE(thresher->Enabled());
     Vec3 back = anchor->LogicalPosition();
     Vec2 expected = game.GetDefaultSpawnPosition({away.x, away.z});
@@ -375,5 +377,11 @@ TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForA
     EXPECT_EQ(saveRequests, before + 1);
     vehicleWindow->Dispose();
     EXPECT_FALSE(GameplayPause::IsPaused());
+    Frames(1);
+
+    game.OpenWorldMapWindow();
+    SceneObject* map = Scene::Find("WorldMapWindow");
+    ASSERT_TRUE(map);
+    map->GetComponent<WorldMapWindow>()->Dispose();
     Frames(1);
 }

@@ -14,6 +14,7 @@
 #include "GameCore/GameInventory.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
+#include "Vantle/Engine/VantleApplication.h"
 #include "Vantle/Engine/ViewsPool.h"
 
 REGISTER_COMPONENT(ResourceItemPanel);
@@ -33,8 +34,11 @@ SceneObject* TakePooledUnder(IViewsPool* viewsPool, const std::string& address, 
 
 namespace {
 
+// Gives a held icon back; while the application quits the pool may be gone already, and the icon goes with its
+// panel instead.
 void ReleaseHeld(IViewsPool* viewsPool, std::string& templateId, Ref<SceneObject>& icon) {
-    if (SceneObject* held = icon.Get(); held && viewsPool) viewsPool->Release(templateId, held);
+    if (SceneObject* held = icon.Get(); held && viewsPool && !VantleApplication::IsApplicationQuit())
+        viewsPool->Release(templateId, held);
     icon = nullptr;
     templateId.clear();
 }

@@ -1,5 +1,5 @@
-// Which enemies the maps list: bosses and big enemies. Kept apart from the map service, because the enemy
-// registry's header and the chunk content's header cannot be read in one file.
+// Which enemies the maps list: bosses and big enemies. A file of its own, so that the map service reads nothing of
+// the enemy registry but this one rule.
 #pragma once
 
 struct EnemyDefinition;

@@ -187,7 +187,7 @@ TEST_F(Market, TheFreePackTakesThePaidPacksPlaceEmptiesWhenTakenAndRefillsAfterI
 TEST_F(Market, DailyDealsAppearWhenUnlockedStaySoldOutAndAreReplacedAfterTwelveHours) {
     market->LoadData(progress);
     EXPECT_EQ(market->market()->GetActiveDailyDealSlotCount(), 0);
-    unlocks->unlocked.insert("DailyDeals");
+    unlocks->SetAppFeatureUnlocked("DailyDeals");
     Random::Shared().Seed(12345);
     market->LoadData(progress);
     ASSERT_EQ(market->market()->GetActiveDailyDealSlotCount(), 6);

@@ -11,22 +11,13 @@
 #include "App/Market/MarketFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
+#include "App/Shell/GameFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/ResourcesFeature.h"
 #include "App/Shell/StaticDataFeature.h"
 #include "App/Shell/UnlocksFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
-
-// Unlock rules that hold for every feature the test lists; every requirement holds.
-class TestUnlocks : public UnlocksFeature {
-public:
-    std::set<std::string> unlocked;
-    void Initialize(IAppFeatureProvider&) override { VantleBehaviour::Initialize(); }
-    void Dispose() override { VantleBehaviour::Dispose(); }
-    bool IsFeatureUnlocked(const std::string& id) const override { return unlocked.count(id) > 0; }
-    bool Check(const RequirementData*) const override { return true; }
-};
 
 class EconomyTest : public ShellTest {
 protected:
@@ -43,7 +34,8 @@ protected:
         wallet = &registry->AddFeature<ResourcesFeature>(false);
         inventory = &registry->AddFeature<GameInventoryFeature>(false);
         rewards = &registry->AddFeature<RewardsFeature>(false);
-        unlocks = &registry->AddFeature<TestUnlocks>(false);
+        registry->AddFeature<GameFeature>(false);
+        unlocks = &registry->AddFeature<UnlocksFeature>(false);
         battlePass = &registry->AddFeature<BattlePassFeature>(false);
         vip = &registry->AddFeature<VipFeature>(false);
         market = &registry->AddFeature<MarketFeature>(false);
@@ -70,13 +62,13 @@ protected:
     // Every storable feature takes its section, in registration order.
     void Load(const UserProgressData& data) {
         for (IStorableAppFeature* feature :
-             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, battlePass, vip, market})
+             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, unlocks, battlePass, vip, market})
             feature->LoadData(data);
     }
     UserProgressData Save() {
         UserProgressData data;
         for (IStorableAppFeature* feature :
-             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, battlePass, vip, market})
+             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, unlocks, battlePass, vip, market})
             feature->SaveData(data);
         return data;
     }
@@ -107,7 +99,7 @@ protected:
     ResourcesFeature* wallet = nullptr;
     GameInventoryFeature* inventory = nullptr;
     RewardsFeature* rewards = nullptr;
-    TestUnlocks* unlocks = nullptr;
+    UnlocksFeature* unlocks = nullptr;
     BattlePassFeature* battlePass = nullptr;
     VipFeature* vip = nullptr;
     MarketFeature* market = nullptr;

@@ -27,6 +27,7 @@
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBossRewardService.h"
@@ -40,12 +41,17 @@
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
+#include "Game/Enemies/AlienShip.h"
+#include "Game/Enemies/CrashedUfo.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
 #include "Game/Progression/GameBalanceConfig.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePickupCollector.h"
+#include "Game/UI/BaseSetupWindow.h"
+#include "Game/UI/ConstructionWindow.h"
+#include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/GameUIView.h"
 #include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
@@ -64,6 +70,7 @@
 #include "GameCore/Loc.h"
 #include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/ResourcesLoadRetry.h"
+#include "GameCore/SaveRequests.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/Ui/CommonControls.h"
@@ -126,6 +133,8 @@ struct TheGameWorld {
     std::shared_ptr<const Template> toastTemplate;
     Ref<UpgradeFxPopupView> upgradeFxPopup;
     Ref<ScreenFader> screenFader;
+    Ref<AlienShipDirector> alienShipDirector;
+    Ref<CrashedUfoService> crashedUfoService;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -172,16 +181,30 @@ void TheGame::OnCreate() {
 
 void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
-    // The HUD lives on the interface layer, outside this object, and holds the session's services.
-    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
-    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
-    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();
+    SaveRequests::SetRequester(nullptr);
     VantleBehaviour::OnDestroy();
+}
+
+void TheGame::ReleaseInterface() {
+    // The HUD, the toasts and the fader live on the interface layers, outside this object, and hold the session's
+    // services.
+    if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
+    world->gameUI = nullptr;
+    if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
+    world->upgradeFxPopup = nullptr;
+    if (ScreenFader* fader = world->screenFader.Get()) SceneObject::Destroy(&fader->Object());
+    world->screenFader = nullptr;
 }
 
 void TheGame::Init(TheGameSetup given) {
     setup = std::move(given);
+    // The setup windows ask for their saves through this seam.
+    Ref<TheGame> self(this);
+    SaveRequests::SetRequester([self](SaveTrigger trigger) {
+        if (self) self->RequestSave(trigger);
+    });
     basesFeatureUnlocked = setup.basesFeatureUnlocked;
     inventory = setup.resourcesInventory;
     try {
@@ -211,11 +234,11 @@ bool TheGame::Initialize() {
     CreateColonists();
     SpawnZoneContent();
     InitController();
-    // The alien ship joins here.
+    CreateAlienShip();
     CreateVehicleEffects();
     SetUpFollowCamera();
     InitPickup();
-    // The crashed UFO joins here.
+    CreateCrashedUfo();
     AttachModules();
     // The story world joins here.
     FinishStart();
@@ -320,6 +343,10 @@ void TheGame::BuildWorldFields() {
     world->worldConfig.reset();
     inputs.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
     inputs.fixedBalance = world->fixedBalance;
+    // The biome details; the placer loads each variant's template once, by its address.
+    auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    inputs.detailCatalog = details ? &*details : nullptr;
+    inputs.loadTemplate = DetailTemplates::Load;
     world->generated = GeneratedWorld::Build(std::move(inputs));
     GeneratedWorld& generated = *world->generated;
     world->respawnRoutes = std::make_unique<DravikRespawnRoutes>(generated.config, &*generated.mountains,
@@ -615,6 +642,45 @@ void TheGame::InitController() {
                       &*generated.mountains, &*generated.biomes, world->heroHealth.Get(), stick});
 }
 
+void TheGame::CreateAlienShip() {
+    SceneObject* object = SceneObject::Create("AlienShipDirector", &Object());
+    auto& director = object->AddComponent<AlienShipDirector>();
+    world->alienShipDirector = &director;
+    director.Init(world->alienShipDefinition, world->chunkStreaming.Get(), world->dravik.Get(), world->origin.get(),
+                  world->Config(), world->balanceConfig ? &*world->balanceConfig : nullptr,
+                  world->worldProgression.get(), setup.viewsPool);
+}
+
+void TheGame::CreateCrashedUfo() {
+    ufoRepaired = setup.loadedProgress && setup.loadedProgress->ufoRepaired;
+    SceneObject* object = SceneObject::Create("CrashedUfoService", &Object());
+    auto& ufo = object->AddComponent<CrashedUfoService>();
+    world->crashedUfoService = &ufo;
+    GeneratedWorld& generated = *world->generated;
+    CrashedUfoService::Setup ufoSetup;
+    ufoSetup.placedZones = &generated.zones;
+    ufoSetup.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
+    ufoSetup.config = &generated.config;
+    ufoSetup.origin = world->origin.get();
+    ufoSetup.assetProvider = setup.assetProvider;
+    ufoSetup.viewsPool = setup.viewsPool;
+    ufoSetup.contentParent = &Object();
+    ufoSetup.dravikTransform = world->dravik.Get();
+    ufoSetup.loadout = loadout.get();
+    if (GameUIView* hud = world->gameUI.Get()) {
+        if (RectTransform* container = hud->HudContainer()) ufoSetup.hudContainer = &container->Object();
+        ufoSetup.infoCard = hud;
+    }
+    ufoSetup.alreadyRepaired = ufoRepaired;
+    ufo.Init(ufoSetup);
+    ufo.onRepaired.Subscribe(this, &TheGame::HandleUfoRepaired);
+    if (world->chunkStreaming) {
+        world->chunkStreaming->SetAliensRetreated(ufoRepaired);
+        world->chunkStreaming->SetAliensAtPeace(ufoRepaired);
+    }
+    if (world->alienShipDirector) world->alienShipDirector->SetHuntGolemsMode(ufoRepaired);
+}
+
 void TheGame::CreateVehicleEffects() {
     SceneObject& dravik = *world->dravik;
     dravik.AddComponent<DravikEngineAudio>().Init(world->controller.Get(), world->heroHealth.Get(), setup.sounds);
@@ -656,6 +722,7 @@ void TheGame::AttachModules() {
         context.loadout = loadout.get();
         context.storageCapacity = world->storage.get();
         context.vipBonus = world->vipBonus.Get();
+        context.crashedUfoService = world->crashedUfoService.Get();
         context.sounds = setup.sounds;
         loadout->AttachToDravik(*world->dravik, context, &*world->moduleRegistry, *world->instances);
         loadout->onChanged.Subscribe(this, &TheGame::HandleLoadoutChanged);
@@ -936,6 +1003,7 @@ void TheGame::HandleUfoRepaired() {
         world->chunkStreaming->SetAliensRetreated(true);
         world->chunkStreaming->SetAliensAtPeace(true);
     }
+    if (world->alienShipDirector) world->alienShipDirector->SetHuntGolemsMode(true);
     Report([](IGameProgressSink& sink) { sink.OnConstructionSiteCompleted("Ufo"); });
     AskForSave();
 }
@@ -1041,16 +1109,38 @@ HeroHealth* TheGame::Health() const { return world->heroHealth.Get(); }
 
 IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.Get(); }
 
+const WorldConfig* TheGame::Config() const { return world->Config(); }
+
 // --- Windows ---
 
-void TheGame::OpenConstructionWindow(ConstructionSite*) {
-    // The construction window itself belongs to the interface layer; it opens from the resolved template.
-    ResolveUiTemplate(GameUiKeys::ConstructionWindow);
+void TheGame::OpenConstructionWindow(ConstructionSite* site) {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::ConstructionWindow);
+    if (!found) return;
+    ConstructionWindow::Create(found.get(), site, inventory, setup.viewsPool);
 }
 
-void TheGame::OpenDravikSetupWindow() { ResolveUiTemplate(GameUiKeys::DravikSetupWindow); }
+void TheGame::OpenDravikSetupWindow() {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::DravikSetupWindow);
+    if (!found || !loadout) return;
+    DravikSetupWindow::Create(found.get(), {loadout.get(), world->moduleRegistry ? &*world->moduleRegistry : nullptr,
+                                            inventory, world->chassisConfig ? &*world->chassisConfig : nullptr,
+                                            world->killProgression.Get(), setup.viewsPool});
+}
 
-void TheGame::OpenBaseSetupWindow() { ResolveUiTemplate(GameUiKeys::BaseSetupWindow); }
+void TheGame::OpenBaseSetupWindow() {
+    std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::BaseSetupWindow);
+    if (!found) return;
+    std::optional<std::string> nearest;
+    if (world->anchor) {
+        Vec3 logical = world->anchor->LogicalPosition();
+        nearest = NearestActiveBaseSiteId({logical.x, logical.z});
+    }
+    BaseSetupWindow::Create(
+        found.get(),
+        {world->baseBuildingService.Get(), world->buildingRegistry ? &*world->buildingRegistry : nullptr, inventory,
+         world->population.get(), setup.viewsPool, world->vipBonus.Get(), world->storage.get()},
+        nearest);
+}
 
 void TheGame::OpenWorldMapWindow() { ResolveUiTemplate(GameUiKeys::WorldMapWindow); }
 

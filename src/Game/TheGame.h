@@ -33,6 +33,7 @@ class IGameInventory;
 class Random;
 class WorldSaveService;
 class HeroHealth;
+struct WorldConfig;
 class ConstructionSite;
 class Template;
 struct QuestWorldSnapshot;
@@ -68,6 +69,9 @@ struct TheGameSetup {
     bool basesFeatureUnlocked = false;
     VipGamePerks initialVipPerks;
     float initialVipWarmUpMinutes = 0;
+    // Services the session keeps alive while it exists. Its views go back to the views pool when they are destroyed,
+    // also while the application shuts down and has already given the pool up.
+    std::vector<std::shared_ptr<void>> keepAlive;
 };
 
 // What the developer driver's state line shows of the running session.
@@ -171,6 +175,8 @@ public:
     DravikLoadout* Loadout() const { return loadout.get(); }
     HeroHealth* Health() const;
     IWorldEntityQuery* EntityQuery() const;
+    // The world settings the session runs on; none before they are loaded.
+    const WorldConfig* Config() const;
 
 protected:
     void OnCreate() override;
@@ -197,11 +203,14 @@ private:
     void CreateColonists();
     void SpawnZoneContent();
     void InitController();
+    void CreateAlienShip();
     void CreateVehicleEffects();
     void SetUpFollowCamera();
     void InitPickup();
+    void CreateCrashedUfo();
     void AttachModules();
     void FinishStart();
+    void ReleaseInterface();
     // The template of an interface key, or none with an error naming the address.
     std::shared_ptr<const Template> ResolveUiTemplate(const char* key) const;
 

@@ -18,10 +18,16 @@
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "Game/TheGame.h"
+#include "Game/UI/BaseSetupWindow.h"
+#include "Game/UI/DravikSetupWindow.h"
+#include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/GameplayPause.h"
 #include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
@@ -59,10 +65,10 @@ struct Sink : IGameProgressSink {
     }
     void OnModulePurchased(const std::string&, int) override {}
     void OnLoadoutChanged() override {}
-    void OnWallPassageOpened(int) override {}
+    void OnWallPassageOpened(int id) override { calls.push_back("passage " + std::to_string(id)); }
     void OnBossDefeated(const std::string&) override {}
     void OnConstructionSiteCompleted(const std::string&) override {}
-    void OnMaxHpChanged(float) override {}
+    void OnMaxHpChanged(float maxHp) override { calls.push_back("maxHp " + std::to_string(static_cast<int>(maxHp))); }
     void Reconcile(const QuestWorldSnapshot&) override { calls.push_back("reconcile"); }
 };
 
@@ -239,7 +245,9 @@ TEST_F(Session, DeathSwitchesTheModulesOffAndRespawnsWithATenthOfTheHitPointsAtA
 
     Frames(30);
     EXPECT_FALSE(game.Health()->IsDead());
-    EXPECT_FLOAT_EQ(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.1f);
+    // A tenth at the respawn; the base's heal zone has been healing since.
+    EXPECT_GE(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.1f);
+    EXPECT_LT(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.5f);
     EXPECT_TRUE(thresher->Enabled());
     Vec3 back = anchor->LogicalPosition();
     Vec2 expected = game.GetDefaultSpawnPosition({away.x, away.z});
@@ -260,4 +268,112 @@ TEST_F(Session, UpgradeKitsReportTheChassisWithoutALineAndRefuseUnknownLines) {
     EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "upgraded saw 1"), sink.calls.end());
     EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "upgraded  2"), sink.calls.end());
     EXPECT_EQ(game.DravikLevel(), 7);
+}
+
+TEST_F(Session, KillBonusPercentsAreRoundedByStatAndNeedTheStatsModule) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    struct Case {
+        KillBonusStat stat;
+        float percent;
+        bool granted;
+        float amount;
+    };
+    const Case cases[] = {
+        {KillBonusStat::MaxHp, 0.1f, true, 30},             // 300 x 0.1, in steps of 5
+        {KillBonusStat::MaxHp, 0.012f, true, 4},            // 3.6 in steps of 1
+        {KillBonusStat::ThresherPower, 0.01f, true, 0.2f},  // 0.15 up to the next tenth
+        {KillBonusStat::DroneDamage, 0.1f, false, 0},       // no drone pad
+        {KillBonusStat::MaxHp, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        float amount = -1;
+        EXPECT_EQ(game.TryComputeKillBonusAmount(c.stat, c.percent, amount), c.granted) << static_cast<int>(c.stat);
+        EXPECT_FLOAT_EQ(amount, c.amount) << static_cast<int>(c.stat);
+    }
+
+    int saves = saveRequests;
+    game.ApplyKillBonusPercent(KillBonusStat::MaxHp, 0.1f);
+    EXPECT_FLOAT_EQ(game.Health()->MaxHp(), 330);
+    EXPECT_EQ(sink.calls.back(), "maxHp 330");
+    game.ApplyKillBonusAmount(KillBonusStat::MaxHp, -10);  // lowers it, and still tells
+    EXPECT_FLOAT_EQ(game.Health()->MaxHp(), 320);
+    EXPECT_EQ(sink.calls.back(), "maxHp 320");
+    EXPECT_EQ(saveRequests, saves + 2);
+}
+
+TEST_F(Session, ThePremiumBoostRaisesEveryStatWithABaseByItsOwnRoundingWithoutTheKillBonusCallback) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    size_t reports = sink.calls.size();
+    game.ApplyPremiumParametersBoost(0.1f);
+    EXPECT_FLOAT_EQ(game.Health()->MaxHp(), 330);  // 30 on 300
+    float thresher = 0;
+    ASSERT_TRUE(game.TryGetPremiumBoostBase(KillBonusStat::ThresherPower, thresher));
+    EXPECT_FLOAT_EQ(thresher, 15);
+    float drill = 0;
+    EXPECT_FALSE(game.TryGetPremiumBoostBase(KillBonusStat::DrillPower, drill));  // not owned
+    EXPECT_EQ(sink.calls.size(), reports);
+    EXPECT_EQ(saveRequests, 1);
+    game.ApplyPremiumParametersBoost(0);
+    EXPECT_EQ(saveRequests, 1);
+}
+
+TEST_F(Session, TheDeveloperLevelSetsOneTierForEveryLine) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    game.DebugSetDravikLevel(250);
+    EXPECT_EQ(game.MaxModuleTier(), 10);
+    game.DebugSetDravikLevel(7);
+    EXPECT_EQ(game.MaxModuleTier(), 1);
+}
+
+TEST_F(Session, OnlyAnInnerPassageOpensTheSecondRegionAndEveryOpeningIsReportedAndSaved) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    ASSERT_TRUE(game.Config()->fixedLayout);
+    ZoneWallField walls(*game.Config());
+    std::optional<int> inner, outer;
+    for (const WallPassageInfo& passage : walls.Passages()) {
+        if (passage.ring == WallRing::Inner && !inner) inner = passage.id;
+        if (passage.ring == WallRing::Outer && !outer) outer = passage.id;
+    }
+    ASSERT_TRUE(inner && outer);
+    auto* passages = game.Dravik()->GetComponent<WallPassageProgressionService>();
+    passages->RegisterOpened(*outer);
+    EXPECT_FALSE(game.Config()->secondRegionOpened);
+    EXPECT_EQ(sink.calls.back(), "passage " + std::to_string(*outer));
+    EXPECT_EQ(saveRequests, 1);
+    passages->RegisterOpened(*inner);
+    EXPECT_TRUE(game.Config()->secondRegionOpened);
+    EXPECT_EQ(saveRequests, 2);
+    EXPECT_GE(game.EconomicStage(), 3);  // an outer passage reaches stage 3 or 4
+}
+
+TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForASave) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    Frames(3);
+    game.OpenBaseSetupWindow();
+    SceneObject* bases = Scene::Find("BaseSetupWindow");
+    ASSERT_TRUE(bases);
+    auto* baseWindow = bases->GetComponent<BaseSetupWindow>();
+    EXPECT_EQ(baseWindow->SelectedSiteId(), "MainOutpost");  // the active base nearest to the vehicle
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    baseWindow->Dispose();
+
+    game.OpenDravikSetupWindow();
+    SceneObject* vehicle = Scene::Find("DravikSetupWindow");
+    ASSERT_TRUE(vehicle);
+    auto* vehicleWindow = vehicle->GetComponent<DravikSetupWindow>();
+    EXPECT_TRUE(GameplayPause::IsPaused());
+    inventory.Add("Iron", 160);
+    int before = saveRequests;
+    vehicle->Find("Panel/Content/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
+    vehicleWindow->OnInstallOrUpgradeClicked();
+    EXPECT_EQ(game.Loadout()->CurrentTier("thresher"), 2);
+    EXPECT_EQ(saveRequests, before + 1);
+    vehicleWindow->Dispose();
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    Frames(1);
 }

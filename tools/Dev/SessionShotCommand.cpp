@@ -169,7 +169,9 @@ int ShootSession(const SessionShotArguments& args) {
                 state.position.x, state.position.y, state.hp, state.maxHp, state.level, items, tiers);
             result = saved ? 0 : 1;
         }
+        // The session first, so that its HUD hands its pooled views back while the interface still stands.
         SceneObject::Destroy(root);
+        Engine::RunFrame();
         SceneObject::Destroy(ui);
         Engine::RunFrame();
         pool.Dispose();

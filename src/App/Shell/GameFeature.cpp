@@ -1,9 +1,12 @@
 #include "App/Shell/GameFeature.h"
 
 #include "App/AppVersion.h"
+#include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/RewardData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
@@ -13,6 +16,7 @@
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -72,6 +76,8 @@ bool GameFeature::Initialize() {
         unlocks->Events()->AddListener(static_cast<int32_t>(UnlocksEventType::FeatureUnlocked), this,
                                        &GameFeature::OnFeatureUnlocked);
     }
+    if (auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr; vip && vip->Events())
+        vip->Events()->AddListener(static_cast<int32_t>(VipEventType::LevelUp), this, &GameFeature::OnVipLevelUp);
     return true;
 }
 
@@ -115,7 +121,11 @@ void GameFeature::OnAppInitialized() {
     if (pendingLoadedData) loaded = pendingLoadedData->ToGameSnapshot();
     pendingLoadedData.reset();
 
-    progressSink = std::make_unique<CompositeGameProgressSink>(std::vector<IGameProgressSink*>{});
+    auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
+    auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
+    // The notebook's and the story's sinks join before and after the VIP feature's once they exist.
+    progressSink = std::make_unique<CompositeGameProgressSink>(
+        std::vector<IGameProgressSink*>{vip ? vip->ProgressSink() : nullptr});
 
     SceneObject* object = SceneObject::Create("TheGame");
     TheGame& session = object->AddComponent<TheGame>();
@@ -129,6 +139,7 @@ void GameFeature::OnAppInitialized() {
     if (shared) {
         setup.assetProvider = dynamic_cast<IAssetProvider*>(shared->services().assetProvider.get());
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
+        setup.keepAlive = {shared->services().viewsPool, shared->services().assetProvider};
     }
     if (config) {
         setup.gameConfig = config->gameConfig;
@@ -141,6 +152,9 @@ void GameFeature::OnAppInitialized() {
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();
+    setup.seasonPointsSink = battlePass ? battlePass->PointsSink() : nullptr;
+    setup.initialVipPerks = vip ? vip->BuildGamePerks() : VipGamePerks{};
+    setup.initialVipWarmUpMinutes = vip ? vip->TryConsumeDailyWarmUp() : 0.0f;
     setup.onDravikDied = [this] { OnDravikDied(); };
     setup.onDravikSpawned = [this] { OnDravikSpawned(); };
     auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
@@ -188,18 +202,48 @@ void GameFeature::GrantPendingMigrationCompensation() {
     if (!progress || progress->PendingMigrationCompensationHours <= 0) return;
     TheGame* running = game();
     Random random(static_cast<uint64_t>(Clock::UtcTicks()));
-    int rewards = 0;
+    auto reward = std::make_shared<OpenedRewardData>();
     for (int i = 0; i < progress->PendingMigrationCompensationHours; ++i) {
         int draw = random.Range(0, 3);
-        if (draw == 2 || (draw == 0 && running && running->GetRandomBuildingLineId(random)) ||
-            (draw == 1 && running && running->GetRandomModuleLineId(random)))
-            ++rewards;
+        if (draw == 0) {
+            if (auto line = running ? running->GetRandomBuildingLineId(random) : std::nullopt) {
+                auto kit = std::make_shared<BuildKitRewardData>();
+                kit->lineId = *line;
+                kit->amount = 1;
+                reward->items.push_back(kit);
+            }
+        } else if (draw == 1) {
+            if (auto line = running ? running->GetRandomModuleLineId(random) : std::nullopt) {
+                auto upgrade = std::make_shared<ModuleUpgradeRewardData>();
+                upgrade->lineId = *line;
+                reward->items.push_back(upgrade);
+            }
+        } else {
+            reward->items.push_back(std::make_shared<ChassisUpgradeRewardData>());
+        }
     }
-    // The hours are cleared only once their rewards are queued, so that they are not lost. Without any reward
-    // there is nothing to queue; with some they wait for the rewards feature, which grants them.
-    if (rewards > 0) return;
-    progress->ClearPendingMigrationHours();
-    progress->SetChangedFlag(true);
+    auto clear = [progress] {
+        progress->ClearPendingMigrationHours();
+        progress->SetChangedFlag(true);
+    };
+    if (reward->items.empty()) {
+        clear();
+        return;
+    }
+    // The hours are cleared only when their rewards are queued, so that a player who quits before tapping keeps
+    // them for the next launch. Without a rewards feature they wait for one.
+    auto* rewards = features->GetAppFeature<RewardsFeature>();
+    if (!rewards) return;
+    Ref<RewardsFeature> target(rewards);
+    StandardWindows* windows = StandardWindows::Instance();
+    auto grant = [target, reward, clear] {
+        if (!target) return;
+        target->AddPendingReward(reward, true);
+        clear();
+    };
+    if (!windows || !windows->ShowMessageWindow(Loc::Get("ui/migration/title"), Loc::Get("ui/migration/body"), grant,
+                                                Loc::Get("common/ok")))
+        grant();
 }
 
 void GameFeature::SyncBasesFeatureGate() {
@@ -316,6 +360,11 @@ bool GameFeature::TryRenderSaveCover() {
 
 // --- Session callbacks ---
 
+void GameFeature::OnVipLevelUp(const IEvent&) {
+    auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
+    if (TheGame* running = game(); running && vip) running->SetVipPerks(vip->BuildGamePerks());
+}
+
 void GameFeature::OnLoadoutUpgraded() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
@@ -335,6 +384,8 @@ void GameFeature::Dispose() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr; unlocks && unlocks->Events())
         unlocks->Events()->RemoveListener(static_cast<int32_t>(UnlocksEventType::FeatureUnlocked), this,
                                           &GameFeature::OnFeatureUnlocked);
+    if (auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr; vip && vip->Events())
+        vip->Events()->RemoveListener(static_cast<int32_t>(VipEventType::LevelUp), this, &GameFeature::OnVipLevelUp);
     PerformSave(false);
     events = Utils::SafeDispose(std::move(events));
     features = nullptr;

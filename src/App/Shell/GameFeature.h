@@ -117,6 +117,8 @@ private:
     void SyncBasesFeatureGate();
     // Keeps the bases gate in step, and tops up food and water when the bases open.
     void OnFeatureUnlocked(const IEvent& event);
+    // A new VIP level hands the running session its new perks.
+    void OnVipLevelUp(const IEvent& event);
     std::optional<PlayerProgressSaveData> Snapshot() const;
 
     std::unique_ptr<EventMessenger> events;

@@ -279,7 +279,9 @@ void Scene::RunDestruction() {
             auto& list = c->object->components;
             std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
         }
-        for (SceneObject* o : objects) {
+        // Also the doomed children that a destroy hook moved under a surviving parent: they go all the same, and
+        // must not stay listed there.
+        for (SceneObject* o : doomed) {
             if (o->parent && !doomedSet.contains(o->parent))
                 std::erase(o->parent->children, o);
             else if (!o->parent)

@@ -9,6 +9,7 @@
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/SupportModules.h"
+#include "Game/Enemies/CrashedUfo.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Movement/CollisionShapes.h"
@@ -326,4 +327,52 @@ float SawModule::PowerKillBonus() const { return killProgression ? killProgressi
 
 float SawModule::ExtraForwardOffset() const {
     return HarvestDefinition() ? HarvestDefinition()->extraForwardOffset : 0;
+}
+
+void SawModule::OnInstalled(const DravikModuleContext& context) {
+    ZoneHarvestModule::OnInstalled(context);
+    crashedUfoService = context.crashedUfoService;
+    crashedUfoAlive = context.crashedUfoService;
+}
+
+void SawModule::OnRemoved() {
+    ZoneHarvestModule::OnRemoved();
+    crashedUfoService = nullptr;
+    crashedUfoAlive = nullptr;
+}
+
+void SawModule::StopActiveHarvestVisuals() {
+    StopRepairing();
+    ZoneHarvestModule::StopActiveHarvestVisuals();
+}
+
+void SawModule::StopRepairing() {
+    if (!repairingUfo) return;
+    repairingUfo = false;
+    if (auto* ufo = dynamic_cast<CrashedUfoInteractable*>(repairedUfo.Get())) ufo->EndHarvesting();
+    repairedUfo = nullptr;
+}
+
+bool SawModule::TryInteractWithCrashedUfo(const HarvestZone& zone) {
+    CrashedUfoInteractable* ufo = crashedUfoAlive ? crashedUfoService->Active() : nullptr;
+    bool inReach = ufo && loadout && loadout->CurrentTier("saw") >= ufo->requiredSawTier &&
+                   CollisionShapes::CircleVsRect(ufo->Object().Position(), ufo->Radius, zone.center, zone.halfExtents,
+                                                 zone.yaw, MaxHeightDifference);
+    if (!inReach) {
+        StopRepairing();
+        return false;
+    }
+    if (!repairingUfo) {
+        repairingUfo = true;
+        repairedUfo = ufo;
+        ufo->BeginHarvesting();
+    }
+    float increment = ufo->maxHealth > 0 ? EffectivePower() * Time::Delta() / ufo->maxHealth : 1.0f;
+    ufoProgress = std::clamp(ufoProgress + increment, 0.0f, 1.0f);
+    ufo->SetProgress(ufoProgress);
+    if (ufoProgress < 1) return true;
+    repairingUfo = false;
+    repairedUfo = nullptr;
+    crashedUfoService->CompleteRepair();
+    return false;
 }

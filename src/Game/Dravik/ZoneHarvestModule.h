@@ -151,7 +151,8 @@ private:
     std::vector<Breaking> wallPassageToStopBuffer;
 };
 
-// Takes crystals and water, and repairs the crashed UFO once its tier is high enough.
+// Takes crystals and water, and repairs the crashed UFO once its tier is high enough. The repair progress stays
+// with this instance while the saw is away, and starts again with a new instance after an upgrade.
 class SawModule : public ZoneHarvestModule {
 public:
     static constexpr float Size1BaseHealth = 7;
@@ -161,4 +162,22 @@ public:
     float PowerKillBonus() const override;
     float ExtraForwardOffset() const override;
     float FixedHealthSpeedFactor() const override { return 2; }
+    void OnInstalled(const DravikModuleContext& context) override;
+    void OnRemoved() override;
+
+    float UfoProgress() const { return ufoProgress; }
+    bool IsRepairingUfo() const { return repairingUfo; }
+
+protected:
+    void StopActiveHarvestVisuals() override;
+    bool TryInteractWithCrashedUfo(const HarvestZone& zone) override;
+
+private:
+    void StopRepairing();
+
+    CrashedUfoService* crashedUfoService = nullptr;
+    Ref<Component> crashedUfoAlive;
+    Ref<Component> repairedUfo;  // the UFO this saw marked
+    bool repairingUfo = false;
+    float ufoProgress = 0;
 };

@@ -34,8 +34,9 @@ protected:
         wallet = &registry->AddFeature<ResourcesFeature>(false);
         inventory = &registry->AddFeature<GameInventoryFeature>(false);
         rewards = &registry->AddFeature<RewardsFeature>(false);
-        registry->AddFeature<GameFeature>(false);
         unlocks = &registry->AddFeature<UnlocksFeature>(false);
+        registry->AddFeature<GameFeature>(
+            false);  // requirement checks ask it; without a session its answers are neutral
         battlePass = &registry->AddFeature<BattlePassFeature>(false);
         vip = &registry->AddFeature<VipFeature>(false);
         market = &registry->AddFeature<MarketFeature>(false);

@@ -153,6 +153,34 @@ TEST_F(SceneHooks, AChildMovedOutBeforeTheEndOfTheFrameSurvives) {
                                                "child:frame", "child:late"}));
 }
 
+namespace {
+
+// Moves a child of its doomed object under a surviving one from its destroy hook, as a window hands a pooled view back.
+class Rescuer : public Component {
+public:
+    SceneObject* child = nullptr;
+    SceneObject* shelter = nullptr;
+
+protected:
+    void OnDestroy() override { child->SetParent(shelter); }
+};
+
+}  // namespace
+
+TEST_F(SceneHooks, AChildMovedOutByADestroyHookGoesWithItsBatchAndLeavesItsNewParent) {
+    auto* shelter = SceneObject::Create("Shelter");
+    auto* parent = SceneObject::Create("Parent");
+    auto& rescuer = parent->AddComponent<Rescuer>();
+    rescuer.child = SceneObject::Create("Child", parent);
+    rescuer.shelter = shelter;
+    Ref<SceneObject> childRef = rescuer.child;
+    SceneObject::Destroy(parent);
+    Frames();
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(shelter->ChildCount(), 0);
+    shelter->SetActive(false);  // walks its children
+}
+
 TEST_F(SceneHooks, AHookThatThrowsIsLoggedWithItsPathAndPlayGoesOn) {
     auto* parent = SceneObject::Create("World");
     SceneObject::Create("Bad", parent)->AddComponent<Thrower>();

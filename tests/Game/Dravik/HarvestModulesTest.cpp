@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Assets/AssetFixture.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Chunks/ChunkView.h"
@@ -10,10 +11,13 @@
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
+#include "Game/Enemies/CrashedUfo.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePointView.h"
+#include "Game/WorldGen/WorldOrigin.h"
+#include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/DialogueMode.h"
 #include "GameCore/GameSounds.h"
 #include "GameCore/WorldEntityQuery.h"
@@ -85,6 +89,34 @@ std::shared_ptr<HarvestModuleDefinition> Tier(float power) {
     tier->zoneDepth = 3;
     tier->extraForwardOffset = 1;
     return tier;
+}
+
+// A catalog with the line in this many tiers of the power, and the starting lines that a saved loadout needs.
+ModuleRegistry RegistryWith(const std::string& lineId, int tiers, float power) {
+    ModuleRegistry registry;
+    ModuleLine line;
+    line.lineId = lineId;
+    line.tiers.emplace();
+    for (int tier = 1; tier <= tiers; ++tier) {
+        auto record = Tier(power);
+        record->tier = tier;
+        record->modulePrefab = "unused";
+        line.tiers->push_back(record);
+    }
+    registry.lines = std::vector<ModuleLine>{line};
+    for (const std::string& starting : DravikLoadout::DefaultStartingLineIds) {
+        ModuleLine other;
+        other.lineId = starting;
+        other.tiers = std::vector<std::shared_ptr<const ModuleDefinition>>{Tier(1)};
+        registry.lines->push_back(other);
+    }
+    return registry;
+}
+
+std::unique_ptr<DravikLoadout> LoadoutWith(const ModuleRegistry& registry, const std::string& lineId, int tier) {
+    OrderedMap<std::string, int> saved;
+    saved.Set(lineId, tier);
+    return DravikLoadout::LoadFrom(saved, 1, &registry, nullptr);
 }
 
 // A vehicle at the origin facing +z with a chassis radius of 1.5, and the world it reads.
@@ -311,26 +343,8 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     Vec3 at = passage->Object().Position();
     vehicle->SetPosition({at.x, at.y, at.z - passage->RectHalfExtents().y - 1.5f});
 
-    ModuleRegistry registry;
-    ModuleLine line;
-    line.lineId = "drill";
-    line.tiers.emplace();
-    for (int tier = 1; tier <= 3; ++tier) {
-        auto record = Tier(50);
-        record->tier = tier;
-        record->modulePrefab = "unused";
-        line.tiers->push_back(record);
-    }
-    registry.lines = std::vector<ModuleLine>{line};
-    for (const std::string& lineId : DravikLoadout::DefaultStartingLineIds) {  // a save needs the starting lines
-        ModuleLine starting;
-        starting.lineId = lineId;
-        starting.tiers = std::vector<std::shared_ptr<const ModuleDefinition>>{Tier(1)};
-        registry.lines->push_back(starting);
-    }
-    OrderedMap<std::string, int> saved;
-    saved.Set("drill", 2);
-    auto loadout = DravikLoadout::LoadFrom(saved, 1, &registry, nullptr);
+    ModuleRegistry registry = RegistryWith("drill", 3, 50);
+    auto loadout = LoadoutWith(registry, "drill", 2);
     auto& drill = SceneObject::Create("Drill", vehicle)->AddComponent<DrillModule>();
     drill.Bind(Tier(50));
     drill.OnInstalled({.chunkStreaming = &world, .dravikController = controller, .loadout = loadout.get()});
@@ -338,8 +352,8 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     EXPECT_FALSE(passage->IsHighlighted());
     EXPECT_FLOAT_EQ(chunk.AddWallPassageProgress(5, 0), 0);
 
-    loadout->UpgradeFree(line);  // tier 3 now
-    Frames(30);                  // 50 power on 100 health: half way in a second
+    loadout->UpgradeFree(*registry.Find("drill"));  // tier 3 now
+    Frames(30);                                     // 50 power on 100 health: half way in a second
     EXPECT_TRUE(passage->IsHighlighted());
     EXPECT_NEAR(passage->CurrentProgress(), 0.5f, 0.02f);
     Frames(40);
@@ -348,4 +362,78 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     world.passages.clear();
     Frames(2);
     drill.OnRemoved();
+}
+
+namespace {
+
+// The crashed UFO of a small asset folder, placed at (120, 80) around the origin (100, 100), and a vehicle with a saw.
+class SawOnUfo : public AssetTest {
+protected:
+    void SetUp() override {
+        AssetTest::SetUp();
+        Write("Ufo.json", R"({"name": "CrashedUfo"})");
+        catalog.zoneTypes.emplace();
+        catalog.zoneTypes->push_back(ZoneDefinition{.id = "Ufo", .spawnPrefab = "Ufo"});
+        zones.push_back({.id = "Ufo", .position = {120, 80}});
+        vehicle = SceneObject::Create("Dravik");
+        controller = &vehicle->AddComponent<DravikController>();
+        controller->SetRadius(1.5f);
+        service = &SceneObject::Create("CrashedUfoService")->AddComponent<CrashedUfoService>();
+        service->Init({.placedZones = &zones,
+                       .zoneCatalog = &catalog,
+                       .config = &config,
+                       .origin = &origin,
+                       .dravikTransform = vehicle});
+        service->onRepaired.Subscribe(service, [this] { ++repairs; });
+        Frames(1);
+    }
+
+    ZoneCatalog catalog;
+    std::vector<PlacedZone> zones;
+    WorldConfig config;
+    WorldOriginService origin{config, {100, 100}};
+    World world;
+    SceneObject* vehicle = nullptr;
+    DravikController* controller = nullptr;
+    CrashedUfoService* service = nullptr;
+    int repairs = 0;
+};
+
+}  // namespace
+
+TEST_F(SawOnUfo, BelowTheRequiredTierTheSawLeavesTheUfoAloneAndAtItRepairsItOnce) {
+    CrashedUfoInteractable* ufo = service->Active();
+    ASSERT_TRUE(ufo);
+    ufo->maxHealth = 100;
+    vehicle->SetPosition(ufo->Object().Position() - Vec3{0, 0, 5});
+    ModuleRegistry registry = RegistryWith("saw", ufo->requiredSawTier, 25);
+    auto loadout = LoadoutWith(registry, "saw", ufo->requiredSawTier - 1);
+    auto& saw = SceneObject::Create("Saw", vehicle)->AddComponent<SawModule>();
+    saw.Bind(Tier(25));
+    saw.OnInstalled({.chunkStreaming = &world,
+                     .dravikController = controller,
+                     .loadout = loadout.get(),
+                     .crashedUfoService = service});
+    Frames(30);
+    EXPECT_FALSE(saw.IsRepairingUfo());
+    EXPECT_FLOAT_EQ(saw.UfoProgress(), 0);
+
+    loadout->UpgradeFree(*registry.Find("saw"));
+    Frames(30);  // 25 power on 100 health: a quarter a second
+    EXPECT_TRUE(saw.IsRepairingUfo());
+    EXPECT_NEAR(ufo->CurrentProgress(), 0.25f, 0.02f);
+
+    vehicle->SetPosition(vehicle->Position() - Vec3{0, 0, 20});  // away: the repair pauses and keeps its progress
+    Frames(10);
+    EXPECT_FALSE(saw.IsRepairingUfo());
+    float kept = saw.UfoProgress();
+    EXPECT_NEAR(kept, 0.25f, 0.02f);
+    vehicle->SetPosition(vehicle->Position() + Vec3{0, 0, 20});
+    Frames(100);
+    EXPECT_EQ(repairs, 1);
+    EXPECT_FALSE(service->Active());
+    EXPECT_FALSE(saw.IsRepairingUfo());
+    Frames(10);
+    EXPECT_EQ(repairs, 1);
+    saw.OnRemoved();
 }

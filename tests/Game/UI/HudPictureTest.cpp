@@ -88,7 +88,7 @@ protected:
         return source ? source->Instantiate(parent) : nullptr;
     }
 
-    // The HUD as a running session shows it: resources, stats, population, a site's card, a kill bonus and the
+    // The HUD as a running game shows it: resources, stats, population, a site's card, a kill bonus and the
     // warm-up, over a plain ground colour.
     GameUIView* BuildHud(SceneObject* canvas) {
         auto& ground = SceneObject::Create("World", canvas)->AddComponent<RectTransform>();

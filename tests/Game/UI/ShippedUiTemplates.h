@@ -1,5 +1,4 @@
-// The game's interface registry as shipped (the settings asset "Game/UiTemplateConfig"), read from the asset folder
-// set in AssetPaths.
+// The game's interface registry as shipped: the settings asset "Game/UiTemplateConfig", which the game feature reads.
 #pragma once
 
 #include <optional>

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "App/Ads/AdsFeature.h"
+#include "App/BattlePass/BattlePassPopup.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
@@ -64,12 +65,18 @@ void BattlePassFeature::Initialize(IAppFeatureProvider& registry) {
     if (!VantleBehaviour::Initialize()) return;
     sink = std::make_unique<BattlePassPointsSink>(*this);
     ResolveActiveSeason();
-    if (!EconomyContext::UiTemplate(registry, UiKeys::BattlePassPopup))
+    auto source = EconomyContext::UiTemplate(registry, UiKeys::BattlePassPopup);
+    if (source) popup = Ref<BattlePassPopup>(ModalWindow::Create<BattlePassPopup>(source.get(), false, false));
+    if (popup)
+        popup->Init(registry, *this);
+    else
         Log::Warning("[BattlePass] Popup prefab not found at {}", "");
 }
 
 void BattlePassFeature::Dispose() {
     if (IsDisposed()) return;
+    if (popup) popup->Dispose();
+    popup = Ref<BattlePassPopup>();
     progress.reset();
     VantleBehaviour::Dispose();
     features = nullptr;
@@ -315,7 +322,9 @@ bool BattlePassFeature::IsFreeTrackFullyClaimed() const {
     return true;
 }
 
-void BattlePassFeature::Show() {}
+void BattlePassFeature::Show() {
+    if (popup) popup->Show();
+}
 
 void BattlePassFeature::DebugClaimNextTier(BattlePassTrack track) {
     if (!activeRewardSet) return;

@@ -11,10 +11,12 @@
 #include "App/Data/FeatureSections.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeature.h"
+#include "Engine/Core/Ref.h"
 #include "GameCore/PlayContracts.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class BattlePassFeature;
+class BattlePassPopup;
 
 enum class BattlePassTrack { Free = 0, Premium = 1 };
 enum class BattlePassTierState { Locked = 0, Claimable = 1, Claimed = 2 };
@@ -54,7 +56,9 @@ public:
     int ActiveSeasonIndex() const { return activeSeasonIndex; }
     bool SeasonResolved() const { return activeRewardSet != nullptr; }
     const BattlePassProgressData* Progress() const { return progress.get(); }
+    // Opens the window when its template exists.
     void Show();
+    BattlePassPopup* Popup() const { return popup.Get(); }
 
     const BattlePassTierTemplate* GetTier(int tierIndex) const;
     int GetTierThreshold(int tierIndex) const;
@@ -103,6 +107,7 @@ private:
     int activeSeasonIndex = 0;
     const BattlePassRewardSetTemplate* activeRewardSet = nullptr;
     const BattlePassCosmeticSkinTemplate* activeCosmetic = nullptr;
+    Ref<BattlePassPopup> popup;
 };
 
 namespace DravikBattlePassContent {

@@ -44,8 +44,7 @@ struct EconomyContext {
     static IViewsPool* ViewsPool(const IAppFeatureProvider& features);
     // The content root + "/" + name.
     static std::string ContentPath(std::string_view name);
-    // Whether a requirement holds now through the unlock rules; none, and every requirement without the rules,
-    // holds.
+    // Whether a requirement holds now; none holds.
     static bool CheckRequirement(const IAppFeatureProvider& features, const RequirementData* requirement);
     // The session's answers: ready, the vehicle's level (1 without a session), whether a resource is offered at
     // the economic stage (false without a session).

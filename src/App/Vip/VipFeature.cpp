@@ -10,6 +10,7 @@
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/StaticDataFeature.h"
+#include "App/Vip/VipPopup.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "GameCore/JsonConfigLoader.h"
@@ -54,6 +55,8 @@ void VipFeature::Initialize(IAppFeatureProvider& registry) {
 
 void VipFeature::Dispose() {
     if (IsDisposed()) return;
+    if (popup) popup->Dispose();
+    popup = Ref<VipPopup>();
     progress.reset();
     sink.reset();
     features = nullptr;
@@ -291,7 +294,9 @@ bool VipFeature::ClaimDividend() {
     return true;
 }
 
-void VipFeature::Show() {}
+void VipFeature::Show() {
+    if (popup) popup->Show();
+}
 
 void VipFeature::DebugSetLevel(int level) {
     if (!progress) return;

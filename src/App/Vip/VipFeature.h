@@ -10,11 +10,13 @@
 #include "App/Data/FeatureSections.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeature.h"
+#include "Engine/Core/Ref.h"
 #include "Game/Progression/VipBonusService.h"
 #include "GameCore/PlayContracts.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class VipFeature;
+class VipPopup;
 
 enum class VipPointReason { Purchase = 0, Debug = 1 };
 enum class VipEventType { _First = 3800, LevelUp = 3801, DividendChanged = 3802, Last = 3803 };
@@ -81,7 +83,9 @@ public:
     bool ClaimDividend();
     void EnsureDividendRollover();
 
+    // Opens the window when its template exists.
     void Show();
+    VipPopup* Popup() const { return popup.Get(); }
 
     void DebugSetLevel(int level);
     void DebugResetProgress();
@@ -100,6 +104,7 @@ private:
     std::shared_ptr<VipProgressData> progress;
     std::unique_ptr<VipProgressSink> sink;
     IAppFeatureProvider* features = nullptr;
+    Ref<VipPopup> popup;
 };
 
 namespace DravikVipContent {

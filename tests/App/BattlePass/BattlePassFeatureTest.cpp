@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../Rewards/EconomyFixture.h"
+#include "App/BattlePass/BattlePassPopup.h"
 #include "LogGuard.h"
 
 namespace {
@@ -102,4 +106,40 @@ TEST_F(BattlePass, WithoutContentSavedPointsAndPremiumAreKept) {
     EXPECT_EQ(battlePass->Points(), 400);
     EXPECT_TRUE(battlePass->PremiumUnlocked());
     EXPECT_EQ(battlePass->Progress()->seasonIndex, 5);
+}
+
+TEST(BattlePassRows, TheHueWalksOnceRoundTheWheelAndACompositeShowsItsFirstNonCurrencyItem) {
+    auto hueOf = [](Color c) {
+        float max = std::max({c.r, c.g, c.b}), min = std::min({c.r, c.g, c.b}), d = max - min;
+        float h = max == c.r   ? std::fmod((c.g - c.b) / d, 6.0f)
+                  : max == c.g ? (c.b - c.r) / d + 2
+                               : (c.r - c.g) / d + 4;
+        h /= 6;
+        return h < 0 ? h + 1 : h;
+    };
+    EXPECT_NEAR(hueOf(BattlePassTierItemView::GradientColorFor(0, 10)), 0.78f, 1e-3);
+    EXPECT_NEAR(hueOf(BattlePassTierItemView::GradientColorFor(9, 10)), 0.78f, 1e-3);
+    EXPECT_NEAR(hueOf(BattlePassTierItemView::GradientColorFor(5, 10)), 0.78f + 5.0f / 9 - 1, 1e-3);
+    EXPECT_NEAR(hueOf(BattlePassTierItemView::GradientColorFor(0, 1)), 0.78f, 1e-3);
+    EXPECT_FLOAT_EQ(BattlePassTierItemView::GradientColorFor(3, 10).a, 0.75f);
+
+    auto bits = std::make_shared<ResourceRewardData>();
+    bits->itemId = "Bits";
+    auto kit = std::make_shared<ModuleUpgradeRewardData>();
+    auto mixed = std::make_shared<CompositeRewardData>();
+    mixed->items = {bits, kit};
+    EXPECT_EQ(BattlePassTierItemView::DisplayLeaf(mixed), kit);
+    auto onlyBits = std::make_shared<CompositeRewardData>();
+    onlyBits->items = {bits};
+    EXPECT_EQ(BattlePassTierItemView::DisplayLeaf(onlyBits), bits);
+    EXPECT_EQ(BattlePassTierItemView::DisplayLeaf(nullptr), nullptr);
+}
+
+TEST_F(BattlePass, TheTimeLeftReadsInDaysOrInHoursAndMinutes) {
+    CopySource("Localization");
+    ASSERT_TRUE(localization.Load(folder / "Localization", Preferences::Shared()).Ok());
+    Loc::SetService(&localization);
+    EXPECT_EQ(BattlePassPopup::FormatTimeRemaining(27 * 3600.0), "1d left");
+    EXPECT_EQ(BattlePassPopup::FormatTimeRemaining(23 * 3600.0 + 59 * 60), "23h 59m left");
+    EXPECT_EQ(BattlePassPopup::FormatTimeRemaining(-5), "0h 0m left");
 }

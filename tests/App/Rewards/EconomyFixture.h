@@ -63,13 +63,13 @@ protected:
     // Every storable feature takes its section, in registration order.
     void Load(const UserProgressData& data) {
         for (IStorableAppFeature* feature :
-             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, battlePass, vip, market})
+             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, unlocks, battlePass, vip, market})
             feature->LoadData(data);
     }
     UserProgressData Save() {
         UserProgressData data;
         for (IStorableAppFeature* feature :
-             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, battlePass, vip, market})
+             std::initializer_list<IStorableAppFeature*>{wallet, inventory, rewards, unlocks, battlePass, vip, market})
             feature->SaveData(data);
         return data;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../Rewards/EconomyFixture.h"
+#include "App/Vip/VipPopup.h"
 #include "LogGuard.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
@@ -94,4 +95,15 @@ TEST_F(Vip, ProgressSurvivesARestart) {
     Load(Save());
     EXPECT_EQ(vip->TotalPoints(), 777);
     EXPECT_EQ(*vip->PendingDividendAccrual()->Find("Gold"), 5);
+}
+
+TEST_F(Vip, TheTierBrowserShowsADashForEveryBenefitATierLacks) {
+    auto none = VipPopup::BonusRows(nullptr);
+    ASSERT_EQ(none.size(), 9u);
+    for (const auto& [name, value] : none) EXPECT_EQ(value, "-") << name;
+    auto tier3 = VipPopup::BonusRows(vip->GetTier(3));
+    EXPECT_EQ(tier3[0].second, "+3%");                  // dividends
+    EXPECT_EQ(tier3[4].second, "+50% for 10 min/day");  // warm-up
+    EXPECT_EQ(tier3[5].second, "+1");                   // free market offers
+    EXPECT_EQ(tier3[7].second, "-");                    // food production is not a perk of this content
 }

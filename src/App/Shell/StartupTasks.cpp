@@ -168,11 +168,52 @@ void InitFeaturesMidPassTask::Dispose() {
     features = nullptr;
 }
 
+namespace {
+
+// The meta HUD's buttons open the features of the folders that build on the shell, and its VIP button follows the
+// VIP level and dividend.
+void HookMetaUi(AppFeatureProvider* registry) {
+    auto* metaUi = registry->GetAppFeature<MetaUiFeature>();
+    if (!metaUi) return;
+    MetaUiHooks& hooks = metaUi->hooks;
+    hooks.showMarket = [registry] {
+        if (auto* market = registry->GetAppFeature<MarketFeature>()) market->ShowMarketPopup();
+    };
+    hooks.showBattlePass = [registry] {
+        if (auto* pass = registry->GetAppFeature<BattlePassFeature>()) pass->Show();
+    };
+    hooks.showVip = [registry] {
+        if (auto* vip = registry->GetAppFeature<VipFeature>()) vip->Show();
+    };
+    hooks.vipLevel = [registry] {
+        auto* vip = registry->GetAppFeature<VipFeature>();
+        return vip ? vip->Level() : 0;
+    };
+    hooks.vipHasClaimableDividend = [registry] {
+        auto* vip = registry->GetAppFeature<VipFeature>();
+        return vip && vip->HasClaimableDividend();
+    };
+    auto* vip = registry->GetAppFeature<VipFeature>();
+    if (EventMessenger* events = vip ? vip->Events() : nullptr) {
+        Ref<MetaUiFeature> target(metaUi);
+        for (VipEventType type : {VipEventType::LevelUp, VipEventType::DividendChanged})
+            events->AddListener(
+                static_cast<int32_t>(type),
+                EventDelegate(metaUi, reinterpret_cast<const void*>(&HookMetaUi), [target](const IEvent&) {
+                    if (MetaUiFeature* alive = target.Get()) alive->RefreshVipButton();
+                }));
+    }
+    metaUi->RefreshVipButton();
+}
+
+}  // namespace
+
 void InitFeaturesLastPassTask::Work() {
     features->AddFeature<MarketFeature>(false);
     features->AddFeature<MetaUiFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
+    HookMetaUi(features);
     Complete();
 }
 

@@ -50,7 +50,12 @@ void VipFeature::Initialize(IAppFeatureProvider& registry) {
     features = &registry;
     if (!sink) sink = std::make_unique<VipProgressSink>(*this);
     if (!VantleBehaviour::Initialize()) return;
-    if (!EconomyContext::UiTemplate(registry, UiKeys::VipPopup)) Log::Warning("[Vip] Popup prefab not found at {}", "");
+    auto source = EconomyContext::UiTemplate(registry, UiKeys::VipPopup);
+    if (source) popup = Ref<VipPopup>(ModalWindow::Create<VipPopup>(source.get(), false, false));
+    if (popup)
+        popup->Init(registry, *this);
+    else
+        Log::Warning("[Vip] Popup prefab not found at {}", "");
 }
 
 void VipFeature::Dispose() {

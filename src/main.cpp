@@ -7,6 +7,7 @@
 #include "App/AppVersion.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
+#include "App/Shell/TheApp.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/SceneLoader.h"
 #include "Engine/Core/Log.h"
@@ -48,10 +49,11 @@ int RunMapTest(const std::string& assets, Vec2i size) {
 int main(int argc, char** argv) {
     CLI::App app{"Dravik: steer a mining vehicle across a planet that wraps around"};
     std::string dataDir, assets = AssetPaths::DefaultRoot().string(), window = "540x960";
-    bool version = false, mapTest = false;
+    bool version = false, mapTest = false, debug = false;
     app.add_option("--data-dir", dataDir, "where saves are kept (default: the user's data folder)");
     app.add_option("--assets", assets, "the baked asset folder");
     app.add_option("--window", window, "the window size, as WIDTHxHEIGHT");
+    app.add_flag("--debug", debug, "adds the developer's debug console");
     app.add_flag("--map-test", mapTest, "opens the map-generation harness instead of the game");
     app.add_flag("--version", version, "prints the version and exits");
     try {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (mapTest) return RunMapTest(assets, *size);
+    TheApp::SetDebugFeatures(debug);
     auto lock = AppLaunch::TakeDataFolder(
         dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir), error);
     if (!lock) {

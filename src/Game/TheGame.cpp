@@ -27,6 +27,7 @@
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBossRewardService.h"
@@ -343,6 +344,10 @@ void TheGame::BuildWorldFields() {
     world->worldConfig.reset();
     inputs.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
     inputs.fixedBalance = world->fixedBalance;
+    // The biome details; the placer loads each variant's template once, by its address.
+    auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    inputs.detailCatalog = details ? &*details : nullptr;
+    inputs.loadTemplate = DetailTemplates::Load;
     world->generated = GeneratedWorld::Build(std::move(inputs));
     GeneratedWorld& generated = *world->generated;
     world->respawnRoutes = std::make_unique<DravikRespawnRoutes>(generated.config, &*generated.mountains,

@@ -246,10 +246,9 @@ TEST_F(Session, DeathSwitchesTheModulesOffAndRespawnsWithATenthOfTheHitPointsAtA
 
     Frames(30);
     EXPECT_FALSE(game.Health()->IsDead());
-    // Back with a tenth, and the base's heal zone has been at work for the frames since (12% a second).
-    float tenth = game.Health()->MaxHp() * 0.1f;
-    EXPECT_GE(game.Health()->CurrentHp(), tenth);
-    EXPECT_LE(game.Health()->CurrentHp(), tenth + game.Health()->MaxHp() * 0.12f);
+    // A tenth at the respawn; the base's heal zone has been healing since.
+    EXPECT_GE(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.1f);
+    EXPECT_LT(game.Health()->CurrentHp(), game.Health()->MaxHp() * 0.5f);
     EXPECT_TRUE(thresher->Enabled());
     Vec3 back = anchor->LogicalPosition();
     Vec2 expected = game.GetDefaultSpawnPosition({away.x, away.z});

@@ -73,3 +73,14 @@ TEST_F(Translations, ABoundLabelFollowsEveryLanguageChangeWhileEnabled) {
 
     Loc::Apply(nullptr, [] { return std::string("x"); });  // nothing without a label
 }
+
+TEST_F(Translations, ALabelOfATemplateTranslatesItsTermAndFollowsTheLanguage) {
+    Write("Ok.json", R"({"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Label", "text": "?"},
+        {"type": "LocBinding", "term": "common/ok"}]})");
+    SceneObject* instance = AssetStore::Instantiate("Ok", MakeCanvas());
+    ASSERT_TRUE(instance);
+    auto* label = instance->GetComponent<Label>();
+    EXPECT_EQ(label->Text(), "OK");
+    localization.SetLanguage("German");
+    EXPECT_EQ(label->Text(), "Gut");
+}

@@ -106,7 +106,9 @@ TEST(DesktopProgram, StartsIntoThePlayRefusesASecondCopyAndQuitsOnSigtermWithThe
     kill(game, SIGTERM);
     int status = 0;
     waitpid(game, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << (WIFSIGNALED(status) ? " signal " + std::to_string(WTERMSIG(status)) : "") << "\n"
+        << ReadAll(log);
     EXPECT_NE(ReadAll(log).find("Application quit"), std::string::npos) << ReadAll(log);
     EXPECT_TRUE(fs::exists(folder / "data" / "Users" / "LastUser.txt"));
     kill(server, SIGTERM);

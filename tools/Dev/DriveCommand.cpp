@@ -7,6 +7,7 @@
 
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
+#include "App/Shell/TheApp.h"
 #include "Dev/Command.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -62,6 +63,7 @@ int Drive(const DriveArguments& args) {
         Engine::Shutdown();
         return 1;
     }
+    TheApp::SetDebugFeatures(args.debug);
     bool ok = AppLaunch::LoadBootScene();
     if (ok) {
         DriveHooks hooks;

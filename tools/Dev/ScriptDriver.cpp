@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -124,11 +125,14 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
     }
     if (step == "tap") {
         if (auto n = numbers(2)) return Tap({(*n)[0], (*n)[1]});
-        if (words.size() != 2) return error = "tap takes NAME or X Y", false;
+        if (words.size() < 2) return error = "tap takes NAME or X Y", false;
         if (!hooks.locate) return error = "tap: there is no interface to tap yet", false;
+        // A name may hold blanks ("Item 2"): it is the rest of the line.
+        std::string name(line.substr(line.find(words[1])));
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
         std::string why;
-        auto position = hooks.locate(words[1], why);
-        if (!position) return error = fmt::format("tap {}: {}", words[1], why), false;
+        auto position = hooks.locate(name, why);
+        if (!position) return error = fmt::format("tap {}: {}", name, why), false;
         return Tap(*position);
     }
     if (step == "drag") {

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Resources/ResourcePointView.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
@@ -125,7 +127,13 @@ int Shoot(const ShotArguments& args) {
         if (!config) throw std::runtime_error("no world configuration");
         std::shared_ptr<const DravikFixedWorldBalance> balance;
         if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
-        auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, nullptr, nullptr, {}});
+        auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+        auto started = std::chrono::steady_clock::now();
+        auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
+                                            nullptr, DetailTemplates::Load});
+        fmt::print(
+            "world-shot: the world generated in {} ms\n",
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
         world->config.fixedLayout = world->layout;
         world->config.fixedBalance = balance;
         world->config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
@@ -176,6 +184,9 @@ int Shoot(const ShotArguments& args) {
             [&saved, &args](const Image& frame) { saved = Storage::Write(args.out, frame.EncodePng()).Ok(); });
         Engine::RunFrame();
         if (!saved) throw std::runtime_error("could not write " + args.out);
+        const FrameStats& stats = Engine::GetRenderer().Stats();
+        fmt::print("world-shot: {} triangles in {} draw calls (shadows: {} in {})\n", stats.triangles, stats.drawCalls,
+                   stats.shadowTriangles, stats.shadowDrawCalls);
         // Every chunk hands its pooled views back before the pool goes.
         for (int cz = 0; cz < world->config.worldSizeInChunks; ++cz)
             for (int cx = 0; cx < world->config.worldSizeInChunks; ++cx)

@@ -40,4 +40,7 @@ public:
     // Shows a rewarded ad, keeping the intent saved while it runs; the callback gets whether it paid.
     virtual void ShowRewardedAdForReward(const std::string& placement, PendingRewardPtr intent,
                                          std::function<void(bool)> callback) = 0;
+    // Developer tools: shows an interstitial at once, whatever the pacing; opens the provider's test suite.
+    virtual void ForceShowInterstitial() = 0;
+    virtual void LaunchTestSuite() = 0;
 };

@@ -83,6 +83,9 @@ const BattlePassConfig* BattlePassFeature::Config() const {
 }
 
 void BattlePassFeature::ResolveActiveSeason() {
+    activeSeasonIndex = 0;
+    activeRewardSet = nullptr;
+    activeCosmetic = nullptr;
     const BattlePassConfig* config = Config();
     if (!config || config->rewardSetPool.empty()) {
         Log::Warning("[BattlePass] No BattlePassConfig/rewardSetPool found - season not resolved.");

@@ -87,6 +87,7 @@ void OfferView::Initialize(IAppFeatureProvider& provider) {
 
 bool OfferView::Initialize() {
     if (!UiElement::Initialize()) return false;
+    if (!button) button = Ref<Button>(Object().GetComponent<Button>());
     if (button) button->onClick.Subscribe(this, &OfferView::OnButton);
     if (features) {
         if (price) price->Initialize(*features);

@@ -42,8 +42,14 @@ const GameConfig* EconomyContext::Game() {
 
 IBalanceResources& EconomyContext::Resources() {
     if (Current().balanceResources) return *Current().balanceResources;
-    static FolderBalanceResources assets(AssetPaths::Root());
-    return assets;
+    // Built again when the asset folder moves (tests give every case its own).
+    static std::unique_ptr<FolderBalanceResources> assets;
+    static std::filesystem::path root;
+    if (!assets || root != AssetPaths::Root()) {
+        root = AssetPaths::Root();
+        assets = std::make_unique<FolderBalanceResources>(root);
+    }
+    return *assets;
 }
 
 std::string EconomyContext::BalancePath(std::string_view name) {

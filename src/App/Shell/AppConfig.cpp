@@ -1,18 +1,26 @@
 #include "App/Shell/AppConfig.h"
 
 #include "Engine/Assets/Settings.h"
+#include "Engine/Core/Log.h"
 
 void AppConfig::Describe(Fields& fields) {
     fields("gameId", gameId);
     fields.Record("gameConfig", [this](Fields& inner) {
-        inner("gameId", gameConfig.gameId)("balanceResourcesRoot", gameConfig.balanceResourcesRoot);
+        inner("gameId", gameConfig.gameId)("balanceResourcesRoot", gameConfig.balanceResourcesRoot)("uiTemplates",
+                                                                                                    gameUiTemplates);
     });
     fields("uiTemplateConfig", uiTemplateConfig)("contentResourcesRoot", contentResourcesRoot);
 }
 
-std::shared_ptr<const AppConfig> AppConfig::LoadDefault() {
-    auto config = Settings::Load<AppConfig>(DefaultAssetPath);
+std::shared_ptr<const AppConfig> AppConfig::Load(std::string_view settingsPath) {
+    auto config = Settings::Load<AppConfig>(settingsPath);
     if (!config) return nullptr;
+    if (!config->gameUiTemplates.empty()) {
+        if (auto registry = Settings::Load<UiTemplateConfig>(config->gameUiTemplates))
+            config->gameUiTemplateConfig = std::move(*registry);
+        else
+            Log::Error("[AppConfig] The game's interface registry Resources/{} was not found", config->gameUiTemplates);
+    }
     return std::make_shared<const AppConfig>(std::move(*config));
 }
 

@@ -18,13 +18,21 @@ struct AppConfig {
 
     std::string gameId;
     GameConfig gameConfig;
+    // The play session's own registry of interface templates: the settings asset named by the game
+    // configuration's "uiTemplates", read when the configuration loads.
+    std::string gameUiTemplates = "Game/UiTemplateConfig";
+    UiTemplateConfig gameUiTemplateConfig;
+    // The meta layer's registry.
     UiTemplateConfig uiTemplateConfig;
     std::string contentResourcesRoot = "Content";
 
     void Describe(Fields& fields);
 
-    // The settings asset "DefaultAppConfig"; none when it is missing or broken (a broken one logs an error).
-    static std::shared_ptr<const AppConfig> LoadDefault();
+    // A configuration settings asset with the game's registry read; none when it is missing or broken (either
+    // logs an error naming the file).
+    static std::shared_ptr<const AppConfig> Load(std::string_view settingsPath);
+    // The settings asset "DefaultAppConfig".
+    static std::shared_ptr<const AppConfig> LoadDefault() { return Load(DefaultAssetPath); }
 };
 
 // The configuration installed by the boot scene before the main scene loads; empty by default.

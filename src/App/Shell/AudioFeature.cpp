@@ -16,6 +16,7 @@
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Game/Bases/PlayContracts.h"
 #include "GameCore/UiSounds.h"
+#include "Vantle/Engine/CameraManager.h"
 #include "Vantle/Engine/IAssetProvider.h"
 
 namespace {
@@ -106,7 +107,7 @@ void AudioFeature::Initialize(IAppFeatureProvider& provider) {
 
 bool AudioFeature::Initialize() {
     if (!VantleBehaviour::Initialize()) return false;
-    if (!soundManager) soundManager = &Engine::Sound();
+    if (!soundManager && Engine::Running()) soundManager = &Engine::Sound();
     ClipMaker() = soundManager;
 
     AppFeature* app = features ? features->app() : nullptr;
@@ -435,8 +436,23 @@ bool AudioFeature::TryCacheClip(const std::string& address) {
     return true;
 }
 
+// The ear sits where the world camera looks at the ground, so that what is in the middle of the screen sounds
+// nearest however high the camera flies.
+void AudioFeature::UpdateListener() {
+    CameraManager* cameras = CameraManager::Instance();
+    CameraView* camera = cameras ? cameras->WorldCamera() : nullptr;
+    if (!camera) return;
+    SceneObject& eye = camera->Object();
+    Vec3 position = eye.Position();
+    Vec3 forward = eye.TransformDirection({0, 0, 1});
+    if (forward.y < -0.05f) position += forward * (-position.y / forward.y);
+    Vec3 flat{forward.x, 0, forward.z};
+    Mixer().SetListener(position, glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3{0, 0, 1});
+}
+
 void AudioFeature::LateTick() {
     if (!soundManager) return;
+    UpdateListener();
     std::erase_if(fadeMusicUiSoundIds, [this](SoundHandle h) { return !Mixer().IsPlaying(h); });
     if (fadeMusic && fadeMusicUiSoundIds.empty()) {
         fadeMusic = false;

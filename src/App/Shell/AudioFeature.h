@@ -127,7 +127,8 @@ public:
     static constexpr const char* GameSoundCatalogResourcePath = "Audio/GameSoundCatalog";
     static constexpr const char* MusicCatalogResourcePath = "Audio/MusicCatalog";
 
-    // The mixer to play through; the engine's when none is set before the first Initialize.
+    // The mixer to play through; the engine's when none is set before the first Initialize. Without either the
+    // feature keeps its settings and plays nothing.
     SoundManager* soundManager = nullptr;
 
     // Keeps the registry, then sets up once: preferences, catalogs, volumes, late tick, sound preload.
@@ -187,6 +188,7 @@ private:
     SoundManager& Mixer() const { return *soundManager; }
     bool TryCacheClip(const std::string& address);
     void ApplyAudioVolume();
+    void UpdateListener();
     void PlayCurrentTrack();
     void StopMusic();
     void LoadTheme(const MusicThemeEntry& theme, int musicTrackIndexOrRandom, int generation);

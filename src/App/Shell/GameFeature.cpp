@@ -1,16 +1,22 @@
 #include "App/Shell/GameFeature.h"
 
 #include "App/AppVersion.h"
+#include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/RewardData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/MetaUiFeature.h"
+#include "App/Shell/TheApp.h"
+#include "App/Shell/UnlocksFeature.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
-#include "Engine/Assets/Settings.h"
+#include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -45,8 +51,9 @@ public:
     }
 };
 
-// The active configuration, which the root provides; none in tests without a root.
+// The root's configuration; without a root (in tests) the override or the default asset.
 std::shared_ptr<const AppConfig> ActiveConfig() {
+    if (TheApp* app = TheApp::instance()) return app->sharedAppConfig();
     if (ActiveGameConfigOverride::value) return ActiveGameConfigOverride::value;
     return AppConfig::LoadDefault();
 }
@@ -56,9 +63,21 @@ std::shared_ptr<const AppConfig> ActiveConfig() {
 GameFeature::GameFeature() = default;
 GameFeature::~GameFeature() = default;
 
+void GameFeature::OnCreate() {
+    VantleBehaviour::OnCreate();
+    // Features of the same pass subscribe before this one initialises.
+    if (!events) events = std::make_unique<EventMessenger>();
+}
+
 bool GameFeature::Initialize() {
     if (!VantleBehaviour::Initialize()) return false;
     callLateTick = true;
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr; unlocks && unlocks->Events()) {
+        unlocks->Events()->AddListener(static_cast<int32_t>(UnlocksEventType::FeatureUnlocked), this,
+                                       &GameFeature::OnFeatureUnlocked);
+    }
+    if (auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr; vip && vip->Events())
+        vip->Events()->AddListener(static_cast<int32_t>(VipEventType::LevelUp), this, &GameFeature::OnVipLevelUp);
     return true;
 }
 
@@ -102,7 +121,11 @@ void GameFeature::OnAppInitialized() {
     if (pendingLoadedData) loaded = pendingLoadedData->ToGameSnapshot();
     pendingLoadedData.reset();
 
-    progressSink = std::make_unique<CompositeGameProgressSink>(std::vector<IGameProgressSink*>{});
+    auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
+    auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
+    // The notebook's and the story's sinks join before and after the VIP feature's once they exist.
+    progressSink = std::make_unique<CompositeGameProgressSink>(
+        std::vector<IGameProgressSink*>{vip ? vip->ProgressSink() : nullptr});
 
     SceneObject* object = SceneObject::Create("TheGame");
     TheGame& session = object->AddComponent<TheGame>();
@@ -118,20 +141,31 @@ void GameFeature::OnAppInitialized() {
         setup.viewsPool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
         setup.keepAlive = {shared->services().viewsPool, shared->services().assetProvider};
     }
-    if (config) setup.gameConfig = config->gameConfig;
-    if (!gameUiTemplates)
-        if (auto registry = Settings::Load<UiTemplateConfig>(GameUiTemplateConfigPath))
-            gameUiTemplates = std::make_shared<const UiTemplateConfig>(std::move(*registry));
-    setup.uiTemplateConfig = gameUiTemplates.get();
+    if (config) {
+        setup.gameConfig = config->gameConfig;
+        setup.uiTemplateConfig = &config->gameUiTemplateConfig;
+    }
+    activeConfig = config;
     setup.worldSaveService = worldSaves.get();
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();
+    setup.seasonPointsSink = battlePass ? battlePass->PointsSink() : nullptr;
+    setup.initialVipPerks = vip ? vip->BuildGamePerks() : VipGamePerks{};
+    setup.initialVipWarmUpMinutes = vip ? vip->TryConsumeDailyWarmUp() : 0.0f;
     setup.onDravikDied = [this] { OnDravikDied(); };
     setup.onDravikSpawned = [this] { OnDravikSpawned(); };
-    setup.basesFeatureUnlocked = false;
+    auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
+    setup.basesFeatureUnlocked = unlocks && unlocks->IsFeatureUnlocked(BasesFeatureId);
+    setup.onUpgradableModulesChanged = [this](bool any, int count) {
+        if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr)
+            meta->SetModulesAlert(any, count);
+    };
+    setup.onUpgradableBasesChanged = [this](bool any, int count) {
+        if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr) meta->SetBasesAlert(any, count);
+    };
     session.Init(std::move(setup));
 
     if (!session.IsFullyInitialized()) {
@@ -140,6 +174,8 @@ void GameFeature::OnAppInitialized() {
     }
     Log::Info("[GameFeature] The play session is running");
     GrantPendingMigrationCompensation();
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
+        unlocks->CheckFeatureRequirements();
     SyncBasesFeatureGate();
     TryRenderSaveCover();
 }
@@ -166,22 +202,69 @@ void GameFeature::GrantPendingMigrationCompensation() {
     if (!progress || progress->PendingMigrationCompensationHours <= 0) return;
     TheGame* running = game();
     Random random(static_cast<uint64_t>(Clock::UtcTicks()));
-    int rewards = 0;
+    auto reward = std::make_shared<OpenedRewardData>();
     for (int i = 0; i < progress->PendingMigrationCompensationHours; ++i) {
         int draw = random.Range(0, 3);
-        if (draw == 2 || (draw == 0 && running && running->GetRandomBuildingLineId(random)) ||
-            (draw == 1 && running && running->GetRandomModuleLineId(random)))
-            ++rewards;
+        if (draw == 0) {
+            if (auto line = running ? running->GetRandomBuildingLineId(random) : std::nullopt) {
+                auto kit = std::make_shared<BuildKitRewardData>();
+                kit->lineId = *line;
+                kit->amount = 1;
+                reward->items.push_back(kit);
+            }
+        } else if (draw == 1) {
+            if (auto line = running ? running->GetRandomModuleLineId(random) : std::nullopt) {
+                auto upgrade = std::make_shared<ModuleUpgradeRewardData>();
+                upgrade->lineId = *line;
+                reward->items.push_back(upgrade);
+            }
+        } else {
+            reward->items.push_back(std::make_shared<ChassisUpgradeRewardData>());
+        }
     }
-    // The hours are cleared only once their rewards are queued, so that they are not lost. Without any reward
-    // there is nothing to queue; with some they wait for the rewards feature, which grants them.
-    if (rewards > 0) return;
-    progress->ClearPendingMigrationHours();
-    progress->SetChangedFlag(true);
+    auto clear = [progress] {
+        progress->ClearPendingMigrationHours();
+        progress->SetChangedFlag(true);
+    };
+    if (reward->items.empty()) {
+        clear();
+        return;
+    }
+    // The hours are cleared only when their rewards are queued, so that a player who quits before tapping keeps
+    // them for the next launch. Without a rewards feature they wait for one.
+    auto* rewards = features->GetAppFeature<RewardsFeature>();
+    if (!rewards) return;
+    Ref<RewardsFeature> target(rewards);
+    StandardWindows* windows = StandardWindows::Instance();
+    auto grant = [target, reward, clear] {
+        if (!target) return;
+        target->AddPendingReward(reward, true);
+        clear();
+    };
+    if (!windows || !windows->ShowMessageWindow(Loc::Get("ui/migration/title"), Loc::Get("ui/migration/body"), grant,
+                                                Loc::Get("common/ok")))
+        grant();
 }
 
 void GameFeature::SyncBasesFeatureGate() {
-    if (TheGame* running = game()) running->SetBasesFeatureUnlocked(false);
+    TheGame* running = game();
+    if (!running) return;
+    auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
+    running->SetBasesFeatureUnlocked(unlocks && unlocks->IsFeatureUnlocked(BasesFeatureId));
+}
+
+void GameFeature::OnFeatureUnlocked(const IEvent& event) {
+    SyncBasesFeatureGate();
+    auto* unlocked = dynamic_cast<const SimpleEvent<std::string>*>(&event);
+    if (!unlocked || unlocked->value != BasesFeatureId) return;
+    auto* inventoryFeature = features ? features->GetAppFeature<IGameInventoryFeature>() : nullptr;
+    IGameInventory* inventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
+    if (!inventory) return;
+    // The first bases need food and water; what the player already holds above the grant stays as it is.
+    for (const char* item : {"Food", "Water"}) {
+        int shortfall = BasesUnlockResourceGrant - inventory->GetAmount(item);
+        if (shortfall > 0) inventory->Add(item, shortfall);
+    }
 }
 
 // --- Save scheduling ---
@@ -277,7 +360,15 @@ bool GameFeature::TryRenderSaveCover() {
 
 // --- Session callbacks ---
 
-void GameFeature::OnLoadoutUpgraded() {}
+void GameFeature::OnVipLevelUp(const IEvent&) {
+    auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
+    if (TheGame* running = game(); running && vip) running->SetVipPerks(vip->BuildGamePerks());
+}
+
+void GameFeature::OnLoadoutUpgraded() {
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
+        unlocks->CheckFeatureRequirements();
+}
 
 void GameFeature::OnDravikDied() {
     if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::DravikDied)));
@@ -289,6 +380,12 @@ void GameFeature::OnDravikSpawned() {
 
 void GameFeature::Dispose() {
     if (IsDisposed()) return;
+    // The unlocks feature is disposed first, and its messenger with it; a live one still has this listener.
+    if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr; unlocks && unlocks->Events())
+        unlocks->Events()->RemoveListener(static_cast<int32_t>(UnlocksEventType::FeatureUnlocked), this,
+                                          &GameFeature::OnFeatureUnlocked);
+    if (auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr; vip && vip->Events())
+        vip->Events()->RemoveListener(static_cast<int32_t>(VipEventType::LevelUp), this, &GameFeature::OnVipLevelUp);
     PerformSave(false);
     events = Utils::SafeDispose(std::move(events));
     features = nullptr;

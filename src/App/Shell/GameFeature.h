@@ -21,6 +21,7 @@
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class TheGame;
+struct AppConfig;
 class WorldSaveService;
 class CompositeGameProgressSink;
 class Random;
@@ -36,8 +37,7 @@ public:
     using VantleBehaviour::Initialize;
     static constexpr float AutosaveIntervalSeconds = 20.0f;
     static constexpr int BasesUnlockResourceGrant = 700;
-    // The settings asset of the play session's interface registry.
-    static constexpr const char* GameUiTemplateConfigPath = "Game/UiTemplateConfig";
+    static constexpr const char* BasesFeatureId = "Bases";
 
     GameFeature();
     ~GameFeature() override;
@@ -107,6 +107,7 @@ public:
     float TimeSinceLastSave() const { return timeSinceLastSave; }
 
 protected:
+    void OnCreate() override;
     void LateTick() override;
     void OnPause(bool paused) override;
 
@@ -114,14 +115,19 @@ private:
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();
     void SyncBasesFeatureGate();
+    // Keeps the bases gate in step, and tops up food and water when the bases open.
+    void OnFeatureUnlocked(const IEvent& event);
+    // A new VIP level hands the running session its new perks.
+    void OnVipLevelUp(const IEvent& event);
     std::optional<PlayerProgressSaveData> Snapshot() const;
 
     std::unique_ptr<EventMessenger> events;
     IAppFeatureProvider* features = nullptr;
+    std::shared_ptr<const AppConfig> activeConfig;
+    EventMessenger* unlocksListened = nullptr;  // the session reads its registry from here
     Ref<TheGame> gameRoot;
     std::unique_ptr<WorldSaveService> worldSaves;
     std::unique_ptr<CompositeGameProgressSink> progressSink;
-    std::shared_ptr<const UiTemplateConfig> gameUiTemplates;  // the play session's interface registry
     std::shared_ptr<GameProgressData> pendingLoadedData;
     std::optional<PlayerProgressSaveData> resetWorldSnapshot;
     bool pendingSave = false;

@@ -19,7 +19,8 @@ void GameInventoryFeature::Initialize(IAppFeatureProvider&) {
 
 void GameInventoryFeature::Dispose() {
     if (IsDisposed()) return;
-    inventory.reset();
+    // Forgotten now, freed with the component: the session's views dispose in the same batch and let go of it then.
+    retired = std::move(inventory);
     VantleBehaviour::Dispose();
 }
 

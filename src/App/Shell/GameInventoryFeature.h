@@ -34,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<GameInventory> inventory;
+    std::unique_ptr<GameInventory> retired;  // the disposed feature's inventory, until the component is freed
 };
 
 // The one progress sink the play session receives: forwards each report to the notebook's, the VIP feature's and

@@ -30,9 +30,17 @@ void ResourcesFeature::Reset(const std::string& id) {
     onChanged.Raise();
 }
 
+// A cost that names an id twice is judged by its total, so that paying it can never leave a balance below zero;
+// a negative amount is no cost and cannot be paid.
 bool ResourcesFeature::CanAfford(const std::vector<ResourceAmount>& cost) const {
-    return std::all_of(cost.begin(), cost.end(),
-                       [this](const ResourceAmount& item) { return GetAmount(item.first) >= item.second; });
+    IntMap totals;
+    for (const auto& [id, amount] : cost) {
+        if (amount < 0) return false;
+        int64_t total = int64_t(totals.Find(id) ? *totals.Find(id) : 0) + amount;
+        if (total > GetAmount(id)) return false;
+        totals.Set(id, int32_t(total));
+    }
+    return true;
 }
 
 bool ResourcesFeature::TrySpend(const std::vector<ResourceAmount>& cost) {

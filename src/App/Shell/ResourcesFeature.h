@@ -30,7 +30,7 @@ public:
     void Add(const std::string& id, int32_t amount);
     // Sets the balance to 0; nothing for an empty id.
     void Reset(const std::string& id);
-    // Whether every pair can be paid, in order; an empty list can.
+    // Whether the whole cost can be paid (an id named twice counts twice); an empty list can.
     bool CanAfford(const std::vector<ResourceAmount>& cost) const;
     // Pays every pair, or nothing at all when one cannot be paid.
     bool TrySpend(const std::vector<ResourceAmount>& cost);

@@ -1,7 +1,11 @@
 #include "App/Shell/StartupTasks.h"
 
+#include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Market/MarketFeature.h"
+#include "App/Rewards/GameResourceResolver.h"
+#include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
@@ -14,6 +18,7 @@
 #include "App/Shell/UnlocksFeature.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "App/User/UserProgressFeature.h"
+#include "App/Vip/VipFeature.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
 #include "Game/Dravik/GameAssetPaths.h"
@@ -36,6 +41,16 @@ SaveConditions ShellSaveConditions(const IAppFeatureProvider& features) {
     };
     return conditions;
 }
+
+namespace MetaContentComposition {
+
+void Compose(IAppFeatureProvider& features) {
+    auto* inventory = features.GetAppFeature<IGameInventoryFeature>();
+    if (auto* rewards = features.GetAppFeature<RewardsFeature>())
+        rewards->SetResourceResolver(std::make_shared<DravikGameResourceResolver>(inventory));
+}
+
+}  // namespace MetaContentComposition
 
 // --- The guarded start ---
 
@@ -137,9 +152,13 @@ void InitFeaturesMidPassTask::Work() {
     features->AddFeature<SettingsFeature>(false);
     features->AddFeature<GameInventoryFeature>(false);
     features->AddFeature<ResourcesFeature>(false);
+    features->AddFeature<RewardsFeature>(false);
     features->AddFeature<UnlocksFeature>(false);
     features->AddFeature<UserStatsFeature>(false);
+    features->AddFeature<BattlePassFeature>(false);
+    features->AddFeature<VipFeature>(false);
     features->InitializeFeatures();
+    MetaContentComposition::Compose(*features);
     Complete();
 }
 
@@ -150,6 +169,7 @@ void InitFeaturesMidPassTask::Dispose() {
 }
 
 void InitFeaturesLastPassTask::Work() {
+    features->AddFeature<MarketFeature>(false);
     features->AddFeature<MetaUiFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
@@ -188,6 +208,23 @@ void LoadUserProgressTask::Dispose() {
     if (IsDisposed()) return;
     TaskBase::Dispose();
     features = nullptr;
+}
+
+void InitDebugFeaturesTask::Work() {
+    for (const char* address : {DebugConsoleTemplate, FpsCounterTemplate}) {
+        std::shared_ptr<const Template> found = templateProvider ? templateProvider->GetTemplate(address) : nullptr;
+        if (!found) throw std::runtime_error(std::string("no template ") + address);
+        found->Instantiate(appObject);
+    }
+    SceneObject* screenshot = SceneObject::Create("TakeScreenshot", appObject);
+    if (!screenshot->AddComponent("TakeScreenshotScript")) throw std::runtime_error("no screenshot key component");
+    Complete();
+}
+
+void InitDebugFeaturesTask::Dispose() {
+    StartupTask::Dispose();
+    templateProvider = nullptr;
+    appObject = nullptr;
 }
 
 void CloudSaveResolveTask::Work() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/TemplatePathApp.h"
 #include "Vantle/Core/Tasks/TaskBase.h"
 
 class AppFeatureProvider;
@@ -24,6 +25,11 @@ struct SaveConditions;
 // When the progress saver may write: once the application is initialised, not while the game feature holds saves
 // back, and never once the application quits. The registry must outlive the answers.
 SaveConditions ShellSaveConditions(const IAppFeatureProvider& features);
+
+// What follows the second pass: the rewards read and grant game resources through the inventory feature.
+namespace MetaContentComposition {
+void Compose(IAppFeatureProvider& features);
+}  // namespace MetaContentComposition
 
 // A task whose work runs inside Start; a thrown error logs "[Name] Failed: reason" and fails the task.
 class StartupTask : public TaskBase {
@@ -169,6 +175,26 @@ protected:
 
 private:
     AppFeatureProvider* features;
+};
+
+// Queued only with the program's --debug switch: puts the debug console, the frame-rate monitor and the screenshot
+// key under the application's object, then completes.
+class InitDebugFeaturesTask : public StartupTask {
+public:
+    static constexpr const char* DebugConsoleTemplate = TemplatePathApp::debugPanel;
+    static constexpr const char* FpsCounterTemplate = TemplatePathApp::fpsCounter;
+
+    InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject)
+        : templateProvider(templateProvider), appObject(appObject) {}
+    void Dispose() override;
+
+protected:
+    std::string Name() const override { return "InitDebugFeaturesTask"; }
+    void Work() override;
+
+private:
+    ITemplateProvider* templateProvider;
+    SceneObject* appObject;
 };
 
 // Not queued: completes at once; its template preload does nothing.

@@ -32,6 +32,12 @@ namespace {
 
 constexpr float StepWaitSeconds = 0.1f;
 
+// The services of a disposed root, kept until the next root starts.
+std::vector<std::shared_ptr<void>>& RetiredServices() {
+    static std::vector<std::shared_ptr<void>> retired;
+    return retired;
+}
+
 // The cipher of the setting file; without it nothing may touch a save.
 bool InstallSaveCipher() {
     std::string error;
@@ -63,6 +69,7 @@ bool TheApp::UseDataFolder(const std::filesystem::path& folder, std::string& err
 
 bool TheApp::Initialize() {
     if (!VantleApplication::Initialize()) return false;
+    RetiredServices().clear();  // the previous root's scene is gone by now
     initTasks->Events()->AddListener(static_cast<int32_t>(TaskEventType::TaskFailed), this,
                                      &TheApp::OnInitializationFailed);
 
@@ -93,7 +100,7 @@ bool TheApp::Initialize() {
     initTasks->AddTask(std::make_shared<PreloadAppAssetsTask>(
         assets.get(), TemplatePathApp::BuildPreloadCritical(config ? &config->uiTemplateConfig : nullptr)));
     initTasks->AddTask(std::make_shared<PreloadGameCriticalAssetsTask>(
-        assets.get(), config ? &config->gameConfig : nullptr, config ? &config->uiTemplateConfig : nullptr));
+        assets.get(), config ? &config->gameConfig : nullptr, config ? &config->gameUiTemplateConfig : nullptr));
 
     CreateVersionLabel();
 
@@ -115,6 +122,16 @@ void TheApp::CreateVersionLabel() {
     label->SetName(TemplatePathApp::appVersionPanel);
 }
 
+namespace {
+bool& DebugFeaturesFlag() {
+    static bool enabled = false;
+    return enabled;
+}
+}  // namespace
+
+void TheApp::SetDebugFeatures(bool enabled) { DebugFeaturesFlag() = enabled; }
+bool TheApp::DebugFeatures() { return DebugFeaturesFlag(); }
+
 void TheApp::QueueStartupTasks() {
     AppFeatureProvider* registry = featureProvider.get();
     auto step = [this](std::string name, std::function<void()> action) {
@@ -134,6 +151,7 @@ void TheApp::QueueStartupTasks() {
     initTasks->AddTask(std::make_shared<InitFeaturesMidPassTask>(registry));
     progress(0.5f, "50%");
     initTasks->AddTask(std::make_shared<InitFeaturesLastPassTask>(registry));
+    if (DebugFeatures()) initTasks->AddTask(std::make_shared<InitDebugFeaturesTask>(templates.get(), &Object()));
     progress(0.8f, "70%");
     wait();
     initTasks->AddTask(std::make_shared<AuthenticateUserTask>(registry));
@@ -206,9 +224,14 @@ void TheApp::Dispose() {
     Utils::SafeDispose(initTasks);
     if (featureProvider) featureProvider->Dispose();
     featureProvider.reset();
-    pool = Utils::SafeDispose(std::move(pool));
-    templates = Utils::SafeDispose(std::move(templates));
-    assets = Utils::SafeDispose(std::move(assets));
+    // Disposed now, freed only when the next root starts: the play session's objects are destroyed after this
+    // root and still hand their views back to the pool and their assets to the provider on the way out.
+    for (IDisposable* service : {static_cast<IDisposable*>(pool.get()), static_cast<IDisposable*>(templates.get()),
+                                 static_cast<IDisposable*>(assets.get())})
+        if (service) service->Dispose();
+    RetiredServices().push_back(std::move(pool));
+    RetiredServices().push_back(std::move(templates));
+    RetiredServices().push_back(std::move(assets));
     if (Loc::Service() == localization.get()) Loc::SetService(nullptr);
     Log::Info("[TheApp] Disposed");
     VantleApplication::Dispose();

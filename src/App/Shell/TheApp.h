@@ -32,6 +32,9 @@ public:
     static TheApp* instance();
     // Where saves, preferences and the cache go; the program calls it before the engine starts.
     static bool UseDataFolder(const std::filesystem::path& folder, std::string& error);
+    // With the program's --debug switch the start-up also puts up the debug console; off by default.
+    static void SetDebugFeatures(bool enabled);
+    static bool DebugFeatures();
 
     bool Initialize() override;
     void Dispose() override;
@@ -46,6 +49,7 @@ public:
     ITemplateProvider* templateProvider() const { return templates.get(); }
     IViewsPool* viewsPool() const { return pool.get(); }
     const AppConfig* activeAppConfig() const { return config.get(); }
+    const std::shared_ptr<const AppConfig>& sharedAppConfig() const { return config; }
     bool isAppInitialized() const { return appInitialized; }
     // The start-up has failed, or thrown, and the load-error path ran.
     bool startupFailed() const { return failed; }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Bases/ColonistConfig.h"
 #include "Game/Bases/ColonistWaypointGraph.h"
@@ -78,7 +79,7 @@ private:
     Ref<ColonistWaypointGraph> graph;
     Ref<SceneObject> dravikTransform;
     const IVehicleBody* dravikController = nullptr;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     int originSubscription = 0;
     Ref<Animator> animator;
     bool hasSpeedParam = false;

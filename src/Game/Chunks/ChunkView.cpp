@@ -39,6 +39,21 @@
 
 REGISTER_COMPONENT(ChunkView);
 
+namespace {
+
+// Takes a template from the pool; a template that cannot be had leaves out that one object, never the chunk.
+SceneObject* TakeOrNull(IViewsPool* pool, const std::string& address, ChunkCoord coord) {
+    if (!pool) return nullptr;
+    try {
+        return pool->Take(address);
+    } catch (const std::exception& error) {
+        Log::Error("ChunkView: chunk {} leaves out {}: {}", coord.ToString(), address, error.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 ChunkView& ChunkView::Create(SceneObject* parent, const Inputs& inputs, ChunkData data, ChunkMutableState state) {
     SceneObject* object =
         SceneObject::Create("Chunk_" + std::to_string(data.coord.x) + "_" + std::to_string(data.coord.z), parent);
@@ -139,7 +154,13 @@ void ChunkView::SpawnDetails() {
 
 void ChunkView::SpawnPointView(const ResourcePointData& point) {
     if (!inputs.viewsPool) return;
-    resourcePointViewsList.push_back(&ResourcePointView::Create(*inputs.viewsPool, *this, point, inputs.hudContainer));
+    try {
+        resourcePointViewsList.push_back(
+            &ResourcePointView::Create(*inputs.viewsPool, *this, point, inputs.hudContainer));
+    } catch (const std::exception& error) {
+        // A point whose template cannot be had is left out; the rest of the chunk still builds.
+        Log::Error("ChunkView: chunk {} leaves out point {}: {}", coord.ToString(), point.id, error.what());
+    }
 }
 
 void ChunkView::SpawnResourcePoints() {
@@ -205,6 +226,7 @@ void ChunkView::ReleaseAllResourcePoints() {
             // A piece on its way into the vehicle finishes its flight from where it is.
             piece->RebaseCollectFromBeforeDetach();
             piece->Object().SetParent(nullptr, true);
+            piece->host = nullptr;  // this chunk goes; the pool takes the piece back when it arrives
         } else if (inputs.viewsPool) {
             inputs.viewsPool->Release(piece->TemplateId(), &piece->Object());
         }
@@ -264,10 +286,14 @@ std::vector<LooseResourceView*> ChunkView::SpawnLooseResources(GameResourceType 
         float distance = random.Range(0.0f, LooseResourceScatterRadius);
         Vec3 to{sourceLocal.x + std::cos(angle) * distance, LooseResourceGroundHeight,
                 sourceLocal.z + std::sin(angle) * distance};
-        auto& piece =
-            LooseResourceView::Create(*inputs.viewsPool, *this, type, static_cast<int>(size), amount, sourceLocal, to);
-        looseResourceViewsList.push_back(&piece);
-        result.push_back(&piece);
+        try {
+            auto& piece = LooseResourceView::Create(*inputs.viewsPool, *this, type, static_cast<int>(size), amount,
+                                                    sourceLocal, to);
+            looseResourceViewsList.push_back(&piece);
+            result.push_back(&piece);
+        } catch (const std::exception& error) {
+            Log::Error("ChunkView: chunk {} cannot drop a piece: {}", coord.ToString(), error.what());
+        }
     }
     return result;
 }
@@ -293,7 +319,7 @@ std::optional<SpotCycle::StartedCooldown> ChunkView::TryStartSpotCooldown(int sp
 void ChunkView::CreateSpotHud(const SpotData& spot, int64_t cooldownStart, int64_t cooldownSeconds, bool isDepleted) {
     if (!inputs.viewsPool || !inputs.hudContainer) return;
     ReleaseSpotHud(spot.id);
-    SceneObject* object = inputs.viewsPool->Take(SpotHudTemplate);
+    SceneObject* object = TakeOrNull(inputs.viewsPool, SpotHudTemplate, coord);
     if (!object) return;
     object->SetParent(inputs.hudContainer, false);
     auto* hud = object->GetComponent<ResourceSpotHud>();
@@ -475,7 +501,7 @@ EnemyView* ChunkView::SpawnEnemyAtLocal(const EnemyDefinition* definition, Vec3 
                                         float hpMultiplier, float damageMultiplier, int level, int spotId,
                                         int enemySpawnId) {
     if (!definition || definition->prefabId.empty() || !inputs.viewsPool) return nullptr;
-    SceneObject* object = inputs.viewsPool->Take(definition->prefabId);
+    SceneObject* object = TakeOrNull(inputs.viewsPool, definition->prefabId, coord);
     if (!object) return nullptr;
     object->SetParent(&Object(), false);
     object->SetLocalPosition(localPosition);
@@ -542,7 +568,7 @@ void ChunkView::SpawnBossesForChunk() {
 
 EnemyView* ChunkView::SpawnRoamer(const EnemyDefinition* definition, Vec3 localPosition, int level) {
     if (!definition || definition->prefabId.empty() || !inputs.viewsPool) return nullptr;
-    SceneObject* object = inputs.viewsPool->Take(definition->prefabId);
+    SceneObject* object = TakeOrNull(inputs.viewsPool, definition->prefabId, coord);
     if (!object) return nullptr;
     object->SetParent(&Object(), false);
     object->SetLocalPosition(localPosition);

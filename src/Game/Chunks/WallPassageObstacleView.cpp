@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/SceneRendering.h"
@@ -126,15 +127,24 @@ WallPassageObstacleView& WallPassageObstacleView::Create(IViewsPool* viewsPool, 
     }
     view.tint = view.baseColor;
 
+    SceneObject* barObject = nullptr;
     if (viewsPool && hudContainer) {
-        if (SceneObject* barObject = viewsPool->Take(ProgressBarTemplate)) {
-            barObject->SetParent(hudContainer, false);
-            if (auto* bar = barObject->GetComponent<HarvestProgressBarView>()) {
-                bar->SetTarget(&chunk.HostTransform(),
-                               {passage.localPosition.x, ProgressBarHeight, passage.localPosition.y});
-                bar->SetVisible(false);
-                view.progressBar = bar;
-            }
+        try {
+            barObject = viewsPool->Take(ProgressBarTemplate);
+        } catch (const std::exception& error) {
+            // The passage still blocks and can still be drilled without its bar.
+            Log::Error("WallPassageObstacleView: no progress bar: {}", error.what());
+        }
+    }
+    if (barObject) {
+        barObject->SetParent(hudContainer, false);
+        if (auto* bar = barObject->GetComponent<HarvestProgressBarView>()) {
+            bar->SetTarget(&chunk.HostTransform(),
+                           {passage.localPosition.x, ProgressBarHeight, passage.localPosition.y});
+            bar->SetVisible(false);
+            view.progressBar = bar;
+        } else {
+            viewsPool->Release(ProgressBarTemplate, barObject);
         }
     }
     if (view.loadout)

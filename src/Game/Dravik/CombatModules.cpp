@@ -16,6 +16,7 @@
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Enemies/OriginShiftSubscription.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Vantle/Core/DebugUtils.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -28,13 +29,26 @@ REGISTER_COMPONENT(Drone);
 
 namespace {
 
-// Gives a pooled effect back to its pool once it has played.
+// Gives a pooled effect back to its pool once it has played, and carries it and its particles along with every
+// origin shift meanwhile.
 class PooledEffectTimer : public Component {
 public:
-    void Arm(IViewsPool* pool, std::string poolAddress, float seconds) {
+    ~PooledEffectTimer() override { Unsubscribe(); }
+
+    void Arm(IViewsPool* pool, std::string poolAddress, float seconds, IWorldOrigin* worldOrigin) {
         viewsPool = pool;
         address = std::move(poolAddress);
         remaining = seconds;
+        Unsubscribe();
+        origin = worldOrigin;
+        if (!origin) return;
+        Ref<Component> self = this;
+        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
+            if (!self) return;
+            Object().SetPosition(Object().Position() + delta);
+            for (ParticleEmitter* emitter : Object().GetComponentsInChildren<ParticleEmitter>())
+                for (Particle& particle : emitter->Particles()) particle.position += delta;
+        });
     }
 
 protected:
@@ -42,6 +56,7 @@ protected:
         remaining -= Time::Delta();
         if (remaining > 0) return;
         SetEnabled(false);
+        Unsubscribe();
         if (viewsPool)
             viewsPool->Release(address, &Object());
         else
@@ -49,9 +64,16 @@ protected:
     }
 
 private:
+    void Unsubscribe() {
+        shiftSubscription.Reset();
+        origin = nullptr;
+    }
+
     IViewsPool* viewsPool = nullptr;
     std::string address;
     float remaining = 0;
+    IWorldOrigin* origin = nullptr;
+    OriginShiftSubscription shiftSubscription;
 };
 
 void FaceHorizontally(SceneObject& object, Vec3 target) {
@@ -100,8 +122,12 @@ Vec3 CombatTargeting::AimPoint(const IEnemy& enemy) {
     return enemy.Transform().Position() + Vec3(0, definition ? definition->aimHeight : 0, 0);
 }
 
+void CombatTargeting::ShiftBeam(LineRenderer* beam, Vec3 delta) {
+    if (beam && beam->Enabled()) beam->SetPositions(beam->start + delta, beam->end + delta);
+}
+
 void CombatTargeting::SpawnPooledEffect(IViewsPool* viewsPool, const std::string& address, Vec3 position, float scale,
-                                        float seconds) {
+                                        IWorldOrigin* origin, float seconds) {
     if (!viewsPool) return;
     SceneObject* fx = nullptr;
     try {
@@ -117,7 +143,7 @@ void CombatTargeting::SpawnPooledEffect(IViewsPool* viewsPool, const std::string
     for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
     auto& timer = fx->GetOrAddComponent<PooledEffectTimer>();
     timer.SetEnabled(true);
-    timer.Arm(viewsPool, address, seconds);
+    timer.Arm(viewsPool, address, seconds, origin);
 }
 
 // --- Laser turret ---
@@ -134,10 +160,20 @@ void LaserTurretModule::OnInstalled(const DravikModuleContext& context) {
     killProgression = context.killProgression;
     vipBonus = context.vipBonus;
     if (!flashLine) flashLine = AddBeam(Object(), beamWidthScale * flashStartWidth, flashColor);
+    shiftSubscription.Reset();
+    origin = context.origin;
+    if (origin) {
+        Ref<Component> self = this;
+        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
+            if (self) CombatTargeting::ShiftBeam(flashLine.Get(), delta);
+        });
+    }
 }
 
 void LaserTurretModule::OnRemoved() {
     HideBeam();
+    shiftSubscription.Reset();
+    origin = nullptr;
     chunkStreaming = nullptr;
     dravikController = nullptr;
     killProgression = nullptr;
@@ -277,12 +313,11 @@ void MissileProjectile::Init(Vec3 start, Vec3 target, float arc, float seconds, 
     homingAlive = dynamic_cast<Component*>(homing);
     elapsed = 0;
     exploded = false;
-    if (origin && originShiftId) origin->UnsubscribeOriginShifted(originShiftId);
+    shiftSubscription.Reset();
     origin = worldOrigin;
-    originShiftId = 0;
     if (origin) {
         Ref<Component> self = this;
-        originShiftId = origin->SubscribeOriginShifted([this, self](Vec3 delta) {
+        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
             if (!self) return;
             startPos += delta;
             targetPos += delta;
@@ -323,14 +358,11 @@ void MissileProjectile::Explode() {
         splashBuffer.clear();
     }
     WorldSounds::Play("MissileExplosion", here);
-    CombatTargeting::SpawnPooledEffect(viewsPool, ExplosionFx, here, explosionScale);
+    CombatTargeting::SpawnPooledEffect(viewsPool, ExplosionFx, here, explosionScale, origin);
     SceneObject::Destroy(&Object());
 }
 
-void MissileProjectile::OnDestroy() {
-    if (origin && originShiftId) origin->UnsubscribeOriginShifted(originShiftId);
-    originShiftId = 0;
-}
+void MissileProjectile::OnDestroy() { shiftSubscription.Reset(); }
 
 void MissileProjectile::ServeBaseTurrets() {
     BaseMissileTurretBuilding::ProjectileStarter() = [](SceneObject& missile, const MissileLaunch& launch) {
@@ -413,10 +445,7 @@ void DronePadModule::ShowDrones(bool visible) {
 
 Drone::~Drone() { Unsubscribe(); }
 
-void Drone::Unsubscribe() {
-    if (origin && originShiftId) origin->UnsubscribeOriginShifted(originShiftId);
-    originShiftId = 0;
-}
+void Drone::Unsubscribe() { shiftSubscription.Reset(); }
 
 void Drone::Init(SceneObject* vehicle, IWorldEntityQuery* entityQuery, DravikController* controller,
                  PersistentProgressionService* kills, VipBonusService* vip,
@@ -433,10 +462,11 @@ void Drone::Init(SceneObject* vehicle, IWorldEntityQuery* entityQuery, DravikCon
     origin = worldOrigin;
     if (origin) {
         Ref<Component> self = this;
-        originShiftId = origin->SubscribeOriginShifted([this, self](Vec3 delta) {
+        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
             if (!self) return;
             Object().SetPosition(Object().Position() + delta);
             previousPosition += delta;
+            CombatTargeting::ShiftBeam(flashLine.Get(), delta);
         });
     }
     if (!flashLine) flashLine = AddBeam(Object(), beamWidthScale * flashStartWidth, flashColor);

@@ -16,6 +16,7 @@
 #include "Engine/Scene/Component.h"
 #include "Game/Dravik/DravikModule.h"
 #include "Game/Dravik/ModuleRegistry.h"
+#include "Game/Enemies/OriginShiftSubscription.h"
 
 class IEnemy;
 class DravikController;
@@ -26,9 +27,12 @@ namespace CombatTargeting {
 IEnemy* FindNearest(const std::vector<IEnemy*>& enemies, Vec3 position, float range);
 // The enemy's position raised by its definition's aim height.
 Vec3 AimPoint(const IEnemy& enemy);
-// The pooled effect of the address at the position, scaled, playing, and given back to the pool after the seconds.
+// The pooled effect of the address at the position, scaled, playing, moved with the origin's shifts, and given back
+// to the pool after the seconds.
 void SpawnPooledEffect(IViewsPool* viewsPool, const std::string& address, Vec3 position, float scale,
-                       float seconds = 2);
+                       IWorldOrigin* origin, float seconds = 2);
+// Moves a shown world-space beam by an origin shift.
+void ShiftBeam(LineRenderer* beam, Vec3 delta);
 }  // namespace CombatTargeting
 
 class LaserTurretModule : public Component, public IDravikModule {
@@ -56,6 +60,7 @@ public:
 protected:
     void OnFrame() override;
     void OnDisable() override { HideBeam(); }
+    void OnDestroy() override { OnRemoved(); }
 
 private:
     void HideBeam();
@@ -71,6 +76,8 @@ private:
     float flashTimer = 0;
     float turretCooldown = 0;
     float turretRange = 0;
+    IWorldOrigin* origin = nullptr;
+    OriginShiftSubscription shiftSubscription;
 };
 
 class MissileTurretModule : public Component, public IDravikModule {
@@ -131,7 +138,7 @@ private:
     IWorldEntityQuery* chunkStreaming = nullptr;
     IViewsPool* viewsPool = nullptr;
     IWorldOrigin* origin = nullptr;
-    int originShiftId = 0;
+    OriginShiftSubscription shiftSubscription;
     IEnemy* homingTarget = nullptr;
     Ref<Component> homingAlive;
     float elapsed = 0;
@@ -205,7 +212,7 @@ private:
     VipBonusService* vipBonus = nullptr;
     std::shared_ptr<const DronePadModuleDefinition> definition;
     IWorldOrigin* origin = nullptr;
-    int originShiftId = 0;
+    OriginShiftSubscription shiftSubscription;
     float orbitAngleDegrees = 0;
     Vec3 currentCenterOffset{0};
     float currentRadius = 0;

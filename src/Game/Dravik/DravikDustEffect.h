@@ -42,7 +42,7 @@ private:
     Ref<WorldPositionAnchor> anchor;
     const BiomeField* biomeField = nullptr;
     const MountainField* mountainField = nullptr;
-    IWorldOrigin* origin = nullptr;
+    Ref<IWorldOrigin> origin;  // gone with the session that owns it
     int originSubscription = -1;
     float timer = 0;
 };

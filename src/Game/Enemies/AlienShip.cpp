@@ -416,21 +416,18 @@ SceneObject* AlienShipDepartureFx::PlayAt(IAssetProvider* assetProvider, Vec3 po
 }
 
 void AlienShipDepartureFx::FollowOrigin(IWorldOrigin* worldOrigin) {
-    if (origin && originShiftId) origin->UnsubscribeOriginShifted(originShiftId);
+    shiftSubscription.Reset();
     origin = worldOrigin;
-    originShiftId = 0;
     if (!origin) return;
     Ref<Component> self = this;
-    originShiftId = origin->SubscribeOriginShifted([this, self](Vec3 delta) {
+    shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
         if (!self) return;
         start += delta;
         end += delta;
     });
 }
 
-AlienShipDepartureFx::~AlienShipDepartureFx() {
-    if (origin && originShiftId) origin->UnsubscribeOriginShifted(originShiftId);
-}
+AlienShipDepartureFx::~AlienShipDepartureFx() { shiftSubscription.Reset(); }
 
 void AlienShipDepartureFx::OnFrame() {
     elapsed += Time::Delta();

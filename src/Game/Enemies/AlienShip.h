@@ -14,6 +14,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Enemies/OriginShiftSubscription.h"
 #include "Game/WorldGen/ChunkCoord.h"
 
 class ChunkStreamingService;
@@ -168,5 +169,5 @@ protected:
 
 private:
     IWorldOrigin* origin = nullptr;
-    int originShiftId = 0;
+    OriginShiftSubscription shiftSubscription;
 };

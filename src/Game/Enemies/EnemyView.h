@@ -206,9 +206,6 @@ private:
     void ShowHp();
     void ReleaseHud();
     void StopSparks(bool immediately);
-    void FollowOriginShift(Vec3 delta);
-    void SubscribeOrigin();
-    void UnsubscribeOrigin();
     Routine DieAfterAnimation();
     Routine SinkAndDie();
 
@@ -252,10 +249,6 @@ private:
     bool secondaryAttacksFound = false;
     IEnemyRoamingBehavior* roamingBehavior = nullptr;
     bool roamingBehaviorFound = false;
-    // The sinking body's path, moved with origin shifts.
-    Vec3 sinkStart{0}, sinkEnd{0};
-    int originShiftId = 0;
-    IWorldOrigin* subscribedOrigin = nullptr;
     int life = 0;
 
     static inline std::vector<EnemyView*> activeBodies;

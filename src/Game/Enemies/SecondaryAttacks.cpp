@@ -30,10 +30,26 @@ bool OwnerEngaged(const Ref<EnemyView>& owner) {
 
 // --- Eye laser ---
 
+EyeLaserAttack::~EyeLaserAttack() { Unsubscribe(); }
+
+void EyeLaserAttack::Unsubscribe() {
+    shiftSubscription.Reset();
+    origin = nullptr;
+}
+
 void EyeLaserAttack::Init(EnemyView& body, float) {
     owner = &body;
     cooldownTimer = 0;
     flashTimer = 0;
+    Unsubscribe();
+    origin = body.WorldOrigin();
+    if (origin) {  // the flash is drawn in world space, so it moves with the world
+        Ref<Component> self = this;
+        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
+            if (self && flashLine && flashLine->Enabled())
+                flashLine->SetPositions(flashLine->start + delta, flashLine->end + delta);
+        });
+    }
     if (!flashLine) {
         auto& line = Object().AddComponent<LineRenderer>();
         line.width = flashStartWidth;  // the engine's lines keep one width along their length
@@ -130,10 +146,7 @@ void PlasmaCastAttack::Launch() {
 
 PlasmaProjectile::~PlasmaProjectile() { Unsubscribe(); }
 
-void PlasmaProjectile::Unsubscribe() {
-    if (origin && originShiftId) origin->UnsubscribeOriginShifted(originShiftId);
-    originShiftId = 0;
-}
+void PlasmaProjectile::Unsubscribe() { shiftSubscription.Reset(); }
 
 void PlasmaProjectile::Init(HeroHealth* health, IWorldOrigin* worldOrigin, Vec3 start, Vec3 target, float arc,
                             float seconds, float radius, float amount) {
@@ -150,7 +163,7 @@ void PlasmaProjectile::Init(HeroHealth* health, IWorldOrigin* worldOrigin, Vec3 
     origin = worldOrigin;
     if (origin) {
         Ref<Component> self = this;
-        originShiftId = origin->SubscribeOriginShifted([this, self](Vec3 delta) {
+        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
             if (!self) return;
             startPos += delta;
             targetPos += delta;

@@ -11,6 +11,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Enemies/OriginShiftSubscription.h"
 
 class LineRenderer;
 class HeroHealth;
@@ -41,11 +42,17 @@ public:
     float flashStartWidth = 0.5f;
     float flashEndWidth = 0.3f;
 
+    ~EyeLaserAttack() override;
+
 private:
+    void Unsubscribe();
+
     Ref<EnemyView> owner;
     float cooldownTimer = 0;
     float flashTimer = 0;
     Ref<LineRenderer> flashLine;
+    IWorldOrigin* origin = nullptr;
+    OriginShiftSubscription shiftSubscription;
 };
 
 class PlasmaCastAttack : public Component, public IEnemySecondaryAttack {
@@ -106,7 +113,7 @@ private:
     float arcHeight = 0, flightSeconds = 0.01f, hitRadius = 0, damage = 0;
     Ref<HeroHealth> dravikHealth;
     IWorldOrigin* origin = nullptr;
-    int originShiftId = 0;
+    OriginShiftSubscription shiftSubscription;
     float elapsed = 0;
     bool exploded = false;
     Vec3 previousPosition{0};

@@ -25,6 +25,7 @@ LooseResourceView& LooseResourceView::Create(IViewsPool& viewsPool, IResourceHos
     piece->size = static_cast<ResourceSize>(size);
     piece->amount = amount;
     piece->host = &host;
+    piece->viewsPool = &viewsPool;
     piece->dropFrom = from;
     piece->dropTo = to;
     piece->dropElapsed = 0;

@@ -43,7 +43,9 @@ public:
     GameResourceType resourceType = GameResourceType::Iron;
     ResourceSize size = ResourceSize::Size1;
     int amount = 0;
+    // The chunk that owns it; none once it left its unloaded chunk in flight, and then the pool takes it back.
     IResourceHost* host = nullptr;
+    IViewsPool* viewsPool = nullptr;
     bool isCollectible = false;
     bool isBeingCollected = false;
     Vec3 dropFrom{0, 0, 0};

@@ -10,6 +10,7 @@
 #include "GameCore/GameInventory.h"
 #include "GameCore/PlayContracts.h"
 #include "GameCore/WorldEntityQuery.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 REGISTER_COMPONENT(ResourcePickupCollector);
 
@@ -61,6 +62,9 @@ void ResourcePickupCollector::OnFrame() {
         LooseResourceView* piece = collectingResources[i];
         if (!piece->TickCollect(p, dt)) continue;
         collectingResources.erase(collectingResources.begin() + static_cast<std::ptrdiff_t>(i));
-        if (piece->host) piece->host->CollectLooseResource(*piece);
+        if (piece->host)
+            piece->host->CollectLooseResource(*piece);
+        else if (piece->viewsPool)  // its chunk was unloaded during the flight
+            piece->viewsPool->Release(piece->TemplateId(), &piece->Object());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Dravik/GameAssetPaths.h"
@@ -46,17 +47,24 @@ ResourcePointView& ResourcePointView::Create(IViewsPool& viewsPool, IResourceHos
     view->progress = 0;
     view->progressBar.Reset();
     view->sparksFx.Reset();
+    // The bar is optional: a point without one is still harvested.
+    SceneObject* barObject = nullptr;
     if (hudContainer) {
-        if (SceneObject* barObject = viewsPool.Take(GameAssetPaths::HarvestProgressBar)) {
-            barObject->SetParent(hudContainer, false);
-            if (auto* bar = barObject->GetComponent<HarvestProgressBarView>()) {
-                bar->SetTarget(&host.HostTransform(), {data.localPosition.x, ProgressBarHeight, data.localPosition.y});
-                bar->SetProgress(0);
-                bar->SetVisible(false);
-                view->progressBar = bar;
-            } else {
-                viewsPool.Release(GameAssetPaths::HarvestProgressBar, barObject);
-            }
+        try {
+            barObject = viewsPool.Take(GameAssetPaths::HarvestProgressBar);
+        } catch (const std::exception& error) {
+            Log::Error("ResourcePointView: no progress bar: {}", error.what());
+        }
+    }
+    if (barObject) {
+        barObject->SetParent(hudContainer, false);
+        if (auto* bar = barObject->GetComponent<HarvestProgressBarView>()) {
+            bar->SetTarget(&host.HostTransform(), {data.localPosition.x, ProgressBarHeight, data.localPosition.y});
+            bar->SetProgress(0);
+            bar->SetVisible(false);
+            view->progressBar = bar;
+        } else {
+            viewsPool.Release(GameAssetPaths::HarvestProgressBar, barObject);
         }
     }
     return *view;
@@ -84,7 +92,12 @@ void ResourcePointView::SetHighlight(bool on) {
     }
     if (sparksFx || !viewsPool || !host) return;
     sparksTemplate = GameAssetPaths::SparksFxForResourceSize(size);
-    SceneObject* fx = viewsPool->Take(sparksTemplate);
+    SceneObject* fx = nullptr;
+    try {
+        fx = viewsPool->Take(sparksTemplate);
+    } catch (const std::exception& error) {
+        Log::Error("ResourcePointView: no sparks: {}", error.what());
+    }
     if (!fx) return;
     fx->SetParent(&host->HostTransform(), false);
     fx->SetLocalPosition(Object().LocalPosition());

@@ -137,7 +137,7 @@ bool WorldMapService::IsWallPassageOpened(const WallPassageInfo& passage) const 
 }
 
 void WorldMapService::SetChunkStreaming(ChunkStreamingService* service) {
-    if (ChunkStreamingService* previous = chunkStreaming)
+    if (ChunkStreamingService* previous = chunkStreaming.Get())
         previous->ChunkUnloaded.Unsubscribe(this, &WorldMapService::InvalidateChunkCache);
     chunkStreaming = service;
     if (service) service->ChunkUnloaded.Subscribe(this, &WorldMapService::InvalidateChunkCache);
@@ -211,8 +211,8 @@ std::vector<WorldMapService::SpotMarker> WorldMapService::GetActiveSpots(const s
                 if (!scannedChunks.insert(coord).second) continue;
                 const ChunkData* data = nullptr;
                 const ChunkMutableState* state = nullptr;
-                if (ChunkView* view = chunkStreaming ? chunkStreaming->TryGetLoadedChunk(coord) : nullptr;
-                    view && view->data) {
+                ChunkStreamingService* streaming = chunkStreaming.Get();
+                if (ChunkView* view = streaming ? streaming->TryGetLoadedChunk(coord) : nullptr; view && view->data) {
                     data = &*view->data;
                     state = &view->mutableState;
                 } else if (auto cached = diskChunkCache.find(coord); cached != diskChunkCache.end()) {
@@ -246,9 +246,10 @@ std::vector<WorldMapService::EnemyMarker> WorldMapService::GetActiveEnemyMarkers
 std::vector<WorldMapService::EnemyMarker> WorldMapService::GetActiveEnemyMarkers(
     const std::vector<RadarSource>& radars) {
     std::vector<EnemyMarker> result;
-    if (!chunkStreaming || radars.empty() || !setup.config || !worldOrigin) return result;
+    ChunkStreamingService* streaming = chunkStreaming.Get();
+    if (!streaming || radars.empty() || !setup.config || !worldOrigin) return result;
     float worldSize = static_cast<float>(setup.config->WorldSize());
-    for (IEnemy* enemy : chunkStreaming->GetActiveEnemies()) {
+    for (IEnemy* enemy : streaming->GetActiveEnemies()) {
         if (!enemy) continue;
         auto kind = MapEnemyKind::Of(enemy->Definition());
         if (kind == MapEnemyKind::Kind::None) continue;

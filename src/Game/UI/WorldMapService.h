@@ -141,7 +141,7 @@ private:
     std::vector<const PlacedZone*> markerZones;
     const WallPassageProgressionService* wallPassageProgression = nullptr;
     const ConstructionSiteService* constructionSites = nullptr;
-    ChunkStreamingService* chunkStreaming = nullptr;
+    Ref<ChunkStreamingService> chunkStreaming;  // may go before the service does
     const IWorldOrigin* worldOrigin = nullptr;
     std::map<ChunkCoord, CachedChunk> diskChunkCache;
     std::unique_ptr<Texture> worldTexture;

@@ -1,7 +1,12 @@
 #include "Game/WorldGen/WorldDetailPlacer.h"
 
-#include <cmath>
+#include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <stdexcept>
+
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Log.h"
 #include "Game/WorldGen/BiomeField.h"
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/MountainField.h"
@@ -18,6 +23,68 @@ const BiomeDetailSettings* WorldDetailCatalog::Find(BiomeType biome) const {
     for (const auto& entry : *biomes)
         if (entry && entry->biome == biome) return &*entry;
     return nullptr;
+}
+
+std::optional<WorldDetailCatalog> WorldDetailCatalog::Load(std::string_view address) {
+    auto text = AssetPaths::ReadText(address);
+    if (!text) return std::nullopt;
+    using Json = nlohmann::ordered_json;
+    auto fail = [&](const std::string& key, const std::string& why) {
+        throw std::runtime_error(std::string(address) + ": " + key + ": " + why);
+    };
+    try {
+        Json json = Json::parse(*text);
+        WorldDetailCatalog catalog;
+        if (!json.contains("biomes")) return catalog;
+        if (!json["biomes"].is_array()) fail("biomes", "must be a list");
+        catalog.biomes.emplace();
+        for (size_t i = 0; i < json["biomes"].size(); ++i) {
+            const Json& entry = json["biomes"][i];
+            std::string at = "biomes[" + std::to_string(i) + "]";
+            if (entry.is_null()) {
+                catalog.biomes->push_back(std::nullopt);
+                continue;
+            }
+            BiomeDetailSettings settings;
+            std::string biome = entry.value("biome", std::string("Earth"));
+            if (biome == "Earth")
+                settings.biome = BiomeType::Earth;
+            else if (biome == "Desert")
+                settings.biome = BiomeType::Desert;
+            else if (biome == "Snow")
+                settings.biome = BiomeType::Snow;
+            else if (biome == "Lava")
+                settings.biome = BiomeType::Lava;
+            else
+                fail(at + ".biome", "no biome named \"" + biome + "\"");
+            const Json variants = entry.value("variants", Json::array());
+            if (!variants.is_array()) fail(at + ".variants", "must be a list");
+            for (size_t j = 0; j < variants.size(); ++j) {
+                const Json& v = variants[j];
+                std::string key = at + ".variants[" + std::to_string(j) + "]";
+                if (!v.is_object()) fail(key, "must be an object");
+                WorldDetailVariant variant;
+                variant.storyKind = v.value("storyKind", std::string());
+                if (v.contains("template")) {
+                    const Json& t = v["template"];
+                    if (t.is_string())
+                        variant.templateAddress = t.get<std::string>();
+                    else if (t.is_object() && t.contains("address") && t["address"].is_string())
+                        variant.templateAddress = t["address"].get<std::string>();
+                    else
+                        fail(key + ".template", "must be an address");
+                }
+                variant.count = v.value("count", variant.count);
+                variant.footprintRadius = v.value("footprintRadius", variant.footprintRadius);
+                settings.variants.push_back(std::move(variant));
+            }
+            catalog.biomes->push_back(std::move(settings));
+        }
+        return catalog;
+    } catch (const std::exception& error) {
+        Log::Error("WorldDetailCatalog: {}", error.what());
+        return std::nullopt;
+    }
 }
 
 namespace WorldDetailPlacer {

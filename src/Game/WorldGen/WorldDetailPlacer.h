@@ -46,6 +46,13 @@ struct WorldDetailCatalog {
     std::optional<std::vector<std::optional<BiomeDetailSettings>>> biomes;
 
     const BiomeDetailSettings* Find(BiomeType biome) const;
+
+    // Reads a catalog settings asset:
+    //     {"biomes": [{"biome": "Earth", "variants": [{"template": "Game/Prefabs/Details/Boulder", "count": 40,
+    //                                                  "footprintRadius": 0, "storyKind": ""}]}]}
+    // "template" is an address or {"address": ...}. None, with an error naming the key, for a broken asset; none
+    // without one when the asset does not exist.
+    static std::optional<WorldDetailCatalog> Load(std::string_view address);
 };
 
 struct PlacedDetail {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
 
 struct WorldConfig;
 class IWorldOrigin;
@@ -26,7 +27,8 @@ public:
     virtual void ForgetOrigin(const IWorldOrigin&) {}
 };
 
-class IWorldOrigin {
+// Tracked, so that what follows the shifts can tell when the session that owned the origin has gone.
+class IWorldOrigin : public Tracked {
 public:
     virtual ~IWorldOrigin() = default;
     virtual Vec3 LogicalToScene(Vec3 logical) const = 0;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/Debug/DebugSaveService.h"
 #include "App/Debug/DebugTabsPanel.h"
 #include "App/Debug/MapGenTestHarness.h"
 #include "App/Debug/TakeScreenshotScript.h"
@@ -17,6 +19,7 @@
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/Zip.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/InputField.h"
@@ -105,8 +108,8 @@ TEST(ScreenshotKey, EachReleaseOfTheKeyWritesTheNextNumberedPicture) {
     ScriptDriver driver{DriveHooks{}, out};
     std::istringstream script("wait 0.1\nkey F2\nwait 0.1\nkey F2\nkey F2\nwait 0.1\n");
     EXPECT_TRUE(driver.Run(script));
-    Engine::Shutdown();
     EXPECT_EQ(key.counter, 3);
+    Engine::Shutdown();
     for (const char* name : {"screenshot0.png", "screenshot1.png", "screenshot2.png"})
         EXPECT_TRUE(Storage::IsFile(folder / name)) << name;
     EXPECT_FALSE(Storage::IsFile(folder / "screenshot3.png"));
@@ -175,4 +178,52 @@ TEST(MapTestScreen, ShowsThePaintedMapAndItsLegend) {
     Color middle = image->At(image->width / 2, image->height / 4);
     EXPECT_GT(middle.g, 0.2f);
     if (const char* keep = std::getenv("DRAVIK_KEEP_SHOTS")) std::filesystem::copy_file(folder / "map.png", keep);
+}
+
+TEST(DebugSaves, VersionsAreReadFromManifestThenIndexThenChunksAndStampedEverywhere) {
+    TempFolder extract;
+    Storage::CreateFolders(extract / "chunks");
+    ASSERT_TRUE(Storage::WriteText(extract / "manifest.json", R"({"version": "", "appVersion": ""})"));
+    ASSERT_TRUE(Storage::WriteText(extract / "chunks/3_4.json", R"({"appVersion": "0.9.7", "spots": []})"));
+    EXPECT_EQ(DebugSaveService::ResolveSaveVersion(std::nullopt, extract.path), "0.9.7");
+    ASSERT_TRUE(Storage::WriteText(extract / "chunks_index.json", R"({"appVersion": "0.9.8"})"));
+    CloudSaveManifest manifest;
+    EXPECT_EQ(DebugSaveService::ResolveSaveVersion(manifest, extract.path), "0.9.8");
+    manifest.version = "0.9.9";
+    EXPECT_EQ(DebugSaveService::ResolveSaveVersion(manifest, extract.path), "0.9.9");
+
+    DebugSaveService::StampChunkAppVersions(extract.path, "1.0.0");
+    for (const char* file : {"manifest.json", "chunks_index.json", "chunks/3_4.json"})
+        EXPECT_EQ(DebugSaveService::ReadAppVersionFromJsonFile(extract / file), "1.0.0") << file;
+    auto stamped = nlohmann::json::parse(*Storage::ReadText(extract / "manifest.json"));
+    EXPECT_EQ(stamped["version"], "1.0.0");
+    EXPECT_EQ(nlohmann::json::parse(*Storage::ReadText(extract / "chunks/3_4.json"))["spots"].size(), 0u);
+
+    DebugSaveService::StripWorldFromExtract(extract.path);
+    EXPECT_FALSE(Storage::Exists(extract / "chunks"));
+    EXPECT_FALSE(Storage::Exists(extract / "chunks_index.json"));
+    EXPECT_TRUE(Storage::IsFile(extract / "manifest.json"));
+}
+
+TEST(DebugSaves, SlotLabelsAndPathsKeepToNineSlots) {
+    TempFolder data;
+    CloudSavePaths::SetDataFolder(data.path);
+    EXPECT_EQ(DebugSaveService::SlotPath(0), DebugSaveService::SlotPath(1));
+    EXPECT_EQ(DebugSaveService::SlotPath(12).filename(), "slot_9.zip");
+    EXPECT_EQ(DebugSaveService::FormatSlotLabel(2), "2: empty");
+    Storage::CreateFolders(DebugSaveService::SlotsFolder());
+    std::vector<ZipEntry> noManifest{{"profile.json", {'{', '}'}}};
+    ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(2), noManifest));
+    EXPECT_EQ(DebugSaveService::FormatSlotLabel(2), "2: (no manifest)");
+    std::string manifest = R"({"version": "0.9.7", "appVersion": "", "createdUtc": ""})";
+    std::vector<ZipEntry> old{{"manifest.json", Bytes(manifest.begin(), manifest.end())}};
+    ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(3), old));
+    EXPECT_EQ(DebugSaveService::FormatSlotLabel(3), "3: v0.9.7 ? MISMATCH");
+
+    std::string displayPath, error;
+    EXPECT_FALSE(DebugSaveService::TryWriteToPublicDownloads({}, "a.zip", displayPath, error));
+    EXPECT_EQ(error, "Empty data");
+    EXPECT_FALSE(DebugSaveService::TryWriteToPublicDownloads({1}, "a.zip", displayPath, error));
+    EXPECT_EQ(error, DebugSaveService::NoPublicDownloads);
+    CloudSavePaths::SetDataFolder({});
 }

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/UnlocksFeature.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Scene/Time.h"
 #include "ShellFixture.h"
+#include "Vantle/Core/Events/SimpleEvent.h"
 
 namespace {
 
@@ -12,6 +15,8 @@ class GameFeatureSaves : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        inventory = &registry->AddFeature<GameInventoryFeature>(false);
+        unlocks = &registry->AddFeature<UnlocksFeature>(false);
         game = &registry->AddFeature<GameFeature>(false);
         registry->InitializeFeatures();
     }
@@ -24,6 +29,8 @@ protected:
         }
     }
 
+    GameInventoryFeature* inventory = nullptr;
+    UnlocksFeature* unlocks = nullptr;
     GameFeature* game = nullptr;
 };
 
@@ -86,4 +93,14 @@ TEST_F(GameFeatureSaves, DeletingTheWorldWithoutASessionWritesNothingAndLeavesSa
     game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
     Run(1);
     EXPECT_TRUE(game->HasPendingSave());
+}
+
+TEST_F(GameFeatureSaves, OpeningTheBasesTopsFoodAndWaterUpToSevenHundredAndLeavesLargerAmounts) {
+    inventory->Inventory()->Add("Food", 900);
+    inventory->Inventory()->Add("Water", 100);
+    unlocks->Events()->Raise(SimpleEvent<std::string>(UnlocksEventType::FeatureUnlocked, std::string("Market")));
+    EXPECT_EQ(inventory->Inventory()->GetAmount("Water"), 100) << "another feature grants nothing";
+    unlocks->Events()->Raise(SimpleEvent<std::string>(UnlocksEventType::FeatureUnlocked, std::string("Bases")));
+    EXPECT_EQ(inventory->Inventory()->GetAmount("Food"), 900);
+    EXPECT_EQ(inventory->Inventory()->GetAmount("Water"), 700);
 }

@@ -52,6 +52,9 @@ TEST_F(MetaCurrencies, TheWalletRefusesNonPositiveAmountsAndSpendsAllOrNothing) 
     EXPECT_EQ(wallet.GetAmount("Bits"), 20);
     EXPECT_EQ(changes, 4);
     EXPECT_TRUE(wallet.CanAfford({}));
+    EXPECT_FALSE(wallet.TrySpend({{"Bits", 15}, {"Bits", 15}}));  // 30 in all: more than the 20 held
+    EXPECT_FALSE(wallet.TrySpend({{"Bits", -100}}));              // a negative price would pay the player
+    EXPECT_EQ(wallet.GetAmount("Bits"), 20);
 
     wallet.Add("Bits", std::numeric_limits<int32_t>::max());  // saturates
     EXPECT_EQ(wallet.GetAmount("Bits"), std::numeric_limits<int32_t>::max());

@@ -93,6 +93,14 @@ TEST_F(ShellPieces, TheInventoryIsReplacedAtLoadDropsEmptyItemsAndSavesWhatItHol
     // A profile without the section starts empty.
     feature.LoadData(UserProgressData{});
     EXPECT_TRUE(feature.Inventory()->Items().Empty());
+
+    // Disposed, it forgets the inventory; the object itself lives until the component is freed, since the
+    // session's views still let go of it while the same batch is destroyed.
+    IGameInventory* held = feature.Inventory();
+    held->Add("Iron", 1);
+    feature.Dispose();
+    EXPECT_EQ(feature.Inventory(), nullptr);
+    EXPECT_EQ(held->GetAmount("Iron"), 1);
 }
 
 namespace {

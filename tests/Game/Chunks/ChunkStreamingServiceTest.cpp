@@ -114,15 +114,15 @@ struct OnceFailingPool : IViewsPool {
     bool failed = false;
 };
 
-TEST_F(Streaming, AChunkWhoseContentCannotBeBuiltLoadsEmptyAndStreamingGoesOn) {
-    ExpectLoggedError("could not be built");
+TEST_F(Streaming, AnObjectWhoseTemplateCannotBeHadIsLeftOutAndStreamingGoesOn) {
+    ExpectLoggedError("leaves out");
     OnceFailingPool pool;
     auto& service = Start(&pool);
     Frames(10);
     EXPECT_TRUE(pool.failed);
     EXPECT_TRUE(service.IsFocusAreaLoaded());
     EXPECT_EQ(service.loadedChunkCount(), 9);
-    // The chunk that failed is there once, without a half-built twin.
+    // Every chunk is there once.
     int chunkObjects = 0;
     for (int i = 0; i < service.Object().ChildCount(); ++i)
         chunkObjects += service.Object().Child(i)->GetComponent<ChunkView>() != nullptr;

@@ -481,6 +481,8 @@ TEST_F(Chunks, UnloadingReturnsEverythingToThePoolButAPieceInFlightFinishesItsFl
     EXPECT_EQ(pool.Released(ResourceCatalog::PointTemplatePath(GameResourceType::Iron, 2)), 2);
     EXPECT_EQ(pool.Released(pieces[1]->TemplateId()), 6);
     EXPECT_EQ(pieces[0]->Object().Parent(), nullptr);
+    EXPECT_EQ(pieces[0]->host, nullptr);
+    EXPECT_EQ(pieces[0]->viewsPool, &pool);
     EXPECT_EQ(pieces[0]->Object().Position(), world);
     SceneObject::Destroy(&chunk.Object());
     Frames();

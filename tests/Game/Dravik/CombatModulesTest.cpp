@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Assets/AssetFixture.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/PlayContracts.h"
 #include "Game/Dravik/CombatModules.h"
@@ -8,6 +9,7 @@
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Progression/ProgressionServices.h"
+#include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "GameCore/DialogueMode.h"
 #include "GameCore/WorldEntityQuery.h"
@@ -133,6 +135,18 @@ TEST_F(Combat, TheLaserKillsAtOnceWithItsKillBonusAndShowsItsBeamBriefly) {
     EXPECT_FALSE(laser.BeamVisible());
 }
 
+TEST_F(Combat, AShownBeamMovesWithAnOriginShift) {
+    Enemy({0, 0, 4});
+    auto& laser = Install<LaserTurretModule>(Laser(15, 2, 8, 1));
+    Frames(1);
+    auto* beam = laser.Object().GetComponent<LineRenderer>();
+    ASSERT_TRUE(beam && beam->Enabled());
+    Vec3 end = beam->end;
+    ASSERT_TRUE(origin.handler);
+    origin.handler({-70, 0, 0});
+    EXPECT_EQ(beam->end, end + Vec3(-70, 0, 0));
+}
+
 TEST_F(Combat, TheLaserWaitsOutItsCooldownAndHoldsFireInDialogue) {
     EnemyView& golem = Enemy({0, 0, 4});
     Install<LaserTurretModule>(Laser(15, 2, 8, 1));
@@ -184,8 +198,9 @@ TEST_F(Combat, AMissileFollowsAFlyingTargetAndAnOriginShift) {
     Vec3 before = missile.Object().Position();
     Frames(1);
     EXPECT_LT(glm::length(missile.Object().Position() - before), 5);  // no jump back by 70 m
+    Ref<MissileProjectile> alive = &missile;                          // the missile's object goes once it has exploded
     Frames(20);
-    EXPECT_TRUE(missile.IsDestroyed() || missile.Exploded());
+    EXPECT_TRUE(!alive || alive->IsDestroyed() || alive->Exploded());
     EXPECT_FLOAT_EQ(flyer.CurrentHp(), 75);
 }
 
@@ -208,4 +223,14 @@ TEST_F(Combat, ThePadLaunchesAtLeastOneDroneThatShootsAndIsReleasedWithThePad) {
     pad.OnRemoved();
     Frames(1);
     EXPECT_TRUE(pad.SpawnedDrones().empty());
+}
+
+TEST_F(Combat, AMissileThatOutlivesTheSessionsOriginLeavesItAlone) {
+    WorldConfig config;
+    auto sessionOrigin = std::make_unique<WorldOriginService>(config, Vec2{100, 100});
+    auto& missile = SceneObject::Create("Missile")->AddComponent<MissileProjectile>();
+    missile.Init({0, 0, 0}, {5, 0, 0}, 1, 1, 1, 10, &world, nullptr, sessionOrigin.get(), nullptr);
+    sessionOrigin.reset();  // the session ended with the missile still in flight
+    Frames(40);             // it lands, explodes and is destroyed without touching the gone origin
+    SUCCEED();
 }

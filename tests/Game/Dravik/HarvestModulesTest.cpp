@@ -359,7 +359,11 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     Frames(30);                                     // 50 power on 100 health: half way in a second
     EXPECT_TRUE(passage->IsHighlighted());
     EXPECT_NEAR(passage->CurrentProgress(), 0.5f, 0.02f);
-    Frames(40);
+    // The query lists what the chunk lists, as streaming does each frame: an opened passage leaves it.
+    for (int i = 0; i < 40; ++i) {
+        world.passages = chunk.wallPassageViews();
+        Frames(1);
+    }
     EXPECT_TRUE(passages.IsOpened(5));
     EXPECT_TRUE(chunk.wallPassageViews().empty());
     Frames(2);

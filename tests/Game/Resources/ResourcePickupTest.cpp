@@ -24,9 +24,10 @@ struct NamingPool : IViewsPool {
         taken.push_back(address);
         return SceneObject::Create(address);
     }
-    void Release(const std::string&, SceneObject*) override {}
+    void Release(const std::string& address, SceneObject*) override { released.push_back(address); }
     void Dispose() override {}
     std::vector<std::string> taken;
+    std::vector<std::string> released;
 };
 
 // A chunk (placed at (100, 0, 0) by the fixture) that keeps progress per point and records what comes back to it.
@@ -158,6 +159,19 @@ TEST_F(Pickup, CreditsAtTheStartOfTheFlightAndHandsThePieceBackToItsChunkOnArriv
     EXPECT_TRUE(collector->CollectingResources().empty());
     EXPECT_NEAR(glm::distance(piece.Object().Position(), Vec3(110, 0, 5)), 0, 1e-4f);
     EXPECT_EQ(inventory.GetAmount("Iron"), 4);  // credited once
+}
+
+TEST_F(Pickup, APieceWhoseChunkWasUnloadedInFlightGoesBackToThePoolOnArrival) {
+    auto& piece = Lying({1, 0, 0}, 4);
+    Frames();
+    ASSERT_TRUE(piece.isBeingCollected);
+    piece.RebaseCollectFromBeforeDetach();
+    piece.Object().SetParent(nullptr, true);
+    piece.host = nullptr;  // as the unloading chunk leaves it
+    Frames(20);
+    EXPECT_TRUE(host.collected.empty());
+    EXPECT_EQ(pool.released, std::vector<std::string>{piece.TemplateId()});
+    EXPECT_EQ(inventory.GetAmount("Iron"), 4);
 }
 
 TEST_F(Pickup, PiecesThatNoLongerFitThisFrameStayOnTheGround) {

@@ -5,11 +5,18 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/ResourceSpotHud.h"
+#include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Dravik/GameAssetPaths.h"
+#include "Game/Movement/StaticObstacle.h"
 #include "Game/Resources/HarvestProgressBarView.h"
 #include "Game/Resources/LooseResourceView.h"
 #include "Game/Resources/ResourcePointView.h"
+#include "Game/WorldGen/TileTerrainBuilder.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldDetailPlacer.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
@@ -76,4 +83,64 @@ TEST_F(ShippedTemplates, TheProgressBarSpotHudAndSparksCarryTheirParts) {
         ASSERT_TRUE(fx) << sparks;
         EXPECT_TRUE(fx->GetComponentInChildren<ParticleEmitter>()) << sparks;
     }
+}
+
+TEST_F(ShippedTemplates, EveryBiomeHasDetailsWhoseTemplatesLoadWithAFootprint) {
+    auto catalog = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    ASSERT_TRUE(catalog && catalog->biomes);
+    for (BiomeType biome : {BiomeType::Earth, BiomeType::Desert, BiomeType::Snow, BiomeType::Lava}) {
+        const BiomeDetailSettings* settings = catalog->Find(biome);
+        ASSERT_TRUE(settings && !settings->variants.empty()) << static_cast<int>(biome);
+        for (const auto& variant : settings->variants) {
+            auto detail = DetailTemplates::Load(variant.templateAddress);
+            ASSERT_TRUE(detail) << variant.templateAddress;
+            EXPECT_EQ(detail->address, variant.templateAddress);
+            EXPECT_GT(variant.ResolveFootprintRadius(detail.get()), 0) << variant.templateAddress;
+        }
+    }
+}
+
+TEST_F(ShippedTemplates, AChunkPlacesItsDetailsTurnedWithTheirFootprints) {
+    auto detail = DetailTemplates::Load("Game/Prefabs/Details/Boulder");
+    ASSERT_TRUE(detail);
+    WorldConfig config;
+    ChunkView::Inputs inputs;
+    inputs.config = &config;
+    ChunkData data({0, 0}, {}, {},
+                   {DetailSpawnData{{10, 20}, 90, detail, 2}, DetailSpawnData{{30, 30}, 0, nullptr, 1}});
+    auto& chunk = ChunkView::Create(nullptr, inputs, std::move(data), {});
+    Frames();  // the footprint probe of the loader is gone
+    auto obstacles = chunk.Object().GetComponentsInChildren<StaticObstacle>();
+    ASSERT_EQ(obstacles.size(), 1u);
+    EXPECT_FLOAT_EQ(obstacles[0]->rotationDegrees, 90);
+    EXPECT_EQ(obstacles[0]->Object().LocalPosition(), Vec3(10, 0, 20));
+}
+
+TEST_F(ShippedTemplates, OuterNorthPassagesAreSnowAndSideFacesTurnWithTheirRectangle) {
+    WorldConfig config;
+    config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
+    ASSERT_TRUE(config.visual);
+    ChunkView::Inputs inputs;
+    inputs.config = &config;
+    std::vector<WallPassageSpawnData> passages{{1, WallRing::Outer, WallFace::North, {20, 20}, 1, 10},
+                                               {2, WallRing::Outer, WallFace::East, {60, 20}, 1, 10},
+                                               {3, WallRing::Inner, WallFace::South, {100, 20}, 1, 10}};
+    auto& chunk = ChunkView::Create(nullptr, inputs, ChunkData({0, 0}, {}, passages), {});
+    ASSERT_EQ(chunk.wallPassageViews().size(), 3u);
+    auto snow = AddressedTemplateLoader::Load(config.visual->wallPassageSnowTemplate);
+    auto rock = AddressedTemplateLoader::Load(config.visual->wallPassageRockTemplate);
+    ASSERT_TRUE(snow && rock);
+    auto* north = chunk.wallPassageViews()[0];
+    auto* east = chunk.wallPassageViews()[1];
+    auto* inner = chunk.wallPassageViews()[2];
+    // Each keeps its visual's blocking rectangle; the east face is the rock turned by 90 degrees.
+    EXPECT_EQ(north->Object().Find("FallbackBox"), nullptr);
+    // The visual's own rectangle spans the gap, not a token square.
+    Vec2 rockHalf = inner->RectHalfExtents();
+    EXPECT_GT(rockHalf.x, 8);
+    EXPECT_GT(north->RectHalfExtents().x, 8);
+    EXPECT_EQ(east->RectHalfExtents(), Vec2(rockHalf.y, rockHalf.x));
+    EXPECT_FLOAT_EQ(east->Object().GetComponentInChildren<StaticObstacle>()->rotationDegrees,
+                    inner->Object().GetComponentInChildren<StaticObstacle>()->rotationDegrees + 90);
+    EXPECT_FALSE(north->Object().GetComponentsInChildren<MeshRenderer>().empty());
 }

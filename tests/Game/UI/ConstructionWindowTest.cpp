@@ -94,7 +94,9 @@ TEST_F(ConstructionWindowTest, DepositsRedrawThroughTheSiteAndPayingTheLastStage
 
 TEST_F(ConstructionWindowTest, AWindowOnACompletedSiteClosesAtOnce) {
     Site(3);
-    Open();
+    window = ConstructionWindow::Create(WindowTemplate("ConstructionWindow"), site, &inventory, pool.get());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->IsDisposed());
     Ref<SceneObject> self = &window->Object();
     Frames(1);
     EXPECT_FALSE(self.Alive());

@@ -23,6 +23,7 @@
 #include "GameCore/GameInventory.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
+#include "ShippedUiTemplates.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -79,8 +80,7 @@ protected:
         EXPECT_TRUE(hud);
         return *hud;
     }
-    static std::optional<UiTemplateConfig> LoadRegistry() { return Settings::Load<UiTemplateConfig>(RegistryPath); }
-    static constexpr const char* RegistryPath = "Game/UiTemplateConfig";
+    static std::optional<UiTemplateConfig> LoadRegistry() { return LoadUiTemplates(); }
     void Init(GameUIView& hud, VipBonusService* vip = nullptr) {
         hud.Init({&inventory, loadout.get(), &registry, &chassis, pool.get(), nullptr, nullptr, nullptr, vip});
     }

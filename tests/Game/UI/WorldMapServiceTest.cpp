@@ -3,6 +3,8 @@
 #include <set>
 
 #include "../../Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/UI/WorldMapService.h"
 #include "Game/WorldGen/ChunkGenerator.h"
@@ -202,4 +204,15 @@ TEST_F(MapService, TheDotIsOpaqueWithinFifteenPixelsOfItsCentreAndClearFromSixte
                 EXPECT_EQ(alpha, 0);
             }
         }
+}
+
+TEST_F(MapService, AStreamingServiceThatGoesFirstLeavesTheMapServiceSafeToQueryAndDispose) {
+    WorldMapService service(Setup());
+    SceneObject* streamingObject = SceneObject::Create("ChunkStreaming");
+    service.SetChunkStreaming(&streamingObject->AddComponent<ChunkStreamingService>());
+    SceneObject::Destroy(streamingObject);
+    Frames(1);
+    EXPECT_FALSE(service.GetActiveSpots(Vec2{10, 10}, 50).empty());  // read from generated chunks instead
+    EXPECT_TRUE(service.GetActiveEnemyMarkers(Vec2{10, 10}, 50).empty());
+    service.Dispose();
 }

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "../Rewards/EconomyFixture.h"
+#include "LogGuard.h"
+
+namespace {
+
+constexpr int64_t Day = 86400LL * Clock::TicksPerSecond;
+
+class BattlePass : public EconomyTest {
+protected:
+    // A saved section of an earlier season with points and claims.
+    UserProgressData EarlierSeason(int points, bool premium, std::vector<int32_t> claimedFree) {
+        auto section = std::make_shared<BattlePassProgressData>();
+        section->type = "BattlePass";
+        section->seasonIndex = battlePass->ActiveSeasonIndex() - 1;
+        section->points = points;
+        section->premiumUnlocked = premium;
+        section->claimedFreeTiers = std::move(claimedFree);
+        UserProgressData data;
+        data.SetFeatureProgressData("BattlePass", section);
+        return data;
+    }
+};
+
+}  // namespace
+
+TEST_F(BattlePass, TheSeasonIsCountedInWholeDaysFromTheEpoch) {
+    const BattlePassConfig& config = staticData->staticAppData()->battlePassConfig;
+    // 2026-03-10 is 64 days after the epoch of 2026-01-05: season 2 of 28-day seasons.
+    EXPECT_EQ(battlePass->ActiveSeasonIndex(), 2);
+    EXPECT_EQ(battlePass->ComputeSeasonStartUtc(2), config.epochUtc + 56 * Day);
+    EXPECT_EQ(BattlePassFeature::Mod(-1, 3), 2);
+    EXPECT_EQ(battlePass->ResolveRewardSet(3), &config.rewardSetPool[1]);
+}
+
+TEST_F(BattlePass, KillsFillTheTiersAndBothTracksAreClaimedOnce) {
+    ready = false;
+    ISeasonPointsSink* sink = battlePass->PointsSink();
+    EXPECT_EQ(battlePass->GetTierState(0, BattlePassTrack::Free), BattlePassTierState::Claimable);  // threshold 0
+    for (int i = 0; i < 10; ++i) sink->AddPoints(5, SeasonPointReason::KillEnemy);
+    EXPECT_EQ(battlePass->Points(), 50);
+    EXPECT_EQ(battlePass->GetCompletedStepCount(), 2);
+    EXPECT_EQ(battlePass->GetCurrentStageNumber(), 3);
+    EXPECT_FLOAT_EQ(battlePass->GetProgressFraction(), 2.0f / 20);
+
+    EXPECT_FALSE(battlePass->ClaimTier(1, BattlePassTrack::Premium));
+    EXPECT_TRUE(battlePass->ClaimTier(1, BattlePassTrack::Free));
+    EXPECT_FALSE(battlePass->ClaimTier(1, BattlePassTrack::Free));
+    battlePass->UnlockPremiumForActiveSeason();
+    EXPECT_EQ(battlePass->GetUnclaimedTierCount(), 2);
+    EXPECT_TRUE(battlePass->ClaimTier(1, BattlePassTrack::Premium));
+    EXPECT_EQ(battlePass->GetTierState(1, BattlePassTrack::Premium), BattlePassTierState::Claimed);
+    EXPECT_EQ(rewards->pendingRewards().size(), 2u);
+    // The premium reward and its Bits come as one reward.
+    EXPECT_EQ(rewards->pendingRewards()[1].reward()->items.size(), 2u);
+}
+
+TEST_F(BattlePass, TheVipBonusIsAddedToEveryReport) {
+    vip->DebugSetLevel(4);  // 10 percent
+    battlePass->AddPoints(5, SeasonPointReason::KillEnemy);
+    battlePass->AddPoints(50, SeasonPointReason::KillBigEnemy);
+    battlePass->AddPoints(0, SeasonPointReason::KillBoss);
+    EXPECT_EQ(battlePass->Points(), 60);
+}
+
+TEST_F(BattlePass, ANewSeasonPaysWhatWasUnclaimedAndStartsAgain) {
+    ready = false;
+    Load(EarlierSeason(150, true, {0}));
+    // Tiers 0..2 reached: free 1 and 2 unclaimed, premium 0..2 unclaimed.
+    EXPECT_EQ(rewards->pendingRewards().size(), 5u);
+    EXPECT_EQ(battlePass->Points(), 0);
+    EXPECT_FALSE(battlePass->PremiumUnlocked());
+    EXPECT_EQ(battlePass->Progress()->seasonIndex, battlePass->ActiveSeasonIndex());
+    EXPECT_TRUE(battlePass->Progress()->claimedFreeTiers.empty());
+}
+
+TEST_F(BattlePass, ARolloverSkipsTierRewardsThatHoldNothing) {
+    ready = false;
+    // An earlier season whose set has a tier whose reward opens to nothing.
+    auto& config = const_cast<StaticAppData*>(staticData->staticAppData())->battlePassConfig;
+    int earlier = battlePass->ActiveSeasonIndex() - 1;
+    auto& tier = config.rewardSetPool[static_cast<size_t>(BattlePassFeature::Mod(earlier, 2))].tiers[0];
+    tier.freeReward = std::make_shared<CompositeRewardData>();
+    Load(EarlierSeason(0, false, {}));
+    EXPECT_TRUE(rewards->pendingRewards().empty());
+    EXPECT_EQ(battlePass->Progress()->seasonIndex, battlePass->ActiveSeasonIndex());
+}
+
+TEST_F(BattlePass, WithoutContentSavedPointsAndPremiumAreKept) {
+    auto& config = const_cast<StaticAppData*>(staticData->staticAppData())->battlePassConfig;
+    config.rewardSetPool.clear();
+    battlePass->ResolveActiveSeason();
+    auto section = std::make_shared<BattlePassProgressData>();
+    section->type = "BattlePass";
+    section->seasonIndex = 5;
+    section->points = 400;
+    section->premiumUnlocked = true;
+    UserProgressData data;
+    data.SetFeatureProgressData("BattlePass", section);
+    battlePass->LoadData(data);
+    EXPECT_EQ(battlePass->Points(), 400);
+    EXPECT_TRUE(battlePass->PremiumUnlocked());
+    EXPECT_EQ(battlePass->Progress()->seasonIndex, 5);
+}

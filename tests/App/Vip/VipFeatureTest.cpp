@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "../Rewards/EconomyFixture.h"
+#include "LogGuard.h"
+#include "Vantle/Core/Events/SimpleEvent.h"
+
+namespace {
+
+constexpr int64_t Day = 86400LL * Clock::TicksPerSecond;
+
+class Vip : public EconomyTest {
+protected:
+    const VipTierTemplate& Tier(int level) { return *vip->GetTier(level); }
+};
+
+}  // namespace
+
+TEST_F(Vip, ALevelIsReachedExactlyAtItsThreshold) {
+    EXPECT_EQ(vip->Level(), 0);
+    EXPECT_EQ(vip->MaxLevel(), 10);
+    vip->AddPoints(Tier(3).pointsThreshold - 1, VipPointReason::Debug);
+    EXPECT_EQ(vip->Level(), 2);
+    vip->AddPoints(1, VipPointReason::Debug);
+    EXPECT_EQ(vip->Level(), 3);
+    vip->DebugSetLevel(99);
+    EXPECT_EQ(vip->Level(), 10);
+    vip->DebugSetLevel(-1);
+    EXPECT_EQ(vip->TotalPoints(), 0);
+}
+
+TEST_F(Vip, ProductPointsRoundHalfToEven) {
+    StaticAppData content;
+    for (auto [id, usd] : {std::pair{"a", 0.025f}, {"b", 0.035f}, {"c", 0.994f}}) content.products[id] = {id, usd};
+    EXPECT_EQ(VipFeature::ComputePointsForProduct(&content, "a"), 2);
+    EXPECT_EQ(VipFeature::ComputePointsForProduct(&content, "b"), 4);
+    EXPECT_EQ(VipFeature::ComputePointsForProduct(&content, "c"), 99);
+    EXPECT_EQ(VipFeature::ComputePointsForProduct(&content, "missing"), 0);
+    EXPECT_EQ(VipFeature::ComputePointsForProduct(nullptr, "a"), 0);
+}
+
+TEST_F(Vip, BuyingAProductRaisesTheLevelOnceAndHandsThePerksOn) {
+    std::vector<std::pair<int, int>> changes;
+    vip->Events()->AddListener(static_cast<int32_t>(VipEventType::LevelUp),
+                               EventDelegate(this, nullptr, [&](const IEvent& e) {
+                                   auto* change = e.As<SimpleEvent<int, int>>();
+                                   changes.emplace_back(change->value, change->value2);
+                               }));
+    wallet->Add("Bits", 1000);
+    OfferPtr crate;
+    for (const OfferPtr& offer : market->GetAvailableOffers())
+        if (offer->id == "vip_crate_medium") crate = offer;
+    ASSERT_TRUE(crate);
+    market->PurchaseOffer(crate, nullptr);
+    Frames(20);
+    EXPECT_EQ(vip->TotalPoints(), 499);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::make_pair(0, 2));
+    EXPECT_FLOAT_EQ(vip->BuildGamePerks().doubleLootChancePercent, Tier(2).doubleLootChancePercent);
+}
+
+TEST_F(Vip, YesterdaysCollectionBecomesAClaimableDividendAtTheClaimTimePercent) {
+    vip->AccrueDividend(GameResourceType::Iron, 1000);
+    vip->AccrueDividend("Water", 30);
+    Clock::AdvanceUtc(Day);
+    EXPECT_FALSE(vip->HasClaimableDividend());  // level 0 pays nothing, but the count is kept
+    vip->DebugSetLevel(5);                      // 5 percent
+    ASSERT_TRUE(vip->HasClaimableDividend());
+    ready = false;
+    EXPECT_TRUE(vip->ClaimDividend());
+    EXPECT_FALSE(vip->HasClaimableDividend());
+    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
+    const auto& items = rewards->pendingRewards()[0].reward()->items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(static_cast<const ResourceRewardData&>(*items[0]).value, 50);
+    EXPECT_EQ(static_cast<const ResourceRewardData&>(*items[1]).value, 2);  // 1.5, half to even
+    for (auto [accrual, percent, expected] : {std::tuple{10, 5.0f, 0}, {9, 5.0f, 0}, {30, 5.0f, 2}, {50, 5.0f, 2}})
+        EXPECT_EQ(VipFeature::DividendAmount(accrual, percent), expected) << accrual;
+}
+
+TEST_F(Vip, TheWarmUpIsTakenOncePerUtcDay) {
+    vip->DebugSetLevel(3);
+    Clock::UseVirtual(DateTicks(2026, 3, 10) + Day - 60 * Clock::TicksPerSecond);  // 23:59
+    EXPECT_TRUE(vip->IsWarmUpAvailableToday());
+    EXPECT_FLOAT_EQ(vip->TryConsumeDailyWarmUp(), Tier(3).warmUpMinutes);
+    EXPECT_EQ(vip->TryConsumeDailyWarmUp(), 0);
+    EXPECT_NEAR(vip->TimeUntilWarmUpAvailable(), 60, 1e-6);
+    Clock::Advance(60);
+    EXPECT_GT(vip->TryConsumeDailyWarmUp(), 0);
+}
+
+TEST_F(Vip, ProgressSurvivesARestart) {
+    vip->AddPoints(777, VipPointReason::Debug);
+    vip->AccrueDividend(GameResourceType::Gold, 5);
+    Load(Save());
+    EXPECT_EQ(vip->TotalPoints(), 777);
+    EXPECT_EQ(*vip->PendingDividendAccrual()->Find("Gold"), 5);
+}

@@ -1,0 +1,103 @@
+// The debug console of --debug, tapped in the real application: cheats reach the running game, simulating play
+// reaches the chosen level, hiding the interface restores only what it hid, and a slot saved and then loaded ends
+// the application with the slot's state at the next start.
+#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Debug/DebugCheatsPanel.h"
+#include "App/Debug/DebugSaveService.h"
+#include "App/User/UserProgressFeature.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Storage/Storage.h"
+#include "Engine/Storage/Zip.h"
+#include "Engine/Ui/Graphic.h"
+#include "Engine/Ui/Layout.h"
+#include "RealApplication.h"
+
+namespace {
+
+class DebugConsoleScenario : public RealApplicationTest {
+protected:
+    void SetUp() override { TheApp::SetDebugFeatures(true); }
+    static constexpr const char* OpenCheats = "tap Open\ntap CheatsTab\n";
+};
+
+}  // namespace
+
+TEST_F(DebugConsoleScenario, CheatsReachTheGameAndSimulatingToThirtyReachesIt) {
+    Start();
+    auto lines =
+        Run(std::string("ready\n") + OpenCheats + "tap Add10K\ntap LevelDropdown\ntap Item 2\ntap Simulate\nstate\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GE(lines[0]["inventory"]["Iron"].get<int>(), 10000) << lines[0];
+    EXPECT_GE(lines[0]["level"].get<int>(), 30) << lines[0];
+}
+
+TEST_F(DebugConsoleScenario, HidingTheInterfaceKeepsTheJoystickAndRestoresOnlyWhatItHid) {
+    Start();
+    Run("ready\n");
+    // A graphic that is already off before hiding must stay off afterwards.
+    Graphic* off = nullptr;
+    for (Graphic* graphic : Scene::FindObjectsOfType<Graphic>(true))
+        if (graphic->Object().Name() == "Label" && graphic->Enabled()) off = graphic;
+    ASSERT_NE(off, nullptr);
+    off->SetEnabled(false);
+    Run(std::string(OpenCheats) + "tap HideUi\nwait 0.2\n");
+    auto* panel = Scene::FindObjectOfType<DebugCheatsPanel>(true);
+    ASSERT_TRUE(panel && panel->uiVisibility().Hidden());
+    std::string why;
+    EXPECT_FALSE(UiQuery::Locate("Settings", why)) << "the meta HUD is hidden";
+    EXPECT_TRUE(UiQuery::Locate("Open", why)) << why;
+    Run(std::string(OpenCheats) + "tap HideUi\nwait 0.2\n");
+    EXPECT_FALSE(panel->uiVisibility().Hidden());
+    EXPECT_TRUE(UiQuery::Locate("Settings", why)) << why;
+    EXPECT_FALSE(off->Enabled());
+}
+
+TEST_F(DebugConsoleScenario, ALoadedSlotEndsTheRunAndTheNextStartHasTheSlotsState) {
+    Start();
+    Run(std::string("ready\n") + OpenCheats + "tap Add1K\ntap SavesTab\ntap SavetoSlotButton\n");
+    EXPECT_TRUE(Storage::IsFile(DebugSaveService::SlotPath(1)));
+    EXPECT_EQ(DebugSaveService::FormatSlotLabel(1).rfind("1: v1.0.0 ", 0), 0u) << DebugSaveService::FormatSlotLabel(1);
+    Run(std::string("tap Ok\n") + OpenCheats + "tap Add10K\ntap SavesTab\ntap LoadSlotButton\n");
+    EXPECT_TRUE(Engine::QuitRequested()) << "applying the slot ends the application";
+    Stop();
+
+    Start();
+    auto lines = Run("ready\nstate\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["inventory"]["Iron"], 1000) << "the quit did not write the played-on state over the slot";
+}
+
+TEST_F(DebugConsoleScenario, AnOlderSlotAsksWhetherToKeepTheWorldAndBothAnswersApply) {
+    int slotIron = 0;
+    for (bool keep : {true, false}) {
+        Start();
+        slotIron += 1000;  // each round adds 1000 to what the last round's slot left
+        Run(std::string("ready\n") + OpenCheats + "tap Add1K\ntap SavesTab\ntap SavetoSlotButton\ntap Ok\n");
+        std::string userId = Features().userProgress()->userId;
+        // The slot as an older version wrote it.
+        auto entries = Zip::ReadFile(DebugSaveService::SlotPath(1));
+        ASSERT_TRUE(entries.Ok());
+        for (ZipEntry& entry : *entries) {
+            if (entry.name != "manifest.json") continue;
+            auto manifest = nlohmann::json::parse(entry.data);
+            manifest["appVersion"] = manifest["version"] = "0.9.9";
+            std::string text = manifest.dump();
+            entry.data.assign(text.begin(), text.end());
+        }
+        ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(1), *entries));
+        Run(std::string(OpenCheats) + "tap Add10K\ntap SavesTab\ntap LoadSlotButton\nstate\n");
+        EXPECT_FALSE(Engine::QuitRequested()) << "the choice comes first";
+        Run(keep ? "tap Yes\n" : "tap No\n");
+        EXPECT_TRUE(Engine::QuitRequested());
+        Stop();
+        auto world = CloudSavePaths::WorldFolder(userId);
+        bool chunksKept = Storage::IsFile(world / "chunks_index.bin") || Storage::IsFile(world / "chunks_index.json");
+        EXPECT_EQ(chunksKept, keep);
+
+        Start();
+        auto lines = Run("ready\nstate\n");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["inventory"]["Iron"], slotIron) << (keep ? "keep" : "reset");
+        Stop();
+    }
+}

@@ -69,10 +69,13 @@ struct World : IWorldEntityQuery {
     std::vector<LooseResourceView*> pieces;
     std::vector<IEnemy*> enemies;
     std::vector<WallPassageObstacleView*> passages;
+    const std::vector<WallPassageObstacleView*>* passagesOf = nullptr;  // a chunk's own list, when set
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
     const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
     const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
+    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override {
+        return passagesOf ? *passagesOf : passages;
+    }
 };
 
 struct Sounds : IGameSounds {
@@ -338,7 +341,7 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
         ChunkData({0, 0}, {}, {WallPassageSpawnData{5, WallRing::Inner, WallFace::North, {60, 60}, 3, 100}}), {});
     ASSERT_EQ(chunk.wallPassageViews().size(), 1u);
     WallPassageObstacleView* passage = chunk.wallPassageViews()[0];
-    world.passages = chunk.wallPassageViews();
+    world.passagesOf = &chunk.wallPassageViews();
     // Just short of the passage's rectangle, facing it: the drill's zone reaches into it.
     Vec3 at = passage->Object().Position();
     vehicle->SetPosition({at.x, at.y, at.z - passage->RectHalfExtents().y - 1.5f});
@@ -363,7 +366,6 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     }
     EXPECT_TRUE(passages.IsOpened(5));
     EXPECT_TRUE(chunk.wallPassageViews().empty());
-    world.passages.clear();
     Frames(2);
     drill.OnRemoved();
 }

@@ -108,8 +108,9 @@ TEST(ScreenshotKey, EachReleaseOfTheKeyWritesTheNextNumberedPicture) {
     ScriptDriver driver{DriveHooks{}, out};
     std::istringstream script("wait 0.1\nkey F2\nwait 0.1\nkey F2\nkey F2\nwait 0.1\n");
     EXPECT_TRUE(driver.Run(script));
+    int captures = key.counter;  // the component goes with the scene at shutdown
     Engine::Shutdown();
-    EXPECT_EQ(key.counter, 3);
+    EXPECT_EQ(captures, 3);
     for (const char* name : {"screenshot0.png", "screenshot1.png", "screenshot2.png"})
         EXPECT_TRUE(Storage::IsFile(folder / name)) << name;
     EXPECT_FALSE(Storage::IsFile(folder / "screenshot3.png"));

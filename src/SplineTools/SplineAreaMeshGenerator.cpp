@@ -656,17 +656,22 @@ std::string FormatUpTo3(double value) {
 }  // namespace
 
 void AppendAtlasTileSplitParams(Vec2 gridA, Vec2 gridB, float tileSize, std::vector<float>& params) {
-    float s = tileSize;
+    // The line index runs in double: far from the origin a float index stops changing when one is added, and the
+    // walk would never end.
+    double s = tileSize;
     for (int axis = 0; axis < 2; ++axis) {
-        float a = gridA[axis], b = gridB[axis];
-        float d = b - a;
-        float cellA = std::floor(a / s), cellB = std::floor(b / s);
-        if (std::abs(d) <= 1e-8f || cellA == cellB) continue;
+        double a = gridA[axis], b = gridB[axis];
+        double d = b - a;
+        double cellA = std::floor(a / s), cellB = std::floor(b / s);
+        if (std::abs(d) <= 1e-8 || cellA == cellB) continue;
+        auto add = [&](double k) { AddAtlasTileSplitParam(static_cast<float>((k * s - a) / d), params); };
+        // No edge inside an accepted tile grid crosses more lines than the grid has tiles.
+        int lines = 0;
         if (d > 0) {
-            for (float k = cellA + 1; k * s < b; k += 1) AddAtlasTileSplitParam((k * s - a) / d, params);
+            for (double k = cellA + 1; k * s < b && lines <= MaxAtlasTileCount; k += 1, ++lines) add(k);
         } else {
             // Toward smaller coordinates: the lines from the start's own tile downward.
-            for (float k = cellA; k * s > b; k -= 1) AddAtlasTileSplitParam((k * s - a) / d, params);
+            for (double k = cellA; k * s > b && lines <= MaxAtlasTileCount; k -= 1, ++lines) add(k);
         }
     }
 }

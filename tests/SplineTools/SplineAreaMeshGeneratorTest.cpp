@@ -313,6 +313,14 @@ TEST(SplineAreaMesh, AtlasRibbonEdgesSplitWhereTheyCrossTileLines) {
     }
 }
 
+TEST(SplineAreaMesh, AtlasRibbonSplitsFarFromTheOriginStillEnd) {
+    // 167772.16 / 0.01 is 2^24: a float line index would stop advancing there.
+    std::vector<float> params{0, 1};
+    Gen::AppendAtlasTileSplitParams({167772.16f, 0.5f}, {167772.25f, 0.5f}, 0.01f, params);
+    EXPECT_GE(params.size(), 3u);
+    EXPECT_LE(params.size(), 2u + 16u);
+}
+
 TEST(SplineAreaMesh, AnAtlasRibbonGivesEachSubQuadUvsInsideOneTile) {
     SplineAreaMeshSettings settings;
     settings.enableAtlasTiling = true;

@@ -99,15 +99,17 @@ bool TryBuyCheapestAffordable(const ModuleRegistry& modules, const ChassisConfig
                               OrderedMap<std::string, int>& lineTiers, int& chassisTier, GameInventory& inventory) {
     const ModuleLine* bestLine = nullptr;
     const ModuleDefinition* bestDefinition = nullptr;
+    int bestTier = 0;
     int bestTotal = std::numeric_limits<int>::max();
     if (modules.lines) {
         for (const ModuleLine& line : *modules.lines) {
             const int* tier = lineTiers.Find(line.lineId);
-            const ModuleDefinition* next = line.TierDefinition((tier ? *tier : 0) + 1);
+            int nextTier = (tier ? *tier : 0) + 1;
+            const ModuleDefinition* next = line.TierDefinition(nextTier);
             if (!next || !inventory.CanAfford(next->upgradeCost)) continue;
             if (!EnergyBudgetOk(modules, chassis, lineTiers, chassisTier, line.lineId, next, chassisTier)) continue;
             int total = TotalCost(next->upgradeCost);
-            if (total < bestTotal) bestLine = &line, bestDefinition = next, bestTotal = total;
+            if (total < bestTotal) bestLine = &line, bestDefinition = next, bestTier = nextTier, bestTotal = total;
         }
     }
     if (chassis) {
@@ -122,7 +124,9 @@ bool TryBuyCheapestAffordable(const ModuleRegistry& modules, const ChassisConfig
     }
     if (!bestLine) return false;
     inventory.TrySpend(bestDefinition->upgradeCost);
-    lineTiers.Set(bestLine->lineId, bestDefinition->tier);
+    // The tier that was looked up, not the definition's own field: a mislabelled definition would otherwise
+    // leave the line where it was and the shopping loop would buy it forever.
+    lineTiers.Set(bestLine->lineId, bestTier);
     return true;
 }
 

@@ -98,6 +98,23 @@ TEST(DebugProgressionSimulator, BuysTheCheapestUpgradeAndPrefersAModuleOnATie) {
     EXPECT_FALSE(Sim::TryBuyCheapestAffordable(registry, &chassis, tiers, chassisTier, inventory));
 }
 
+TEST(DebugProgressionSimulator, BuyingRaisesTheLineToTheLookedUpTierWhateverTheDefinitionSays) {
+    ModuleRegistry registry;
+    registry.lines = std::vector<ModuleLine>(1);
+    (*registry.lines)[0].lineId = "a";
+    // The second definition carries a wrong tier field; buying it must still move the line on.
+    (*registry.lines)[0].tiers = std::vector<std::shared_ptr<const ModuleDefinition>>{Tier(1, 0), Tier(1, 10)};
+    OrderedMap<std::string, int> tiers;
+    tiers.Set("a", 1);
+    int chassisTier = 1;
+    GameInventory inventory;
+    inventory.Add("Iron", 25);
+    ASSERT_TRUE(Sim::TryBuyCheapestAffordable(registry, nullptr, tiers, chassisTier, inventory));
+    EXPECT_EQ(*tiers.Find("a"), 2);
+    EXPECT_FALSE(Sim::TryBuyCheapestAffordable(registry, nullptr, tiers, chassisTier, inventory));
+    EXPECT_EQ(inventory.GetAmount("Iron"), 15);
+}
+
 TEST(DebugProgressionSimulator, TheEnergyBudgetMayNotTurnNegativeNorWorsenADeficit) {
     ModuleRegistry registry;
     registry.lines = std::vector<ModuleLine>(2);

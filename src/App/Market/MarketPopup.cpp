@@ -21,6 +21,8 @@ REGISTER_COMPONENT(ConfirmPurchasePopup);
 
 namespace {
 
+constexpr const char* BitsIconSprite = "Icons/Meta/Bits.png";
+
 void SetVisible(const Ref<SceneObject>& object, bool visible) {
     if (object) object->SetActive(visible);
 }
@@ -28,6 +30,18 @@ void SetVisible(const Ref<SceneObject>& object, bool visible) {
 template <class T>
 void ShowOf(const Ref<T>& component, bool visible) {
     if (component) component->Object().SetActive(visible);
+}
+
+// The compact price row is the panel that holds the amount (and its icon); the amount alone when it has no panel.
+SceneObject* CompactRow(const Ref<Label>& amount, const SceneObject& view) {
+    if (!amount) return nullptr;
+    SceneObject* panel = amount->Object().Parent();
+    return panel && panel != &view ? panel : &amount->Object();
+}
+
+void ShowCompactRow(const Ref<Label>& amount, const SceneObject& view, bool visible) {
+    ShowOf(amount, visible);
+    if (SceneObject* row = CompactRow(amount, view)) row->SetActive(visible);
 }
 
 OfferView* TakeOfferView(IAppFeatureProvider& features, const MarketOfferTemplate& offer, RectTransform* parent) {
@@ -123,16 +137,20 @@ void OfferView::Setup(OfferPtr shown) {
     }
     RewardPtr priceRecord = market ? market->EffectivePrice(*offer) : offer->price;
     bool compact = false;
+    // The compact row's "Icon" shows the coin or the resource.
+    SceneObject* compactRow = CompactRow(bitsPriceText, Object());
     if (priceRecord && priceRecord->Type() == RewardTypeId::Resource && bitsPriceText) {
         const auto& resource = static_cast<const ResourceRewardData&>(*priceRecord);
-        if (resource.itemId == ResourceId::Bits || ParseResourceType(resource.itemId)) {
+        bool bits = resource.itemId == ResourceId::Bits;
+        if (bits || ParseResourceType(resource.itemId)) {
             compact = true;
-            std::string unit =
-                resource.itemId == ResourceId::Bits ? "" : " " + MarketFeature::MarketResourceName(resource.itemId);
-            bitsPriceText->SetText(NumberFormat::Format(resource.value, NumberRounding::Up) + unit);
+            bitsPriceText->SetText(NumberFormat::Format(resource.value, NumberRounding::Up));
+            SceneObject* iconObject = compactRow ? compactRow->Find("Icon") : nullptr;
+            if (UiImage* icon = iconObject ? iconObject->GetComponent<UiImage>() : nullptr)
+                icon->SetSprite(bits ? BitsIconSprite : "Icons/Resources/" + resource.itemId + ".png");
         }
     }
-    ShowOf(bitsPriceText, compact);
+    ShowCompactRow(bitsPriceText, Object(), compact);
     bool priceView = priceRecord && !compact;
     ShowOf(price, priceView);
     if (price && priceView) price->Setup(priceRecord.get());
@@ -167,7 +185,7 @@ void OfferView::Setup(OfferPtr shown) {
 
 void OfferView::HidePrice() {
     ShowOf(price, false);
-    ShowOf(bitsPriceText, false);
+    ShowCompactRow(bitsPriceText, Object(), false);
     SetVisible(textPricePanel, false);
     SetVisible(altTextPricePanel, false);
 }
@@ -185,7 +203,7 @@ void OfferView::ResetObject() {
         price->Clear();
         price->Object().SetActive(false);
     }
-    ShowOf(bitsPriceText, false);
+    ShowCompactRow(bitsPriceText, Object(), false);
     SetVisible(textPricePanel, false);
     SetVisible(altTextPricePanel, false);
     ShowOf(titleText, false);

@@ -22,57 +22,17 @@
 #include "Engine/Storage/Storage.h"
 #include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
+#include "RealApplication.h"
 #include "TempFolder.h"
 
 namespace {
 
-class RealApplication : public testing::Test {
+class RealApplication : public RealApplicationTest {
 protected:
     void TearDown() override {
-        Stop();
+        RealApplicationTest::TearDown();
         ActiveGameConfigOverride::value.reset();
     }
-
-    void Start() {
-        std::string error;
-        lock = AppLaunch::TakeDataFolder(folder.path, error);
-        ASSERT_TRUE(lock) << error;
-        EngineOptions options;
-        options.assets = AssetPaths::DefaultRoot();
-        options.headless = true;
-        options.silent = true;
-        options.virtualUtcTicks = 638'700'000'000'000'000;
-        ASSERT_TRUE(Engine::Start(options, error)) << error;
-        AppExit::Reset();
-        ASSERT_TRUE(AppLaunch::LoadBootScene());
-        DriveHooks hooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe};
-        driver = std::make_unique<ScriptDriver>(std::move(hooks), out);
-    }
-    // Quits as closing the window does.
-    void Stop() {
-        if (!driver) return;
-        driver.reset();
-        Engine::RequestQuit();
-        Engine::Shutdown();
-        lock.reset();
-    }
-    // Runs the script; the state lines it printed, parsed.
-    std::vector<nlohmann::json> Run(const std::string& script) {
-        out.str("");
-        std::istringstream in(script);
-        EXPECT_TRUE(driver->Run(in)) << script;
-        std::vector<nlohmann::json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);)
-            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-        return lines;
-    }
-    static AppFeatureProvider& Features() { return *TheApp::instance()->features(); }
-
-    TempFolder folder;
-    std::optional<DataFolderLock> lock;
-    std::ostringstream out;
-    std::unique_ptr<ScriptDriver> driver;
 };
 
 }  // namespace

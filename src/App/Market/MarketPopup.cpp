@@ -122,22 +122,51 @@ void OfferView::SetTextPrice(const std::string& text) {
 
 void OfferView::Setup(OfferPtr shown) {
     if (!IsInitialized() || !features) throw std::logic_error("OfferView is not initialised");
-    offer = std::move(shown);
+    SetOffer(std::move(shown));
     if (!offer) return;
     auto* market = features->GetAppFeature<MarketFeature>();
-    SetVisible(outOfStockPanel, offer->isSoldOut);
-    if (titleText) {
-        if (offer->title.empty()) {
-            titleText->Object().SetActive(false);
-        } else {
-            std::string term = offer->title;
-            Loc::Apply(titleText.Get(), [term] { return Loc::Get(term); });
-            titleText->Object().SetActive(true);
-        }
+    SetOutOfStock(offer->isSoldOut);
+    SetTitle(offer->title);
+    SetPrice(market ? market->EffectivePrice(*offer) : offer->price);
+    SetReward(offer->reward);
+    if (offer->isFreeOffer)
+        SetLocalizedPrice("ui/market/free");
+    else if (offer->productId.empty())
+        SetTextPrice("");
+    else
+        SetTextPrice(market ? ProductPriceText(*market, *offer) : "");
+    SetAlertOn(offer->isFreeOffer);
+    SetHighlight(offer->isFreeOffer);
+    SetVipPoints(market ? VipFeature::ComputePointsForProduct(market->staticAppData(), offer->productId) : 0);
+    SetVipSign(offer->isVipBonusOffer);
+    if (altTextPricePanel) {
+        SetVisible(altTextPricePanel, !offer->altProductId.empty());
+        if (altTextPrice && !offer->altProductId.empty() && market)
+            altTextPrice->SetText(ProductPriceText(*market, *offer));
     }
-    RewardPtr priceRecord = market ? market->EffectivePrice(*offer) : offer->price;
+    SetVisible(bestPricePanel, offer->isBestPrice);
+    SetVisible(discountPanel, offer->discountPercent > 0);
+    if (discountText && offer->discountPercent > 0) {
+        int percent = offer->discountPercent;
+        Loc::Apply(discountText.Get(), [percent] { return Loc::Format("ui/market/discount_format", percent); });
+    }
+    if (offer->isSoldOut) DisableButton();
+}
+
+void OfferView::SetOffer(OfferPtr shown) { offer = std::move(shown); }
+
+void OfferView::SetOutOfStock(bool soldOut) { SetVisible(outOfStockPanel, soldOut); }
+
+void OfferView::SetTitle(const std::string& term) {
+    if (!titleText) return;
+    titleText->Object().SetActive(!term.empty());
+    if (!term.empty()) Loc::Apply(titleText.Get(), [term] { return Loc::Get(term); });
+}
+
+// Bits and game resources go to the compact row (its "Icon" shows the coin or the resource); any other price to
+// the price view.
+void OfferView::SetPrice(const RewardPtr& priceRecord) {
     bool compact = false;
-    // The compact row's "Icon" shows the coin or the resource.
     SceneObject* compactRow = CompactRow(bitsPriceText, Object());
     if (priceRecord && priceRecord->Type() == RewardTypeId::Resource && bitsPriceText) {
         const auto& resource = static_cast<const ResourceRewardData&>(*priceRecord);
@@ -154,34 +183,25 @@ void OfferView::Setup(OfferPtr shown) {
     bool priceView = priceRecord && !compact;
     ShowOf(price, priceView);
     if (price && priceView) price->Setup(priceRecord.get());
-    ShowOf(reward, offer->reward != nullptr);
-    if (reward && offer->reward) reward->Setup(offer->reward.get());
-    if (offer->isFreeOffer)
-        SetTextPrice(Loc::Get("ui/market/free"));
-    else if (offer->productId.empty())
-        SetTextPrice("");
-    else
-        SetTextPrice(market ? ProductPriceText(*market, *offer) : "");
-    SetVisible(alert, offer->isFreeOffer);
-    SetVisible(highlight, offer->isFreeOffer);
-    int points = 0;
-    if (market) points = VipFeature::ComputePointsForProduct(market->staticAppData(), offer->productId);
+}
+
+void OfferView::SetReward(const RewardPtr& shown) {
+    ShowOf(reward, shown != nullptr);
+    if (reward && shown) reward->Setup(shown.get());
+}
+
+void OfferView::SetLocalizedPrice(const std::string& term) { SetTextPrice(Loc::Get(term)); }
+
+void OfferView::SetAlertOn(bool on) { SetVisible(alert, on); }
+
+void OfferView::SetHighlight(bool on) { SetVisible(highlight, on); }
+
+void OfferView::SetVipPoints(int points) {
     SetVisible(vipPointsPanel, points > 0);
     if (vipPointsText && points > 0) vipPointsText->SetText(Loc::Format("ui/market/vip_points_format", points));
-    SetVisible(vipSign, offer->isVipBonusOffer);
-    if (altTextPricePanel) {
-        SetVisible(altTextPricePanel, !offer->altProductId.empty());
-        if (altTextPrice && !offer->altProductId.empty() && market)
-            altTextPrice->SetText(ProductPriceText(*market, *offer));
-    }
-    SetVisible(bestPricePanel, offer->isBestPrice);
-    SetVisible(discountPanel, offer->discountPercent > 0);
-    if (discountText && offer->discountPercent > 0) {
-        int percent = offer->discountPercent;
-        Loc::Apply(discountText.Get(), [percent] { return Loc::Format("ui/market/discount_format", percent); });
-    }
-    if (offer->isSoldOut) DisableButton();
 }
+
+void OfferView::SetVipSign(bool on) { SetVisible(vipSign, on); }
 
 void OfferView::HidePrice() {
     ShowOf(price, false);

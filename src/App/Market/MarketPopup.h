@@ -55,10 +55,21 @@ public:
     void ResetObject();
     void Dispose() override;
     const OfferPtr& Offer() const { return offer; }
+    void SetTextPrice(const std::string& text);
+    // The single setters of Setup; each does nothing when its template object is missing.
+    void SetOffer(OfferPtr shown);
+    void SetOutOfStock(bool soldOut);
+    void SetTitle(const std::string& term);
+    void SetPrice(const RewardPtr& priceRecord);
+    void SetReward(const RewardPtr& shown);
+    void SetLocalizedPrice(const std::string& term);
+    void SetAlertOn(bool on);
+    void SetHighlight(bool on);
+    void SetVipPoints(int points);
+    void SetVipSign(bool on);
 
 private:
     void OnButton();
-    void SetTextPrice(const std::string& text);
 
     IAppFeatureProvider* features = nullptr;
     OfferPtr offer;

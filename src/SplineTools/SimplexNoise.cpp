@@ -50,11 +50,15 @@ float Sample(float x, float y) {
     return 70.0f * n;
 }
 
-float SampleWorldXzRemapped(float worldX, float worldZ, float size, float remap, int seed) {
-    float n = 0.5f + 0.5f * Sample(worldX / size + static_cast<float>(seed) * 0.013916498f,
-                                   worldZ / size + static_cast<float>(seed) * 0.02981738f);
+}  // namespace SimplexNoise
+
+namespace WorldXZRemappedSimplexNoise {
+
+float Sample(float worldX, float worldZ, float size, float remap, int seed) {
+    float n = 0.5f + 0.5f * SimplexNoise::Sample(worldX / size + static_cast<float>(seed) * 0.013916498f,
+                                                 worldZ / size + static_cast<float>(seed) * 0.02981738f);
     if (std::abs(remap - 1) > 1e-6f) n = std::clamp((n - 0.5f) * remap + 0.5f, 0.0f, 1.0f);
     return n;
 }
 
-}  // namespace SimplexNoise
+}  // namespace WorldXZRemappedSimplexNoise

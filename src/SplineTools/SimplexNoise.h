@@ -8,8 +8,12 @@ namespace SimplexNoise {
 // Noise at a point, in about -1 .. 1.
 float Sample(float x, float y);
 
+}  // namespace SimplexNoise
+
+namespace WorldXZRemappedSimplexNoise {
+
 // Noise over the world's X/Z remapped into 0 .. 1: size stretches it, remap sharpens its contrast around 0.5, and
 // the seed shifts the pattern.
-float SampleWorldXzRemapped(float worldX, float worldZ, float size, float remap, int seed);
+float Sample(float worldX, float worldZ, float size, float remap, int seed);
 
-}  // namespace SimplexNoise
+}  // namespace WorldXZRemappedSimplexNoise

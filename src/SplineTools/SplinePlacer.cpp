@@ -191,12 +191,16 @@ struct Placer {
         return base * Math::Euler(0, yaw, 0) * Math::Euler(rotationOffset);
     }
 
+    float SampleRemappedNoise(float x, float z) const {
+        const auto& noise = settings.global.noise;
+        return WorldXZRemappedSimplexNoise::Sample(x, z, noise.size, noise.remap, noise.seed);
+    }
+
     std::optional<Vec3> TryBuildScale(float x, float z, const SplinePlacerPrefabEntry& entry) {
         const auto& global = settings.global;
         float s = random.Range(entry.scaleMin, entry.scaleMax) * global.scaleMultiplier;
         if (global.noise.enabled) {
-            float n =
-                SimplexNoise::SampleWorldXzRemapped(x, z, global.noise.size, global.noise.remap, global.noise.seed);
+            float n = SampleRemappedNoise(x, z);
             if (n < global.noise.scaleThreshold) return std::nullopt;
             if (global.noise.scaleMod > 1e-8f) s *= 1 + (n - 1) * std::clamp(global.noise.scaleMod, 0.0f, 1.0f);
         }
@@ -272,8 +276,9 @@ struct Placer {
         return false;
     }
 
-    bool PlaceSurface(int cap, std::vector<Vec3>* gizmoBoundary, bool& capped, std::string& errorMessage) {
-        float spacing = settings.surface.cellSpacing;
+    // The boundary in X/Z at the cell spacing (never fewer than MinBoundarySamples points); the 3D points go to the
+    // gizmo, closed once more on an open spline.
+    std::vector<Vec2> BuildBoundaryPolygon(float spacing, std::vector<Vec3>* gizmoBoundary) {
         float length = std::max(spline.Length(), 1e-4f);
         float step = std::max(spacing * 0.5f, length / MinBoundarySamples);
         int count = std::max(static_cast<int>(std::ceil(length / step)), MinBoundarySamples);
@@ -286,17 +291,34 @@ struct Placer {
             if (gizmoBoundary) gizmoBoundary->push_back(point);
         }
         if (gizmoBoundary && !spline.Closed() && !polygon.empty()) gizmoBoundary->push_back(gizmoBoundary->front());
+        return polygon;
+    }
+
+    struct XzBounds {
+        float minX, maxX, minZ, maxZ;
+    };
+    static XzBounds ComputeBounds(const std::vector<Vec2>& polygon) {
+        XzBounds b{polygon[0].x, polygon[0].x, polygon[0].y, polygon[0].y};
+        for (const auto& point : polygon) {
+            b.minX = std::min(b.minX, point.x);
+            b.maxX = std::max(b.maxX, point.x);
+            b.minZ = std::min(b.minZ, point.y);
+            b.maxZ = std::max(b.maxZ, point.y);
+        }
+        return b;
+    }
+
+    // The height of the spline point nearest to (x, 0, z).
+    float SampleReferenceY(float x, float z) const { return spline.NearestPoint({x, 0, z}, 4, 8).position.y; }
+
+    bool PlaceSurface(int cap, std::vector<Vec3>* gizmoBoundary, bool& capped, std::string& errorMessage) {
+        float spacing = settings.surface.cellSpacing;
+        std::vector<Vec2> polygon = BuildBoundaryPolygon(spacing, gizmoBoundary);
         if (polygon.size() < 3) {
             errorMessage = "Could not build a surface boundary polygon (need at least 3 samples).";
             return false;
         }
-        float minX = polygon[0].x, maxX = minX, minZ = polygon[0].y, maxZ = minZ;
-        for (const auto& point : polygon) {
-            minX = std::min(minX, point.x);
-            maxX = std::max(maxX, point.x);
-            minZ = std::min(minZ, point.y);
-            maxZ = std::max(maxZ, point.y);
-        }
+        auto [minX, maxX, minZ, maxZ] = ComputeBounds(polygon);
         // Cell centres counted from the corner in double, so a far-away boundary cannot stall the walk.
         double startX = minX + spacing * 0.5, startZ = minZ + spacing * 0.5;
         for (int64_t ix = 0;; ++ix) {
@@ -313,7 +335,7 @@ struct Placer {
                 }
                 Vec2 jitter = RandomJitterXZ(settings.surface.jitterRange);
                 float jx = x + jitter.x, jz = z + jitter.y;
-                float referenceY = spline.NearestPoint({jx, 0, jz}, 4, 8).position.y;
+                float referenceY = SampleReferenceY(jx, jz);
                 if (TryPlaceAt(jx, jz, referenceY, false, false, Math::Forward, Math::Up) &&
                     static_cast<int>(results.size()) >= cap) {
                     capped = true;

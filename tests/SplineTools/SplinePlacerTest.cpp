@@ -215,7 +215,7 @@ TEST(SplinePlacer, NoiseRejectsPlacementsBelowTheThresholdAndScalesTheRest) {
     EXPECT_GT(results.size(), 20u);
     EXPECT_LT(results.size(), 380u);
     for (const auto& result : results) {
-        float n = SimplexNoise::SampleWorldXzRemapped(result.position.x, result.position.z, 4, 1, 0);
+        float n = WorldXZRemappedSimplexNoise::Sample(result.position.x, result.position.z, 4, 1, 0);
         EXPECT_GE(n, 0.5f);
         EXPECT_NEAR(result.scale.x, 2 * (1 + (n - 1)), 1e-4);
     }
@@ -240,9 +240,9 @@ TEST(SplinePlacer, SimplexNoiseIsSmoothRepeatableAndRemappedIntoUnitRange) {
     EXPECT_GE(low, -1.01f);
     EXPECT_LE(high, 1.01f);
     for (float x : {0.3f, 7.1f, -40.2f}) {
-        float sharp = SimplexNoise::SampleWorldXzRemapped(x, 2, 3, 50, 9);
+        float sharp = WorldXZRemappedSimplexNoise::Sample(x, 2, 3, 50, 9);
         EXPECT_TRUE(sharp >= 0 && sharp <= 1);
-        EXPECT_NE(SimplexNoise::SampleWorldXzRemapped(x, 2, 3, 1, 9),
-                  SimplexNoise::SampleWorldXzRemapped(x, 2, 3, 1, 10));
+        EXPECT_NE(WorldXZRemappedSimplexNoise::Sample(x, 2, 3, 1, 9),
+                  WorldXZRemappedSimplexNoise::Sample(x, 2, 3, 1, 10));
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Dev/Command.h"
+#include "Dev/HeadlessEngine.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/Settings.h"
 #include "Engine/Assets/TemplateFields.h"
@@ -94,22 +95,7 @@ bool ParkAtDeposit(TheGame& game, const std::string& resource) {
 }
 
 int ShootSession(const SessionShotArguments& args) {
-    int width = 540, height = 960;
-    if (std::sscanf(args.window.c_str(), "%dx%d", &width, &height) != 2) {
-        fmt::print(stderr, "session-shot: --window takes WIDTHxHEIGHT\n");
-        return 2;
-    }
-    EngineOptions options;
-    options.assets = args.assets;
-    options.windowSize = {width, height};
-    options.headless = true;
-    options.silent = true;
-    std::string error;
-    if (!Engine::Start(options, error)) {
-        fmt::print(stderr, "session-shot: {}\n", error);
-        Engine::Shutdown();
-        return 1;
-    }
+    if (auto status = HeadlessEngine::Start("session-shot", args.assets, args.window)) return *status;
     int result = 1;
     {
         AddressedAssetProvider provider;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Dev/Command.h"
+#include "Dev/HeadlessEngine.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
@@ -101,22 +102,7 @@ std::optional<Vec2> FindResource(const GeneratedWorld& world, const std::string&
 }
 
 int Shoot(const ShotArguments& args) {
-    int width = 540, height = 960;
-    if (std::sscanf(args.window.c_str(), "%dx%d", &width, &height) != 2) {
-        fmt::print(stderr, "world-shot: --window takes WIDTHxHEIGHT\n");
-        return 2;
-    }
-    EngineOptions options;
-    options.assets = args.assets;
-    options.windowSize = {width, height};
-    options.headless = true;
-    options.silent = true;
-    std::string error;
-    if (!Engine::Start(options, error)) {
-        fmt::print(stderr, "world-shot: {}\n", error);
-        Engine::Shutdown();
-        return 1;
-    }
+    if (auto status = HeadlessEngine::Start("world-shot", args.assets, args.window)) return *status;
     int result = 1;
     try {
         FolderBalanceResources resources(args.assets);

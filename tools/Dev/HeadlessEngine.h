@@ -1,0 +1,14 @@
+// Starting the engine without a display for a developer command that draws pictures.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace HeadlessEngine {
+
+// Starts the engine on the asset folder at a "WIDTHxHEIGHT" window size. None on success; otherwise the status to
+// exit with, after one line "command: reason" on standard error (2 for a bad size, 1 when the engine cannot start).
+std::optional<int> Start(std::string_view command, const std::string& assets, const std::string& window);
+
+}  // namespace HeadlessEngine

@@ -174,21 +174,24 @@ void BattlePassPopup::Show() {
     bool wasActive = Object().ActiveSelf();
     Object().SetActive(true);
     Refresh();
-    if (tiersScrollRect && battlePass) {
-        // The first tier not yet reached comes into view; with every tier reached, the last.
-        int target = -1;
-        for (int i = 0; i < battlePass->ActiveTierCount(); ++i)
-            if (battlePass->GetTierThreshold(i) > battlePass->Points()) {
-                target = i;
-                break;
-            }
-        if (target < 0) target = battlePass->ActiveTierCount() - 1;
-        float position = 1;
-        if (target >= 0 && battlePass->ActiveTierCount() > 1)
-            position = 1.0f - static_cast<float>(target) / static_cast<float>(battlePass->ActiveTierCount() - 1);
-        tiersScrollRect->SetNormalizedPosition({0, position});
-    }
+    ScrollToFirstIncompleteTier();
     if (!wasActive && features) EconomyContext::PlaySound(*features, "PopupShow");
+}
+
+// The first tier not yet reached comes into view; with every tier reached, the last.
+void BattlePassPopup::ScrollToFirstIncompleteTier() {
+    if (!tiersScrollRect || !battlePass) return;
+    int target = -1;
+    for (int i = 0; i < battlePass->ActiveTierCount(); ++i)
+        if (battlePass->GetTierThreshold(i) > battlePass->Points()) {
+            target = i;
+            break;
+        }
+    if (target < 0) target = battlePass->ActiveTierCount() - 1;
+    float position = 1;
+    if (target >= 0 && battlePass->ActiveTierCount() > 1)
+        position = 1.0f - static_cast<float>(target) / static_cast<float>(battlePass->ActiveTierCount() - 1);
+    tiersScrollRect->SetNormalizedPosition({0, position});
 }
 
 void BattlePassPopup::Hide() {
@@ -240,16 +243,20 @@ void BattlePassPopup::Refresh() {
             i, count, battlePass->GetTierThreshold(i), battlePass->GetTierFreeReward(i),
             battlePass->GetTierState(i, BattlePassTrack::Free),
             [self](int tier) {
-                if (self) self->OnClaim(tier, BattlePassTrack::Free);
+                if (self) self->OnClaimFreeClicked(tier);
             },
             battlePass->GetTierPremiumReward(i), battlePass->GetTierPremiumBitsReward(i),
             battlePass->GetTierState(i, BattlePassTrack::Premium), battlePass->PremiumUnlocked(),
             [self](int tier) {
-                if (self) self->OnClaim(tier, BattlePassTrack::Premium);
+                if (self) self->OnClaimPremiumClicked(tier);
             });
         tierItems.emplace_back(&row);
     }
 }
+
+void BattlePassPopup::OnClaimFreeClicked(int tierIndex) { OnClaim(tierIndex, BattlePassTrack::Free); }
+
+void BattlePassPopup::OnClaimPremiumClicked(int tierIndex) { OnClaim(tierIndex, BattlePassTrack::Premium); }
 
 void BattlePassPopup::OnClaim(int tierIndex, BattlePassTrack track) {
     if (features) EconomyContext::PlaySound(*features, "ButtonTap");
@@ -269,9 +276,14 @@ void BattlePassPopup::OnUnlockPremiumButtonTap() {
         return;
     }
     Ref<BattlePassPopup> self(this);
-    market->ShowConfirmPurchasePopup(std::make_shared<MarketOfferTemplate>(*offer), [self](OfferPtr, bool success) {
-        if (success && self && self->Object().ActiveSelf()) self->Refresh();
-    });
+    market->ShowConfirmPurchasePopup(std::make_shared<MarketOfferTemplate>(*offer),
+                                     [self](OfferPtr bought, bool success) {
+                                         if (self) self->OnPremiumPurchaseComplete(bought, success);
+                                     });
+}
+
+void BattlePassPopup::OnPremiumPurchaseComplete(const OfferPtr&, bool success) {
+    if (success && Object().ActiveSelf()) Refresh();
 }
 
 void BattlePassPopup::OnPremiumUnlockedEvent(const IEvent&) {

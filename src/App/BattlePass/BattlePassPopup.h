@@ -88,7 +88,11 @@ public:
 
 private:
     void ClearRows();
+    void ScrollToFirstIncompleteTier();
+    void OnClaimFreeClicked(int tierIndex);
+    void OnClaimPremiumClicked(int tierIndex);
     void OnClaim(int tierIndex, BattlePassTrack track);
+    void OnPremiumPurchaseComplete(const OfferPtr& offer, bool success);
     void OnPremiumUnlockedEvent(const IEvent&);
     void OnLanguageChanged();
 

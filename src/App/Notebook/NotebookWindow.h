@@ -108,8 +108,7 @@ private:
 
     IAppFeatureProvider* features = nullptr;
     IViewsPool* viewsPool = nullptr;
-    NotebookFeature* notebook = nullptr;
-    Ref<NotebookFeature> notebookRef;
+    Ref<NotebookFeature> notebook;
     std::vector<QuestTemplate> orderedQuests;
     std::vector<Ref<RectTransform>> slots;
     std::map<int, Ref<QuestItemView>> activeItems;

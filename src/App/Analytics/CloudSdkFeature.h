@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "App/Features/AppFeature.h"
@@ -36,5 +37,6 @@ private:
     std::atomic<bool> cloudInitialized{false};
     std::atomic<bool> initializing{false};
     std::vector<std::function<void()>> onInitializationComplete;
-    bool routineRunning = false;
+    // The check's callback holds this weakly: a feature disposed before the check ends is not touched.
+    std::shared_ptr<int> lifeToken = std::make_shared<int>(0);
 };

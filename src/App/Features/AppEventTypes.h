@@ -32,14 +32,4 @@ enum class AppEventType : int32_t {
     Last = 2005,
 };
 
-// Raised on the ads feature's messenger by the ad provider in use; each is a SimpleEvent whose one text value is the
-// placement.
-enum class AdsEventType : int32_t {
-    _First = AppEventTypeOffsets::AdsEventType,
-    RewardedAdStarted = 2101,    // a rewarded ad is about to be shown
-    RewardedAdCompleted = 2102,  // a rewarded ad ended with its reward
-    RewardedAdCancelled = 2103,  // a rewarded ad ended without reward, or failed to show after it started
-    InterstitialStarted = 2104,  // an interstitial is about to be shown
-    InterstitialCompleted = 2105,
-    InterstitialFailed = 2106,  // an interstitial failed to show after it started
-};
+// AdsEventType (2101 to 2106) is declared with the ads feature, whose providers raise it.

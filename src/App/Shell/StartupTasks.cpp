@@ -1,5 +1,7 @@
 #include "App/Shell/StartupTasks.h"
 
+#include "App/Ads/AdOffersFeature.h"
+#include "App/Ads/AdsFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -211,6 +213,8 @@ void HookMetaUi(AppFeatureProvider* registry) {
 void InitFeaturesLastPassTask::Work() {
     features->AddFeature<MarketFeature>(false);
     features->AddFeature<MetaUiFeature>(false);
+    features->AddFeature<AdsFeature>(false);
+    features->AddFeature<AdOffersFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     HookMetaUi(features);

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "App/Ads/AdsFeature.h"
+#include "App/Analytics/AnalyticsTextCut.h"
 #include "App/Analytics/AttributionAnalyticsService.h"
 #include "App/Analytics/CloudAnalyticsService.h"
 #include "App/Analytics/MetricsAnalyticsService.h"
 #include "App/Analytics/SocialAnalyticsService.h"
-#include "App/Analytics/AnalyticsTextCut.h"
-#include "App/Ads/AdsFeature.h"
 #include "App/Features/AppEventTypes.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/GameFeature.h"

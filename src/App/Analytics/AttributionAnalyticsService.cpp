@@ -1,9 +1,9 @@
 #include "App/Analytics/AttributionAnalyticsService.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
-
-#include <nlohmann/json.hpp>
 
 #include "App/Analytics/AnalyticsFeature.h"
 #include "App/Analytics/AnalyticsSettings.h"

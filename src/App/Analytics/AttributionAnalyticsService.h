@@ -5,11 +5,11 @@
 // the first attribution after a restart is reported again.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "App/Analytics/IAnalyticsService.h"
 #include "Services/AnalyticsSdks.h"

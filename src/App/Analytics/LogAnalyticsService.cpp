@@ -16,8 +16,8 @@ const char* B(bool value) { return value ? "True" : "False"; }
 
 void LogAnalyticsService::Log(const std::string& message) {
     ::Log::Info("[Analytics] {} {}={} {}={}", message, AnalyticsFeature::analyticsPlayTimeParam,
-              AnalyticsFeature::GetPlayTimeMinutes(features), AnalyticsFeature::analyticsDravikLevelParam,
-              AnalyticsFeature::GetDravikLevel(features));
+                AnalyticsFeature::GetPlayTimeMinutes(features), AnalyticsFeature::analyticsDravikLevelParam,
+                AnalyticsFeature::GetDravikLevel(features));
 }
 
 void LogAnalyticsService::SendAppInitialized(const AnalyticsText& installSource, int32_t sessionCount) {
@@ -29,8 +29,7 @@ void LogAnalyticsService::SetUserProperty(const AnalyticsText& name, const Analy
 void LogAnalyticsService::SetUserLevel(int32_t level, bool isLevelUp) {
     Log(fmt::format("SetUserLevel dravik_level={} isLevelUp={}", level, B(isLevelUp)));
 }
-void LogAnalyticsService::SendUserProgressMigration(const AnalyticsText& fromVersion,
-                                                    const AnalyticsText& toVersion) {
+void LogAnalyticsService::SendUserProgressMigration(const AnalyticsText& fromVersion, const AnalyticsText& toVersion) {
     Log("UserProgressMigration from " + T(fromVersion) + " to " + T(toVersion));
 }
 void LogAnalyticsService::SendLowMemory(int32_t freeMemory, int32_t usedMemory, int32_t totalMemory) {
@@ -70,7 +69,9 @@ void LogAnalyticsService::SendBattlePassSeasonStarted(int32_t seasonIndex) {
 void LogAnalyticsService::SendVipLevelUp(int32_t level, int64_t totalPoints, int32_t) {
     Log(fmt::format("VipLevelUp level={} totalPoints={}", level, totalPoints));
 }
-void LogAnalyticsService::SendQuestCompleted(const AnalyticsText& questId) { Log("QuestCompleted questId=" + T(questId)); }
+void LogAnalyticsService::SendQuestCompleted(const AnalyticsText& questId) {
+    Log("QuestCompleted questId=" + T(questId));
+}
 void LogAnalyticsService::SendQuestRewardClaimed(const AnalyticsText& questId) {
     Log("QuestRewardClaimed questId=" + T(questId));
 }
@@ -114,7 +115,8 @@ void LogAnalyticsService::SendRateUsStoreOpened(int32_t dravikLevel, int32_t pla
     Log(fmt::format("RateUsStoreOpened dravik_level={} playtime={} rating={}", dravikLevel, playtimeMinutes, rating));
 }
 void LogAnalyticsService::SendRateUsFeedback(int32_t rating, const AnalyticsText& feedback) {
-    Log(fmt::format("RateUsFeedback rating={} feedback={}", rating, AnalyticsFeature::TruncateRateUsFeedback(feedback)));
+    Log(fmt::format("RateUsFeedback rating={} feedback={}", rating,
+                    AnalyticsFeature::TruncateRateUsFeedback(feedback)));
 }
 void LogAnalyticsService::SendDailyTaskCompleted(const AnalyticsText& dailyTaskId) {
     Log("DailyTaskCompleted " + T(dailyTaskId));

@@ -71,8 +71,7 @@ void SocialAnalyticsService::SendMarketOfferPurchaseStarted(const AnalyticsText&
 void SocialAnalyticsService::SendMarketOfferPurchaseCancelled(const AnalyticsText& offerId) {
     Event("MarketOfferPurchaseCancelled", {{"offerId", Text(offerId)}});
 }
-void SocialAnalyticsService::SendMarketOfferPurchaseFailed(const AnalyticsText& offerId,
-                                                           const AnalyticsText& reason) {
+void SocialAnalyticsService::SendMarketOfferPurchaseFailed(const AnalyticsText& offerId, const AnalyticsText& reason) {
     Event("MarketOfferPurchaseFailed", {{"offerId", Text(offerId)}, {"reason", Text(reason)}});
 }
 void SocialAnalyticsService::SendConstructionSiteCompleted(const AnalyticsText& siteId, bool becomesActiveBase) {

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "App/Analytics/AppEventAnalyticsService.h"
+#include "App/Analytics/SocialSdkFeature.h"
 #include "Engine/Core/Ref.h"
 #include "Services/AnalyticsSdks.h"
-
-#include "App/Analytics/SocialSdkFeature.h"
 
 class SocialAnalyticsService : public IAnalyticsService {
 public:

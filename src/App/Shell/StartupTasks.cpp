@@ -4,6 +4,7 @@
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
+#include "App/Notebook/NotebookFeature.h"
 #include "App/Rewards/GameResourceResolver.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AudioFeature.h"
@@ -46,6 +47,8 @@ namespace MetaContentComposition {
 
 void Compose(IAppFeatureProvider& features) {
     auto* inventory = features.GetAppFeature<IGameInventoryFeature>();
+    if (auto* notebook = features.GetAppFeature<NotebookFeature>())
+        notebook->SetConditionEvaluator(std::make_shared<DravikQuestConditionEvaluator>(inventory));
     if (auto* rewards = features.GetAppFeature<RewardsFeature>())
         rewards->SetResourceResolver(std::make_shared<DravikGameResourceResolver>(inventory));
 }
@@ -157,6 +160,7 @@ void InitFeaturesMidPassTask::Work() {
     features->AddFeature<UserStatsFeature>(false);
     features->AddFeature<BattlePassFeature>(false);
     features->AddFeature<VipFeature>(false);
+    features->AddFeature<NotebookFeature>(false);
     features->InitializeFeatures();
     MetaContentComposition::Compose(*features);
     Complete();
@@ -181,6 +185,9 @@ void HookMetaUi(AppFeatureProvider* registry) {
     };
     hooks.showBattlePass = [registry] {
         if (auto* pass = registry->GetAppFeature<BattlePassFeature>()) pass->Show();
+    };
+    hooks.showNotebook = [registry] {
+        if (auto* notebook = registry->GetAppFeature<NotebookFeature>()) notebook->Show();
     };
     hooks.showVip = [registry] {
         if (auto* vip = registry->GetAppFeature<VipFeature>()) vip->Show();

@@ -28,10 +28,11 @@ bool IsFieldKey(const std::string& key) {
     return std::any_of(std::begin(FieldKeys), std::end(FieldKeys), [&](const char* name) { return key == name; });
 }
 
-// A set read from a list that repeats an id keeps its first place only.
+// A set read from a list keeps each id once, at its first place; unreadable entries read empty and are dropped.
 void Deduplicate(StoryIdSet& set) {
     StoryIdSet unique;
-    for (const std::string& id : set) StoryIds::Insert(unique, id);
+    for (const std::string& id : set)
+        if (!id.empty()) StoryIds::Insert(unique, id);
     set = std::move(unique);
 }
 
@@ -100,6 +101,7 @@ std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const Json
     if (!node || !node->is_object()) return section;
     section->type = JsonUtils::GetString(node, "type", SectionType);
     JsonRecord::Read(node, *section);
+    if (section->trackedQuest && section->trackedQuest->empty()) section->trackedQuest.reset();  // mistyped or blank
     for (StoryIdSet* set : {&section->active, &section->completed, &section->discovered, &section->inspected})
         Deduplicate(*set);
     for (const auto& [name, value] : node->items()) {

@@ -109,7 +109,8 @@ void StoryQuestView::Initialize(StoryQuestFeature& feature) {
             hud = instance->GetComponent<StoryHudPanel>();
         }
     }
-    if (!hud) throw std::logic_error("GameUI must contain a StoryHudPanel.");
+    // A world without a game HUD (a stand-in) has no HUD panel; a HUD that cannot hold one is an error.
+    if (gameUi && !hud) throw std::logic_error("GameUI must contain a StoryHudPanel.");
 
     RectTransform* windows = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Windows) : nullptr;
     if (features) {
@@ -130,7 +131,7 @@ void StoryQuestView::Initialize(StoryQuestFeature& feature) {
         chat->close->onClick.Subscribe(this, [this] { Close(); });
         chat->continueButton->onClick.Subscribe(this, &StoryQuestView::Continue);
     }
-    if (hud->interact) hud->interact->onClick.Subscribe(this, &StoryQuestView::Interact);
+    if (hud && hud->interact) hud->interact->onClick.Subscribe(this, &StoryQuestView::Interact);
 
     if (EventMessenger* events = story->Events()) {
         events->AddListener(StoryQuestFeature::Changed, this, &StoryQuestView::Changed);

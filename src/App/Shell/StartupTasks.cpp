@@ -6,6 +6,7 @@
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
+#include "App/RateUs/RateUsFeature.h"
 #include "App/Rewards/GameResourceResolver.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AudioFeature.h"
@@ -215,6 +216,8 @@ void InitFeaturesLastPassTask::Work() {
     features->AddFeature<MetaUiFeature>(false);
     features->AddFeature<AdsFeature>(false);
     features->AddFeature<AdOffersFeature>(false);
+    // The analytics feature joins here, between the ad deals and the rating prompt.
+    features->AddFeature<RateUsFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     HookMetaUi(features);

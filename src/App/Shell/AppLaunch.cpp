@@ -8,6 +8,7 @@
 #include "App/Shell/TheApp.h"
 #include "Engine/Assets/SceneLoader.h"
 #include "Game/TheGame.h"
+#include "GameCore/DialogueMode.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
@@ -26,7 +27,11 @@ std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem
     return lock;
 }
 
-bool LoadBootScene() { return SceneLoader::Load(BootSceneAddress); }
+bool LoadBootScene() {
+    // A dialogue never outlives the run that opened it.
+    DialogueMode::Reset();
+    return SceneLoader::Load(BootSceneAddress);
+}
 
 bool Ready() {
     TheApp* app = TheApp::instance();

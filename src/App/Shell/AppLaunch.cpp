@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "App/Analytics/MetricsActivator.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
@@ -30,6 +31,8 @@ std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem
 bool LoadBootScene() {
     // A dialogue never outlives the run that opened it.
     DialogueMode::Reset();
+    // The app-metrics SDK is activated before the first scene, so before any feature exists.
+    MetricsActivator::Activate();
     return SceneLoader::Load(BootSceneAddress);
 }
 

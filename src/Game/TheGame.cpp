@@ -319,7 +319,6 @@ void TheGame::LoadBalanceDocuments() {
         Log::Warning(
             "Game: ZoneCatalog.asset not found in Resources (or failed validation after retries) - no zones will be "
             "reserved (dravik spawns at world center).");
-    // The biome details have no settings asset yet, so no details are placed.
 }
 
 void TheGame::LoadTemplatesAndInput() {
@@ -349,9 +348,12 @@ void TheGame::BuildWorldFields() {
     world->worldConfig.reset();
     inputs.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
     inputs.fixedBalance = world->fixedBalance;
-    // The biome details; the placer loads each variant's template once, by its address.
-    auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    // The biome and story details; the placer loads each variant's template once, by its address.
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    if (!details) Log::Warning("Game: WorldDetailCatalog.asset not found in Resources - no biome details will spawn.");
     inputs.detailCatalog = details ? &*details : nullptr;
+    auto storyDetails = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    inputs.storyDetailCatalog = storyDetails ? &*storyDetails : nullptr;
     inputs.loadTemplate = DetailTemplates::Load;
     world->generated = GeneratedWorld::Build(std::move(inputs));
     GeneratedWorld& generated = *world->generated;

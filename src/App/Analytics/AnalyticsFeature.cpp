@@ -49,8 +49,17 @@ bool AnalyticsFeature::Initialize() {
     if (AppFeature* app = features->app(); app && app->events())
         app->events()->AddListener(static_cast<int32_t>(AppEventType::AppInitialized), this,
                                    &AnalyticsFeature::OnAppInitialized);
-    // The ads feature of the same pass publishes the ad events on its own messenger.
-    auto* ads = dynamic_cast<IHaveEvents*>(features->GetAppFeature<AdsFeature>());
+    // The ads feature of the same pass publishes the ad events on its own messenger, and hands on the paid
+    // impressions that its provider reports.
+    AdsFeature* ads = features->GetAppFeature<AdsFeature>();
+    if (ads) {
+        Ref<AnalyticsFeature> self(this);
+        ads->adImpressionSink = [self](const AdImpressionReport& report) {
+            if (AnalyticsFeature* alive = self.Get())
+                alive->SendAdImpression(report.platform, report.source, report.unitName, report.format,
+                                        report.revenueUsd);
+        };
+    }
     if (EventMessenger* adEvents = ads ? ads->Events() : nullptr) {
         adEvents->AddListener(static_cast<int32_t>(AdsEventType::RewardedAdStarted), this,
                               &AnalyticsFeature::OnRewardedAdStarted);

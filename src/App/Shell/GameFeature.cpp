@@ -381,6 +381,7 @@ void GameFeature::OnVipLevelUp(const IEvent&) {
 void GameFeature::OnLoadoutUpgraded() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
+    if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::LoadoutUpgraded)));
 }
 
 void GameFeature::OnDravikDied() {

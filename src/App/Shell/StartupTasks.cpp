@@ -10,6 +10,7 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Notebook/NotebookFeature.h"
+#include "App/RateUs/RateUsFeature.h"
 #include "App/Rewards/GameResourceResolver.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AudioFeature.h"
@@ -230,6 +231,7 @@ void InitFeaturesLastPassTask::Work() {
     features->AddFeature<AdsFeature>(false);
     features->AddFeature<AdOffersFeature>(false);
     features->AddFeature<AnalyticsFeature>(false);
+    features->AddFeature<RateUsFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     HookMetaUi(features);

@@ -11,8 +11,12 @@
 #include "Game/Story/StorySite.h"
 #include "GameCore/QuestWorldSnapshot.h"
 
+class GameUIView;
 class IGameInventory;
+class SceneObject;
 class TheGame;
+// None 0, Available 1, Ready 2; defined with the character marker of the game's story world.
+enum class StoryCharacterMarkerState;
 
 class IStoryGame {
 public:
@@ -43,4 +47,12 @@ public:
     virtual int StoryModuleTier(const std::string& lineId) const = 0;
     virtual bool StoryHasInnerPassage() const = 0;
     virtual bool StoryBossDefeated(const std::string& bossId) const = 0;
+
+    // --- What the story's views read and set; a stand-in world has no HUD, no characters and no map ---
+    virtual GameUIView* GameUI() const { return nullptr; }
+    // The scene object of the character's resident; none without one.
+    virtual SceneObject* StoryCharacterObject(const std::string&) const { return nullptr; }
+    virtual void SetStoryCharacterMarker(const std::string&, StoryCharacterMarkerState) {}
+    // Sets the map's story target on the site's current position; none clears it.
+    virtual void SetStoryMapTarget(const StorySite*) {}
 };

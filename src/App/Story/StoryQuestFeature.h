@@ -58,6 +58,8 @@ public:
     void SaveData(UserProgressData& data) override;
     EventMessenger* Events() const override { return events.get(); }
 
+    // The story world while connected; none before.
+    IStoryGame* Game() const { return game.get(); }
     // Connects to a fully started game root, once; nothing otherwise.
     void Connect(TheGame* world);
     // The same over any story world (a stand-in in tests); the root, when the world has one, becomes World.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "../Analytics/FakeAnalyticsSdks.h"
 #include "../Rewards/EconomyFixture.h"
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/CloudSdkFeature.h"
+#include "App/Analytics/SocialSdkFeature.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "LogGuard.h"
@@ -240,4 +244,25 @@ TEST_F(Notebook, AMarketPurchaseAndAFullyClaimedFreeTrackSetTheirFlagsOnce) {
     notebook->MarkMarketPurchase();
     notebook->MarkBattlePassCompleted();
     EXPECT_FALSE(user->isChanged);
+}
+
+TEST_F(Notebook, ACompletionAndAClaimAreEachReportedOnce) {
+    FakeAnalyticsSdks sdks;
+    auto& social = registry->AddFeature<SocialSdkFeature>(false);
+    auto& cloud = registry->AddFeature<CloudSdkFeature>(false);
+    registry->InitializeFeatures();
+    cloud.InitializeAsync(nullptr);
+    social.InitializeAsync(nullptr);
+    registry->AddFeature<AnalyticsFeature>(false);
+    registry->InitializeFeatures();
+    sdks.journal.lines.clear();
+
+    UseQuests({Quest("kill", "KillAnyEnemy", Bits(1))});
+    notebook->Reconcile(QuestWorldSnapshot{});
+    notebook->OnEnemyKilled("iron_golem_small", "x", "");
+    notebook->OnEnemyKilled("iron_golem_small", "x", "");
+    ASSERT_TRUE(notebook->ClaimQuest("kill"));
+    EXPECT_FALSE(notebook->ClaimQuest("kill"));
+    EXPECT_EQ(sdks.journal.Of("social Quest"), (std::vector<std::string>{"social QuestCompleted questId='kill'",
+                                                                         "social QuestRewardClaimed questId='kill'"}));
 }

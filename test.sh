@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests. The argument is a CMake preset: release (the default), debug or sanitize.
+# Builds everything, runs the tests and checks the shipped content. The argument is a CMake preset: release (the
+# default), debug or sanitize.
 set -euo pipefail
 cd "$(dirname "$0")"
 preset=${1:-release}
@@ -7,3 +8,4 @@ preset=${1:-release}
 scripts/install-packages.sh xvfb xdotool
 scripts/build.sh "$preset"
 ctest --preset "$preset" --parallel "$(nproc)"
+"build/$preset/bin/dravik-dev" check-content

@@ -19,8 +19,10 @@ DevCommand command("check-content", "proves that every shipped asset loads and e
                        return [assets] {
                            AssetPaths::SetRoot(*assets);
                            ContentReport report = CheckContent();
+                           for (auto& note : report.notes) fmt::print(stderr, "note: {}\n", note);
                            for (auto& problem : report.problems) fmt::print(stderr, "{}\n", problem);
-                           fmt::print("{} checked, {} problems\n", report.checked, report.problems.size());
+                           fmt::print("{} checked, {} problems, {} notes\n", report.checked, report.problems.size(),
+                                      report.notes.size());
                            return report.problems.empty() ? 0 : 1;
                        };
                    });

@@ -71,7 +71,7 @@ ContentCheckRegistration::ContentCheckRegistration(std::string name, ContentChec
     Families().push_back({std::move(name), std::move(check)});
 }
 
-ContentReport CheckContent() {
+ContentReport CheckContent(const std::vector<std::string>& families) {
     ContentReport report;
     int sink = Log::AddSink([&report](LogLevel level, std::string_view message) {
         if (level == LogLevel::Error) report.problems.emplace_back(message);
@@ -79,6 +79,7 @@ ContentReport CheckContent() {
     Scene::Reset();
     AssetStore::Reset();
     for (auto& family : Families()) {
+        if (!families.empty() && std::find(families.begin(), families.end(), family.name) == families.end()) continue;
         try {
             family.check(report);
         } catch (const std::exception& e) {

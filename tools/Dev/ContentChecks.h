@@ -9,6 +9,7 @@
 struct ContentReport {
     int checked = 0;
     std::vector<std::string> problems;
+    std::vector<std::string> notes;  // what is known to be unfinished: listed, but not a failure
 };
 
 // A family of checks over the asset folder set in AssetPaths.
@@ -18,5 +19,5 @@ struct ContentCheckRegistration {
     ContentCheckRegistration(std::string name, ContentCheck check);
 };
 
-// Runs every registered family in registration order, in a fresh scene.
-ContentReport CheckContent();
+// Runs every registered family in registration order, in a fresh scene; only the named ones when names are given.
+ContentReport CheckContent(const std::vector<std::string>& families = {});

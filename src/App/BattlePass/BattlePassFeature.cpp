@@ -8,6 +8,7 @@
 #include "App/Ads/AdsFeature.h"
 #include "App/BattlePass/BattlePassPopup.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Notebook/NotebookFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/MetaUiFeature.h"
@@ -238,6 +239,10 @@ bool BattlePassFeature::ClaimTier(int tierIndex, BattlePassTrack track) {
     EconomyContext::MarkChanged(*features, false);
     events->Raise(SimpleEvent<int, int>(BattlePassEventType::TierClaimed, tierIndex, static_cast<int>(track)));
     RefreshMetaUiAlert();
+    if (auto* notebook = track == BattlePassTrack::Free && IsFreeTrackFullyClaimed()
+                             ? features->GetAppFeature<NotebookFeature>()
+                             : nullptr)
+        notebook->MarkBattlePassCompleted();
     Log::Info("[BattlePass] Claimed tier {} ({})", tierIndex, TrackName(track));
     return true;
 }

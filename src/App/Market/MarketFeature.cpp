@@ -8,6 +8,7 @@
 
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketPopup.h"
+#include "App/Notebook/NotebookFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
@@ -550,6 +551,8 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
 
 void MarketFeature::FinishPurchase(OfferPtr offer, bool success, PurchaseCallback callback) {
     if (UiBlocker* blocker = Blocker()) blocker->UnblockAll(this);
+    if (auto* notebook = success && features ? features->GetAppFeature<NotebookFeature>() : nullptr)
+        notebook->MarkMarketPurchase();
     if (callback) callback(offer, success);
 }
 

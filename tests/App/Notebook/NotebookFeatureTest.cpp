@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "../Analytics/FakeAnalyticsSdks.h"
 #include "../Rewards/EconomyFixture.h"
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/CloudSdkFeature.h"
+#include "App/Analytics/SocialSdkFeature.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "LogGuard.h"
@@ -208,12 +212,57 @@ TEST_F(Notebook, WithoutAnEvaluatorOnlyRecordedQuestsAreCompleteAndUnknownIdsRea
     EXPECT_EQ(notebook->GetQuestState("nope"), QuestState::InProgress);
 }
 
-TEST_F(Notebook, FlagsFromOtherFeaturesAreSetOnce) {
+TEST_F(Notebook, AMarketPurchaseAndAFullyClaimedFreeTrackSetTheirFlagsOnce) {
     UseQuests({Quest("pass", "CompleteBattlePass", Bits(1)), Quest("shop", "MarketPurchaseAny", Bits(1))});
-    notebook->MarkBattlePassCompleted();
-    notebook->MarkMarketPurchase();
-    EXPECT_EQ(heard, (std::vector<std::string>{"pass", "shop"}));
+    OfferPtr offer;
+    for (const OfferPtr& listed : market->GetAvailableOffers())
+        if (listed->id == "no_ads") offer = listed;
+    ASSERT_TRUE(offer);
+    std::optional<bool> bought;
+    market->PurchaseOffer(offer, [&](OfferPtr, bool success) { bought = success; });  // no Bits: fails
+    Frames(20);
+    ASSERT_EQ(bought, false);
+    EXPECT_FALSE(notebook->Progress()->hasPurchasedFromMarket);
+    wallet->Add("Bits", 1000);
+    market->PurchaseOffer(offer, [&](OfferPtr, bool success) { bought = success; });
+    Frames(20);
+    ASSERT_EQ(bought, true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"shop"}));
+
+    battlePass->AddPoints(1'000'000, SeasonPointReason::KillBoss);
+    int tiers = battlePass->ActiveTierCount();
+    ASSERT_GT(tiers, 1);
+    for (int i = 0; i + 1 < tiers; ++i) ASSERT_TRUE(battlePass->ClaimTier(i, BattlePassTrack::Free));
+    battlePass->UnlockPremiumForActiveSeason();
+    ASSERT_TRUE(battlePass->ClaimTier(tiers - 1, BattlePassTrack::Premium));
+    EXPECT_FALSE(notebook->Progress()->hasCompletedBattlePass);  // the free track still lacks its last tier
+    ASSERT_TRUE(battlePass->ClaimTier(tiers - 1, BattlePassTrack::Free));
+    EXPECT_TRUE(notebook->Progress()->hasCompletedBattlePass);
+    EXPECT_EQ(heard, (std::vector<std::string>{"shop", "pass"}));
+
     user->ResetChangedFlag();
     notebook->MarkMarketPurchase();
+    notebook->MarkBattlePassCompleted();
     EXPECT_FALSE(user->isChanged);
+}
+
+TEST_F(Notebook, ACompletionAndAClaimAreEachReportedOnce) {
+    FakeAnalyticsSdks sdks;
+    auto& social = registry->AddFeature<SocialSdkFeature>(false);
+    auto& cloud = registry->AddFeature<CloudSdkFeature>(false);
+    registry->InitializeFeatures();
+    cloud.InitializeAsync(nullptr);
+    social.InitializeAsync(nullptr);
+    registry->AddFeature<AnalyticsFeature>(false);
+    registry->InitializeFeatures();
+    sdks.journal.lines.clear();
+
+    UseQuests({Quest("kill", "KillAnyEnemy", Bits(1))});
+    notebook->Reconcile(QuestWorldSnapshot{});
+    notebook->OnEnemyKilled("iron_golem_small", "x", "");
+    notebook->OnEnemyKilled("iron_golem_small", "x", "");
+    ASSERT_TRUE(notebook->ClaimQuest("kill"));
+    EXPECT_FALSE(notebook->ClaimQuest("kill"));
+    EXPECT_EQ(sdks.journal.Of("social Quest"), (std::vector<std::string>{"social QuestCompleted questId='kill'",
+                                                                         "social QuestRewardClaimed questId='kill'"}));
 }

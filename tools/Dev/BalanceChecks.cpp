@@ -1,0 +1,97 @@
+// Content checks of the world's balance: every drill tier up to a gate's requirement, and every saw tier up to the
+// crashed UFO's, is on sale before the gate (or the UFO) is reached and costs only resources that can be harvested
+// on the near side; the tiers that the story names agree with the gates.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "Dev/ContentChecks.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Game/Enemies/CrashedUfo.h"
+#include "Game/WorldGen/FixedWorldBalance.h"
+#include "Game/WorldGen/WorldConfigJsonLoader.h"
+#include "fmt/format.h"
+
+namespace {
+
+constexpr const char* BalanceDocument = "Balance/Dravik/FixedWorldBalance.json";
+constexpr const char* WorldDocument = "Balance/Dravik/WorldConfig.json";
+constexpr const char* UfoTemplate = "Game/Prefabs/Zones/Ufo.prefab";
+// The layout puts the crashed UFO at the snow latitude, so it is reached once the ice region is open.
+constexpr DravikRegion UfoRegion = DravikRegion::Ice;
+
+// Whether the regions before `beyond` hold a site of the resource. The first region's late resources appear only
+// once the second region is open, which is a near region only for what lies beyond it.
+bool Harvestable(const DravikFixedWorldBalance& balance, GameResourceType type, DravikRegion beyond) {
+    for (const DravikRegionBudget& region : *balance.regions) {
+        if (region.region >= beyond || !region.resourceSites) continue;
+        for (const DravikResourceQuota& site : *region.resourceSites)
+            if (site.resource == type && (!site.requiresSecondRegionOpened || beyond > DravikRegion::Second))
+                return true;
+    }
+    return false;
+}
+
+// Every tier from 2 up to `tier` of the line must be on sale before `beyond` and payable from there.
+void CheckTiers(ContentReport& report, const DravikFixedWorldBalance& balance, const std::string& lineId, int tier,
+                DravikRegion beyond, const std::string& what) {
+    for (int t = 2; t <= tier; ++t) {
+        ++report.checked;
+        auto price = std::find_if(balance.upgradePrices->begin(), balance.upgradePrices->end(),
+                                  [&](const DravikFixedUpgradePrice& u) { return u.lineId == lineId && u.tier == t; });
+        if (price == balance.upgradePrices->end()) {
+            report.problems.push_back(
+                fmt::format("{}: {} needs {} tier {}, which has no price", BalanceDocument, what, lineId, t));
+            continue;
+        }
+        if (price->availableAfterEntering >= beyond)
+            report.problems.push_back(fmt::format("{}: {} needs {} tier {}, which is on sale only from the {} region",
+                                                  BalanceDocument, what, lineId, t,
+                                                  DravikRegionName(price->availableAfterEntering)));
+        for (auto [type, amount] : price->cost.value_or(FixedCost{}))
+            if (amount > 0 && !Harvestable(balance, type, beyond))
+                report.problems.push_back(fmt::format("{}: {} needs {} tier {}, whose {} grows only beyond it",
+                                                      BalanceDocument, what, lineId, t,
+                                                      ResourceTypeName(type).value_or("?")));
+    }
+}
+
+ContentCheckRegistration gateTiers("gate tiers", [](ContentReport& report) {
+    ++report.checked;
+    DravikFixedWorldBalance balance;
+    try {
+        balance = DravikFixedWorldBalanceJsonLoader::ParseText(AssetPaths::ReadText(BalanceDocument).value_or(""));
+    } catch (const std::exception& e) {
+        report.problems.push_back(fmt::format("{}: {}", BalanceDocument, e.what()));
+        return;
+    }
+    std::optional<WorldConfig> world;
+    auto worldJson = nlohmann::ordered_json::parse(AssetPaths::ReadText(WorldDocument).value_or(""), nullptr, false);
+    if (worldJson.is_object()) world = WorldConfigJsonLoader().Parse(worldJson);
+    for (const DravikFixedGate& gate : *balance.gates) {
+        std::string what = fmt::format("the gate to the {} region", DravikRegionName(gate.destination));
+        CheckTiers(report, balance, "drill", gate.requiredDrillTier, gate.destination, what);
+        if (!world) continue;
+        // The story tells the player the world configuration's tier; the gate itself takes the balance's.
+        int told = gate.destination == DravikRegion::Second ? world->innerWallPassageRequiredDrillTier
+                   : gate.destination == DravikRegion::Ice  ? world->outerSnowPassageRequiredDrillTier
+                                                            : world->outerDesertPassageRequiredDrillTier;
+        if (told != gate.requiredDrillTier)
+            report.problems.push_back(fmt::format("{}: {} takes drill tier {}, {} says {}", BalanceDocument, what,
+                                                  gate.requiredDrillTier, WorldDocument, told));
+    }
+
+    ++report.checked;
+    SceneObject* ufo = AssetStore::Instantiate(UfoTemplate);
+    auto* crashed = ufo ? ufo->GetComponent<CrashedUfoInteractable>() : nullptr;
+    if (!crashed)
+        report.problems.push_back(fmt::format("{}: is missing or has no crashed UFO", UfoTemplate));
+    else
+        CheckTiers(report, balance, "saw", crashed->requiredSawTier, static_cast<DravikRegion>(int(UfoRegion) + 1),
+                   "the crashed UFO");
+    if (ufo) SceneObject::Destroy(ufo);
+});
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Content checks of the translations and of what names them: every language of the language list has the same terms
+// as English with the same placeholders, the font has a glyph for every character of every text, and every term
+// that content or an interface template names has an English text. A language that still lacks terms is listed
+// as a note with the missing terms, not failed: translations arrive after the English texts.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "Dev/ContentChecks.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Render/Font.h"
+#include "fmt/format.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* LanguageList = "Localization/Languages.json";
+constexpr const char* Reference = "en";
+// A note names at most this many missing terms, then counts the rest.
+constexpr size_t ListedTerms = 12;
+
+Json ReadJson(const std::string& address) {
+    return Json::parse(AssetPaths::ReadText(address).value_or(""), nullptr, false);
+}
+
+struct Term {
+    std::string text, file;
+};
+
+// Every term of one language over its area files, with the file that holds it.
+std::map<std::string, Term> TermsOf(const std::string& language, ContentReport& report) {
+    std::map<std::string, Term> terms;
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(AssetPaths::Root() / "Localization" / language, error))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::string address = "Localization/" + language + "/" + path.filename().string();
+        ++report.checked;
+        Json json = ReadJson(address);
+        if (!json.is_object()) {
+            report.problems.push_back(fmt::format("{}: is not a JSON object of terms", address));
+            continue;
+        }
+        for (const auto& [term, text] : json.items()) {
+            if (!text.is_string()) {
+                report.problems.push_back(fmt::format("{}: \"{}\" is not a text", address, term));
+                continue;
+            }
+            auto [at, added] = terms.emplace(term, Term{text.get<std::string>(), address});
+            if (!added)
+                report.problems.push_back(fmt::format("{}: \"{}\" is also in {}", address, term, at->second.file));
+        }
+    }
+    return terms;
+}
+
+// The placeholders of a text ("{0}", "{1:0.#}"), as a sorted list with repeats.
+std::multiset<std::string> Placeholders(const std::string& text) {
+    static const std::regex placeholder(R"(\{\d+(:[^}]*)?\})");
+    std::multiset<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+        found.insert(it->str());
+    return found;
+}
+
+std::string Joined(const std::multiset<std::string>& values) {
+    std::string joined;
+    for (const std::string& value : values) joined += (joined.empty() ? "" : " ") + value;
+    return joined.empty() ? "none" : joined;
+}
+
+// Decodes UTF-8; a malformed sequence yields U+FFFD, which no font of ours has, so it is reported as a glyph.
+std::u32string Utf32(const std::string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.push_back(c);
+        i += length;
+    }
+    return out;
+}
+
+std::vector<std::string> Languages(ContentReport& report) {
+    ++report.checked;
+    Json list = ReadJson(LanguageList);
+    std::vector<std::string> languages;
+    if (list.is_object())
+        for (const auto& [code, name] : list.items()) languages.push_back(code);
+    if (std::find(languages.begin(), languages.end(), Reference) == languages.end())
+        report.problems.push_back(fmt::format("{}: is missing or lacks \"{}\"", LanguageList, Reference));
+    return languages;
+}
+
+ContentCheckRegistration languages("languages", [](ContentReport& report) {
+    std::vector<std::string> codes = Languages(report);
+    std::map<std::string, Term> english = TermsOf(Reference, report);
+    if (english.empty()) return;
+    for (const std::string& code : codes) {
+        if (code == Reference) continue;
+        if (!std::filesystem::is_directory(AssetPaths::Root() / "Localization" / code)) {
+            report.problems.push_back(fmt::format("Localization/{}: the listed language has no folder", code));
+            continue;
+        }
+        std::map<std::string, Term> terms = TermsOf(code, report);
+        std::vector<std::string> missing;
+        for (const auto& [term, reference] : english) {
+            auto found = terms.find(term);
+            if (found == terms.end()) {
+                missing.push_back(term);
+                continue;
+            }
+            auto wanted = Placeholders(reference.text), given = Placeholders(found->second.text);
+            if (wanted != given)
+                report.problems.push_back(fmt::format("{}: \"{}\" has the placeholders {}, English has {}",
+                                                      found->second.file, term, Joined(given), Joined(wanted)));
+        }
+        for (const auto& [term, text] : terms)
+            if (!english.contains(term))
+                report.problems.push_back(fmt::format("{}: \"{}\" is not an English term", text.file, term));
+        if (missing.empty()) continue;
+        std::string listed;
+        for (size_t i = 0; i < missing.size() && i < ListedTerms; ++i) listed += (i ? ", " : "") + missing[i];
+        if (missing.size() > ListedTerms) listed += fmt::format(" and {} more", missing.size() - ListedTerms);
+        report.notes.push_back(
+            fmt::format("Localization/{} lacks {} of {} terms: {}", code, missing.size(), english.size(), listed));
+    }
+});
+
+ContentCheckRegistration glyphs("glyphs", [](ContentReport& report) {
+    ++report.checked;
+    std::unique_ptr<Font> font = Font::LoadDefault(AssetPaths::Root());
+    if (!font) {
+        report.problems.push_back("the font cannot be loaded");
+        return;
+    }
+    for (const std::string& code : Languages(report)) {
+        std::map<std::string, std::set<char32_t>> lacking;  // term to the characters the font lacks
+        ContentReport ignored;                              // the languages check reports the files themselves
+        for (const auto& [term, text] : TermsOf(code, ignored))
+            for (char32_t c : Utf32(text.text))
+                if (c >= 0x20 && !font->HasGlyph(c, FontStyle::Regular)) lacking[text.file + ": \"" + term].insert(c);
+        for (const auto& [where, characters] : lacking) {
+            std::string list;
+            for (char32_t c : characters) list += fmt::format("{}U+{:04X}", list.empty() ? "" : " ", uint32_t(c));
+            report.problems.push_back(fmt::format("{}\" needs characters that the font lacks: {}", where, list));
+        }
+    }
+});
+
+// The keys of content and templates whose values are terms, and what a term looks like ("ui/vip/title"), so that
+// addresses ("App/UI/Close") and plain names are not taken for terms.
+const std::set<std::string> TermKeys{"term", "title", "description", "displayName", "name", "stageName", "text"};
+
+void CollectTerms(const Json& node, std::set<std::string>& terms) {
+    static const std::regex looksLikeTerm(R"(^[a-z][a-z0-9_]*(/[a-z0-9_.\-]+)+$)");
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (value.is_string() && TermKeys.contains(key) &&
+                std::regex_match(value.get<std::string>(), looksLikeTerm))
+                terms.insert(value.get<std::string>());
+            CollectTerms(value, terms);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectTerms(value, terms);
+    }
+}
+
+ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
+    ContentReport ignored;
+    std::map<std::string, Term> english = TermsOf(Reference, ignored);
+    std::vector<std::string> files;
+    std::error_code error;
+    const auto& root = AssetPaths::Root();
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error) break;
+        std::string address = std::filesystem::relative(it->path(), root).generic_string();
+        if (it->is_regular_file() && !address.starts_with("Localization/") &&
+            (it->path().extension() == ".json" || it->path().extension() == ".prefab"))
+            files.push_back(address);
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& address : files) {
+        std::set<std::string> terms;
+        CollectTerms(ReadJson(address), terms);
+        for (const std::string& term : terms) {
+            ++report.checked;
+            if (!english.contains(term))
+                report.problems.push_back(
+                    fmt::format("{}: names the term \"{}\", which has no English text", address, term));
+        }
+    }
+});
+
+}  // namespace

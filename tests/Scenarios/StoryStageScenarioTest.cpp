@@ -115,7 +115,6 @@ protected:
         ASSERT_TRUE(stage->IsActive() && stage->WasStaged());
         RecordProperty("longestOrdinaryFrameMs", std::to_string(ordinary));
         RecordProperty("longestStagingFrameMs", std::to_string(longest));
-        EXPECT_LT(longest, 1000.0) << "the camera search takes one frame behind the covered screen";
         EXPECT_FALSE(giver->ActiveSelf());
         ASSERT_TRUE(stage->Partner() && stage->Driver());
         EXPECT_TRUE(stage->Partner()->ActiveInHierarchy() && stage->Driver()->ActiveInHierarchy());

@@ -13,6 +13,7 @@ StoryWorldFacts Facts() {
     facts.moduleLines = {"drill", "saw"};
     facts.buildingLines = {"ore_storage"};
     facts.bossIds = {"world_boss_01"};
+    facts.bossRewardLines = {{"world_boss_01", "saw"}};
     facts.spawnedEnemyIds = {"iron_golem_big"};
     facts.storage = {{"Iron", 2000}};
     return facts;
@@ -43,7 +44,9 @@ TEST(StoryContentChecks, ASoundStoryHasNoProblems) {
         {"id": "b", "giver": "Mechanic", "condition": "kills", "prerequisite": "a"},
         {"id": "c", "giver": "Mechanic", "condition": "kill_type", "targetId": "iron_golem",
          "costs": [{"resource": "Iron", "amount": 2000}], "rewards": [{"module": "drill"}, {"bits": 3}]},
-        {"id": "d", "giver": "Mechanic", "condition": "wreck1", "prerequisite": "survey_wreck"})")),
+        {"id": "d", "giver": "Mechanic", "condition": "wreck1", "prerequisite": "survey_wreck"},
+        {"id": "e", "giver": "Mechanic", "condition": "kill_boss", "targetId": "world_boss_01"},
+        {"id": "f", "giver": "Mechanic", "condition": "passage", "prerequisites": ["a", "c"]})")),
               std::vector<std::string>{});
 }
 
@@ -72,6 +75,11 @@ TEST(StoryContentChecks, EachBrokenRuleIsNamed) {
         {R"(, {"id": "a", "giver": "Mechanic", "condition": "upgrade", "offer": [{"speaker": "Stranger", "text": "x"}]})",
          "who is no story character"},
         {R"(], "encounters": {"wreck1": [{"speaker": "Chief", "text": "x"}]}, "x": [)", "has encounter lines"},
+        {R"(, {"id": "a", "giver": "Mechanic", "condition": "upgrade", "rewards": [{"module": "drill"}]})",
+         "never grant the module line \"saw\""},
+        {R"(, {"id": "a", "giver": "Mechanic", "condition": "passage"},
+              {"id": "b", "giver": "Mechanic", "condition": "upgrade", "prerequisite": "a", "rewards": [{"module": "drill"}]})",
+         "quest a opens the inner wall before the story grants the drill"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems = Problems(Named(c.quests));
@@ -94,6 +102,9 @@ TEST(StoryContentChecks, TheShippedFactsKnowTheWorld) {
     StoryWorldFacts facts = StoryContentChecks::ReadShippedFacts();
     EXPECT_TRUE(facts.moduleLines.count("drill"));
     EXPECT_TRUE(facts.bossIds.count("world_boss_08"));
+    EXPECT_EQ(facts.bossRewardLines["world_boss_08"], "saw");
+    EXPECT_TRUE(facts.startingLines.count("thresher"));
+    EXPECT_FALSE(facts.startingLines.count("drill"));
     EXPECT_EQ(facts.storage["Iron"], 2000);
     EXPECT_EQ(facts.storage["Water"], 1000);
     EXPECT_TRUE(std::count(facts.spawnedEnemyIds.begin(), facts.spawnedEnemyIds.end(), "copper_golem_big"));

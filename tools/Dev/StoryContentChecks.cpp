@@ -10,6 +10,7 @@
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Game/Bases/StorageCapacityService.h"
+#include "Game/Dravik/DravikLoadout.h"
 #include "GameCore/ResourceCatalog.h"
 #include "Vantle/Json/JsonRecord.h"
 
@@ -63,6 +64,7 @@ public:
         CheckNamedInspections();
         CheckOneOpenAtATime("kills");
         CheckOneOpenAtATime("combat_test");
+        CheckModuleLines();
         return problems;
     }
 
@@ -208,6 +210,38 @@ private:
                                                        quests[i]->id, condition));
     }
 
+    // The quest grants the line: as its own reward, or as the reward of the boss it sends the player to.
+    bool Grants(const StoryQuestDefinition& quest, const std::string& line) const {
+        for (const StoryReward& reward : quest.rewards)
+            if (reward.module == line) return true;
+        if (quest.condition != "kill_boss") return false;
+        auto boss = facts.bossRewardLines.find(quest.targetId);
+        return boss != facts.bossRewardLines.end() && boss->second == line;
+    }
+
+    // Every line the vehicle does not start with comes from the story or its bosses, and the drill comes before
+    // the inner wall, which only the drill opens.
+    void CheckModuleLines() {
+        for (const std::string& line : facts.moduleLines) {
+            if (facts.startingLines.count(line)) continue;
+            bool granted = std::any_of(catalog.quests.begin(), catalog.quests.end(),
+                                       [&](const StoryQuestDefinition& quest) { return Grants(quest, line); });
+            if (!granted)
+                Problem("", fmt::format("never grant the module line \"{}\", neither as a reward nor through a boss",
+                                        line));
+        }
+        if (facts.startingLines.count("drill")) return;
+        for (const StoryQuestDefinition& quest : catalog.quests) {
+            if (quest.condition != "passage") continue;
+            std::set<std::string> before = Before(quest);
+            bool drill = std::any_of(before.begin(), before.end(), [&](const std::string& id) {
+                auto found = byId.find(id);
+                return found != byId.end() && Grants(*found->second, "drill");
+            });
+            if (!drill) Problem(quest.id, "opens the inner wall before the story grants the drill");
+        }
+    }
+
     const StoryQuestCatalog& catalog;
     const StoryWorldFacts& facts;
     std::map<std::string, const StoryQuestDefinition*> byId;
@@ -240,6 +274,8 @@ StoryWorldFacts ReadShippedFacts() {
         for (const Json& character : (*characters)["characters"]) facts.characters.insert(Text(character, "id"));
     if (auto modules = ReadJson("Balance/Dravik/ModuleRegistry.json"); modules && modules->contains("lines"))
         for (const Json& line : (*modules)["lines"]) facts.moduleLines.insert(Text(line, "lineId"));
+    facts.startingLines.insert(DravikLoadout::DefaultStartingLineIds.begin(),
+                               DravikLoadout::DefaultStartingLineIds.end());
     std::map<std::string, int> lineCapacity;
     if (auto buildings = ReadJson("Balance/Dravik/BuildingRegistry.json"); buildings && buildings->contains("lines"))
         for (const Json& line : (*buildings)["lines"]) {
@@ -276,7 +312,11 @@ StoryWorldFacts ReadShippedFacts() {
                     facts.spawnedEnemyIds.push_back(Text(enemy, "enemyId"));
                     break;
                 }
-        for (const Json& boss : fixed->value("bosses", Json::array())) facts.bossIds.insert(Text(boss, "bossId"));
+        for (const Json& boss : fixed->value("bosses", Json::array())) {
+            facts.bossIds.insert(Text(boss, "bossId"));
+            if (std::string line = Text(boss, "rewardLineId"); !line.empty())
+                facts.bossRewardLines[Text(boss, "bossId")] = line;
+        }
         for (const Json& boss : enemies->value("bosses", Json::array()))
             if (facts.bossIds.count(Text(boss, "bossId"))) facts.spawnedEnemyIds.push_back(Text(boss, "enemyId"));
     }

@@ -11,13 +11,15 @@
 #include "App/Story/StoryQuestCatalog.h"
 
 struct StoryWorldFacts {
-    std::set<std::string> characters;          // speaker and giver ids
-    std::set<std::string> moduleLines;         // module line ids of the vehicle
-    std::set<std::string> buildingLines;       // building line ids of the bases
-    std::set<std::string> bossIds;             // canonical boss ids
-    std::vector<std::string> spawnedEnemyIds;  // enemies the fixed layout places
-    std::map<std::string, int> storage;        // resource type name -> the smallest capacity that can hold it
-    std::set<std::string> texts;               // English translation keys
+    std::set<std::string> characters;                    // speaker and giver ids
+    std::set<std::string> moduleLines;                   // module line ids of the vehicle
+    std::set<std::string> buildingLines;                 // building line ids of the bases
+    std::set<std::string> bossIds;                       // canonical boss ids
+    std::set<std::string> startingLines;                 // module lines the vehicle starts with
+    std::map<std::string, std::string> bossRewardLines;  // boss id -> the module line its defeat grants
+    std::vector<std::string> spawnedEnemyIds;            // enemies the fixed layout places
+    std::map<std::string, int> storage;                  // resource type name -> the smallest capacity that can hold it
+    std::set<std::string> texts;                         // English translation keys
 };
 
 namespace StoryContentChecks {

@@ -127,7 +127,10 @@ void MetaUiPanel::SetBadge(const Ref<SceneObject>& badge, const Ref<Label>& coun
 void MetaUiPanel::SetQuestProgress(const std::string& portraitSprite, float progress, bool hasQuest,
                                    bool readyToSubmit) {
     Show(questReadyAlert, readyToSubmit);
-    if (questPortrait) questPortrait->SetSprite(portraitSprite);
+    if (questPortrait) {
+        questPortrait->SetSprite(portraitSprite);
+        questPortrait->color.a = portraitSprite.empty() ? 0.f : 1.f;  // the template hides it until it has a face
+    }
     if (questProgress) {
         questProgress->Object().SetActive(hasQuest);
         questProgress->fillAmount = std::clamp(progress, 0.f, 1.f);

@@ -110,6 +110,7 @@ TEST_F(MetaUi, BadgesShowTheirCountOnlyWhileVisibleAndTheVipButtonFollowsItsLeve
     meta->SetQuestProgress("Icons/Meta/Vip.png", 0.5f, false, true);
     EXPECT_FALSE(bar->Object().ActiveInHierarchy());
     EXPECT_EQ(meta->Panel()->questPortrait->Sprite(), "Icons/Meta/Vip.png");
+    EXPECT_EQ(meta->Panel()->questPortrait->color.a, 1);  // a portrait is drawn once it has a face
     EXPECT_TRUE(Shown("Quest/Ready"));
 }
 

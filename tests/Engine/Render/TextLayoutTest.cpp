@@ -128,6 +128,20 @@ TEST_F(TextLayoutTest, WrapsALongGermanWordAndARussianSentenceIntoANarrowBoxLosi
     }
 }
 
+TEST_F(TextLayoutTest, ANoBreakSpaceKeepsFrenchPunctuationAndGroupedThousandsOnTheLineOfTheirWord) {
+    // The box holds "Tu aimes Dravik" but not the mark after it: a plain space would leave "?" alone below.
+    float width = TextLayout::PreferredSize(*font, "Tu aimes Dravik", {}).x + 4;
+    ASSERT_EQ(LineTexts("Tu aimes Dravik ?", Lay("Tu aimes Dravik ?", {0, 0, width, 2000})).back(), "?");
+    for (std::string text : {"Tu aimes Dravik\u00a0?", "Tu aimes 10\u00a0000"}) {
+        auto result = Lay(text, {0, 0, width, 2000});
+        auto lines = LineTexts(text, result);
+        ASSERT_EQ(lines.size(), 2u) << text;
+        EXPECT_EQ(lines[0], "Tu aimes") << text;
+        for (const TextLine& line : result.lines) EXPECT_LE(line.right - line.left, width) << text;
+    }
+    EXPECT_FLOAT_EQ(TextLayout::PreferredSize(*font, "a\u00a0b", {}).x, TextLayout::PreferredSize(*font, "a b", {}).x);
+}
+
 TEST_F(TextLayoutTest, TheEllipsisNeverCutsInsideACharacterAndKeepsTheLineInTheBox) {
     TextSettings settings;
     settings.wrap = false;

@@ -182,7 +182,7 @@ TEST_F(TextLayoutTest, TheEllipsisEndsTheLastLineThatFitsTheHeight) {
     EXPECT_FALSE(tiny.fits);
 }
 
-TEST_F(TextLayoutTest, ShrinkChoosesTheLargestSizeThatFits) {
+TEST_F(TextLayoutTest, ShrinkChoosesTheLargestSizeThatFitsWithEveryWordWhole) {
     struct Case {
         std::string text;
         TextBox box;
@@ -200,15 +200,43 @@ TEST_F(TextLayoutTest, ShrinkChoosesTheLargestSizeThatFits) {
         settings.wrap = c.wrap;
         settings.overflow = TextOverflow::Shrink;
         auto result = Lay(c.text, c.box, settings);
-        EXPECT_TRUE(result.fits) << c.text;
+        EXPECT_TRUE(result.fits && result.wordsWhole) << c.text;
         EXPECT_FALSE(result.truncated);
         EXPECT_LT(result.fontSize, 48);
         EXPECT_LE(result.size.x, c.box.width + 0.01f);
         EXPECT_LE(result.size.y, c.box.height + 0.01f);
         settings.overflow = TextOverflow::Overflow;
         settings.fontSize = result.fontSize + 0.25f;
-        EXPECT_FALSE(Lay(c.text, c.box, settings).fits) << c.text << " at " << result.fontSize;
+        auto larger = Lay(c.text, c.box, settings);
+        EXPECT_FALSE(larger.fits && larger.wordsWhole) << c.text << " at " << result.fontSize;
     }
+}
+
+TEST_F(TextLayoutTest, ShrinkTakesASmallerSizeRatherThanSplitAWordAndSaysWhenEvenTheMinimumSplitsOne) {
+    // Two lines of room: at the asked size the long word fits the height only split, a little smaller it is whole.
+    const std::string text = "Raketengeschütz";
+    TextSettings settings;
+    settings.fontSize = 40;
+    settings.minFontSize = 20;
+    float whole = TextLayout::PreferredSize(*font, text, settings).x * 0.85f;
+    TextBox box{0, 0, whole, 110};
+    settings.overflow = TextOverflow::Overflow;
+    auto split = Lay(text, box, settings);
+    ASSERT_TRUE(split.fits);
+    EXPECT_FALSE(split.wordsWhole);
+    EXPECT_EQ(split.lines.size(), 2u);
+
+    settings.overflow = TextOverflow::Shrink;
+    auto shrunk = Lay(text, box, settings);
+    EXPECT_TRUE(shrunk.fits && shrunk.wordsWhole);
+    EXPECT_EQ(shrunk.lines.size(), 1u);
+    EXPECT_LT(shrunk.fontSize, 40);
+    EXPECT_GT(shrunk.fontSize, 40 * 0.8f);
+
+    settings.minFontSize = 38;
+    auto atMinimum = Lay(text, box, settings);
+    EXPECT_EQ(atMinimum.fontSize, 38);
+    EXPECT_FALSE(atMinimum.wordsWhole);
 }
 
 TEST_F(TextLayoutTest, ShrinkKeepsTheAskedSizeWhenItFitsAndSpillsAtTheMinimumRatherThanCut) {

@@ -226,7 +226,8 @@ TEST_F(HudPicture, TheHudFitsThePortraitAndTheLandscapeScreenWithNoPanelOverAnot
             for (Label* label : hud->Object().GetComponentsInChildren<Label>()) {
                 if (!label->IsActiveAndEnabled() || label->Text().empty()) continue;
                 const TextLayoutResult& laid = label->Layout();
-                EXPECT_TRUE(laid.fits && !laid.truncated) << label->Object().Path() << " \"" << label->Text() << "\"";
+                EXPECT_TRUE(laid.fits && !laid.truncated && laid.wordsWhole)
+                    << label->Object().Path() << " \"" << label->Text() << "\"";
             }
             // The texts are translated: the card shows the site's name in the language.
             EXPECT_EQ(hud->objectInfoPanel->titleText->Text(),

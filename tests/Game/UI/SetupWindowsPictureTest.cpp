@@ -95,7 +95,7 @@ protected:
         for (Label* label : open.Object().GetComponentsInChildren<Label>()) {
             if (!label->IsActiveAndEnabled() || label->Text().empty()) continue;
             const TextLayoutResult& laid = label->Layout();
-            EXPECT_TRUE(laid.fits && !laid.truncated)
+            EXPECT_TRUE(laid.fits && !laid.truncated && laid.wordsWhole)
                 << name << ": " << label->Object().Path() << " \"" << label->Text() << "\"";
             EXPECT_FALSE(std::regex_match(label->Text(), term)) << name << ": untranslated " << label->Text();
         }
@@ -143,7 +143,10 @@ TEST_F(SetupWindowsPicture, TheBaseWindowFitsBothScreensInEveryLanguage) {
 }
 
 TEST_F(SetupWindowsPicture, TheVehicleWindowFitsBothScreensInEveryLanguage) {
-    auto loadout = DravikLoadout::CreateDefault(&modules, &chassis);
+    // Every line owned but the last, so both the owned (bold) and the locked titles are laid out.
+    OrderedMap<std::string, int> owned;
+    for (size_t i = 0; i + 1 < modules.lines->size(); ++i) owned.Set((*modules.lines)[i].lineId, 1);
+    auto loadout = DravikLoadout::LoadFrom(owned, 1, &modules, &chassis);
     inventory.Set("Iron", 100);
     ForEachLanguageAndScreen([&](const std::string& language, Vec2i size) {
         auto* open = DravikSetupWindow::Create(WindowTemplate("DravikSetupWindow"),

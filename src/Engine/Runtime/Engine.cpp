@@ -31,6 +31,8 @@ struct State {
     std::vector<PlatformEvent> injected;
     std::vector<std::function<void(const Image&)>> captures;
     double lastFrameStart = 0;
+    int64_t frameIndex = 0;
+    FrameTimings lastFrame;
     bool running = false;
     bool quit = false;
     bool paused = false;
@@ -135,7 +137,17 @@ bool RunFrame() {
     }
 
     Input::BeginFrame(s.events, s.window->Size());
-    Scene::RunFrame(seconds);
+    double started = Clock::RealSeconds();
+    Scene::Simulate(seconds);
+    double simulated = Clock::RealSeconds();
+    s.lastFrame = {(simulated - started) * 1000, 0, false};
+    if (!s.captures.empty() || s.options.drawEvery <= 1 || s.frameIndex % s.options.drawEvery == 0) {
+        Scene::Draw();
+        if (s.options.timeFrames) s.renderer->Finish();
+        s.lastFrame.drawMs = (Clock::RealSeconds() - simulated) * 1000;
+        s.lastFrame.drawn = true;
+    }
+    ++s.frameIndex;
     s.sound->Update(seconds);
     if (!s.captures.empty()) {
         Image frame = s.renderer->Capture(DrawTarget::Screen(s.window->DrawableSize()));
@@ -143,7 +155,7 @@ bool RunFrame() {
         s.captures.clear();
         for (auto& done : captures) Scene::Guard("frame capture", [&] { done(frame); });
     }
-    s.window->Present();
+    if (s.lastFrame.drawn) s.window->Present();
     s.limiter.Wait();
     return !s.quit;
 }
@@ -160,6 +172,11 @@ void Shutdown() {
     state->window.reset();
     state.reset();
     Clock::UseReal();
+}
+
+const FrameTimings& LastFrame() {
+    static const FrameTimings none;
+    return S() ? S()->lastFrame : none;
 }
 
 void RequestQuit() {

@@ -22,6 +22,14 @@ uint64_t GlyphKey(uint32_t index, int pixelSize) { return (uint64_t(pixelSize) <
 
 uint64_t PairKey(uint32_t left, uint32_t right) { return (uint64_t(left) << 32) | right; }
 
+// The face's glyph for a character. A no-break space the face lacks (Play has none) takes the plain space's glyph:
+// it looks the same and only line breaking tells them apart.
+uint32_t CharIndex(FT_Face face, char32_t c) {
+    uint32_t index = FT_Get_Char_Index(face, c);
+    if (index == 0 && (c == 0x00A0 || c == 0x2007 || c == 0x202F)) index = FT_Get_Char_Index(face, U' ');
+    return index;
+}
+
 // Pair adjustments from a 'kern' table in the layout that FreeType leaves unread (version 1.0, as Play ships it):
 // pair lists (format 0) and class grids (format 2), summed. Font files come from outside, so every read is checked.
 class KernTable {
@@ -205,7 +213,7 @@ Font::~Font() = default;
 
 bool Font::HasBold() const { return faces->bold != nullptr; }
 
-bool Font::HasGlyph(char32_t c, FontStyle style) const { return FT_Get_Char_Index(faces->Of(style).face, c) != 0; }
+bool Font::HasGlyph(char32_t c, FontStyle style) const { return CharIndex(faces->Of(style).face, c) != 0; }
 
 FontMetrics Font::Metrics(FontStyle style) const {
     const Face& face = faces->Of(style);
@@ -214,7 +222,7 @@ FontMetrics Font::Metrics(FontStyle style) const {
 
 uint32_t Font::IndexOf(char32_t c, FontStyle style) {
     Face& face = faces->Of(style);
-    uint32_t index = FT_Get_Char_Index(face.face, c);
+    uint32_t index = CharIndex(face.face, c);
     if (index == 0 && missing.insert(c).second)
         Log::Warning("[Font] {} has no glyph for U+{:04X}", face.face->family_name, static_cast<uint32_t>(c));
     return index;
@@ -234,7 +242,7 @@ float Font::Advance(char32_t c, FontStyle style) {
 float Font::Kerning(char32_t left, char32_t right, FontStyle style) {
     Face& face = faces->Of(style);
     if (!FT_HAS_KERNING(face.face) && !face.kernTable) return 0;
-    uint32_t a = FT_Get_Char_Index(face.face, left), b = FT_Get_Char_Index(face.face, right);
+    uint32_t a = CharIndex(face.face, left), b = CharIndex(face.face, right);
     if (a == 0 || b == 0) return 0;
     auto [it, added] = face.kerning.try_emplace(PairKey(a, b), 0.0f);
     if (!added) return it->second;

@@ -68,7 +68,7 @@ public:
     // The glyph at a pixel size, rasterised into the atlas on first use. A character the face lacks is reported
     // once and takes the place of the face's missing glyph (blank in Play).
     const GlyphInfo& Glyph(char32_t c, FontStyle style, int pixelSize);
-    // Whether the face has its own glyph for the character.
+    // Whether the face has a glyph for the character (a no-break space counts when the face has a space).
     bool HasGlyph(char32_t c, FontStyle style = FontStyle::Regular) const;
     // Whether a bold face was loaded; without one, bold text is set in the regular face.
     bool HasBold() const;

@@ -127,9 +127,11 @@ struct Measured {
     }
 };
 
-// Characters [begin, end) are shown on the line; the next line starts at `next`.
+// Characters [begin, end) are shown on the line; the next line starts at `next`. A line that had to end inside a
+// word, with no space or hyphen to break at, splits that word.
 struct LineRange {
     size_t begin = 0, end = 0, next = 0;
+    bool splitsWord = false;
 };
 
 // Greedy breaking at spaces and hyphens, and inside a word that is wider than the line on its own.
@@ -153,7 +155,7 @@ std::vector<LineRange> BreakLines(const Measured& m, float maxWidth) {
                 continue;
             }
             if (!IsInvisible(c) && i > start && m.Width(start, i + 1) > maxWidth) {
-                lines.push_back(opportunity ? *opportunity : LineRange{start, i, i});
+                lines.push_back(opportunity ? *opportunity : LineRange{start, i, i, true});
                 break;
             }
             if (BreaksAfter(c) && i > start && !IsBreakSpace(chars[i - 1].c))
@@ -172,6 +174,7 @@ struct Placement {
     std::vector<float> widths;  // canvas units
     float height = 0;
     bool fits = true;
+    bool wordsWhole = true;
 };
 
 Placement Place(const Measured& m, float size, const TextBox& box, const TextSettings& settings) {
@@ -181,21 +184,23 @@ Placement Place(const Measured& m, float size, const TextBox& box, const TextSet
     for (const auto& line : p.lines) {
         p.widths.push_back(m.Width(line.begin, line.end) * size);
         if (p.widths.back() > box.width + fitSlack) p.fits = false;
+        if (line.splitsWord) p.wordsWhole = false;
     }
     p.height = m.BlockHeight(p.lines.size(), settings.lineSpacing) * size;
     if (p.height > box.height + fitSlack) p.fits = false;
     return p;
 }
 
-// The largest size between the minimum and the asked size that fits, found by halving; the minimum if none does.
+// The largest size between the minimum and the asked size that fits with every word whole, found by halving; the
+// minimum if none does.
 Placement Shrink(const Measured& m, const TextBox& box, const TextSettings& settings) {
     float high = Sane(settings.fontSize, 1), low = std::min(Sane(settings.minFontSize, 1), high);
     Placement best = Place(m, low, box, settings);
-    if (!best.fits) return best;
+    if (!best.fits || !best.wordsWhole) return best;
     for (int step = 0; step < 16 && high - low > 0.01f; ++step) {
         float middle = (low + high) / 2;
         Placement p = Place(m, middle, box, settings);
-        if (p.fits) {
+        if (p.fits && p.wordsWhole) {
             low = middle;
             best = std::move(p);
         } else {
@@ -240,7 +245,7 @@ TextLayoutResult Layout(Font& font, std::string_view text, const TextBox& box, c
     Measured m(font, text, settings);
     float askedSize = Sane(settings.fontSize, 1);
     Placement p = Place(m, askedSize, box, settings);
-    if (!p.fits && settings.overflow == TextOverflow::Shrink) p = Shrink(m, box, settings);
+    if ((!p.fits || !p.wordsWhole) && settings.overflow == TextOverflow::Shrink) p = Shrink(m, box, settings);
     float size = p.size;
 
     // Ellipsis: keep the lines that fit the height (at least one), and end every cut line in an ellipsis.
@@ -270,6 +275,7 @@ TextLayoutResult Layout(Font& font, std::string_view text, const TextBox& box, c
 
     result.fontSize = size;
     result.fits = p.fits;
+    result.wordsWhole = p.wordsWhole;
     result.size = {p.widths.empty() ? 0 : *std::max_element(p.widths.begin(), p.widths.end()), p.height};
 
     float top = box.y + box.height;

@@ -25,7 +25,8 @@ enum class TextVerticalAlign { Top, Middle, Bottom };
 enum class TextOverflow {
     Overflow,  // it spills out of the box
     Ellipsis,  // the last line that fits ends in an ellipsis; a line too wide for an unwrapped box too
-    Shrink,    // the largest size between minFontSize and fontSize that fits; at the minimum it spills over
+    Shrink,    // the largest size between minFontSize and fontSize that fits with no word split across lines; at
+               // the minimum it spills over or splits
 };
 
 // Colour names for <color="name">.
@@ -75,6 +76,7 @@ struct TextLayoutResult {
     Vec2 size{0, 0};         // of the text block: the widest line and the lines' height
     bool fits = true;        // all of it lies inside the box
     bool truncated = false;  // an ellipsis hides some of it
+    bool wordsWhole = true;  // no word is split across lines for want of a space or hyphen to break at
     uint32_t atlasGeneration = 0;
 };
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Utf8.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Storage/Storage.h"
 #include "LogGuard.h"
 
 TEST(Font, RasterisesAtAFewSizesPerOctaveSoNoGlyphIsScaledByMoreThanHalfAPixelOrThreePercent) {
@@ -37,6 +41,34 @@ TEST(Font, CoversGermanAndRussianAndHasAnEllipsis) {
         EXPECT_TRUE(font->HasGlyph(c, FontStyle::Bold)) << std::hex << uint32_t(c);
     }
     EXPECT_FALSE(font->HasGlyph(0x2605));  // no stars: the interface uses icons
+    // French spacing and grouped thousands use a no-break space; Play lacks one, so the plain space's glyph stands in.
+    EXPECT_TRUE(font->HasGlyph(0x00A0));
+    EXPECT_FLOAT_EQ(font->Advance(0x00A0, FontStyle::Regular), font->Advance(U' ', FontStyle::Regular));
+    EXPECT_TRUE(font->MissingCharacters().empty());
+}
+
+TEST(Font, HasEveryCharacterOfEveryShippedLanguageInBothFaces) {
+    auto font = Font::LoadDefault("assets");
+    ASSERT_TRUE(font);
+    // Each character the font lacks, with one text that uses it.
+    std::map<char32_t, std::string> lacking;
+    std::set<std::string> languages;
+    for (const auto& folder :
+         std::filesystem::directory_iterator(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / "Localization")) {
+        if (!folder.is_directory()) continue;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            auto terms = nlohmann::json::parse(*Storage::ReadText(file.path()), nullptr, false);
+            ASSERT_TRUE(terms.is_object()) << file.path();
+            languages.insert(folder.path().filename().string());
+            for (auto& [term, text] : terms.items()) {
+                for (char32_t c : Utf8::Decode(text.get<std::string>()))
+                    if (c != U'\n' && (!font->HasGlyph(c, FontStyle::Regular) || !font->HasGlyph(c, FontStyle::Bold)))
+                        lacking.try_emplace(c, folder.path().filename().string() + " " + term);
+            }
+        }
+    }
+    EXPECT_GE(languages.size(), 7u);
+    for (auto& [c, where] : lacking) ADD_FAILURE() << "U+" << std::hex << uint32_t(c) << " in " << where;
 }
 
 TEST(Font, ReportsAMissingCharacterOnceAndDrawsItsBox) {

@@ -128,6 +128,20 @@ TEST_F(TextLayoutTest, WrapsALongGermanWordAndARussianSentenceIntoANarrowBoxLosi
     }
 }
 
+TEST_F(TextLayoutTest, ANoBreakSpaceKeepsFrenchPunctuationAndGroupedThousandsOnTheLineOfTheirWord) {
+    // The box holds "Tu aimes Dravik" but not the mark after it: a plain space would leave "?" alone below.
+    float width = TextLayout::PreferredSize(*font, "Tu aimes Dravik", {}).x + 4;
+    ASSERT_EQ(LineTexts("Tu aimes Dravik ?", Lay("Tu aimes Dravik ?", {0, 0, width, 2000})).back(), "?");
+    for (std::string text : {"Tu aimes Dravik\u00a0?", "Tu aimes 10\u00a0000"}) {
+        auto result = Lay(text, {0, 0, width, 2000});
+        auto lines = LineTexts(text, result);
+        ASSERT_EQ(lines.size(), 2u) << text;
+        EXPECT_EQ(lines[0], "Tu aimes") << text;
+        for (const TextLine& line : result.lines) EXPECT_LE(line.right - line.left, width) << text;
+    }
+    EXPECT_FLOAT_EQ(TextLayout::PreferredSize(*font, "a\u00a0b", {}).x, TextLayout::PreferredSize(*font, "a b", {}).x);
+}
+
 TEST_F(TextLayoutTest, TheEllipsisNeverCutsInsideACharacterAndKeepsTheLineInTheBox) {
     TextSettings settings;
     settings.wrap = false;
@@ -168,7 +182,7 @@ TEST_F(TextLayoutTest, TheEllipsisEndsTheLastLineThatFitsTheHeight) {
     EXPECT_FALSE(tiny.fits);
 }
 
-TEST_F(TextLayoutTest, ShrinkChoosesTheLargestSizeThatFits) {
+TEST_F(TextLayoutTest, ShrinkChoosesTheLargestSizeThatFitsWithEveryWordWhole) {
     struct Case {
         std::string text;
         TextBox box;
@@ -186,15 +200,43 @@ TEST_F(TextLayoutTest, ShrinkChoosesTheLargestSizeThatFits) {
         settings.wrap = c.wrap;
         settings.overflow = TextOverflow::Shrink;
         auto result = Lay(c.text, c.box, settings);
-        EXPECT_TRUE(result.fits) << c.text;
+        EXPECT_TRUE(result.fits && result.wordsWhole) << c.text;
         EXPECT_FALSE(result.truncated);
         EXPECT_LT(result.fontSize, 48);
         EXPECT_LE(result.size.x, c.box.width + 0.01f);
         EXPECT_LE(result.size.y, c.box.height + 0.01f);
         settings.overflow = TextOverflow::Overflow;
         settings.fontSize = result.fontSize + 0.25f;
-        EXPECT_FALSE(Lay(c.text, c.box, settings).fits) << c.text << " at " << result.fontSize;
+        auto larger = Lay(c.text, c.box, settings);
+        EXPECT_FALSE(larger.fits && larger.wordsWhole) << c.text << " at " << result.fontSize;
     }
+}
+
+TEST_F(TextLayoutTest, ShrinkTakesASmallerSizeRatherThanSplitAWordAndSaysWhenEvenTheMinimumSplitsOne) {
+    // Two lines of room: at the asked size the long word fits the height only split, a little smaller it is whole.
+    const std::string text = "Raketengeschütz";
+    TextSettings settings;
+    settings.fontSize = 40;
+    settings.minFontSize = 20;
+    float whole = TextLayout::PreferredSize(*font, text, settings).x * 0.85f;
+    TextBox box{0, 0, whole, 110};
+    settings.overflow = TextOverflow::Overflow;
+    auto split = Lay(text, box, settings);
+    ASSERT_TRUE(split.fits);
+    EXPECT_FALSE(split.wordsWhole);
+    EXPECT_EQ(split.lines.size(), 2u);
+
+    settings.overflow = TextOverflow::Shrink;
+    auto shrunk = Lay(text, box, settings);
+    EXPECT_TRUE(shrunk.fits && shrunk.wordsWhole);
+    EXPECT_EQ(shrunk.lines.size(), 1u);
+    EXPECT_LT(shrunk.fontSize, 40);
+    EXPECT_GT(shrunk.fontSize, 40 * 0.8f);
+
+    settings.minFontSize = 38;
+    auto atMinimum = Lay(text, box, settings);
+    EXPECT_EQ(atMinimum.fontSize, 38);
+    EXPECT_FALSE(atMinimum.wordsWhole);
 }
 
 TEST_F(TextLayoutTest, ShrinkKeepsTheAskedSizeWhenItFitsAndSpillsAtTheMinimumRatherThanCut) {

@@ -1,6 +1,6 @@
 // The shipped HUD and world map drawn through the real renderer, off screen, at a portrait and a landscape size, with
-// English texts and a generated world; the pictures are written beside the test program for a look. The panels of
-// the HUD must lie inside the screen and apart from each other.
+// the shipped texts and a generated world; the pictures are written beside the test program for a look. In every
+// language the panels of the HUD must lie inside the screen and apart from each other, with each text fitting its box.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -186,43 +186,57 @@ protected:
 
 }  // namespace
 
-TEST_F(HudPicture, TheHudFitsThePortraitAndTheLandscapeScreenWithNoPanelOverAnother) {
-    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
-        Scene::Reset();
-        AssetStore::Install();
-        Ui::SetScreenSize(Vec2(size));
-        Ui::Install();
-        SceneObject* canvas = SceneObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        GameUIView* hud = BuildHud(canvas);
-        ASSERT_TRUE(hud);
-        Frames(8);  // the kill bonus has faded in
-        Write(fmt::format("Hud-{}x{}.png", size.x, size.y), Draw(size));
+TEST_F(HudPicture, TheHudFitsThePortraitAndTheLandscapeScreenWithNoPanelOverAnotherInEveryLanguage) {
+    ASSERT_GE(localization.Languages().size(), 7u);
+    for (const LanguageInfo& language : localization.Languages())
+        for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
+            SCOPED_TRACE(language.code);
+            ASSERT_TRUE(localization.SetLanguage(language.code));
+            Scene::Reset();
+            AssetStore::Install();
+            Ui::SetScreenSize(Vec2(size));
+            Ui::Install();
+            SceneObject* canvas = SceneObject::Create("Canvas");
+            canvas->AddComponent<RectTransform>();
+            canvas->AddComponent<Canvas>();
+            GameUIView* hud = BuildHud(canvas);
+            ASSERT_TRUE(hud);
+            Frames(8);  // the kill bonus has faded in
+            Write(fmt::format("Hud-{}-{}x{}.png", language.code, size.x, size.y), Draw(size));
 
-        const char* panels[] = {"HpPanel", "VipWarmUp",  "Resources",           "MiniMap",       "Population",
-                                "Stats",   "ObjectInfo", "KillBonusPopup/Root", "StoryHudPanel", "Joystick/Background"};
-        std::vector<std::pair<const char*, UiRect>> shown;
-        for (const char* path : panels) {
-            SceneObject* panel = hud->Object().Find(path);
-            ASSERT_TRUE(panel) << path;
-            ASSERT_TRUE(panel->ActiveInHierarchy()) << path;
-            UiRect r = ScreenBounds(panel);
-            EXPECT_GE(r.x, -0.5f) << path;
-            EXPECT_GE(r.y, -0.5f) << path;
-            EXPECT_LE(r.x + r.width, size.x + 0.5f) << path;
-            EXPECT_LE(r.y + r.height, size.y + 0.5f) << path;
-            for (auto& [other, o] : shown) {
-                UiRect common = r.Intersect(o);
-                EXPECT_FALSE(common.width > 0.5f && common.height > 0.5f) << path << " over " << other;
+            const char* panels[] = {
+                "HpPanel", "VipWarmUp",  "Resources",           "MiniMap",       "Population",
+                "Stats",   "ObjectInfo", "KillBonusPopup/Root", "StoryHudPanel", "Joystick/Background"};
+            std::vector<std::pair<const char*, UiRect>> shown;
+            for (const char* path : panels) {
+                SceneObject* panel = hud->Object().Find(path);
+                ASSERT_TRUE(panel) << path;
+                ASSERT_TRUE(panel->ActiveInHierarchy()) << path;
+                UiRect r = ScreenBounds(panel);
+                EXPECT_GE(r.x, -0.5f) << path;
+                EXPECT_GE(r.y, -0.5f) << path;
+                EXPECT_LE(r.x + r.width, size.x + 0.5f) << path;
+                EXPECT_LE(r.y + r.height, size.y + 0.5f) << path;
+                for (auto& [other, o] : shown) {
+                    UiRect common = r.Intersect(o);
+                    EXPECT_FALSE(common.width > 0.5f && common.height > 0.5f) << path << " over " << other;
+                }
+                shown.push_back({path, r});
             }
-            shown.push_back({path, r});
+            for (Label* label : hud->Object().GetComponentsInChildren<Label>()) {
+                if (!label->IsActiveAndEnabled() || label->Text().empty()) continue;
+                const TextLayoutResult& laid = label->Layout();
+                EXPECT_TRUE(laid.fits && !laid.truncated && laid.wordsWhole)
+                    << label->Object().Path() << " \"" << label->Text() << "\"";
+            }
+            // The texts are translated: the card shows the site's name in the language.
+            EXPECT_EQ(hud->objectInfoPanel->titleText->Text(),
+                      *localization.FindIn(language.code, "ui/construction/far_outpost_a/name"));
+            if (language.code != Localization::FallbackCode) continue;
+            EXPECT_EQ(hud->objectInfoPanel->titleText->Text(), "Northern Outpost");
+            EXPECT_EQ(hud->Object().Find("ObjectInfo/Enter")->GetComponentInChildren<Label>()->Text(), "Enter");
+            EXPECT_EQ(hud->vipWarmUpTimerText->Text(), "12:30");
         }
-        // The texts are translated and fit: the card shows the site's English name.
-        EXPECT_EQ(hud->objectInfoPanel->titleText->Text(), "Northern Outpost");
-        EXPECT_EQ(hud->Object().Find("ObjectInfo/Enter")->GetComponentInChildren<Label>()->Text(), "Enter");
-        EXPECT_EQ(hud->vipWarmUpTimerText->Text(), "12:30");
-    }
 }
 
 TEST_F(HudPicture, TheWorldMapFillsTheScreenWithItsFogAndMarkers) {

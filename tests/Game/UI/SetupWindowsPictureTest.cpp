@@ -1,6 +1,6 @@
 // Draws every setup window over the shipped content through the real renderer, off screen, at a portrait and a
-// landscape size, keeps the pictures in the build folder for a look, and checks that each window lies inside the
-// screen with every text fitting its box and none left untranslated.
+// landscape size in every shipped language, keeps the pictures in the build folder for a look, and checks that each
+// window lies inside the screen with every text fitting its box and none left untranslated.
 #include <fstream>
 #include <regex>
 
@@ -59,8 +59,23 @@ protected:
     }
     static std::string Path(const char* name) { return GameConfigExtensions::BalancePath(nullptr, name); }
 
+    // Each shipped language with each screen size: the language is switched before the window opens.
+    template <class Open>
+    void ForEachLanguageAndScreen(Open open) {
+        ASSERT_GE(localization.Languages().size(), 7u);
+        for (const LanguageInfo& language : localization.Languages()) {
+            ASSERT_TRUE(localization.SetLanguage(language.code));
+            for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
+                Ui::SetScreenSize(Vec2(size));
+                open(language.code, size);
+            }
+        }
+        localization.SetLanguage(Localization::FallbackCode);
+    }
+
     // Draws the open window, keeps the picture and checks what a player would see.
-    void Check(ModalWindow& open, const std::string& name, Vec2i size) {
+    void Check(ModalWindow& open, const std::string& window, const std::string& language, Vec2i size) {
+        std::string name = window + "-" + language;
         Frames(2);
         RenderTarget target(size.x, size.y);
         renderer->BeginFrame();
@@ -80,7 +95,7 @@ protected:
         for (Label* label : open.Object().GetComponentsInChildren<Label>()) {
             if (!label->IsActiveAndEnabled() || label->Text().empty()) continue;
             const TextLayoutResult& laid = label->Layout();
-            EXPECT_TRUE(laid.fits && !laid.truncated)
+            EXPECT_TRUE(laid.fits && !laid.truncated && laid.wordsWhole)
                 << name << ": " << label->Object().Path() << " \"" << label->Text() << "\"";
             EXPECT_FALSE(std::regex_match(label->Text(), term)) << name << ": untranslated " << label->Text();
         }
@@ -98,7 +113,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SetupWindowsPicture, TheBaseWindowFitsBothScreens) {
+TEST_F(SetupWindowsPicture, TheBaseWindowFitsBothScreensInEveryLanguage) {
     BaseBuildingBalanceConfig balance;
     WorldConfig world;
     std::vector<PlacedZone> zones{{"MainOutpost", ZoneType::Outpost, {0, 0}, 30, false},
@@ -114,44 +129,44 @@ TEST_F(SetupWindowsPicture, TheBaseWindowFitsBothScreens) {
     storage.AttachBaseBuildingService(&service);
     inventory.Set("Iron", 120);
     inventory.Set("farm", 1);
-    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
-        Ui::SetScreenSize(Vec2(size));
+    ForEachLanguageAndScreen([&](const std::string& language, Vec2i size) {
         auto* open = BaseSetupWindow::Create(
             WindowTemplate("BaseSetupWindow"),
             {&service, &buildings, &inventory, &population, pool.get(), nullptr, &storage}, std::string("MainOutpost"));
         ASSERT_TRUE(open);
         for (const auto& button : open->BuildingButtons())
             if (button->LineId() == "farm") open->OnBuildingButtonClicked(button.Get());
-        Check(*open, "Base", size);
+        Check(*open, "Base", language, size);
         open->Dispose();
         Frames(1);
-    }
+    });
 }
 
-TEST_F(SetupWindowsPicture, TheVehicleWindowFitsBothScreens) {
-    auto loadout = DravikLoadout::CreateDefault(&modules, &chassis);
+TEST_F(SetupWindowsPicture, TheVehicleWindowFitsBothScreensInEveryLanguage) {
+    // Every line owned but the last, so both the owned (bold) and the locked titles are laid out.
+    OrderedMap<std::string, int> owned;
+    for (size_t i = 0; i + 1 < modules.lines->size(); ++i) owned.Set((*modules.lines)[i].lineId, 1);
+    auto loadout = DravikLoadout::LoadFrom(owned, 1, &modules, &chassis);
     inventory.Set("Iron", 100);
-    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
-        Ui::SetScreenSize(Vec2(size));
+    ForEachLanguageAndScreen([&](const std::string& language, Vec2i size) {
         auto* open = DravikSetupWindow::Create(WindowTemplate("DravikSetupWindow"),
                                                {loadout.get(), &modules, &inventory, &chassis, nullptr, pool.get()});
         ASSERT_TRUE(open);
         open->Object().Find("Panel/Content/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
-        Check(*open, "Vehicle", size);
+        Check(*open, "Vehicle", language, size);
         open->Dispose();
         Frames(1);
-    }
+    });
 }
 
-TEST_F(SetupWindowsPicture, TheConstructionWindowFitsBothScreens) {
+TEST_F(SetupWindowsPicture, TheConstructionWindowFitsBothScreensInEveryLanguage) {
     const ZoneDefinition* far = zoneCatalog.Find("FarOutpostA");
     ASSERT_TRUE(far && far->construction);
     PlacedZone zone{"FarOutpostA", ZoneType::Outpost, {0, 0}, 24, false};
     ResourceCosts paid;
     paid.iron = 400;
     paid.copper = 90;
-    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
-        Ui::SetScreenSize(Vec2(size));
+    ForEachLanguageAndScreen([&](const std::string& language, Vec2i size) {
         auto* site = &SceneObject::Create("Site")->AddComponent<ConstructionSite>();
         ConstructionSite::InitArgs args;
         args.zone = &zone;
@@ -161,11 +176,11 @@ TEST_F(SetupWindowsPicture, TheConstructionWindowFitsBothScreens) {
         site->Init(args);
         auto* open = ConstructionWindow::Create(WindowTemplate("ConstructionWindow"), site, &inventory, pool.get());
         ASSERT_TRUE(open);
-        Check(*open, "Construction", size);
+        Check(*open, "Construction", language, size);
         open->Dispose();
         SceneObject::Destroy(&site->Object());
         Frames(1);
-    }
+    });
 }
 
 TEST_F(SetupWindowsPicture, EveryTemplateTheWindowsTakeFromThePoolIsShipped) {

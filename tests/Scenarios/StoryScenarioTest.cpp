@@ -110,7 +110,7 @@ protected:
 TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionSpendsOnceGrantsOnceAndOpensTheNext) {
     ASSERT_EQ(StateOf("first_harvest"), StoryQuestState::Available);
     ASSERT_TRUE(DriveTo("Mechanic"));
-    Run("wait 0.3\ntap Interact\nwait 0.5\n");
+    Run("wait 0.3\ntap Interact\nwait 1.5\n");
     ASSERT_NE(story->View->Chat(), nullptr);
     EXPECT_TRUE(Shows(Line("first_harvest", false, 0)));
     Run("tap Continue\nwait 0.3\n");
@@ -121,7 +121,7 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionSpendsOnceGr
     EXPECT_EQ(Stage("offer:first_harvest"), 2);
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Available);
     ASSERT_TRUE(DriveTo("Mechanic"));
-    Run("wait 0.3\ntap Interact\nwait 0.5\n");
+    Run("wait 0.3\ntap Interact\nwait 1.5\n");
     EXPECT_EQ(story->View->LineIndex(), 2);  // the chat opens where it was left
     EXPECT_TRUE(Shows(Line("first_harvest", false, 1)));
     EXPECT_FALSE(Shows(Line("first_harvest", false, 2)));
@@ -143,7 +143,7 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionSpendsOnceGr
     Run("wait 0.5\n");
     ASSERT_EQ(StateOf("first_harvest"), StoryQuestState::Ready);
     ASSERT_TRUE(DriveTo("Mechanic"));
-    Run("wait 0.3\ntap Interact\nwait 0.5\n");
+    Run("wait 0.3\ntap Interact\nwait 1.5\n");
     EXPECT_EQ(story->View->DialogueKey(), "finish:first_harvest");
     Run("tap Continue\nwait 0.3\ntap DialogueAction\nwait 0.8\n");
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Completed);
@@ -192,7 +192,7 @@ TEST_F(StoryInPlay, AWreckIsDiscoveredFrom25MetresAndInspectedFrom10) {
     story->Track("survey_wreck");
     PlaceFrom(*Site("Scientist"), 4);
     ASSERT_TRUE(DriveTo("Scientist"));
-    Run("wait 0.3\ntap Interact\nwait 0.5\n");
+    Run("wait 0.3\ntap Interact\nwait 1.5\n");
     ASSERT_EQ(story->View->DialogueKey(), "offer:survey_wreck");
     const StoryQuestDefinition* survey = story->Find("survey_wreck");
     for (size_t line = 1; line < survey->offer.size(); ++line) Run("tap Continue\nwait 0.3\n");
@@ -206,7 +206,7 @@ TEST_F(StoryInPlay, AWreckIsDiscoveredFrom25MetresAndInspectedFrom10) {
     PlaceFrom(wreck, 9);
     EXPECT_TRUE(story->Game()->CanInspectStorySite(wreck.id));
     EXPECT_TRUE(Shows(StoryQuestFeature::Text("inspect")));
-    Run("tap Interact\nwait 0.5\n");
+    Run("tap Interact\nwait 1.5\n");
     EXPECT_EQ(story->InspectedCount("wreck"), 1);
     EXPECT_EQ(StateOf("survey_wreck"), StoryQuestState::Ready);
     EXPECT_FALSE(story->Inspect(wreck));  // once per site

@@ -5,7 +5,6 @@
 
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
-#include "Engine/Input/Input.h"
 #include "Engine/Ui/Layout.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
@@ -294,11 +293,7 @@ void NotebookWindow::OnClaimClicked(const std::string& questId) {
 }
 
 void NotebookWindow::OnProgressEvent(const IEvent&) {
-    // The game reports every second; rebuilding the rows under a finger would lose its tap, and the next report
-    // catches up.
-    auto pointers = Input::Pointers();
-    bool held = std::any_of(pointers.begin(), pointers.end(), [](const PointerState& pointer) { return pointer.down; });
-    if (Object().ActiveSelf() && !held) Refresh();
+    if (Object().ActiveSelf()) Refresh();
 }
 
 void NotebookWindow::OnScroll(Vec2) { UpdateVisibleItems(); }

@@ -1,5 +1,7 @@
 #include "App/Shell/GameFeature.h"
 
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/GameAnalyticsSink.h"
 #include "App/AppVersion.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveCover.h"
@@ -156,6 +158,8 @@ void GameFeature::OnAppInitialized() {
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();
+    analyticsSink = std::make_unique<GameAnalyticsSink>(features);
+    setup.analyticsSink = analyticsSink.get();
     setup.seasonPointsSink = battlePass ? battlePass->PointsSink() : nullptr;
     setup.initialVipPerks = vip ? vip->BuildGamePerks() : VipGamePerks{};
     setup.initialVipWarmUpMinutes = vip ? vip->TryConsumeDailyWarmUp() : 0.0f;
@@ -195,6 +199,8 @@ bool GameFeature::ShowLoadErrorWindow() {
 
 void GameFeature::OnWorldLoadFailed() {
     Log::Error("[GameFeature] The play session failed to load; showing the load-error window");
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendWorldLoadFailed();
     if (!ShowLoadErrorWindow()) {
         Log::Error("[GameFeature] The load-error window cannot be shown; quitting");
         AppExit::Quit(1);
@@ -372,6 +378,7 @@ void GameFeature::OnVipLevelUp(const IEvent&) {
 void GameFeature::OnLoadoutUpgraded() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
+    if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::LoadoutUpgraded)));
 }
 
 void GameFeature::OnDravikDied() {

@@ -1,10 +1,16 @@
 #include "App/Shell/StartupTasks.h"
 
+#include "App/Ads/AdOffersFeature.h"
+#include "App/Ads/AdsFeature.h"
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/CloudSdkFeature.h"
+#include "App/Analytics/SocialSdkFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Notebook/NotebookFeature.h"
+#include "App/RateUs/RateUsFeature.h"
 #include "App/Rewards/GameResourceResolver.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AudioFeature.h"
@@ -139,6 +145,8 @@ void InitFeaturesFirstPassTask::Work() {
     features->AddFeature<StaticDataFeature>(false);
     features->AddFeature<LoadingSplashFeature>(false);
     features->AddFeature<AudioFeature>(false);
+    features->AddFeature<SocialSdkFeature>(false);
+    features->AddFeature<CloudSdkFeature>(false);
     features->InitializeFeatures();
     Complete();
 }
@@ -218,6 +226,10 @@ void HookMetaUi(AppFeatureProvider* registry) {
 void InitFeaturesLastPassTask::Work() {
     features->AddFeature<MarketFeature>(false);
     features->AddFeature<MetaUiFeature>(false);
+    features->AddFeature<AdsFeature>(false);
+    features->AddFeature<AdOffersFeature>(false);
+    features->AddFeature<AnalyticsFeature>(false);
+    features->AddFeature<RateUsFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     HookMetaUi(features);

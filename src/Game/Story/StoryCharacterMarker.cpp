@@ -6,6 +6,10 @@
 
 REGISTER_COMPONENT(StoryCharacterMarker);
 
+void StoryCharacterMarker::Describe(Fields& fields) {
+    fields("label", label)("availableColor", availableColor)("frightenedColor", frightenedColor);
+}
+
 void StoryCharacterMarker::SetState(StoryCharacterMarkerState value, bool isFrightened) {
     state = value;
     frightened = isFrightened;

@@ -14,9 +14,7 @@ enum class StoryCharacterMarkerState { None = 0, Available = 1, Ready = 2 };
 
 class StoryCharacterMarker : public Component {
 public:
-    void Describe(Fields& fields) override {
-        fields("label", label)("availableColor", availableColor)("frightenedColor", frightenedColor);
-    }
+    void Describe(Fields& fields) override;
 
     // Stores the state and shows it: hidden for None, "?" for Ready, "!" otherwise, in the frightened colour when
     // asked.

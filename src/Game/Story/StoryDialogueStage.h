@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
@@ -20,9 +21,15 @@
 class Animator;
 class CameraView;
 class CanvasGroup;
-class DravikController;
+class MeshRenderer;
 class TopDownFollowCamera;
 struct StageOcclusion;
+
+// The vehicle's controller, the first in the scene, or none; its radius.
+namespace StageVehicle {
+Component* Find();
+float Radius(const Component& controller);
+}  // namespace StageVehicle
 
 class StoryDialogueStage : public Component {
 public:
@@ -34,11 +41,7 @@ public:
     StoryDialogueStage();
     ~StoryDialogueStage() override;
 
-    void Describe(Fields& fields) override {
-        fields("fade", fade)("conversationController", conversationController)("fadeSeconds", fadeSeconds)(
-            "separation", separation)("cameraDistance", cameraDistance)("cameraPitch", cameraPitch)("viewportHeight",
-                                                                                                    viewportHeight);
-    }
+    void Describe(Fields& fields) override;
 
     // Starts a staged conversation with a story character's resident object. `shown` runs once the staging is done
     // behind the covered screen (also after a fallback: then IsActive is false); `failed` runs when staging throws.
@@ -76,6 +79,7 @@ public:
     float viewportHeight = 0.72f;
 
 protected:
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -94,6 +98,7 @@ private:
     void MoveVehicleAside(Vec3 focus);
     void Restore();
     void ReleaseMode();
+    void StopRoutines();
 
     bool active = false;
     bool transitioning = false;
@@ -112,15 +117,17 @@ private:
     Vec3 cameraPosition{0};
     Quat cameraRotation{1, 0, 0, 0};
     float cameraSize = 5;
-    bool cameraOrthographic = false;
     std::function<void()> shownCallback;
     std::function<void()> failedCallback;
     std::function<void()> closedCallback;
-    Ref<DravikController> movedDravik;
+    Ref<Component> movedDravik;  // the vehicle's controller while it stands aside
     Vec3 dravikPosition{0};
     bool dravikEnabled = false;
     bool holdsMode = false;
+    Ref<SceneObject> actors;  // the scene root that holds both actors
     std::unique_ptr<StageOcclusion> occlusion;
+    std::vector<MeshRenderer*> nearRenderers;  // of the focus being tried
+    int generation = 0;  // moves on at every Begin, End and Cancel, so a routine overtaken by one of them stops
     RoutineHandle enter;
     RoutineHandle exit;
 };

@@ -70,6 +70,7 @@
 #include "Game/WorldGen/WorldZonePlacer.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "GameCore/BalanceResources.h"
+#include "GameCore/DialogueMode.h"
 #include "GameCore/JsonConfigLoader.h"
 #include "GameCore/Loc.h"
 #include "GameCore/QuestWorldSnapshot.h"
@@ -783,7 +784,9 @@ std::shared_ptr<const Template> TheGame::ResolveUiTemplate(const char* key) cons
 
 void TheGame::Tick() {
     VantleBehaviour::Tick();
-    if (world->origin && world->anchor) world->origin->UpdateFocus(*world->anchor);
+    // A dialogue moves the camera and may move the vehicle aside by scene position: the origin stays put until it
+    // ends, so the world cannot shift from under the staged scene and everything comes back where it was.
+    if (world->origin && world->anchor && !DialogueMode::Active()) world->origin->UpdateFocus(*world->anchor);
     if (world->population) world->population->Tick(Time::Delta());
     populationPushTimer -= Time::Delta();
     if (populationPushTimer <= 0 && world->population) {
@@ -1393,6 +1396,11 @@ const std::vector<std::string>& TheGame::StoryCharacterIds() {
     return ids;
 }
 
+Vec2 TheGame::StoryCharacterStart(Vec2 outpost, int index, float worldSize) {
+    Vec2 start{outpost.x + (static_cast<float>(index) - 1.5f) * 7, outpost.y - 22};
+    return worldSize > 0 ? WorldCoordUtils::Wrap(start, worldSize) : start;
+}
+
 void TheGame::BuildStoryWorld() { InitializeStoryWorld(world->generated->details); }
 
 void TheGame::InitializeStoryWorld(const std::vector<PlacedDetail>& details) {
@@ -1415,9 +1423,8 @@ void TheGame::InitializeStoryWorld(const std::vector<PlacedDetail>& details) {
     const std::vector<std::string>& ids = StoryCharacterIds();
     for (size_t i = 0; i < ids.size(); ++i) {
         const std::string& id = ids[i];
-        // Seven apart on a line 22 south of the outpost's centre.
-        Vec2 start{outpost->position.x + (static_cast<float>(i) - 1.5f) * 7, outpost->position.y - 22};
-        storySites.emplace_back(id, StorySite::CharacterKind, size > 0 ? WorldCoordUtils::Wrap(start, size) : start,
+        storySites.emplace_back(id, StorySite::CharacterKind,
+                                StoryCharacterStart(outpost->position, static_cast<int>(i), size),
                                 StoryCharacterRadius);
         std::shared_ptr<const Template> found = AddressedTemplateLoader::Load(StoryCharacterTemplatePrefix + id);
         if (!found) throw std::logic_error("Missing story character " + id);

@@ -170,6 +170,8 @@ public:
     // --- Story world: the sites, the four characters at the main base and what the story quests ask of play ---
     // The story characters who live at the main base, in order.
     static const std::vector<std::string>& StoryCharacterIds();
+    // Where the character of that index first stands: 7 apart on a line 22 south of the outpost, wrapped.
+    static Vec2 StoryCharacterStart(Vec2 outpost, int index, float worldSize);
     // Rebuilds the sites, markers and residents from the placed details and zones; throws when a character's
     // template is missing or the main base has no colony to take it (the earlier sites stay).
     void InitializeStoryWorld(const std::vector<PlacedDetail>& details);

@@ -9,6 +9,7 @@
 #include "App/Shell/TheApp.h"
 #include "Engine/Assets/SceneLoader.h"
 #include "Game/TheGame.h"
+#include "GameCore/DialogueMode.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
@@ -28,6 +29,8 @@ std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem
 }
 
 bool LoadBootScene() {
+    // A dialogue never outlives the run that opened it.
+    DialogueMode::Reset();
     // The app-metrics SDK is activated before the first scene, so before any feature exists.
     MetricsActivator::Activate();
     return SceneLoader::Load(BootSceneAddress);

@@ -18,6 +18,7 @@
 #include "App/Shell/TheApp.h"
 #include "App/Shell/UnlocksFeature.h"
 #include "App/Shell/UserStatsFeature.h"
+#include "App/Story/StoryQuestFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
@@ -128,9 +129,9 @@ void GameFeature::OnAppInitialized() {
     auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
     auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
     auto* notebook = features ? features->GetAppFeature<NotebookFeature>() : nullptr;
-    // The story's sink joins after the VIP feature's once it exists.
+    auto* story = features ? features->GetAppFeature<StoryQuestFeature>() : nullptr;
     progressSink = std::make_unique<CompositeGameProgressSink>(std::vector<IGameProgressSink*>{
-        notebook ? notebook->ProgressSink() : nullptr, vip ? vip->ProgressSink() : nullptr});
+        notebook ? notebook->ProgressSink() : nullptr, vip ? vip->ProgressSink() : nullptr, story});
 
     SceneObject* object = SceneObject::Create("TheGame");
     TheGame& session = object->AddComponent<TheGame>();
@@ -181,6 +182,8 @@ void GameFeature::OnAppInitialized() {
         return;
     }
     Log::Info("[GameFeature] The play session is running");
+    // The story reads the session's sites and characters, so it connects only to a session that is running.
+    if (auto* story = features ? features->GetAppFeature<StoryQuestFeature>() : nullptr) story->Connect(&session);
     GrantPendingMigrationCompensation();
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();

@@ -24,6 +24,7 @@
 #include "App/Shell/TheApp.h"
 #include "App/Shell/UnlocksFeature.h"
 #include "App/Shell/UserStatsFeature.h"
+#include "App/Story/StoryQuestFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -169,6 +170,7 @@ void InitFeaturesMidPassTask::Work() {
     features->AddFeature<BattlePassFeature>(false);
     features->AddFeature<VipFeature>(false);
     features->AddFeature<NotebookFeature>(false);
+    features->AddFeature<StoryQuestFeature>(false);
     features->InitializeFeatures();
     MetaContentComposition::Compose(*features);
     Complete();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Rewards/EconomyContext.h"
@@ -282,6 +283,10 @@ bool StoryQuestFeature::Submit(const StoryQuestDefinition* quest) {
     if (Progress->trackedQuest == quest->id) Progress->trackedQuest.reset();
 
     if (rewardsFeature && !rewards.empty()) rewardsFeature->AddPendingReward(ToRewardData(rewards), false);
+    if (auto* analytics = Features ? Features->GetAppFeature<AnalyticsFeature>() : nullptr) {
+        analytics->SendQuestCompleted(quest->id);
+        analytics->SendQuestRewardClaimed(quest->id);
+    }
 
     submitting = false;
     RefreshProgress();

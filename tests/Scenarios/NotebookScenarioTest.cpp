@@ -1,6 +1,6 @@
 // The notebook in the real application: a harvest in play completes its first quest, the meta HUD's notebook
 // button shows the count, the window lists the quest first with its claim button, the reward is paid when its
-// popup closes, and the quest cannot be claimed twice.
+// popup closes, and the quest cannot be claimed twice; a press on a claim button outlasts play's progress reports.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,9 @@
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/MetaUiFeature.h"
 #include "Engine/Render/Image.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/UiQuery.h"
 #include "Game/TheGame.h"
 #include "GameCore/WorldEntityQuery.h"
 #include "LogGuard.h"
@@ -55,6 +57,26 @@ protected:
                                 toward.y / glm::length(toward)));
         }
         return false;
+    }
+
+    // Presses the named control, holds it while play runs on for the given time, and releases it.
+    void Press(const std::string& name, float seconds) {
+        std::string why;
+        std::optional<Vec2> at = UiQuery::Locate(name, why);
+        ASSERT_TRUE(at) << why;
+        auto mouse = [&](PointerPhase phase) {
+            PointerEvent event;
+            event.phase = phase;
+            event.source = PointerSource::Mouse;
+            event.id = -1;
+            event.button = phase == PointerPhase::Move ? 0 : 1;
+            event.position = *at;
+            return PlatformEvent(event);
+        };
+        Engine::InjectEvents({mouse(PointerPhase::Move), mouse(PointerPhase::Down)});
+        Run(fmt::format("wait {}\n", seconds));
+        Engine::InjectEvents({mouse(PointerPhase::Up)});
+        Run("wait 0.1\n");
     }
 
     NotebookFeature* notebook = nullptr;
@@ -104,4 +126,13 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     EXPECT_GT(inventory->GetAmount("Iron"), ironBefore);
     EXPECT_FALSE(notebook->ClaimQuest("first_harvest"));
     EXPECT_FALSE(rewards->HasPendingRewards());
+
+    // The harvest also completed the quest of its resource. Play reports at least once a second and the open list
+    // follows each report; a press held across reports still claims.
+    ASSERT_EQ(notebook->GetUnclaimedCount(), 1);
+    std::string second = window->OrderedQuests().front().id;
+    Press("Claim", 2.5f);
+    EXPECT_EQ(notebook->GetQuestState(second), QuestState::Claimed);
+    EXPECT_EQ(notebook->GetUnclaimedCount(), 0);
+    EXPECT_FALSE(hud->notebookRewardsAlert->ActiveSelf());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "App/Ads/AdsFeature.h"
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Notebook/NotebookWindow.h"
 #include "App/Rewards/EconomyContext.h"
@@ -12,6 +13,8 @@
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/MetaUiFeature.h"
 #include "App/Shell/StaticDataFeature.h"
+#include "App/Story/StoryQuestFeature.h"
+#include "App/Story/StoryQuestView.h"
 #include "Engine/Core/Log.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "GameCore/JsonConfigLoader.h"
@@ -117,6 +120,11 @@ void NotebookFeature::SetConditionEvaluator(std::shared_ptr<IQuestConditionEvalu
 }
 
 void NotebookFeature::Show() {
+    auto* story = features ? features->GetAppFeature<StoryQuestFeature>() : nullptr;
+    if (story && story->Ready && story->View) {
+        story->View->ShowJournal();
+        return;
+    }
     if (popup) popup->Show();
 }
 
@@ -200,6 +208,8 @@ bool NotebookFeature::RefreshCompletedQuests() {
         if (!complete) continue;
         progress->completedQuestIds.push_back(quest.id);
         events->Raise(SimpleEvent<std::string>(NotebookEventType::QuestCompleted, quest.id));
+        if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+            analytics->SendQuestCompleted(quest.id);
         Log::Info("[Notebook] Quest completed: {}", quest.id);
         changed = true;
     }
@@ -240,6 +250,8 @@ bool NotebookFeature::ClaimQuest(const std::string& questId) {
     MarkChanged();
     events->Raise(SimpleEvent<std::string>(NotebookEventType::QuestClaimed, questId));
     RefreshAlert();
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendQuestRewardClaimed(questId);
     Log::Info("[Notebook] Claimed quest {}", questId);
     return true;
 }

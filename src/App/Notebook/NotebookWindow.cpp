@@ -164,22 +164,22 @@ void NotebookWindow::ShowDailyTasksTab() {
 }
 
 void NotebookWindow::Refresh() {
+    NotebookFeature* feature = notebook.Get();
+    std::vector<QuestTemplate> ordered = feature ? DisplayOrder(*feature) : std::vector<QuestTemplate>();
+    // Play reports progress at least once a second. While the order stands, the rows are filled again where they
+    // are: a rebuild would move the pressed claim button away before the press is released.
+    if (feature && !slots.empty() && SameQuests(ordered, orderedQuests)) {
+        orderedQuests = std::move(ordered);
+        for (const auto& [index, row] : activeItems)
+            if (QuestItemView* view = row.Get()) SetupItem(index, *view);
+        UpdateVisibleItems();
+        return;
+    }
+
     ReleaseAllItems();
     DestroySlots();
-    orderedQuests.clear();
-    NotebookFeature* feature = notebook.Get();
+    orderedQuests = std::move(ordered);
     if (!feature) return;
-
-    std::vector<QuestTemplate> claimable, inProgress, claimed;
-    for (const QuestTemplate& quest : feature->Quests()) {
-        switch (feature->GetQuestState(quest.id)) {
-            case QuestState::Claimable: claimable.push_back(quest); break;
-            case QuestState::Claimed: claimed.push_back(quest); break;
-            default: inProgress.push_back(quest); break;
-        }
-    }
-    for (auto* group : {&claimable, &inProgress, &claimed})
-        orderedQuests.insert(orderedQuests.end(), group->begin(), group->end());
 
     if (RectTransform* content = questsContent.Get()) {
         for (size_t i = 0; i < orderedQuests.size(); ++i) {
@@ -196,6 +196,26 @@ void NotebookWindow::Refresh() {
         UiLayout::ForceRebuild(*content);
     }
     UpdateVisibleItems();
+}
+
+std::vector<QuestTemplate> NotebookWindow::DisplayOrder(const NotebookFeature& feature) {
+    std::vector<QuestTemplate> claimable, inProgress, claimed;
+    for (const QuestTemplate& quest : feature.Quests()) {
+        switch (feature.GetQuestState(quest.id)) {
+            case QuestState::Claimable: claimable.push_back(quest); break;
+            case QuestState::Claimed: claimed.push_back(quest); break;
+            default: inProgress.push_back(quest); break;
+        }
+    }
+    std::vector<QuestTemplate> ordered = std::move(claimable);
+    ordered.insert(ordered.end(), inProgress.begin(), inProgress.end());
+    ordered.insert(ordered.end(), claimed.begin(), claimed.end());
+    return ordered;
+}
+
+bool NotebookWindow::SameQuests(const std::vector<QuestTemplate>& a, const std::vector<QuestTemplate>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QuestTemplate& x, const QuestTemplate& y) { return x.id == y.id; });
 }
 
 void NotebookWindow::UpdateVisibleItems() {
@@ -230,6 +250,13 @@ void NotebookWindow::AttachItem(int index) {
     if (auto* rect = object->GetComponent<RectTransform>()) rect->Stretch();
     auto& row = SceneObjectUtils::GetOrAddComponent<QuestItemView>(*object);
     row.Initialize(*features);
+    SetupItem(index, row);
+    activeItems[index] = Ref<QuestItemView>(&row);
+}
+
+void NotebookWindow::SetupItem(int index, QuestItemView& row) {
+    NotebookFeature* feature = notebook.Get();
+    if (!feature) return;
     const QuestTemplate& quest = orderedQuests[static_cast<size_t>(index)];
     int current = 0, target = 1;
     feature->GetQuestProgress(quest.id, current, target);
@@ -237,7 +264,6 @@ void NotebookWindow::AttachItem(int index) {
     row.Setup(quest, feature->GetQuestState(quest.id), current, target, [self](const std::string& questId) {
         if (self) self->OnClaimClicked(questId);
     });
-    activeItems[index] = Ref<QuestItemView>(&row);
 }
 
 void NotebookWindow::ReleaseItem(int index) {

@@ -85,7 +85,7 @@ public:
     void Hide();
     void ShowQuestsTab();
     void ShowDailyTasksTab();
-    // Rebuilds the whole list.
+    // Orders the quests again and rebuilds the list; while the order stands, the rows are only filled again.
     void Refresh();
     // Attaches the rows of the visible range (plus the buffer) and releases the others.
     void UpdateVisibleItems();
@@ -97,7 +97,11 @@ public:
     const std::map<int, Ref<QuestItemView>>& ActiveItems() const { return activeItems; }
 
 private:
+    // Claimable quests first, then those in progress, then the claimed ones, each in document order.
+    static std::vector<QuestTemplate> DisplayOrder(const NotebookFeature& feature);
+    static bool SameQuests(const std::vector<QuestTemplate>& a, const std::vector<QuestTemplate>& b);
     void AttachItem(int index);
+    void SetupItem(int index, QuestItemView& row);
     void ReleaseItem(int index);
     void ReleaseAllItems();
     void DestroySlots();

@@ -4,10 +4,13 @@
 #include <optional>
 
 #include "../../LogGuard.h"
+#include "App/Notebook/NotebookFeature.h"
+#include "App/Notebook/NotebookWindow.h"
 #include "App/Story/NotebookPopup.h"
 #include "App/Story/QuestDialoguePopup.h"
 #include "App/Story/StoryQuestView.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Layout.h"
 #include "Engine/Ui/WorldLabel.h"  // the marker's header describes its label inline
 #include "Game/Story/StoryCharacterMarker.h"
 #include "Game/UI/GameUIView.h"
@@ -347,4 +350,54 @@ TEST_F(StoryViews, ThePopupNamesWhatIsMissingFromItsBindingsAndItsMessageTemplat
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "QuestDialoguePopup: All dialogue popup bindings are required.");
     }
+}
+
+TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterAClaim) {
+    CopySource("App/Notebook");
+    auto& quests = const_cast<StaticAppData*>(staticData->staticAppData())->notebookConfig.quests;
+    quests.clear();
+    for (const char* id : {"a", "b", "c"}) {
+        QuestTemplate quest;
+        quest.id = id;
+        quest.condition = "Unimplemented";
+        auto bits = std::make_shared<ResourceRewardData>();
+        bits->itemId = "Bits";
+        bits->value = 5;
+        quest.reward = bits;
+        quests.push_back(quest);
+    }
+    auto& notebook = registry->AddFeature<NotebookFeature>(true);
+    UserProgressData data;
+    auto section = std::make_shared<NotebookProgressData>();
+    section->type = NotebookFeature::SectionType;
+    section->completedQuestIds = {"a", "c"};
+    section->claimedQuestIds = {"a"};
+    data.SetFeatureProgressData(NotebookFeature::SectionType, section);
+    notebook.LoadData(data);
+
+    StoryQuestView& view = Open();
+    view.ShowJournal();  // an unclaimed quest opens the notebook's tab
+    ASSERT_TRUE(view.Journal()->achievementsPanel->ActiveSelf());
+    auto order = [&view] {
+        std::vector<std::string> ids;
+        for (const Ref<QuestItemView>& row : view.Achievements()) ids.push_back(row->QuestId());
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"c", "b", "a"}));
+
+    // The rows keep their own height and follow one another down the list.
+    UiLayout::ForceRebuild(*view.Journal()->achievementRows);
+    std::optional<float> above;
+    for (const Ref<QuestItemView>& row : view.Achievements()) {
+        RectTransform& rect = *row->Object().GetComponent<RectTransform>();
+        EXPECT_GT(rect.Size().y, 100) << row->QuestId();
+        if (above) {
+            EXPECT_GE(*above - rect.AnchoredPosition().y, rect.Size().y) << row->QuestId();
+        }
+        above = rect.AnchoredPosition().y;
+    }
+
+    EXPECT_TRUE(notebook.ClaimQuest("c"));
+    view.Refresh();
+    EXPECT_EQ(order(), (std::vector<std::string>{"b", "a", "c"}));
 }

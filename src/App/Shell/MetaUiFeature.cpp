@@ -127,7 +127,11 @@ void MetaUiPanel::SetBadge(const Ref<SceneObject>& badge, const Ref<Label>& coun
 void MetaUiPanel::SetQuestProgress(const std::string& portraitSprite, float progress, bool hasQuest,
                                    bool readyToSubmit) {
     Show(questReadyAlert, readyToSubmit);
-    if (questPortrait) questPortrait->SetSprite(portraitSprite);
+    if (questPortrait) {
+        // The template keeps the portrait transparent until there is a picture to show.
+        questPortrait->color.a = portraitSprite.empty() ? 0.f : 1.f;
+        questPortrait->SetSprite(portraitSprite);
+    }
     if (questProgress) {
         questProgress->Object().SetActive(hasQuest);
         questProgress->fillAmount = std::clamp(progress, 0.f, 1.f);

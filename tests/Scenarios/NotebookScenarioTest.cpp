@@ -98,9 +98,10 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     EXPECT_EQ(hud->notebookRewardsCountText->Text(), std::to_string(notebook->GetUnclaimedCount()));
 
     // Opened from here: in play the meta HUD's button belongs to the story journal once it connects.
-    notebook->Show();
     NotebookWindow* window = notebook->Window();
-    ASSERT_TRUE(window && window->Object().ActiveSelf());
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    ASSERT_TRUE(window->Object().ActiveSelf());
     ASSERT_FALSE(window->OrderedQuests().empty());
     EXPECT_EQ(window->OrderedQuests().front().id, "first_harvest");  // claimable quests come first
     EXPECT_FALSE(window->ActiveItems().empty());

@@ -39,6 +39,20 @@ public:
     bool StoryHasInnerPassage() const override { return root->StoryHasInnerPassage(); }
     bool StoryBossDefeated(const std::string& bossId) const override { return root->StoryBossDefeated(bossId); }
 
+    GameUIView* GameUI() const override { return root->GameUI(); }
+    SceneObject* StoryCharacterObject(const std::string& id) const override { return root->StoryCharacterObject(id); }
+    void SetStoryCharacterMarker(const std::string& id, StoryCharacterMarkerState state) override {
+        root->SetStoryCharacterMarker(id, state);
+    }
+    void SetStoryMapTarget(const StorySite* site) override {
+        if (!site) {
+            root->SetStoryMapTarget(nullptr);
+            return;
+        }
+        StorySite copy = *site;
+        root->SetStoryMapTarget(&copy);
+    }
+
 private:
     TheGame* root;
 };

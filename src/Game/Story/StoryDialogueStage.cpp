@@ -358,6 +358,8 @@ void StoryDialogueStage::Stage() {
     }
     Restore();
     active = false;
+    // The plain conversation window takes over; the stage's own hold on the world ends with its work.
+    ReleaseMode();
     Log::Warning("Dialogue camera: no clear staging spot; using normal dialogue presentation.");
 }
 

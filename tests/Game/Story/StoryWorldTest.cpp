@@ -16,6 +16,7 @@
 #include "Game/Bases/ColonistView.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Story/StoryCharacterMarker.h"
+#include "Game/Story/StoryDialogueStage.h"
 #include "Game/TheGame.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
@@ -269,4 +270,38 @@ TEST(DialogueMode, StaysActiveUntilEveryOwnerHasReleasedIt) {
     DialogueMode::Acquire(&first);
     DialogueMode::Reset();
     EXPECT_FALSE(DialogueMode::Active());
+}
+
+TEST(StoryDialogueStage, FramingFiguresFollowTheScreenAndTheSettings) {
+    StoryDialogueStage stage;
+    EXPECT_FLOAT_EQ(stage.CameraDistanceFor(0.5f), 7);
+    EXPECT_FLOAT_EQ(stage.CameraDistanceFor(0.25f), 10);  // a narrow screen steps back, down to an aspect of 0.3
+    EXPECT_FLOAT_EQ(stage.PitchForStep(0), 35);
+    EXPECT_FLOAT_EQ(stage.PitchForStep(1), 50);
+    EXPECT_FLOAT_EQ(stage.PitchForStep(2), 65);
+    stage.cameraPitch = 60;
+    EXPECT_FLOAT_EQ(stage.PitchForStep(1), 70);
+    EXPECT_FLOAT_EQ(stage.PitchForStep(2), 70);
+    const float yaws[] = {0, -30, 30, -60, 60, -90, 90, -120, 120, -150, 150, -180};
+    for (int j = 0; j < 12; ++j) EXPECT_FLOAT_EQ(StoryDialogueStage::YawOffsetForStep(j), yaws[j]) << j;
+}
+
+TEST(StoryDialogueStage, EndWhileIdleClosesAtOnceAndSpeakingNeedsAStage) {
+    Scene::Reset();
+    DialogueMode::Reset();
+    auto& stage = SceneObject::Create("Stage")->AddComponent<StoryDialogueStage>();
+    int closed = 0;
+    stage.End([&closed] { ++closed; });
+    EXPECT_EQ(closed, 1);
+    stage.Speak("Driver");  // nothing to animate
+    stage.Cancel();
+    EXPECT_FALSE(stage.IsActive() || stage.IsTransitioning());
+    EXPECT_FALSE(DialogueMode::Active());
+    // Without a main camera nothing starts and nothing is held.
+    SceneObject* character = SceneObject::Create("Character");
+    EXPECT_THROW(stage.Begin(character, "Mechanic", {}, {}), std::logic_error);
+    stage.Cancel();
+    EXPECT_TRUE(character->ActiveSelf());
+    EXPECT_FALSE(DialogueMode::Active());
+    Scene::Reset();
 }

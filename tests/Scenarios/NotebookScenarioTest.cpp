@@ -99,7 +99,7 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
 
     // Opened from here: in play the meta HUD's button belongs to the story journal once it connects.
     NotebookWindow* window = notebook->Window();
-    ASSERT_TRUE(window);
+    ASSERT_NE(window, nullptr);
     window->Show();
     ASSERT_TRUE(window->Object().ActiveSelf());
     ASSERT_FALSE(window->OrderedQuests().empty());

@@ -128,8 +128,9 @@ void MetaUiPanel::SetQuestProgress(const std::string& portraitSprite, float prog
                                    bool readyToSubmit) {
     Show(questReadyAlert, readyToSubmit);
     if (questPortrait) {
+        // The template keeps the portrait transparent until there is a picture to show.
+        questPortrait->color.a = portraitSprite.empty() ? 0.f : 1.f;
         questPortrait->SetSprite(portraitSprite);
-        questPortrait->color.a = portraitSprite.empty() ? 0.f : 1.f;  // the template hides it until it has a face
     }
     if (questProgress) {
         questProgress->Object().SetActive(hasQuest);

@@ -110,8 +110,10 @@ TEST_F(MetaUi, BadgesShowTheirCountOnlyWhileVisibleAndTheVipButtonFollowsItsLeve
     meta->SetQuestProgress("Icons/Meta/Vip.png", 0.5f, false, true);
     EXPECT_FALSE(bar->Object().ActiveInHierarchy());
     EXPECT_EQ(meta->Panel()->questPortrait->Sprite(), "Icons/Meta/Vip.png");
-    EXPECT_EQ(meta->Panel()->questPortrait->color.a, 1);  // a portrait is drawn once it has a face
+    EXPECT_EQ(meta->Panel()->questPortrait->color.a, 1);  // the template's portrait is transparent until set
     EXPECT_TRUE(Shown("Quest/Ready"));
+    meta->SetQuestProgress("", 0, false, false);
+    EXPECT_EQ(meta->Panel()->questPortrait->color.a, 0);
 }
 
 TEST_F(MetaUi, ButtonsOfOtherFeaturesRunTheirHooksAndTheSettingsButtonOpensTheWindow) {

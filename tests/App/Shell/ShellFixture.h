@@ -31,7 +31,7 @@ protected:
         assets = std::make_shared<AddressedAssetProvider>();
         root = SceneObject::Create("Features");
         registry = std::make_unique<AppFeatureProvider>(root);
-        registry->AddFeature<AppFeature>(false).Initialize(AppFeature::Services{assets, nullptr, nullptr, nullptr});
+        registry->AddFeature<AppFeature>(false).Initialize(SharedServices());
     }
     void TearDown() override {
         registry->Dispose();
@@ -46,6 +46,8 @@ protected:
         TemplateFields::ReloadPalette();
     }
 
+    // The shared services of the test's AppFeature: the asset provider; a test of views adds templates and a pool.
+    virtual AppFeature::Services SharedServices() { return {assets, nullptr, nullptr, nullptr}; }
     // A silent clip of the given length.
     void WriteClip(const std::string& address, float seconds) {
         WavData wav;

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "../../LogGuard.h"
+#include "App/Notebook/NotebookFeature.h"
+#include "App/Notebook/NotebookWindow.h"
+#include "App/Story/NotebookPopup.h"
+#include "App/Story/QuestDialoguePopup.h"
+#include "App/Story/StoryQuestView.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Layout.h"
+#include "Engine/Ui/WorldLabel.h"  // the marker's header describes its label inline
+#include "Game/Story/StoryCharacterMarker.h"
+#include "Game/UI/GameUIView.h"
+#include "GameCore/DialogueMode.h"
+#include "StoryFixture.h"
+#include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/ViewsPool.h"
+
+namespace {
+
+// Characters with portraits; the fixture's own list has none.
+constexpr const char* PortraitCharacters = R"({"characters": [
+    {"id": "Mechanic", "name": "names/mechanic", "portrait": "Portraits/Mechanic"},
+    {"id": "Chief", "name": "names/chief", "portrait": "Portraits/Chief"},
+    {"id": "Scientist", "name": "names/scientist", "portrait": "Portraits/Scientist"},
+    {"id": "Soldier", "name": "names/soldier", "portrait": "Portraits/Soldier"},
+    {"id": "Driver", "name": "names/driver", "portrait": "Portraits/Driver"}]})";
+
+constexpr const char* Quests = R"({"quests": [
+  {"id": "first", "title": "titles/first", "giver": "Mechanic", "condition": "upgrade",
+   "offer": [{"speaker": "Mechanic", "text": "o1"}, {"speaker": "Driver", "text": "o2"},
+             {"speaker": "Mechanic", "text": "o3"}],
+   "finish": [{"speaker": "Mechanic", "text": "f1"}], "rewards": [{"bits": 5}]},
+  {"id": "silent", "title": "titles/silent", "giver": "Chief", "condition": "upgrade"},
+  {"id": "survey_wreck", "title": "titles/wreck", "giver": "Scientist", "condition": "wreck1"},
+  {"id": "equip_outpost", "title": "titles/outpost", "giver": "Soldier", "condition": "base"}
+]})";
+
+// The stand-in world with a game HUD, and what the views set on it.
+class ViewWorld : public FakeStoryGame {
+public:
+    GameUIView* GameUI() const override { return gameUi; }
+    void SetStoryCharacterMarker(const std::string& id, StoryCharacterMarkerState state) override {
+        markers[id] = state;
+    }
+    void SetStoryMapTarget(const StorySite* site) override {
+        target = site ? std::optional<std::string>(site->id) : std::nullopt;
+    }
+
+    GameUIView* gameUi = nullptr;
+    std::map<std::string, StoryCharacterMarkerState> markers;
+    std::optional<std::string> target;
+};
+
+}  // namespace
+
+class StoryViews : public StoryTest {
+protected:
+    AppFeature::Services SharedServices() override {
+        templates = std::make_shared<AssetProviderTemplateAdapter>(assets.get());
+        pool = std::make_shared<ViewsPool>(assets.get());
+        return {assets, templates, pool, nullptr};
+    }
+
+    void SetUp() override {
+        StoryTest::SetUp();
+        BootWithWindows();
+        for (const char* path : {"App/Story", "App/Rewards", "App/Market/RewardItem.json", "Game/ResourceIcons",
+                                 "Game/Prefabs/UI/ConstructionCostItemPanel.prefab"})
+            CopySource(path);
+        WriteSprite("Icons/Meta/QuestFrame.png", 96, 96);
+        for (const char* id : {"Mechanic", "Chief", "Scientist", "Soldier", "Driver"})
+            Write(std::string("Portraits/") + id + ".json",
+                  std::string(R"({"name": "Portrait", "layer": "UI", "components": [{"type": "RectTransform"},)") +
+                      R"({"type": "Image", "sprite": "Portraits/)" + id + R"(.png"}]})");
+        SceneObject* hudObject = SceneObject::Create("GameUI", &Root().GetLayer(UiLayerId::SceneUI)->Object());
+        hudObject->AddComponent<RectTransform>();
+        SceneObject* slot = SceneObject::Create("StoryHudPanel", hudObject);
+        auto& slotRect = slot->AddComponent<RectTransform>();
+        gameUi = &hudObject->AddComponent<GameUIView>();
+        gameUi->storyHudPanelSlot = &slotRect;
+    }
+    void TearDown() override {
+        DialogueMode::Reset();
+        StoryTest::TearDown();
+        pool.reset();
+        templates.reset();
+    }
+
+    StoryQuestView& Open(const char* quests = Quests) {
+        Write("Content/StoryQuests.json", quests);
+        Write("Content/StoryCharacters.json", PortraitCharacters);
+        story = &registry->AddFeature<StoryQuestFeature>(true);
+        story->LoadData(UserProgressData{});
+        auto game = std::make_unique<ViewWorld>();
+        game->inventory = inventory->Inventory();
+        game->gameUi = gameUi;
+        game->sites = {StorySite("Mechanic", "npc", Vec2(0, 0), 0.7f), StorySite("Chief", "npc", Vec2(0, 0), 0.7f),
+                       StorySite("Scientist", "npc", Vec2(0, 0), 0.7f), StorySite("Soldier", "npc", Vec2(0, 0), 0.7f)};
+        views = game.get();
+        world = game.get();
+        story->Connect(std::move(game));
+        return *story->View;
+    }
+    StoryQuestView& View() { return *story->View; }
+    QuestDialoguePopup& Chat() { return *View().Chat(); }
+    int Stored(const std::string& key) {
+        const int32_t* stage = story->Progress->dialogueStages.Find(key);
+        return stage ? *stage : -1;
+    }
+    std::vector<std::string> MessageNames() {
+        std::vector<std::string> names;
+        for (const Ref<SceneObject>& message : View().Messages()) names.push_back(message->Name());
+        return names;
+    }
+    StoryUiRow* ActionRow() {
+        SceneObject& actions = Chat().actions->Object();
+        for (int i = 0; i < actions.ChildCount(); ++i)
+            if (!actions.Child(i)->IsDestroyed()) return actions.Child(i)->GetComponent<StoryUiRow>();
+        return nullptr;
+    }
+    bool ContinueShown() { return Chat().continueButton->Object().ActiveSelf(); }
+
+    std::shared_ptr<AssetProviderTemplateAdapter> templates;
+    std::shared_ptr<ViewsPool> pool;
+    GameUIView* gameUi = nullptr;
+    ViewWorld* views = nullptr;
+};
+
+TEST_F(StoryViews, AnOfferShowsOneLineMoreEachContinueAndResumesWithoutEverStoringItsLastLine) {
+    StoryQuestView& view = Open();
+    view.Conversation(*Quest("first"));
+    ASSERT_TRUE(Chat().Object().ActiveSelf());
+    EXPECT_EQ(view.Messages().size(), 1u);
+    EXPECT_EQ(Stored("offer:first"), 1);
+    EXPECT_TRUE(DialogueMode::Active());
+
+    view.Continue();
+    view.Continue();
+    EXPECT_EQ(MessageNames(), (std::vector<std::string>{"NpcMessage", "PlayerMessage", "NpcMessage"}));
+    EXPECT_EQ(Stored("offer:first"), 2);
+    EXPECT_FALSE(ContinueShown());
+    ASSERT_NE(ActionRow(), nullptr);
+    EXPECT_EQ(ActionRow()->label->Text(), "Accept");
+    EXPECT_EQ(StateOf("first"), StoryQuestState::Available);
+
+    view.Close();
+    EXPECT_FALSE(DialogueMode::Active());
+    view.Conversation(*Quest("first"));
+    EXPECT_EQ(view.Messages().size(), 2u);
+    EXPECT_TRUE(ContinueShown());
+    view.Continue();
+    EXPECT_EQ(view.Messages().size(), 3u);
+    ASSERT_NE(ActionRow(), nullptr);
+}
+
+TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
+    StoryQuestView& view = Open();
+    view.Conversation(*Quest("first"));
+    view.Continue();
+    view.Continue();
+    ActionRow()->button->onClick.Raise();  // the handler destroys the row it sits on
+
+    EXPECT_EQ(StateOf("first"), StoryQuestState::Active);
+    EXPECT_FALSE(Chat().Object().ActiveSelf());
+    EXPECT_FALSE(DialogueMode::Active());
+    ASSERT_TRUE(view.Journal()->Object().ActiveSelf());
+    EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
+    EXPECT_EQ(view.Journal()->detailPanel->Quest(), Quest("first"));
+    EXPECT_FALSE(view.Journal()->questListPanel->ActiveSelf());
+    EXPECT_TRUE(GameplayPause::IsPaused());
+
+    view.Journal()->close->onClick.Raise();
+    EXPECT_FALSE(view.Journal()->Object().ActiveSelf());
+    EXPECT_FALSE(GameplayPause::IsPaused());
+    EXPECT_EQ(view.Journal()->detailPanel->Quest(), nullptr);
+}
+
+TEST_F(StoryViews, AFinishStoresItsFullLengthAndCompletingClosesTheChat) {
+    StoryQuestView& view = Open();
+    story->Accept(Quest("first"));
+    story->OnModulePurchased("drill", 1);  // the goal of "upgrade" holds
+    ASSERT_EQ(StateOf("first"), StoryQuestState::Ready);
+
+    view.Conversation(*Quest("first"));
+    EXPECT_EQ(view.DialogueKey(), "finish:first");
+    EXPECT_EQ(Stored("finish:first"), 1);
+    ASSERT_NE(ActionRow(), nullptr);
+    EXPECT_EQ(ActionRow()->label->Text(), "Complete");
+
+    ActionRow()->button->onClick.Raise();
+    EXPECT_EQ(StateOf("first"), StoryQuestState::Completed);
+    EXPECT_FALSE(Chat().Object().ActiveSelf());
+    EXPECT_FALSE(DialogueMode::Active());
+}
+
+TEST_F(StoryViews, AConversationWithoutLinesShowsItsActionAtOnce) {
+    StoryQuestView& view = Open();
+    view.Conversation(*Quest("silent"));
+    EXPECT_TRUE(view.Messages().empty());
+    EXPECT_FALSE(ContinueShown());
+    ASSERT_NE(ActionRow(), nullptr);
+    EXPECT_EQ(Stored("offer:silent"), -1);
+}
+
+TEST_F(StoryViews, ARefusedActionLeavesTheChatOnItsActionRow) {
+    StoryQuestView& view = Open();
+    view.Conversation(*Quest("silent"));
+    world->near.clear();  // the giver walked off: Accept refuses
+    ActionRow()->button->onClick.Raise();
+    EXPECT_TRUE(Chat().Object().ActiveSelf());
+    EXPECT_NE(ActionRow(), nullptr);
+    EXPECT_EQ(StateOf("silent"), StoryQuestState::Available);
+}
+
+TEST_F(StoryViews, AGiverWhoBecomesUnavailableEndsTheConversationAtTheNextRefreshOrContinue) {
+    StoryQuestView& view = Open();
+    view.Conversation(*Quest("first"));
+    world->available.erase("Mechanic");
+    view.Continue();
+    EXPECT_FALSE(Chat().Object().ActiveSelf());
+
+    world->available.insert("Mechanic");
+    view.Conversation(*Quest("first"));
+    world->available.erase("Mechanic");
+    view.Refresh();
+    EXPECT_FALSE(Chat().Object().ActiveSelf());
+    EXPECT_FALSE(DialogueMode::Active());
+}
+
+TEST_F(StoryViews, MarkersShowWhatEachGiverHasAndThePortraitFallsBackToTheDriver) {
+    StoryQuestView& view = Open();
+    view.Refresh();
+    EXPECT_EQ(views->markers["Mechanic"], StoryCharacterMarkerState::Available);
+    EXPECT_EQ(views->markers["Chief"], StoryCharacterMarkerState::Available);
+    EXPECT_EQ(view.QuestPortraitAddress(), "Portraits/Driver");        // nothing accepted yet
+    EXPECT_EQ(views->target, std::optional<std::string>("Mechanic"));  // the tracked offer's giver
+
+    story->Accept(Quest("first"));
+    story->OnModulePurchased("drill", 1);
+    view.Refresh();
+    EXPECT_EQ(views->markers["Mechanic"], StoryCharacterMarkerState::Ready);
+    EXPECT_EQ(view.QuestPortraitAddress(), "Portraits/Mechanic");
+}
+
+TEST_F(StoryViews, AnActiveQuestTargetsItsNearestSiteAndABaseQuestWithoutOneTheBase) {
+    StoryQuestView& view = Open();
+    world->sites.push_back(StorySite("w1", "wreck", Vec2(0, 0), 1));
+    world->sites.push_back(StorySite("w2", "wreck", Vec2(0, 0), 1));
+    world->sites.push_back(StorySite("FarOutpostA", "base", Vec2(0, 0), 1));
+    world->distances = {{"w1", 30}, {"w2", 20}, {"FarOutpostA", 50}};
+    story->Accept(Quest("survey_wreck"));
+    view.Refresh();
+    EXPECT_EQ(views->target, std::optional<std::string>("w2"));
+
+    story->Accept(Quest("equip_outpost"));
+    StoryIds::Insert(story->Progress->inspected, "FarOutpostA");  // its site no longer answers the quest
+    story->Track("equip_outpost");
+    view.Refresh();
+    EXPECT_EQ(views->target, std::optional<std::string>("FarOutpostA"));
+}
+
+TEST_F(StoryViews, InteractInspectsANearbySiteBeforeTalkingToAGiverNearby) {
+    StoryQuestView& view = Open();
+    world->sites.push_back(StorySite("w1", "wreck", Vec2(0, 0), 1));
+    world->distances = {{"w1", 5}};
+    story->Accept(Quest("survey_wreck"));
+    view.Refresh();
+    EXPECT_EQ(view.NearbySiteId(), std::optional<std::string>("w1"));
+    EXPECT_NE(view.NpcQuest(), nullptr);
+    EXPECT_TRUE(view.Hud()->interact->Object().ActiveSelf());
+    EXPECT_EQ(view.Hud()->interactLabel->Text(), "Inspect");
+
+    view.Hud()->interact->onClick.Raise();
+    EXPECT_TRUE(StoryIds::Contains(story->Progress->inspected, "w1"));
+    EXPECT_FALSE(Chat().Object().ActiveSelf());
+    view.Refresh();
+    EXPECT_FALSE(view.NearbySiteId().has_value());
+    // The finished survey can be handed in, so its giver comes before the one with an offer.
+    EXPECT_EQ(view.Hud()->interactLabel->Text(), "Talk to names/scientist");
+}
+
+TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDetails) {
+    StoryQuestView& view = Open();
+    view.ShowJournal();
+    EXPECT_FALSE(view.Selected().has_value());  // the tracked quest is only offered
+    EXPECT_TRUE(view.QuestRows().empty());
+    EXPECT_TRUE(view.Journal()->emptyText->ActiveSelf());
+
+    view.Close();
+    story->Accept(Quest("silent"));
+    story->Accept(Quest("first"));
+    view.ShowJournal();
+    EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
+    view.ShowStoryTab();
+    ASSERT_EQ(view.QuestRows().size(), 2u);
+    EXPECT_EQ(view.QuestRows()[0]->label->Text(), "titles/first\n" + story->Status(Quest("first")));
+    EXPECT_TRUE(view.QuestRows()[0]->icon.Alive());
+
+    view.QuestRows()[1]->button->onClick.Raise();  // the rebuild destroys the row that was clicked
+    EXPECT_EQ(view.Selected(), std::optional<std::string>("silent"));
+    EXPECT_TRUE(view.QuestRows().empty());
+    EXPECT_EQ(view.Journal()->detailPanel->Quest(), Quest("silent"));
+    // The track button shows for a quest that is not the tracked one and makes it tracked.
+    EXPECT_TRUE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
+    view.Journal()->detailPanel->trackButton->onClick.Raise();
+    EXPECT_EQ(story->Tracked(), Quest("silent"));
+    view.Journal()->detailPanel->Refresh();
+    EXPECT_FALSE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
+}
+
+TEST_F(StoryViews, TheCinematicHudGoesDarkAndComesBackExactlyAsItWas) {
+    StoryQuestView& view = Open();
+    Canvas& hud = *Root().GetLayer(UiLayerId::SceneUI)->Object().GetComponent<Canvas>();
+    SceneObject* offCanvas = SceneObject::Create("Off", &Root().GetLayer(UiLayerId::Default)->Object());
+    offCanvas->AddComponent<RectTransform>();
+    offCanvas->AddComponent<Canvas>().SetEnabled(false);
+    Canvas& windows = *Root().GetLayer(UiLayerId::Windows)->Object().GetComponent<Canvas>();
+
+    view.HideCinematicHud();
+    EXPECT_FALSE(hud.Enabled());
+    EXPECT_TRUE(windows.Enabled());
+    view.CloseImmediate();
+    EXPECT_TRUE(hud.Enabled());
+    EXPECT_FALSE(offCanvas->GetComponent<Canvas>()->Enabled());
+}
+
+TEST_F(StoryViews, ThePopupNamesWhatIsMissingFromItsBindingsAndItsMessageTemplates) {
+    Open();
+    QuestDialoguePopup& chat = Chat();
+    EXPECT_NO_THROW(chat.ValidateBindings(*registry));
+    Write("Broken/Message.json", R"({"name": "BrokenMessage", "layer": "UI", "components": [
+        {"type": "RectTransform"}, {"type": "StoryDialogueMessage"}]})");
+    std::string npc = chat.npcMessagePrefab;
+    chat.npcMessagePrefab = "Broken/Message";
+    try {
+        chat.ValidateBindings(*registry);
+        FAIL();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "BrokenMessage: Text, IconContainer and iconPrefabPath are required.");
+    }
+    chat.npcMessagePrefab = npc;
+    chat.messagesScroll = {};
+    try {
+        chat.ValidateBindings(*registry);
+        FAIL();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "QuestDialoguePopup: All dialogue popup bindings are required.");
+    }
+}
+
+TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterAClaim) {
+    CopySource("App/Notebook");
+    auto& quests = const_cast<StaticAppData*>(staticData->staticAppData())->notebookConfig.quests;
+    quests.clear();
+    for (const char* id : {"a", "b", "c"}) {
+        QuestTemplate quest;
+        quest.id = id;
+        quest.condition = "Unimplemented";
+        auto bits = std::make_shared<ResourceRewardData>();
+        bits->itemId = "Bits";
+        bits->value = 5;
+        quest.reward = bits;
+        quests.push_back(quest);
+    }
+    auto& notebook = registry->AddFeature<NotebookFeature>(true);
+    UserProgressData data;
+    auto section = std::make_shared<NotebookProgressData>();
+    section->type = NotebookFeature::SectionType;
+    section->completedQuestIds = {"a", "c"};
+    section->claimedQuestIds = {"a"};
+    data.SetFeatureProgressData(NotebookFeature::SectionType, section);
+    notebook.LoadData(data);
+
+    StoryQuestView& view = Open();
+    view.ShowJournal();  // an unclaimed quest opens the notebook's tab
+    ASSERT_TRUE(view.Journal()->achievementsPanel->ActiveSelf());
+    auto order = [&view] {
+        std::vector<std::string> ids;
+        for (const Ref<QuestItemView>& row : view.Achievements()) ids.push_back(row->QuestId());
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"c", "b", "a"}));
+
+    // The rows keep their own height and follow one another down the list.
+    UiLayout::ForceRebuild(*view.Journal()->achievementRows);
+    std::optional<float> above;
+    for (const Ref<QuestItemView>& row : view.Achievements()) {
+        RectTransform& rect = *row->Object().GetComponent<RectTransform>();
+        EXPECT_GT(rect.Size().y, 100) << row->QuestId();
+        if (above) {
+            EXPECT_GE(*above - rect.AnchoredPosition().y, rect.Size().y) << row->QuestId();
+        }
+        above = rect.AnchoredPosition().y;
+    }
+
+    EXPECT_TRUE(notebook.ClaimQuest("c"));
+    view.Refresh();
+    EXPECT_EQ(order(), (std::vector<std::string>{"b", "a", "c"}));
+}

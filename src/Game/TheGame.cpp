@@ -893,7 +893,7 @@ QuestWorldSnapshot TheGame::BuildQuestWorldSnapshot() const {
             if (site && site->IsCompleted() && site->SiteId() && !site->SiteId()->empty())
                 snapshot.completedConstructionSiteIds.push_back(*site->SiteId());
     if (ufoRepaired) snapshot.completedConstructionSiteIds.push_back("Ufo");
-    snapshot.totalEnemiesKilled = world->killProgression ? world->killProgression->totalEnemiesKilled : 0;
+    snapshot.totalEnemiesKilled = world->killProgression ? world->killProgression->TotalEnemiesKilled() : 0;
     snapshot.maxHp = world->heroHealth ? world->heroHealth->MaxHp() : 0;
     if (world->baseBuildingService)
         for (const auto& [siteId, base] : world->baseBuildingService->Loadouts()) {

@@ -1,11 +1,14 @@
 #include "App/Shell/GameFeature.h"
 
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/GameAnalyticsSink.h"
 #include "App/AppVersion.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Data/RewardData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Notebook/NotebookFeature.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
@@ -124,9 +127,10 @@ void GameFeature::OnAppInitialized() {
 
     auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
     auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
-    // The notebook's and the story's sinks join before and after the VIP feature's once they exist.
-    progressSink = std::make_unique<CompositeGameProgressSink>(
-        std::vector<IGameProgressSink*>{vip ? vip->ProgressSink() : nullptr});
+    auto* notebook = features ? features->GetAppFeature<NotebookFeature>() : nullptr;
+    // The story's sink joins after the VIP feature's once it exists.
+    progressSink = std::make_unique<CompositeGameProgressSink>(std::vector<IGameProgressSink*>{
+        notebook ? notebook->ProgressSink() : nullptr, vip ? vip->ProgressSink() : nullptr});
 
     SceneObject* object = SceneObject::Create("TheGame");
     TheGame& session = object->AddComponent<TheGame>();
@@ -154,6 +158,8 @@ void GameFeature::OnAppInitialized() {
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();
+    analyticsSink = std::make_unique<GameAnalyticsSink>(features);
+    setup.analyticsSink = analyticsSink.get();
     setup.seasonPointsSink = battlePass ? battlePass->PointsSink() : nullptr;
     setup.initialVipPerks = vip ? vip->BuildGamePerks() : VipGamePerks{};
     setup.initialVipWarmUpMinutes = vip ? vip->TryConsumeDailyWarmUp() : 0.0f;
@@ -193,6 +199,8 @@ bool GameFeature::ShowLoadErrorWindow() {
 
 void GameFeature::OnWorldLoadFailed() {
     Log::Error("[GameFeature] The play session failed to load; showing the load-error window");
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendWorldLoadFailed();
     if (!ShowLoadErrorWindow()) {
         Log::Error("[GameFeature] The load-error window cannot be shown; quitting");
         AppExit::Quit(1);
@@ -370,6 +378,7 @@ void GameFeature::OnVipLevelUp(const IEvent&) {
 void GameFeature::OnLoadoutUpgraded() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
+    if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::LoadoutUpgraded)));
 }
 
 void GameFeature::OnDravikDied() {
@@ -399,6 +408,10 @@ void GameFeature::Dispose() {
 
 bool GameFeature::HasGame() const { return game() != nullptr; }
 bool GameFeature::IsGameReady() const { return game() && game()->IsFullyInitialized(); }
+std::optional<QuestWorldSnapshot> GameFeature::BuildQuestWorldSnapshot() const {
+    if (!game()) return std::nullopt;
+    return game()->BuildQuestWorldSnapshot();
+}
 bool GameFeature::IsVipWarmUpActive() const { return game() && game()->IsVipWarmUpActive(); }
 int GameFeature::GetWorldTier() const { return game() ? game()->WorldTier() : 1; }
 int GameFeature::GetEconomicStage() const { return game() ? game()->EconomicStage() : 1; }

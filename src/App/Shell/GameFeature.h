@@ -17,6 +17,7 @@
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
 #include "GameCore/PlayContracts.h"
+#include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
@@ -24,9 +25,10 @@ class TheGame;
 struct AppConfig;
 class WorldSaveService;
 class CompositeGameProgressSink;
+class GameAnalyticsSink;
 class Random;
 
-enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002 };
+enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002, LoadoutUpgraded = 1003 };
 
 class GameFeature : public VantleBehaviour,
                     public IAppFeature,
@@ -84,6 +86,8 @@ public:
     int GetEconomicStage() const;
     int GetDravikLevel() const;
     int GetMaxModuleTier() const;
+    // A fresh snapshot of the running session for the quests; none without a session.
+    std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const;
     bool IsEconomicResourceAvailable(const std::string& resourceId) const;
     UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId);
     bool CanApplyModuleUpgradeKit(const std::string& lineId) const;
@@ -128,6 +132,7 @@ private:
     Ref<TheGame> gameRoot;
     std::unique_ptr<WorldSaveService> worldSaves;
     std::unique_ptr<CompositeGameProgressSink> progressSink;
+    std::unique_ptr<GameAnalyticsSink> analyticsSink;
     std::shared_ptr<GameProgressData> pendingLoadedData;
     std::optional<PlayerProgressSaveData> resetWorldSnapshot;
     bool pendingSave = false;

@@ -1,9 +1,16 @@
 #include "App/Shell/StartupTasks.h"
 
+#include "App/Ads/AdOffersFeature.h"
+#include "App/Ads/AdsFeature.h"
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/CloudSdkFeature.h"
+#include "App/Analytics/SocialSdkFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
+#include "App/Notebook/NotebookFeature.h"
+#include "App/RateUs/RateUsFeature.h"
 #include "App/Rewards/GameResourceResolver.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AudioFeature.h"
@@ -46,6 +53,8 @@ namespace MetaContentComposition {
 
 void Compose(IAppFeatureProvider& features) {
     auto* inventory = features.GetAppFeature<IGameInventoryFeature>();
+    if (auto* notebook = features.GetAppFeature<NotebookFeature>())
+        notebook->SetConditionEvaluator(std::make_shared<DravikQuestConditionEvaluator>(inventory));
     if (auto* rewards = features.GetAppFeature<RewardsFeature>())
         rewards->SetResourceResolver(std::make_shared<DravikGameResourceResolver>(inventory));
 }
@@ -136,6 +145,8 @@ void InitFeaturesFirstPassTask::Work() {
     features->AddFeature<StaticDataFeature>(false);
     features->AddFeature<LoadingSplashFeature>(false);
     features->AddFeature<AudioFeature>(false);
+    features->AddFeature<SocialSdkFeature>(false);
+    features->AddFeature<CloudSdkFeature>(false);
     features->InitializeFeatures();
     Complete();
 }
@@ -157,6 +168,7 @@ void InitFeaturesMidPassTask::Work() {
     features->AddFeature<UserStatsFeature>(false);
     features->AddFeature<BattlePassFeature>(false);
     features->AddFeature<VipFeature>(false);
+    features->AddFeature<NotebookFeature>(false);
     features->InitializeFeatures();
     MetaContentComposition::Compose(*features);
     Complete();
@@ -181,6 +193,9 @@ void HookMetaUi(AppFeatureProvider* registry) {
     };
     hooks.showBattlePass = [registry] {
         if (auto* pass = registry->GetAppFeature<BattlePassFeature>()) pass->Show();
+    };
+    hooks.showNotebook = [registry] {
+        if (auto* notebook = registry->GetAppFeature<NotebookFeature>()) notebook->Show();
     };
     hooks.showVip = [registry] {
         if (auto* vip = registry->GetAppFeature<VipFeature>()) vip->Show();
@@ -211,6 +226,10 @@ void HookMetaUi(AppFeatureProvider* registry) {
 void InitFeaturesLastPassTask::Work() {
     features->AddFeature<MarketFeature>(false);
     features->AddFeature<MetaUiFeature>(false);
+    features->AddFeature<AdsFeature>(false);
+    features->AddFeature<AdOffersFeature>(false);
+    features->AddFeature<AnalyticsFeature>(false);
+    features->AddFeature<RateUsFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();
     HookMetaUi(features);

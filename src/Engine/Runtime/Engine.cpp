@@ -41,6 +41,11 @@ std::unique_ptr<State>& S() {
     return state;
 }
 
+std::vector<std::pair<int, std::function<void()>>>& LowMemoryHandlers() {
+    static std::vector<std::pair<int, std::function<void()>>> handlers;
+    return handlers;
+}
+
 }  // namespace
 
 namespace Engine {
@@ -98,6 +103,9 @@ bool RunFrame() {
     s.events.insert(s.events.end(), std::make_move_iterator(s.injected.begin()),
                     std::make_move_iterator(s.injected.end()));
     s.injected.clear();
+    for (const PlatformEvent& event : s.events)
+        if (auto* window = std::get_if<WindowEvent>(&event); window && window->kind == WindowEventKind::LowMemory)
+            NotifyLowMemory();
     if (s.window->CloseRequested() || Signals::QuitRequested()) s.quit = true;
     if (s.quit) return false;
 
@@ -159,6 +167,22 @@ void RequestQuit() {
 }
 
 bool QuitRequested() { return S() && S()->quit; }
+
+int AddLowMemoryHandler(std::function<void()> handler) {
+    static int nextId = 0;
+    LowMemoryHandlers().emplace_back(++nextId, std::move(handler));
+    return nextId;
+}
+
+void RemoveLowMemoryHandler(int id) {
+    std::erase_if(LowMemoryHandlers(), [id](const auto& entry) { return entry.first == id; });
+}
+
+void NotifyLowMemory() {
+    auto handlers = LowMemoryHandlers();  // a handler may remove itself
+    for (auto& [id, handler] : handlers)
+        if (handler) handler();
+}
 
 bool Running() { return S() && S()->running; }
 

@@ -50,6 +50,13 @@ float VirtualFrameSeconds();
 // Adds events as if the platform had delivered them, for the script driver; they arrive at the next frame.
 void InjectEvents(std::vector<PlatformEvent> events);
 
+// Handlers of the platform's warning that memory runs low, called on the main thread at the next frame; the id
+// removes the handler again. They outlive Start and Shutdown, so a handler must remove itself before it dies.
+int AddLowMemoryHandler(std::function<void()> handler);
+void RemoveLowMemoryHandler(int id);
+// Calls every low-memory handler now, in the order they were added.
+void NotifyLowMemory();
+
 Window& GetWindow();
 Renderer& GetRenderer();
 SoundManager& Sound();

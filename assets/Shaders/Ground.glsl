@@ -4,10 +4,31 @@
 #include "WorldSurface.glsl"
 
 #ifdef FRAGMENT
-uniform float _Plain;  // 1 leaves out the pattern
+uniform float _Plain;       // 1 leaves out the pattern
+uniform float _CutAway;     // 1 opens the surface where it stands between the camera and what the camera follows
+uniform vec4 _CameraFocus;  // the point that the camera follows (xyz) and the radius of the opening (w, 0 for none)
 out vec4 fragColor;
 
+// Whether the point stands above the followed point and within the opening's radius of the line of sight to it,
+// on the camera's side: a cliff just in front of the camera would hide the vehicle there. The outer quarter of the
+// opening is dithered, so that its rim reads as a soft edge.
+bool HidesFocus(vec3 world) {
+    if (_CutAway <= 0.0 || _CameraFocus.w <= 0.0 || world.y < _CameraFocus.y + 0.5) return false;
+    vec3 sight = _CameraFocus.xyz - uCameraPosition;
+    float distance = length(sight);
+    if (distance <= 0.0) return false;
+    vec3 direction = sight / distance;
+    float along = dot(world - uCameraPosition, direction);
+    if (along <= 0.0 || along >= distance) return false;
+    float off = length(world - uCameraPosition - direction * along) / _CameraFocus.w;
+    if (off >= 1.0) return false;
+    if (off < 0.75) return true;
+    ivec2 pixel = ivec2(gl_FragCoord.xy) & 1;
+    return (pixel.x ^ pixel.y) == 0 || off < 0.875;
+}
+
 void main() {
+    if (HidesFocus(vWorld)) discard;
     vec2 logical = mod(vLogical, _WorldSize);
     float cells = max(1.0, floor(_WorldSize / 24.0 + 0.5));
     float patches = PeriodicNoise(logical, cells) * 0.65 + PeriodicNoise(logical, cells * 4.0) * 0.35;

@@ -56,6 +56,7 @@
 #include "Game/UI/ConstructionWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/GameUIView.h"
+#include "Game/UI/PooledParticleEffect.h"
 #include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
 #include "Game/UI/WorldMapWindow.h"
@@ -405,6 +406,7 @@ void TheGame::CreateVehicle() {
     world->origin = std::make_unique<WorldOriginService>(config, world->startPosition, [](Vec4 offset) {
         if (Engine::Running()) Engine::GetRenderer().SetGlobalVector("_WorldOriginOffset", offset);
     });
+    world->origin->SubscribeOriginShifted([](Vec3 delta) { PooledParticleEffect::ShiftAll(delta); });
     if (!world->dravikTemplate) throw std::runtime_error("the vehicle template is missing");
     SceneObject* dravik = world->dravikTemplate->Instantiate(&Object());
     if (!dravik) throw std::runtime_error("the vehicle template could not be built");
@@ -898,7 +900,7 @@ QuestWorldSnapshot TheGame::BuildQuestWorldSnapshot() const {
             if (site && site->IsCompleted() && site->SiteId() && !site->SiteId()->empty())
                 snapshot.completedConstructionSiteIds.push_back(*site->SiteId());
     if (ufoRepaired) snapshot.completedConstructionSiteIds.push_back("Ufo");
-    snapshot.totalEnemiesKilled = world->killProgression ? world->killProgression->totalEnemiesKilled : 0;
+    snapshot.totalEnemiesKilled = world->killProgression ? world->killProgression->TotalEnemiesKilled() : 0;
     snapshot.maxHp = world->heroHealth ? world->heroHealth->MaxHp() : 0;
     if (world->baseBuildingService)
         for (const auto& [siteId, base] : world->baseBuildingService->Loadouts()) {

@@ -115,6 +115,17 @@ bool ThemeCatalog::TryGetResource(GameResourceType type, ResourceThemeEntry& ent
     return false;
 }
 
+bool ThemeCatalog::TryGetKillBonusStat(KillBonusStat stat, KillBonusThemeEntry& entry) const {
+    for (const auto& candidate : killBonusStats) {
+        if (candidate.stat == stat) {
+            entry = candidate;
+            return true;
+        }
+    }
+    entry = {};
+    return false;
+}
+
 namespace ResourceCatalog {
 
 void SetTheme(std::shared_ptr<const ThemeCatalog> theme) { Theme() = std::move(theme); }

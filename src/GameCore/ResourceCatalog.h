@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "GameCore/KillBonusStat.h"
+
 enum class GameResourceType { Iron = 0, Copper, Gold, Sapphire, Ruby, Emerald, Water, Volcanite, Food };
 inline constexpr int GameResourceTypeCount = 9;
 
@@ -56,11 +58,21 @@ struct ResourceThemeEntry {
     std::string looseTemplatePathOverride;
 };
 
+// A theme's override of a kill-bonus stat's name and icon; empty texts override nothing.
+struct KillBonusThemeEntry {
+    KillBonusStat stat = KillBonusStat::MaxHp;
+    std::string displayName;
+    std::string iconTemplatePathOverride;
+};
+
 struct ThemeCatalog {
     std::vector<ResourceThemeEntry> resources;
+    std::vector<KillBonusThemeEntry> killBonusStats;
 
     // The first entry of the type; false and an empty entry when there is none.
     bool TryGetResource(GameResourceType type, ResourceThemeEntry& entry) const;
+    // The first entry of the stat; false and an empty entry when there is none.
+    bool TryGetKillBonusStat(KillBonusStat stat, KillBonusThemeEntry& entry) const;
 };
 
 // The deposit cooldown settings of the world configuration, in minutes.

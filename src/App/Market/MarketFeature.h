@@ -105,6 +105,9 @@ public:
     // The price that a purchase pays: the offer's own, or "Bits" at the level-scaled price for a paid
     // level-scaled resource offer without one.
     RewardPtr EffectivePrice(const MarketOfferTemplate& offer) const;
+    // The offer as the shop shows it at the vehicle's level. Offers keep their own amounts and prices for now, so
+    // this is the offer itself; level-scaled resource amounts go through GetDynamicResourceAmount.
+    OfferPtr ScaleShopOffer(OfferPtr offer) const { return offer; }
 
     int GetDynamicResourceAmount(const std::string& resourceId) const;
     int GetDynamicResourcePrice(const std::string& resourceId) const;

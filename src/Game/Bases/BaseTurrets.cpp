@@ -7,6 +7,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
+#include "Game/Dravik/BeamFade.h"
 #include "Vantle/Core/DebugUtils.h"
 
 REGISTER_COMPONENT(BaseLaserTurretBuilding);
@@ -84,7 +85,10 @@ void BaseLaserTurretBuilding::OnFrame() {
     float dt = Time::Delta();
     if (beamTimer > 0) {
         beamTimer -= dt;
-        if (beamTimer <= 0) ClearBeam();
+        if (beamTimer <= 0)
+            ClearBeam();
+        else if (beam)
+            BeamFade::Apply(*beam, flashColor, beamTimer, flashDuration);
     }
     if (!functional || !query || !definition) return;
     if (loadout && loadout->AvailableElectricity() < 0) return;
@@ -100,8 +104,9 @@ void BaseLaserTurretBuilding::OnFrame() {
     WorldSounds::Play("LaserShot", here);
     if (beam) {
         beam->SetPositions(muzzle, aim);
-        beam->SetEnabled(true);
         beamTimer = flashDuration;
+        BeamFade::Apply(*beam, flashColor, beamTimer, flashDuration);
+        beam->SetEnabled(true);
     }
 }
 

@@ -3,9 +3,11 @@
 // Rule: node positions are read from their objects every time; edges keep the lengths they were baked with.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Math.h"
 #include "Engine/Scene/Component.h"
 
 class BuildingVisualToggle;
@@ -22,6 +24,11 @@ public:
     float activityDwellMax = 7;
     Ref<BuildingVisualToggle> requiredBuilding;  // the node is open only while this is shown
     float gizmoRadius = 0.4f;
+
+    // The authoring display's colour of each kind, by kind: junction grey, activity green, shelter cyan, aerial
+    // magenta.
+    static constexpr std::array<Color, 4> KindColors{Color{0.5f, 0.5f, 0.5f, 1}, Color{0, 1, 0, 1}, Color{0, 1, 1, 1},
+                                                     Color{1, 0, 1, 1}};
 };
 
 class ColonistWaypointGraph : public Component {

@@ -32,7 +32,7 @@ void ConstructionSite::Init(InitArgs args) {
     zone = args.zone;
     config = args.config;
     visual = RefTo(args.startVisual);
-    int last = config ? static_cast<int>(config->stages.size()) - 1 : 0;
+    int last = config ? config->StageCount() - 1 : 0;
     stageIndex = std::max(0, std::min(args.savedStageIndex, last));
     deposited = args.savedDeposited;
     origin = args.origin;
@@ -49,9 +49,7 @@ void ConstructionSite::Init(InitArgs args) {
 }
 
 const ConstructionStageData* ConstructionSite::CurrentStageData() const {
-    if (!config) return nullptr;
-    int next = stageIndex + 1;
-    return next < TotalStages() ? &config->stages[next] : nullptr;
+    return config ? config->Stage(stageIndex + 1) : nullptr;
 }
 
 bool ConstructionSite::IsLocked() const {
@@ -98,11 +96,12 @@ void ConstructionSite::AdvanceStage() {
 void ConstructionSite::SwapVisual() {
     if (visual) SceneObject::Destroy(visual.Get());
     visual = {};
-    const std::optional<std::string>& address = config->stages[stageIndex].stagePrefab;
-    if (!address || address->empty()) return;
+    const ConstructionStageData* current = config->Stage(stageIndex);
+    if (!current || !current->stagePrefab || current->stagePrefab->empty()) return;
+    std::string address = *current->stagePrefab;
     int stage = requestedStage = stageIndex;
     Ref<ConstructionSite> self = RefTo(this);
-    LoadTemplateAsync(*address, TemplateLoadAttempts, [self, stage](std::shared_ptr<const Template> loaded) {
+    LoadTemplateAsync(address, TemplateLoadAttempts, [self, stage](std::shared_ptr<const Template> loaded) {
         if (!self || self->stageIndex != stage || self->requestedStage != stage) return;
         if (!loaded) {
             DebugUtils::LogError("ConstructionSite: failed to load stage " + std::to_string(stage) + "'s visual for " +

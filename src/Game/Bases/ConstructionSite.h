@@ -72,7 +72,7 @@ public:
     const ConstructionSiteConfig* Config() const { return config; }
     int StageIndex() const { return stageIndex; }
     const ResourceCosts& DepositedThisStage() const { return deposited; }
-    int TotalStages() const { return config ? static_cast<int>(config->stages.size()) : 0; }
+    int TotalStages() const { return config ? config->StageCount() : 0; }
     bool IsCompleted() const { return !config || stageIndex >= TotalStages() - 1; }
     // The stage being built; none once completed.
     const ConstructionStageData* CurrentStageData() const;

@@ -23,7 +23,7 @@ ConstructionSiteService::ConstructionSiteService(const Args& args) {
         const ZoneDefinition* type = args.catalog->Find(zone.id);
         if (!type || !type->construction) continue;
         const ConstructionSiteSaveData* saved = args.savedSites ? args.savedSites->Find(zone.id) : nullptr;
-        int last = static_cast<int>(type->construction->stages.size()) - 1;
+        int last = type->construction->StageCount() - 1;
         int stageIndex = std::max(0, std::min(saved ? saved->stageIndex : 0, last));
         ResourceCosts deposited;
         if (saved && saved->deposited)
@@ -52,8 +52,8 @@ void ConstructionSiteService::Spawn(const PlacedZone& zone, const ZoneDefinition
     auto& site = object->AddComponent<ConstructionSite>();
 
     SceneObject* startVisual = nullptr;
-    if (stageIndex < static_cast<int>(settings.stages.size())) {
-        const std::optional<std::string>& address = settings.stages[stageIndex].stagePrefab;
+    if (const ConstructionStageData* start = settings.Stage(stageIndex)) {
+        const std::optional<std::string>& address = start->stagePrefab;
         if (address && !address->empty()) {
             auto loaded = AssetStore::Load<Template>(*address);
             startVisual = loaded ? loaded->Instantiate(args.parent) : nullptr;

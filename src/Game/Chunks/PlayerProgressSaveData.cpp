@@ -17,7 +17,7 @@ PlayerProgressSaveData Create(Vec2 logicalPosition, const ProgressSnapshotSource
     if (sources.health && sources.health->max > 0)
         record.currentHpFraction = sources.health->current / sources.health->max;
     if (const auto* kills = sources.killProgression) {
-        record.totalEnemiesKilled = kills->totalEnemiesKilled;
+        record.totalEnemiesKilled = kills->TotalEnemiesKilled();
         record.bonuses = kills->Bonuses();
     }
     record.constructionSites = sources.constructionSites;

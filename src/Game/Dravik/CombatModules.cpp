@@ -12,6 +12,7 @@
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/BaseTurrets.h"
 #include "Game/Bases/PlayContracts.h"
+#include "Game/Dravik/BeamFade.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Enemies/EnemyRegistry.h"
@@ -208,7 +209,10 @@ void LaserTurretModule::OnFrame() {
     float dt = Time::Delta();
     if (flashTimer > 0) {
         flashTimer -= dt;
-        if (flashTimer <= 0) HideBeam();
+        if (flashTimer <= 0)
+            HideBeam();
+        else if (flashLine)
+            BeamFade::Apply(*flashLine, flashColor, flashTimer, flashDuration);
     }
     cooldownTimer -= dt;
     IEnemy* target =
@@ -222,8 +226,9 @@ void LaserTurretModule::OnFrame() {
     WorldSounds::Play("LaserShot", Object().Position());
     if (flashLine) {
         flashLine->SetPositions(MuzzlePosition(), aim);
-        flashLine->SetEnabled(true);
         flashTimer = flashDuration;
+        BeamFade::Apply(*flashLine, flashColor, flashTimer, flashDuration);
+        flashLine->SetEnabled(true);
     }
 }
 
@@ -485,7 +490,10 @@ void Drone::OnFrame() {
     float dt = Time::Delta();
     if (flashTimer > 0) {
         flashTimer -= dt;
-        if (flashTimer <= 0 && flashLine) flashLine->SetEnabled(false);
+        if (flashTimer <= 0 && flashLine)
+            flashLine->SetEnabled(false);
+        else if (flashLine)
+            BeamFade::Apply(*flashLine, flashColor, flashTimer, flashDuration);
     }
     cooldownTimer -= dt;
     IEnemy* target =
@@ -533,6 +541,7 @@ void Drone::OnFrame() {
     WorldSounds::Play("LaserShot", position);
     if (flashLine) {
         flashLine->SetPositions(position, CombatTargeting::AimPoint(*target));
+        BeamFade::Apply(*flashLine, flashColor, flashDuration, flashDuration);
         flashLine->SetEnabled(true);
         flashTimer = flashDuration;
     }

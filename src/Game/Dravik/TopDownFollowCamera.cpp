@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Engine/Core/Random.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Time.h"
 
 REGISTER_COMPONENT(TopDownFollowCamera);
@@ -32,9 +34,19 @@ void TopDownFollowCamera::ShakeAt(Vec3 worldPosition, float strength, float maxD
     Shake(factor * strength);
 }
 
+void TopDownFollowCamera::PublishFocus(Vec3 position, float radius) {
+    if (Engine::Running()) Engine::GetRenderer().SetGlobalVector(FocusUniform, Vec4(position, radius));
+}
+
+void TopDownFollowCamera::OnDisable() { PublishFocus(Vec3{0}, 0); }
+
 void TopDownFollowCamera::OnLateFrame() {
-    if (!target) return;
+    if (!target) {
+        PublishFocus(Vec3{0}, 0);
+        return;
+    }
     Vec3 focus = target->Position();
+    PublishFocus(focus, focusOpeningRadius);
     Vec3 position{focus.x, focus.y + height, focus.z - horizontalOffset};
     Vec3 look{0, -height, horizontalOffset};
     Quat rotation{1, 0, 0, 0};

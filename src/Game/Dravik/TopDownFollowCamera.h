@@ -1,5 +1,7 @@
 // The main camera's follow: it sits above and behind the vehicle, looks at it, and shakes on impacts. The follow is
 // exact every frame, without smoothing or lag, and runs after everything has moved.
+// It also tells the world's surfaces where the vehicle stands, so that cliffs between it and the camera open up
+// around the line of sight instead of hiding it.
 // Rule: a shake runs on real time, so it plays out while the game is paused; a weaker shake never cuts a stronger one
 // short.
 #pragma once
@@ -18,6 +20,10 @@ public:
     static constexpr float shakeDecayRate = 7.5f;
     static constexpr float shakePosAmplitudeScale = 0.5f;
     static constexpr float shakeRotAmplitudeScale = 5;
+    // The radius of the opening that the surfaces make around the line of sight to the target.
+    static constexpr float focusOpeningRadius = 4.5f;
+    // The shader value that carries the target's position and the opening's radius.
+    static constexpr const char* FocusUniform = "_CameraFocus";
 
     void Describe(Fields& fields) override {
         fields("target", target)("height", height)("horizontalOffset", horizontalOffset);
@@ -37,8 +43,12 @@ public:
 protected:
     void OnCreate() override;
     void OnLateFrame() override;
+    void OnDisable() override;
 
 private:
+    // Publishes the target's position and the opening; a radius of 0 closes it.
+    static void PublishFocus(Vec3 position, float radius);
+
     double shakeStartTime = -std::numeric_limits<double>::infinity();
     float shakeStrength = 0;
     float shakeSeed = 0;

@@ -22,6 +22,7 @@
 #include "Game/Movement/MovementStrategies.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Movement/TileCollision.h"
+#include "Game/UI/PooledParticleEffect.h"
 #include "Game/WorldGen/BiomeField.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
@@ -191,7 +192,7 @@ void EnemyView::OnFrame() {
     float dt = Time::Delta();
     combat->TickRegen(regenPercentPerSecond, dt);
     ShowHp();
-    if (sparksFx) sparksFx->SetLocalPosition(Object().LocalPosition());
+    if (sparksFx) sparksFx->Object().SetLocalPosition(Object().LocalPosition());
     if (!dravikTransform) {
         if (roamingBehavior) roamingBehavior->Tick(dt);
         return;
@@ -419,25 +420,17 @@ void EnemyView::ReleaseHud() {
 
 void EnemyView::BeginZoneHarvestHit() {
     if (++zoneHarvestHitRefCount != 1 || sparksFx || !host || !host->ViewsPool()) return;
-    const char* address = GameAssetPaths::SparksFxForEnemy(definition);
-    SceneObject* fx = nullptr;
+    PooledParticleEffect* fx = nullptr;
     try {
-        fx = host->ViewsPool()->Take(address);
+        fx = PooledParticleEffect::AttachAndPlay(host->ViewsPool(), GameAssetPaths::SparksFxForEnemy(definition),
+                                                 &host->HostTransform(), Object().LocalPosition());
     } catch (const std::exception& error) {
         Log::Warning("EnemyView: no sparks: {}", error.what());
         return;
     }
     if (!fx) return;
-    fx->SetParent(&host->HostTransform(), false);
-    fx->SetLocalPosition(Object().LocalPosition());
-    if (dravikTransform) {
-        Vec3 toward = dravikTransform->Position() - fx->Position();
-        toward.y = 0;
-        if (glm::dot(toward, toward) > 0.0001f) fx->SetRotation(Math::LookRotation(glm::normalize(toward)));
-    }
-    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
+    if (dravikTransform) fx->FaceYawTowards(dravikTransform->Position());
     sparksFx = fx;
-    sparksAddress = address;
 }
 
 void EnemyView::EndZoneHarvestHit() {
@@ -445,14 +438,14 @@ void EnemyView::EndZoneHarvestHit() {
     if (--zoneHarvestHitRefCount == 0) StopSparks(false);
 }
 
-void EnemyView::StopSparks(bool) {
-    if (!sparksFx) return;
-    IViewsPool* pool = host ? host->ViewsPool() : nullptr;
-    if (pool)
-        pool->Release(sparksAddress, sparksFx.Get());
-    else
-        SceneObject::Destroy(sparksFx.Get());
+void EnemyView::StopSparks(bool immediately) {
+    PooledParticleEffect* fx = sparksFx.Get();
     sparksFx = nullptr;
+    if (!fx) return;
+    if (immediately)
+        fx->ReleaseToPool();
+    else
+        fx->StopEmittingAndRelease();
 }
 
 // --- Movement ---

@@ -32,6 +32,7 @@ class IEnemyMovementStrategy;
 class IEnemySecondaryAttack;
 class IEnemyRoamingBehavior;
 class IUnitHud;
+class PooledParticleEffect;
 
 class IEnemy {
 public:
@@ -242,8 +243,7 @@ private:
     Ref<SceneObject> hud;
     IUnitHud* hudBar = nullptr;
     int zoneHarvestHitRefCount = 0;
-    Ref<SceneObject> sparksFx;
-    std::string sparksAddress;
+    Ref<PooledParticleEffect> sparksFx;
     bool hudVisible = false;
     std::vector<IEnemySecondaryAttack*> secondaryAttacks;
     bool secondaryAttacksFound = false;

@@ -8,6 +8,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/PlayContracts.h"
+#include "Game/Dravik/BeamFade.h"
 #include "Game/Dravik/HeroHealth.h"
 #include "Game/Enemies/EnemyAnimation.h"
 #include "Game/WorldGen/WorldOrigin.h"
@@ -65,7 +66,10 @@ bool EyeLaserAttack::FlashVisible() const { return flashLine && flashLine->Enabl
 void EyeLaserAttack::Tick(float dt) {
     if (flashTimer > 0) {
         flashTimer -= dt;
-        if (flashTimer <= 0 && flashLine) flashLine->SetEnabled(false);
+        if (flashTimer <= 0 && flashLine)
+            flashLine->SetEnabled(false);
+        else if (flashLine)
+            BeamFade::Apply(*flashLine, flashColor, flashTimer, flashDuration);
     }
     cooldownTimer -= dt;
     if (!OwnerEngaged(owner)) return;
@@ -83,8 +87,9 @@ void EyeLaserAttack::Tick(float dt) {
     WorldSounds::Play("LaserShot", Object().Position());
     if (flashLine) {
         flashLine->SetPositions(eye, vehicle->Position());
-        flashLine->SetEnabled(true);
         flashTimer = flashDuration;
+        BeamFade::Apply(*flashLine, flashColor, flashTimer, flashDuration);
+        flashLine->SetEnabled(true);
     }
 }
 

@@ -34,7 +34,7 @@ public:
 
 struct State {
     IBalanceResources* resources = nullptr;
-    std::shared_ptr<const KillBonusStatTheme> theme;
+    std::shared_ptr<const ThemeCatalog> theme;
     std::string root = "Balance";
     std::optional<std::map<KillBonusStat, KillBonusStatDefinition>> definitions;
 };
@@ -66,12 +66,11 @@ const KillBonusStatDefinition* Find(KillBonusStat stat) {
     return it == all.end() ? nullptr : &it->second;
 }
 
-const KillBonusStatThemeEntry* ThemeEntry(KillBonusStat stat) {
-    const auto& theme = Catalog().theme;
-    if (!theme) return nullptr;
-    for (const auto& e : theme->stats)
-        if (e.stat == stat) return &e;
-    return nullptr;
+// The theme's entry of the stat; an empty one without a theme or entry.
+KillBonusThemeEntry ThemeEntry(KillBonusStat stat) {
+    KillBonusThemeEntry entry;
+    if (const auto& theme = Catalog().theme) theme->TryGetKillBonusStat(stat, entry);
+    return entry;
 }
 
 std::optional<std::string> NonEmpty(const std::string& text) {
@@ -82,7 +81,7 @@ std::optional<std::string> NonEmpty(const std::string& text) {
 
 namespace KillBonusStatCatalog {
 
-void Configure(IBalanceResources* resources, std::shared_ptr<const KillBonusStatTheme> theme,
+void Configure(IBalanceResources* resources, std::shared_ptr<const ThemeCatalog> theme,
                const std::string& balanceResourcesRoot) {
     State& s = Catalog();
     s.resources = resources;
@@ -93,7 +92,7 @@ void Configure(IBalanceResources* resources, std::shared_ptr<const KillBonusStat
 
 std::string DisplayName(KillBonusStat stat, const std::function<std::string(const std::string&)>& translate) {
     auto t = [&](const std::string& key) { return translate ? translate(key) : key; };
-    if (const auto* e = ThemeEntry(stat); e && !e->displayName.empty()) return t(e->displayName);
+    if (auto e = ThemeEntry(stat); !e.displayName.empty()) return t(e.displayName);
     if (const auto* d = Find(stat); d && !d->displayName.empty()) return t(d->displayName);
     return t(std::string(EnumUtils::NameOf(stat).value_or("")));
 }
@@ -104,7 +103,7 @@ bool IsAttackStat(KillBonusStat stat) {
 }
 
 std::optional<std::string> IconTemplatePath(KillBonusStat stat) {
-    if (const auto* e = ThemeEntry(stat); e && !e->iconTemplatePathOverride.empty()) return e->iconTemplatePathOverride;
+    if (auto e = ThemeEntry(stat); !e.iconTemplatePathOverride.empty()) return e.iconTemplatePathOverride;
     const auto* d = Find(stat);
     return d ? NonEmpty(d->iconTemplatePath) : std::nullopt;
 }

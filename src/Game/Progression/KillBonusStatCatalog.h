@@ -12,6 +12,7 @@
 
 #include "Game/Progression/KillBonusStat.h"
 #include "GameCore/BalanceResources.h"
+#include "GameCore/ResourceCatalog.h"
 
 struct KillBonusStatDefinition {
     std::string id;
@@ -22,23 +23,12 @@ struct KillBonusStatDefinition {
     bool isAttackStat = false;
 };
 
-// A theme's override of a stat's name and icon; empty texts override nothing.
-struct KillBonusStatThemeEntry {
-    KillBonusStat stat = KillBonusStat::MaxHp;
-    std::string displayName;
-    std::string iconTemplatePathOverride;
-};
-
-struct KillBonusStatTheme {
-    std::vector<KillBonusStatThemeEntry> stats;
-};
-
 namespace KillBonusStatCatalog {
 
 inline constexpr int Count = KillBonusStatCount;
 
 // Stores where the document is read from, the theme, and the root ("Balance" when empty); forgets the definitions.
-void Configure(IBalanceResources* resources, std::shared_ptr<const KillBonusStatTheme> theme,
+void Configure(IBalanceResources* resources, std::shared_ptr<const ThemeCatalog> theme,
                const std::string& balanceResourcesRoot);
 
 // The theme's name, else the definition's, else the member name; each through the translation of keys.

@@ -49,13 +49,16 @@ public:
     float MissileTurretKillBonus() const { return missileTurretBonus; }
     float DroneDamageKillBonus() const { return droneDamageBonus; }
 
-    int totalEnemiesKilled = 0;
+    // The kills counted in this save.
+    int TotalEnemiesKilled() const { return totalEnemiesKilled; }
+
     Event<> onKillCountChanged;
     Event<KillBonusStat, float> onBonusGranted;
 
 private:
     float* Field(KillBonusStat stat);
 
+    int totalEnemiesKilled = 0;
     float maxHpBonus = 0, hpRegenBonus = 0, thresherPowerBonus = 0, drillPowerBonus = 0, sawPowerBonus = 0,
           laserTurretBonus = 0, missileTurretBonus = 0, droneDamageBonus = 0;
 };

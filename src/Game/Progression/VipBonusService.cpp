@@ -14,8 +14,8 @@ void VipBonusService::ActivateWarmUp(float minutes) {
 
 bool VipBonusService::IsWarmUpActive() const { return Clock::UtcTicks() < warmUpExpiresUtc; }
 
-int64_t VipBonusService::WarmUpRemainingTicks() const {
-    return IsWarmUpActive() ? warmUpExpiresUtc - Clock::UtcTicks() : 0;
+VipBonusService::TickSpan VipBonusService::WarmUpRemaining() const {
+    return TickSpan(IsWarmUpActive() ? warmUpExpiresUtc - Clock::UtcTicks() : 0);
 }
 
 float VipBonusService::DamageMultiplier() const { return IsWarmUpActive() ? 1 + WarmUpDamageBonusPercent / 100 : 1.0f; }

@@ -3,6 +3,7 @@
 // Rule: the miss streaks live for the session only; the warm-up runs on the UTC clock, so it also ends while closed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "Engine/Core/Event.h"
@@ -35,8 +36,9 @@ public:
     // Starts (or restarts, not extends) the warm-up for the minutes from now.
     void ActivateWarmUp(float minutes);
     bool IsWarmUpActive() const;
-    // UTC ticks left of the warm-up; 0 when it is over.
-    int64_t WarmUpRemainingTicks() const;
+    // The time left of the warm-up, in UTC ticks of 100 ns; zero when it is over.
+    using TickSpan = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+    TickSpan WarmUpRemaining() const;
     // 1.5 during the warm-up, else 1.
     float DamageMultiplier() const;
     bool RollDoubleLoot(Vec3 worldPosition);

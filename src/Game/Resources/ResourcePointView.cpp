@@ -8,6 +8,7 @@
 #include "Game/Dravik/GameAssetPaths.h"
 #include "Game/Resources/HarvestProgressBarView.h"
 #include "Game/Resources/ResourceHost.h"
+#include "Game/UI/PooledParticleEffect.h"
 #include "Game/WorldGen/ChunkData.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -87,40 +88,35 @@ void ResourcePointView::SetProgress(float progress01) {
 void ResourcePointView::SetHighlight(bool on) {
     if (auto* bar = progressBar.Get()) bar->SetVisible(on);
     if (!on) {
-        StopSparks();
+        StopSparks(false);
         return;
     }
     if (sparksFx || !viewsPool || !host) return;
-    sparksTemplate = GameAssetPaths::SparksFxForResourceSize(size);
-    SceneObject* fx = nullptr;
+    PooledParticleEffect* fx = nullptr;
     try {
-        fx = viewsPool->Take(sparksTemplate);
+        fx = PooledParticleEffect::AttachAndPlay(viewsPool, GameAssetPaths::SparksFxForResourceSize(size),
+                                                 &host->HostTransform(), Object().LocalPosition());
     } catch (const std::exception& error) {
         Log::Error("ResourcePointView: no sparks: {}", error.what());
     }
     if (!fx) return;
-    fx->SetParent(&host->HostTransform(), false);
-    fx->SetLocalPosition(Object().LocalPosition());
     // Sparks fly towards the vehicle that grinds the point.
-    if (SceneObject* hero = host->HeroTransform()) {
-        Vec3 to = hero->Position() - fx->Position();
-        if (to.x * to.x + to.z * to.z > 0.0001f)
-            fx->SetRotation(Math::Euler({0, std::atan2(to.x, to.z) * 180.0f / Math::Pi, 0}));
-    }
-    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
+    if (SceneObject* hero = host->HeroTransform()) fx->FaceYawTowards(hero->Position());
     sparksFx = fx;
 }
 
-void ResourcePointView::StopSparks() {
-    SceneObject* fx = sparksFx.Get();
+void ResourcePointView::StopSparks(bool immediately) {
+    PooledParticleEffect* fx = sparksFx.Get();
     sparksFx.Reset();
     if (!fx) return;
-    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Stop(true);
-    if (viewsPool) viewsPool->Release(sparksTemplate, fx);
+    if (immediately)
+        fx->ReleaseToPool();
+    else
+        fx->StopEmittingAndRelease();
 }
 
 void ResourcePointView::ReleaseProgressBar() {
-    StopSparks();
+    StopSparks(true);
     if (auto* bar = progressBar.Get(); bar && viewsPool)
         viewsPool->Release(GameAssetPaths::HarvestProgressBar, &bar->Object());
     progressBar.Reset();

@@ -13,6 +13,7 @@
 class HarvestProgressBarView;
 class IResourceHost;
 class IViewsPool;
+class PooledParticleEffect;
 struct ResourcePointData;
 
 class ResourcePointView : public Component, public IResourcePoint {
@@ -44,7 +45,7 @@ public:
     // Stops the sparks at once and gives the progress bar back; when the point is completed or its chunk unloads.
     void ReleaseProgressBar();
     HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
-    SceneObject* SparksFx() const { return sparksFx.Get(); }
+    PooledParticleEffect* SparksFx() const { return sparksFx.Get(); }
 
     int resourceId = 0;
     int spotId = 0;
@@ -59,11 +60,11 @@ public:
 
 private:
     void SetHighlight(bool on);
-    void StopSparks();
+    // Stops the sparks: at once, or letting the flying ones die out first.
+    void StopSparks(bool immediately);
 
     int harvestingRefCount = 0;
     float progress = 0;
     Ref<HarvestProgressBarView> progressBar;
-    Ref<SceneObject> sparksFx;
-    std::string sparksTemplate;
+    Ref<PooledParticleEffect> sparksFx;
 };

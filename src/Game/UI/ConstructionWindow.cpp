@@ -122,10 +122,10 @@ void ConstructionWindow::RefreshStagePanels() {
     ReleaseStagePanels();
     ConstructionSite* s = site.Get();
     if (!s || !s->Config() || !viewsPool || !stagesContainer) return;
-    const auto& stages = s->Config()->stages;
     for (int i = 1; i <= s->TotalStages() - 1; ++i) {
-        if (i >= static_cast<int>(stages.size())) continue;
-        const ConstructionStageData& stage = stages[i];
+        const ConstructionStageData* found = s->Config()->Stage(i);
+        if (!found) continue;
+        const ConstructionStageData& stage = *found;
         const char* address = i <= s->StageIndex()       ? CompletedStageAddress
                               : i == s->StageIndex() + 1 ? CurrentStageAddress
                                                          : LaterStageAddress;

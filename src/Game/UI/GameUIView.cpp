@@ -149,7 +149,7 @@ void GameUIView::OnFrame() {
     if (active != icon->ActiveSelf()) icon->SetActive(active);
     if (!active) return;
     if (Label* text = vipWarmUpTimerText.Get()) {
-        int64_t seconds = vip->WarmUpRemainingTicks() / 10'000'000;
+        int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(vip->WarmUpRemaining()).count();
         int minutes = static_cast<int>(seconds / 60 % 60);
         int rest = static_cast<int>(seconds % 60);
         text->SetText(TextFormat::ApplyOr("{0}:{1:00}", minutes, rest));

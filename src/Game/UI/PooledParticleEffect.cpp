@@ -1,5 +1,6 @@
 #include "Game/UI/PooledParticleEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Scene/SceneObject.h"
@@ -41,8 +42,32 @@ void PooledParticleEffect::Play(IViewsPool* pool, std::string id, bool release) 
         emitter->Stop(true);
         emitter->Play();
     }
-    playing = true;
+    SetPlaying(true);
 }
+
+std::vector<PooledParticleEffect*>& PooledParticleEffect::Playing() {
+    static std::vector<PooledParticleEffect*> effects;
+    return effects;
+}
+
+void PooledParticleEffect::SetPlaying(bool value) {
+    auto& effects = Playing();
+    auto it = std::find(effects.begin(), effects.end(), this);
+    if (value && it == effects.end()) effects.push_back(this);
+    if (!value && it != effects.end()) effects.erase(it);
+    playing = value;
+}
+
+void PooledParticleEffect::ShiftAll(Vec3 delta) {
+    for (PooledParticleEffect* effect : Playing()) {
+        SceneObject& object = effect->Object();
+        if (!object.Parent()) object.SetPosition(object.Position() + delta);
+        for (ParticleEmitter* emitter : effect->CollectParticleSystems())
+            for (Particle& particle : emitter->Particles()) particle.position += delta;
+    }
+}
+
+void PooledParticleEffect::OnDestroy() { SetPlaying(false); }
 
 void PooledParticleEffect::SpawnAndPlay(IViewsPool* viewsPool, const std::string& templateId, Vec3 worldPosition,
                                         SceneObject* parent, float scale) {
@@ -110,7 +135,8 @@ void PooledParticleEffect::ReleaseToPool() {
     if (!viewsPool || templateId.empty()) return;
     IViewsPool* pool = viewsPool;
     std::string id = std::move(templateId);
-    playing = autoRelease = false;
+    SetPlaying(false);
+    autoRelease = false;
     viewsPool = nullptr;
     templateId.clear();
     pool->Release(id, &Object());

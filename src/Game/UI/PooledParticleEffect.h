@@ -2,6 +2,8 @@
 // particles are gone (explosions, the vehicle's breakdown), or attached to a parent until its caller stops it
 // (sparks of harvested points and hit enemies, the alien ship's beam). Stopping either gives it back at once or
 // lets the particles die out first.
+// Particles fly in scene space, so an origin shift moves those of every playing effect, and the effects that hang
+// free, along with the world.
 // Rule: once released the effect holds no pool or id, so a second release does nothing; callers forget their
 // reference when they stop it.
 #pragma once
@@ -35,6 +37,9 @@ public:
     void StopEmittingAndRelease();
     // Gives itself back now.
     void ReleaseToPool();
+    // Follows an origin shift: the particles of every playing effect move by the shift, and so do the effects
+    // without a parent (their parents move by themselves).
+    static void ShiftAll(Vec3 delta);
 
     bool IsPlaying() const { return playing; }
     bool AutoRelease() const { return autoRelease; }
@@ -42,6 +47,7 @@ public:
 
 protected:
     void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     struct EmitterScale {
@@ -49,6 +55,8 @@ private:
         ParticleSettings settings;
     };
     std::vector<ParticleEmitter*> CollectParticleSystems() const;
+    static std::vector<PooledParticleEffect*>& Playing();
+    void SetPlaying(bool value);
 
     IViewsPool* viewsPool = nullptr;
     std::string templateId;

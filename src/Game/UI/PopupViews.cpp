@@ -131,7 +131,10 @@ void UpgradeFxPopupView::Present(const Entry& entry) {
         }
     } else {
         if (fitter) fitter->horizontalFit = ContentSizeFitter::Fit::Unconstrained;
-        if (RectTransform* rect = Rect()) rect->SetSize(0, TextOnlyMaxWidth);
+        if (RectTransform* rect = Rect()) {
+            RectTransform* parent = rect->ParentRect();
+            rect->SetSize(0, TextOnlyWidth(parent ? parent->Size().x : 0));
+        }
         if (text) {
             text->wrap = true;
             text->align = TextAlign::Center;
@@ -140,6 +143,12 @@ void UpgradeFxPopupView::Present(const Entry& entry) {
     }
     if (fitter) fitter->SetDirty();
     if (text) text->SetLayoutDirty();
+}
+
+float UpgradeFxPopupView::TextOnlyWidth(float parentWidth) {
+    if (parentWidth <= 0) return TextOnlyMaxWidth;
+    // Where not even the columns fit, half the width keeps the text readable.
+    return std::min(TextOnlyMaxWidth, std::max(parentWidth - 2 * HudSideClearance, parentWidth * 0.5f));
 }
 
 // --- DoubleLootFxView ---

@@ -88,6 +88,11 @@ protected:
 class UpgradeFxPopupView : public QueuedPopup {
 public:
     static constexpr float TextOnlyMaxWidth = 900;
+    // The room that the HUD's side columns (panels 230 wide, 24 from the edge) take on each side, with a gap: a
+    // toast without an icon stays between them, so that on a narrow portrait screen it covers none of them.
+    static constexpr float HudSideClearance = 270;
+    // The width of a toast without an icon inside a parent of this width (none: the full 900), at least half of it.
+    static float TextOnlyWidth(float parentWidth);
 
     void Describe(Fields& fields) override {
         fields("canvasGroup", canvasGroup)("contentSizeFitter", contentSizeFitter)("iconRoot", iconRoot)(

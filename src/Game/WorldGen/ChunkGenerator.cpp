@@ -228,28 +228,44 @@ ChunkData Generate(const Inputs& in, ChunkCoord coord, const std::map<int, int>*
         }
     }
 
-    float chunk = static_cast<float>(config.chunkSize);
-    Vec2 chunkOrigin{coord.x * chunk, coord.z * chunk};
-    auto inThisChunk = [&](Vec2 p) {
-        return static_cast<int>(std::floor(p.x / chunk)) == coord.x &&
-               static_cast<int>(std::floor(p.y / chunk)) == coord.z;
-    };
-    std::vector<WallPassageSpawnData> passages;
-    if (in.zoneWallField) {
-        for (const auto& passage : in.zoneWallField->Passages()) {
-            if (!inThisChunk(passage.worldPosition)) continue;
-            passages.push_back({passage.id, passage.ring, passage.face, passage.worldPosition - chunkOrigin,
-                                passage.requiredDrillTier, passage.maxHealth});
-        }
-    }
-    std::vector<DetailSpawnData> details;
-    if (in.worldDetails) {
-        for (const auto& detail : *in.worldDetails) {
-            Vec2 p = WorldCoordUtils::Wrap(detail.position, Size(config));
-            if (inThisChunk(p)) details.push_back({p - chunkOrigin, detail.yawDegrees, detail.templ, detail.radius});
-        }
-    }
-    return ChunkData(coord, std::move(spots), std::move(passages), std::move(details));
+    return ChunkData(coord, std::move(spots), BuildWallPassagesForChunk(in, coord), BuildDetailsForChunk(in, coord));
 }
 
+namespace {
+
+// The floor rule that gives a world position to exactly one chunk.
+bool InChunk(const WorldConfig& config, ChunkCoord coord, Vec2 p) {
+    float chunk = static_cast<float>(config.chunkSize);
+    return static_cast<int>(std::floor(p.x / chunk)) == coord.x && static_cast<int>(std::floor(p.y / chunk)) == coord.z;
+}
+
+Vec2 ChunkOrigin(const WorldConfig& config, ChunkCoord coord) {
+    float chunk = static_cast<float>(config.chunkSize);
+    return {coord.x * chunk, coord.z * chunk};
+}
+
+}  // namespace
+
+std::vector<WallPassageSpawnData> BuildWallPassagesForChunk(const Inputs& in, ChunkCoord coord) {
+    std::vector<WallPassageSpawnData> passages;
+    if (!in.zoneWallField) return passages;
+    for (const auto& passage : in.zoneWallField->Passages()) {
+        if (!InChunk(in.config, coord, passage.worldPosition)) continue;
+        passages.push_back({passage.id, passage.ring, passage.face,
+                            passage.worldPosition - ChunkOrigin(in.config, coord), passage.requiredDrillTier,
+                            passage.maxHealth});
+    }
+    return passages;
+}
+
+std::vector<DetailSpawnData> BuildDetailsForChunk(const Inputs& in, ChunkCoord coord) {
+    std::vector<DetailSpawnData> details;
+    if (!in.worldDetails) return details;
+    for (const auto& detail : *in.worldDetails) {
+        Vec2 p = WorldCoordUtils::Wrap(detail.position, Size(in.config));
+        if (InChunk(in.config, coord, p))
+            details.push_back({p - ChunkOrigin(in.config, coord), detail.yawDegrees, detail.templ, detail.radius});
+    }
+    return details;
+}
 }  // namespace ChunkGenerator

@@ -49,5 +49,9 @@ std::shared_ptr<SpotData> TryGenerateSpot(const Inputs& inputs,
 float DistanceT(const WorldConfig& config, Vec2 world);
 std::vector<float> InterpolatePlacementWeights(const WorldConfig& config, float curved, float t);
 int RollPlacementTier(float roll, const std::vector<float>& weights);
+// The wall passages whose world position falls in the chunk, with chunk-local positions, in passage order.
+std::vector<WallPassageSpawnData> BuildWallPassagesForChunk(const Inputs& inputs, ChunkCoord coord);
+// The placed details whose wrapped position falls in the chunk, with chunk-local positions, in placement order.
+std::vector<DetailSpawnData> BuildDetailsForChunk(const Inputs& inputs, ChunkCoord coord);
 
 }  // namespace ChunkGenerator

@@ -116,11 +116,17 @@ bool IsBlocked(const Inputs& in, Vec2 p) {
     return in.walls && (in.walls->IsPassageClear(p) || in.walls->IsPassageMountainClear(p));
 }
 
+// The visible biome at the centre and at every ring point is the variant's.
+bool DiskMatchesBiome(const Inputs& in, const std::array<Vec2, 9>& samples, BiomeType biome) {
+    for (Vec2 p : samples)
+        if (in.biomes->SampleVisible(p, &in.mountains) != biome) return false;
+    return true;
+}
+
 bool IsValid(const Inputs& in, Vec2 center, float r, BiomeType biome, const std::vector<PlacedDetail>& placed) {
     if (!FitsInOwnChunk(in.config, center, r)) return false;
     auto samples = DiskSamples(center, r, Size(in.config));
-    for (Vec2 p : samples)
-        if (in.biomes->SampleVisible(p, &in.mountains) != biome) return false;
+    if (!DiskMatchesBiome(in, samples, biome)) return false;
     for (Vec2 p : samples)
         if (IsBlocked(in, p)) return false;
     return !OverlapsAny(center, r, &placed, Size(in.config), true);

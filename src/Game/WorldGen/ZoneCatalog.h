@@ -38,6 +38,13 @@ struct ConstructionSiteConfig {
     float interactRadius = 10;
     bool becomesActiveBase = true;
     std::optional<BaseBuildingSetConfig> buildingSet;
+
+    // The number of entries, the starting state included.
+    int StageCount() const { return static_cast<int>(stages.size()); }
+    // The entry at the index, or none outside 0 .. StageCount - 1.
+    const ConstructionStageData* Stage(int index) const {
+        return index >= 0 && index < StageCount() ? &stages[static_cast<size_t>(index)] : nullptr;
+    }
 };
 
 struct ZoneDefinition {

@@ -18,7 +18,7 @@ TEST_F(Progression, AKillWithoutBonusCountsButGrantsNothing) {
     p.RegisterKill(KillBonusStat::DrillPower, 0);
     p.RegisterKill(KillBonusStat::DrillPower, 2);
     p.AddBonus(KillBonusStat::DrillPower, -0.5f);
-    EXPECT_EQ(p.totalEnemiesKilled, 6);
+    EXPECT_EQ(p.TotalEnemiesKilled(), 6);
     EXPECT_FLOAT_EQ(p.DrillPowerKillBonus(), 3.0f);
     EXPECT_EQ(counts, 2);
     EXPECT_EQ(grants, 1);
@@ -76,7 +76,7 @@ TEST_F(Progression, WarmUpRestartsRatherThanExtendsAndEndsOnTheUtcClock) {
     vip.ActivateWarmUp(10);
     EXPECT_EQ(vip.DamageMultiplier(), 1.5f);
     vip.ActivateWarmUp(30);
-    EXPECT_EQ(vip.WarmUpRemainingTicks(), 30 * 60 * Clock::TicksPerSecond);
+    EXPECT_EQ(vip.WarmUpRemaining().count(), 30 * 60 * Clock::TicksPerSecond);
     Clock::AdvanceUtc(31 * 60 * Clock::TicksPerSecond);
     EXPECT_FALSE(vip.IsWarmUpActive());
     Clock::UseReal();

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/BasesFixture.h"
 #include "Game/Bases/StorageCapacityService.h"
+#include "Game/Dravik/GameAssetPaths.h"
 #include "Game/Resources/LooseResourceView.h"
 #include "Game/Resources/ResourceHost.h"
 #include "Game/Resources/ResourcePickupCollector.h"
 #include "Game/Resources/ResourcePointView.h"
+#include "Game/UI/PooledParticleEffect.h"
 #include "Game/WorldGen/ChunkData.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "GameCore/PlayContracts.h"
@@ -18,11 +22,13 @@
 
 namespace {
 
-// Hands out a fresh object named after the address it was asked for.
+// Hands out a fresh object named after the address it was asked for; sparks come with an emitter.
 struct NamingPool : IViewsPool {
     SceneObject* Take(const std::string& address) override {
         taken.push_back(address);
-        return SceneObject::Create(address);
+        SceneObject* object = SceneObject::Create(address);
+        if (address.find("Sparks") != std::string::npos) object->AddComponent<ParticleEmitter>();
+        return object;
     }
     void Release(const std::string& address, SceneObject*) override { released.push_back(address); }
     void Dispose() override {}
@@ -262,4 +268,39 @@ TEST_F(Pickup, APointCountsItsWorkersAndResolvesItsSizeFromTheFixedDepositAlone)
     data.fixedDeposit = nullptr;
     data.type = GameResourceType::Iron;
     EXPECT_EQ(ResourcePointView::Create(pool, host, data).FixedMaxHealth, 0);
+}
+
+TEST_F(Pickup, ThePointsSparksDieOutWhenTheWorkStopsAndGoAtOnceWhenItsBarIsGivenBack) {
+    ResourcePointData data;
+    data.id = 9;
+    data.type = GameResourceType::Iron;
+    data.localPosition = {3, 1};
+    auto& point = ResourcePointView::Create(pool, host, data);
+    std::string address = GameAssetPaths::SparksFxForResourceSize(point.Size());
+    auto sparksReleased = [&] { return std::ranges::count(pool.released, address); };
+
+    point.BeginHarvesting();
+    PooledParticleEffect* sparks = point.SparksFx();
+    ASSERT_TRUE(sparks);
+    EXPECT_EQ(sparks->Object().Parent(), host.object);
+    EXPECT_EQ(sparks->Object().LocalPosition(), Vec3(3, 0, 1));
+    Frames(6);
+    auto* emitter = sparks->Object().GetComponent<ParticleEmitter>();
+    ASSERT_FALSE(emitter->Particles().empty());
+
+    point.EndHarvesting();
+    EXPECT_EQ(point.SparksFx(), nullptr);
+    EXPECT_FALSE(emitter->IsPlaying());
+    EXPECT_FALSE(emitter->Particles().empty());  // the sparks in the air fly on
+    Frames(1);
+    EXPECT_EQ(sparksReleased(), 0);
+    Frames(60);
+    EXPECT_TRUE(emitter->Particles().empty());
+    EXPECT_EQ(sparksReleased(), 1);
+
+    point.BeginHarvesting();
+    ASSERT_TRUE(point.SparksFx());
+    point.ReleaseProgressBar();
+    EXPECT_EQ(point.SparksFx(), nullptr);
+    EXPECT_EQ(sparksReleased(), 2);
 }

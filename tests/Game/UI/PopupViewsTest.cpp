@@ -106,6 +106,18 @@ TEST_F(Popups, AToastWithoutAnIconIsNineHundredWideAndWrapsWhileOneWithAnIconFit
     EXPECT_EQ(pool.Outstanding("Game/ParamIcons/Drill.prefab"), 0);  // the icon is held only while it shows
 }
 
+TEST_F(Popups, AToastWithoutAnIconStaysBetweenTheHudsSideColumnsOnANarrowScreen) {
+    SceneObject* screen = SceneObject::Create("Overlay");
+    auto& area = screen->AddComponent<RectTransform>();
+    area.SetSizeDelta({1080, 1920});
+    UpgradeFxPopupView& toast = MakeToast();
+    toast.Object().SetParent(screen, false);
+    toast.Enqueue(std::nullopt, "Northern Outpost: stage 2 of 4 complete");
+    EXPECT_FLOAT_EQ(toast.Rect()->Size().x, 1080 - 2 * UpgradeFxPopupView::HudSideClearance);
+    EXPECT_FLOAT_EQ(UpgradeFxPopupView::TextOnlyWidth(1920), UpgradeFxPopupView::TextOnlyMaxWidth);
+    EXPECT_FLOAT_EQ(UpgradeFxPopupView::TextOnlyWidth(400), 200);
+}
+
 TEST_F(Popups, TheDoubleLootEffectRunsOnGameTimeAndGoesBackToThePoolWhenItEnds) {
     const std::string address = "Game/Prefabs/UI/DoubleLootFx.prefab";
     pool.make = [](const std::string& name) {

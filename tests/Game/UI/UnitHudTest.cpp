@@ -109,6 +109,36 @@ TEST_F(UnitHudTest, OneShotEffectsGoBackWhenTheirParticlesAreGoneWhileAttachedOn
     EXPECT_FALSE(PooledParticleEffect::AttachAndPlay(nullptr, "Sparks", host, {0, 0, 0}));
 }
 
+TEST_F(UnitHudTest, AnOriginShiftMovesTheParticlesOfPlayingEffectsAndTheEffectsThatHangFree) {
+    FakeViewsPool pool;
+    pool.make = [](const std::string& address) {
+        SceneObject* o = SceneObject::Create(address);
+        o->AddComponent<ParticleEmitter>();
+        return o;
+    };
+    SceneObject* host = SceneObject::Create("Host");
+    PooledParticleEffect* attached = PooledParticleEffect::AttachAndPlay(&pool, "Sparks", host, {0, 1, 0});
+    PooledParticleEffect* fading = PooledParticleEffect::AttachAndPlay(&pool, "Dust", host, {2, 0, 0});
+    PooledParticleEffect* gone = PooledParticleEffect::AttachAndPlay(&pool, "Smoke", nullptr, {5, 0, 0});
+    ASSERT_TRUE(attached && fading && gone);
+    Frames(3);
+    fading->StopEmittingAndRelease();
+    gone->ReleaseToPool();
+    auto* sparks = attached->Object().GetComponent<ParticleEmitter>();
+    auto* dust = fading->Object().GetComponent<ParticleEmitter>();
+    ASSERT_FALSE(sparks->Particles().empty());
+    ASSERT_FALSE(dust->Particles().empty());
+    Vec3 spark = sparks->Particles().front().position, mote = dust->Particles().front().position;
+
+    Vec3 shift{-64, 0, 32};
+    PooledParticleEffect::ShiftAll(shift);
+    EXPECT_EQ(sparks->Particles().front().position, spark + shift);
+    EXPECT_EQ(dust->Particles().front().position, mote + shift);
+    EXPECT_EQ(attached->Object().LocalPosition(), (Vec3{0, 1, 0}));  // its parent moves it
+    EXPECT_EQ(fading->Object().Position(), (Vec3{2, 0, 0}) + shift);
+    EXPECT_EQ(gone->Object().Position(), (Vec3{5, 0, 0}));  // back in the pool: left alone
+}
+
 TEST_F(UnitHudTest, AnEffectScalesItsParticlesAwayFromOneAndTurnsOnlyTowardAPointBesideIt) {
     FakeViewsPool pool;
     pool.make = [](const std::string& address) {

@@ -160,7 +160,7 @@ bool TryAppendPlainFill(const FillContext& context, const PathD& innerPolygon, s
         case TriangulateResult::Success: break;
         case TriangulateResult::NoPolygons: errorMessage = "Boundary polygon is empty."; return false;
         case TriangulateResult::PathsIntersect: errorMessage = "Boundary polygon self-intersects."; return false;
-        default: errorMessage = "Polygon triangulation failed."; return false;
+        default: errorMessage = "Clipper2 triangulation failed."; return false;
     }
     if (solution.empty()) {
         errorMessage = "Triangulation produced no triangles.";

@@ -172,7 +172,7 @@ bool TryBuildTriggerMesh(const PathD& gridPolygon, float height, const Mat4& gri
         return false;
     }
     if (result != TriangulateResult::Success || solution.empty()) {
-        errorMessage = "Polygon trigger triangulation failed.";
+        errorMessage = "Clipper2 trigger triangulation failed.";
         return false;
     }
     MeshData built;

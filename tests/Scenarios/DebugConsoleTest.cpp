@@ -1,9 +1,11 @@
 // The debug console of --debug, tapped in the real application: cheats reach the running game, simulating play
 // reaches the chosen level, hiding the interface restores only what it hid, and a slot saved and then loaded ends
-// the application with the slot's state at the next start.
+// the application with the slot's state at the next start; the ad controls reach the ads feature.
+#include "App/Ads/AdsFeature.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Debug/DebugCheatsPanel.h"
 #include "App/Debug/DebugSaveService.h"
+#include "App/Shell/ResourcesFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
@@ -50,6 +52,43 @@ TEST_F(DebugConsoleScenario, HidingTheInterfaceKeepsTheJoystickAndRestoresOnlyWh
     EXPECT_FALSE(panel->uiVisibility().Hidden());
     EXPECT_TRUE(UiQuery::Locate("Settings", why)) << why;
     EXPECT_FALSE(off->Enabled());
+}
+
+TEST_F(DebugConsoleScenario, TheAdControlsForceTheInterstitialAndTheDealAndToggleNoAds) {
+    Start();
+    Run("ready\n");
+    auto* ads = Features().GetAppFeature<AdsFeature>();
+    auto* resources = Features().GetAppFeature<ResourcesFeature>();
+    ASSERT_TRUE(ads && resources && ads->Events());
+    std::vector<AdsEventType> raised;
+    std::vector<std::pair<int32_t, EventDelegate>> listeners;
+    for (AdsEventType type :
+         {AdsEventType::InterstitialStarted, AdsEventType::InterstitialCompleted, AdsEventType::InterstitialFailed}) {
+        auto key = reinterpret_cast<const void*>(static_cast<intptr_t>(type));
+        listeners.emplace_back(static_cast<int32_t>(type),
+                               EventDelegate(&raised, key, [&raised, type](const IEvent&) { raised.push_back(type); }));
+        ads->Events()->AddListener(listeners.back().first, listeners.back().second);
+    }
+    std::string why;
+
+    Run(std::string(OpenCheats) + "tap Interstitial\nwait 0.2\n");
+    ASSERT_FALSE(raised.empty());
+    EXPECT_EQ(raised.front(), AdsEventType::InterstitialStarted);
+    EXPECT_EQ(raised.size(), 2u) << "the forced interstitial also ends";
+    EXPECT_TRUE(UiQuery::Locate("Interstitial", why)) << "the panel stays open: " << why;
+
+    Run("tap NoAds\n");
+    EXPECT_EQ(resources->GetAmount("NoAds"), 1);
+    Run("tap NoAds\n");
+    EXPECT_EQ(resources->GetAmount("NoAds"), 0);
+
+    Run("tap TestSuite\n");
+    EXPECT_FALSE(UiQuery::Locate("TestSuite", why)) << "the test suite closes the panel";
+
+    Run(std::string(OpenCheats) + "tap AdOffer\nwait 0.2\n");
+    EXPECT_FALSE(UiQuery::Locate("AdOffer", why)) << "the forced deal closes the panel";
+    EXPECT_TRUE(UiQuery::Locate("AdDeal", why)) << "the deal is on screen: " << why;
+    for (const auto& [type, listener] : listeners) ads->Events()->RemoveListener(type, listener);
 }
 
 TEST_F(DebugConsoleScenario, ALoadedSlotEndsTheRunAndTheNextStartHasTheSlotsState) {

@@ -96,14 +96,24 @@ TEST_F(DebugConsoleScenario, ALoadedSlotEndsTheRunAndTheNextStartHasTheSlotsStat
     Run(std::string("ready\n") + OpenCheats + "tap Add1K\ntap SavesTab\ntap SavetoSlotButton\n");
     EXPECT_TRUE(Storage::IsFile(DebugSaveService::SlotPath(1)));
     EXPECT_EQ(DebugSaveService::FormatSlotLabel(1).rfind("1: v1.0.0 ", 0), 0u) << DebugSaveService::FormatSlotLabel(1);
-    Run(std::string("tap Ok\n") + OpenCheats + "tap Add10K\ntap SavesTab\ntap LoadSlotButton\n");
+    // Played on after the slot: more iron, and the nearest point harvested away.
+    Run("tap Ok\n");
+    auto point = NearestResourcePoint();
+    ASSERT_TRUE(point);
+    auto gone = [&] {
+        auto nearest = NearestResourcePoint(point);
+        return !nearest || glm::length(*nearest - *point) > 0.5f;
+    };
+    ASSERT_TRUE(HarvestUntil(gone));
+    Run(std::string(OpenCheats) + "tap Add10K\ntap SavesTab\ntap LoadSlotButton\n");
     EXPECT_TRUE(Engine::QuitRequested()) << "applying the slot ends the application";
     Stop();
 
     Start();
-    auto lines = Run("ready\nstate\n");
+    auto lines = Run("ready\nwait 0.5\nstate\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["inventory"]["Iron"], 1000) << "the quit did not write the played-on state over the slot";
+    EXPECT_FALSE(gone()) << "the point harvested after the slot was saved is back";
 }
 
 TEST_F(DebugConsoleScenario, AnOlderSlotAsksWhetherToKeepTheWorldAndBothAnswersApply) {

@@ -33,32 +33,6 @@ protected:
         ASSERT_TRUE(notebook && game && game->EntityQuery());
     }
 
-    // Steers the vehicle onto the nearest resource point until the quest can be claimed or time runs out.
-    bool HarvestUntilClaimable(const std::string& questId) {
-        for (int step = 0; step < 200; ++step) {
-            if (notebook->GetQuestState(questId) == QuestState::Claimable) {
-                Run("stick 0 0\nwait 0.2\n");
-                return true;
-            }
-            Vec3 at = game->Dravik()->Position();
-            std::optional<Vec3> target;
-            for (IResourcePoint* point : game->EntityQuery()->GetAllResourcePointViews()) {
-                Vec3 p = point->Transform().Position();
-                if (!target ||
-                    glm::length(Vec2(p.x - at.x, p.z - at.z)) < glm::length(Vec2(target->x - at.x, target->z - at.z)))
-                    target = p;
-            }
-            if (!target) return false;
-            Vec2 toward(target->x - at.x, target->z - at.z);
-            if (glm::length(toward) < 1.5f)
-                Run("stick 0 0\nwait 0.5\n");
-            else
-                Run(fmt::format("stick {} {}\nwait 0.2\n", toward.x / glm::length(toward),
-                                toward.y / glm::length(toward)));
-        }
-        return false;
-    }
-
     // Presses the named control, holds it while play runs on for the given time, and releases it.
     void Press(const std::string& name, float seconds) {
         std::string why;
@@ -93,7 +67,7 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     ASSERT_TRUE(hud && hud->notebookRewardsAlert && hud->notebookRewardsCountText);
     EXPECT_FALSE(hud->notebookRewardsAlert->ActiveSelf());
 
-    ASSERT_TRUE(HarvestUntilClaimable("first_harvest"));
+    ASSERT_TRUE(HarvestUntil([&] { return notebook->GetQuestState("first_harvest") == QuestState::Claimable; }));
     EXPECT_TRUE(hud->notebookRewardsAlert->ActiveSelf());
     EXPECT_EQ(hud->notebookRewardsCountText->Text(), std::to_string(notebook->GetUnclaimedCount()));
 

@@ -2,9 +2,11 @@
 // the real input path. Start and Stop may run several times in one test: a restart keeps the data folder.
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -19,6 +21,8 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Ui/UiQuery.h"
+#include "Game/TheGame.h"
+#include "GameCore/WorldEntityQuery.h"
 #include "TempFolder.h"
 
 class RealApplicationTest : public testing::Test {
@@ -63,6 +67,39 @@ protected:
         return lines;
     }
     static AppFeatureProvider& Features() { return *TheApp::instance()->features(); }
+
+    // The scene position of the loaded resource point nearest to the vehicle (or to `near`), if any.
+    static std::optional<Vec3> NearestResourcePoint(std::optional<Vec3> near = std::nullopt) {
+        TheGame* game = TheGame::instance();
+        if (!game || !game->Dravik() || !game->EntityQuery()) return std::nullopt;
+        Vec3 at = near ? *near : game->Dravik()->Position();
+        auto flat = [&](Vec3 p) { return glm::length(Vec2(p.x - at.x, p.z - at.z)); };
+        std::optional<Vec3> nearest;
+        for (IResourcePoint* point : game->EntityQuery()->GetAllResourcePointViews()) {
+            Vec3 p = point->Transform().Position();
+            if (!nearest || flat(p) < flat(*nearest)) nearest = p;
+        }
+        return nearest;
+    }
+    // Steers the vehicle onto the nearest resource point and harvests until done holds; false when time runs out.
+    bool HarvestUntil(const std::function<bool()>& done) {
+        for (int step = 0; step < 200; ++step) {
+            if (done()) {
+                Run("stick 0 0\nwait 0.2\n");
+                return true;
+            }
+            auto target = NearestResourcePoint();
+            if (!target) return false;
+            Vec3 at = TheGame::instance()->Dravik()->Position();
+            Vec2 toward(target->x - at.x, target->z - at.z);
+            if (glm::length(toward) < 1.5f)
+                Run("stick 0 0\nwait 0.5\n");
+            else
+                Run(fmt::format("stick {} {}\nwait 0.2\n", toward.x / glm::length(toward),
+                                toward.y / glm::length(toward)));
+        }
+        return false;
+    }
 
     TempFolder folder;
     std::optional<DataFolderLock> lock;

@@ -64,7 +64,7 @@ public:
         T& feature = SceneObject::Create(name, featuresRoot.Get())->template AddComponent<T>();
         features.push_back({Ref<Component>(&feature), &feature});
         SetShortcut(&feature, name);
-        if (initialize) feature.Initialize(*this);
+        if (initialize) static_cast<IAppFeature&>(feature).Initialize(*this);
         return feature;
     }
 

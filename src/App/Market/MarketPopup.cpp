@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
@@ -513,6 +514,8 @@ void ConfirmPurchasePopup::OnPurchaseComplete(OfferPtr bought, bool success) {
 void ConfirmPurchasePopup::OnCloseButtonTap() {
     if (IsAnimating()) return;
     if (features) EconomyContext::PlaySound(*features, "ButtonTap");
+    if (auto* analytics = features && offer ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendMarketOfferPurchaseCancelled(offer->id);
     auto callback = std::move(onConfirmCallback);
     onConfirmCallback = nullptr;
     if (callback) callback(offer, false);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "App/Analytics/MetricsActivator.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/LoadingSplashFeature.h"
@@ -26,7 +27,11 @@ std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem
     return lock;
 }
 
-bool LoadBootScene() { return SceneLoader::Load(BootSceneAddress); }
+bool LoadBootScene() {
+    // The app-metrics SDK is activated before the first scene, so before any feature exists.
+    MetricsActivator::Activate();
+    return SceneLoader::Load(BootSceneAddress);
+}
 
 bool Ready() {
     TheApp* app = TheApp::instance();

@@ -1,5 +1,7 @@
 #include "App/Shell/GameFeature.h"
 
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/GameAnalyticsSink.h"
 #include "App/AppVersion.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveCover.h"
@@ -154,6 +156,8 @@ void GameFeature::OnAppInitialized() {
     setup.onRequestSave = [this](SaveTrigger trigger) { OnGameRequestSave(trigger); };
     setup.onLoadoutUpgraded = [this] { OnLoadoutUpgraded(); };
     setup.progressSink = progressSink->Sinks().empty() ? nullptr : progressSink.get();
+    analyticsSink = std::make_unique<GameAnalyticsSink>(features);
+    setup.analyticsSink = analyticsSink.get();
     setup.seasonPointsSink = battlePass ? battlePass->PointsSink() : nullptr;
     setup.initialVipPerks = vip ? vip->BuildGamePerks() : VipGamePerks{};
     setup.initialVipWarmUpMinutes = vip ? vip->TryConsumeDailyWarmUp() : 0.0f;
@@ -193,6 +197,8 @@ bool GameFeature::ShowLoadErrorWindow() {
 
 void GameFeature::OnWorldLoadFailed() {
     Log::Error("[GameFeature] The play session failed to load; showing the load-error window");
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendWorldLoadFailed();
     if (!ShowLoadErrorWindow()) {
         Log::Error("[GameFeature] The load-error window cannot be shown; quitting");
         AppExit::Quit(1);

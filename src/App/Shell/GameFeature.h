@@ -24,6 +24,7 @@ class TheGame;
 struct AppConfig;
 class WorldSaveService;
 class CompositeGameProgressSink;
+class GameAnalyticsSink;
 class Random;
 
 enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002, LoadoutUpgraded = 1003 };
@@ -128,6 +129,7 @@ private:
     Ref<TheGame> gameRoot;
     std::unique_ptr<WorldSaveService> worldSaves;
     std::unique_ptr<CompositeGameProgressSink> progressSink;
+    std::unique_ptr<GameAnalyticsSink> analyticsSink;
     std::shared_ptr<GameProgressData> pendingLoadedData;
     std::optional<PlayerProgressSaveData> resetWorldSnapshot;
     bool pendingSave = false;

@@ -2,6 +2,9 @@
 
 #include "App/Ads/AdOffersFeature.h"
 #include "App/Ads/AdsFeature.h"
+#include "App/Analytics/AnalyticsFeature.h"
+#include "App/Analytics/CloudSdkFeature.h"
+#include "App/Analytics/SocialSdkFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -139,6 +142,8 @@ void InitFeaturesFirstPassTask::Work() {
     features->AddFeature<StaticDataFeature>(false);
     features->AddFeature<LoadingSplashFeature>(false);
     features->AddFeature<AudioFeature>(false);
+    features->AddFeature<SocialSdkFeature>(false);
+    features->AddFeature<CloudSdkFeature>(false);
     features->InitializeFeatures();
     Complete();
 }
@@ -216,7 +221,7 @@ void InitFeaturesLastPassTask::Work() {
     features->AddFeature<MetaUiFeature>(false);
     features->AddFeature<AdsFeature>(false);
     features->AddFeature<AdOffersFeature>(false);
-    // The analytics feature joins here, between the ad deals and the rating prompt.
+    features->AddFeature<AnalyticsFeature>(false);
     features->AddFeature<RateUsFeature>(false);
     features->AddFeature<GameFeature>(false);
     features->InitializeFeatures();

@@ -1,5 +1,6 @@
 #include "App/Shell/TheApp.h"
 
+#include "App/Analytics/SdkStartupTasks.h"
 #include "App/AppVersion.h"
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
@@ -145,6 +146,8 @@ void TheApp::QueueStartupTasks() {
 
     initTasks->AddTask(std::make_shared<InitFeaturesFirstPassTask>(registry));
     step("ShowStartLoadingSplash", [this] { ShowStartLoadingSplash(); });
+    initTasks->AddTask(std::make_shared<InitCloudSdkTask>(registry));
+    initTasks->AddTask(std::make_shared<InitSocialSdkTask>(registry));
     progress(0.1f, "10%");
     wait();
     progress(0.3f, "30%");

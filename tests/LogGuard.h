@@ -8,3 +8,6 @@ void ExpectLoggedError(std::string fragment);
 
 // Whether every expected error has been seen; the guard also reports this when the test ends.
 bool AllExpectedErrorsLogged();
+
+// Drops the expectations not met yet, for a step that provokes an error only in some of its runs.
+void ForgetExpectedErrors();

@@ -27,6 +27,8 @@ void ExpectLoggedError(std::string fragment) { expectedErrors.push_back(std::mov
 
 bool AllExpectedErrorsLogged() { return expectedErrors.empty(); }
 
+void ForgetExpectedErrors() { expectedErrors.clear(); }
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     Log::SetEchoLevel(LogLevel::Warning);

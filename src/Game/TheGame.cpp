@@ -46,10 +46,12 @@
 #include "Game/Enemies/CrashedUfo.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
+#include "Game/Movement/StaticObstacle.h"
 #include "Game/Progression/GameBalanceConfig.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/ResourcePickupCollector.h"
+#include "Game/Story/StoryCharacterMarker.h"
 #include "Game/UI/BaseSetupWindow.h"
 #include "Game/UI/ConstructionWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
@@ -244,7 +246,7 @@ bool TheGame::Initialize() {
     InitPickup();
     CreateCrashedUfo();
     AttachModules();
-    // The story world joins here.
+    BuildStoryWorld();
     FinishStart();
     return true;
 }
@@ -317,7 +319,6 @@ void TheGame::LoadBalanceDocuments() {
         Log::Warning(
             "Game: ZoneCatalog.asset not found in Resources (or failed validation after retries) - no zones will be "
             "reserved (dravik spawns at world center).");
-    // The biome details have no settings asset yet, so no details are placed.
 }
 
 void TheGame::LoadTemplatesAndInput() {
@@ -347,9 +348,12 @@ void TheGame::BuildWorldFields() {
     world->worldConfig.reset();
     inputs.zoneCatalog = world->zoneCatalog ? &*world->zoneCatalog : nullptr;
     inputs.fixedBalance = world->fixedBalance;
-    // The biome details; the placer loads each variant's template once, by its address.
-    auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+    // The biome and story details; the placer loads each variant's template once, by its address.
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    if (!details) Log::Warning("Game: WorldDetailCatalog.asset not found in Resources - no biome details will spawn.");
     inputs.detailCatalog = details ? &*details : nullptr;
+    auto storyDetails = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    inputs.storyDetailCatalog = storyDetails ? &*storyDetails : nullptr;
     inputs.loadTemplate = DetailTemplates::Load;
     world->generated = GeneratedWorld::Build(std::move(inputs));
     GeneratedWorld& generated = *world->generated;
@@ -1374,4 +1378,179 @@ void TheGame::ApplyTemporaryTestStatBonuses(PersistentProgressionService& progre
     progression.AddBonus(KillBonusStat::HpRegen, 100);
     progression.AddBonus(KillBonusStat::ThresherPower, 300);
     progression.NotifyBonusesChanged();
+}
+
+// --- Story world ---
+
+namespace {
+constexpr float StoryReach = 10;
+constexpr float StoryCharacterRadius = 0.7f;
+const char* const StoryCharacterTemplatePrefix = "Game/Story/Characters/";
+}  // namespace
+
+const std::vector<std::string>& TheGame::StoryCharacterIds() {
+    static const std::vector<std::string> ids{"Mechanic", "Chief", "Scientist", "Soldier"};
+    return ids;
+}
+
+void TheGame::BuildStoryWorld() { InitializeStoryWorld(world->generated->details); }
+
+void TheGame::InitializeStoryWorld(const std::vector<PlacedDetail>& details) {
+    storySites.clear();
+    storyMarkers.Clear();
+    storyResidents.Clear();
+    for (const PlacedDetail& detail : details)
+        if (!detail.storyKind.empty())
+            storySites.emplace_back(detail.stableId, detail.storyKind, detail.position, detail.radius);
+    const std::vector<PlacedZone>* zones = world->generated ? &world->generated->zones : nullptr;
+    if (zones)
+        for (const PlacedZone& zone : *zones)
+            if (zone.id == "Ufo" || zone.id == "FarOutpostA")
+                storySites.emplace_back(zone.id, zone.id == "Ufo" ? StorySite::UfoKind : StorySite::BaseKind,
+                                        zone.position, zone.radius);
+    const PlacedZone* outpost = WorldZonePlacer::Find(zones, MainOutpostSiteId);
+    if (!outpost) return;
+    const WorldConfig* config = world->Config();
+    float size = config ? static_cast<float>(config->WorldSize()) : 0;
+    const std::vector<std::string>& ids = StoryCharacterIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string& id = ids[i];
+        // Seven apart on a line 22 south of the outpost's centre.
+        Vec2 start{outpost->position.x + (static_cast<float>(i) - 1.5f) * 7, outpost->position.y - 22};
+        storySites.emplace_back(id, StorySite::CharacterKind, size > 0 ? WorldCoordUtils::Wrap(start, size) : start,
+                                StoryCharacterRadius);
+        std::shared_ptr<const Template> found = AddressedTemplateLoader::Load(StoryCharacterTemplatePrefix + id);
+        if (!found) throw std::logic_error("Missing story character " + id);
+        SceneObject* instance = found->Instantiate(&Object());
+        if (auto* marker = instance->GetComponent<StoryCharacterMarker>()) storyMarkers.Set(id, RefTo(marker));
+        // The characters walk among the colonists and must never block the vehicle.
+        for (StaticObstacle* obstacle : instance->GetComponents<StaticObstacle>()) {
+            obstacle->SetEnabled(false);
+            SceneObject::Destroy(obstacle);
+        }
+        if (!world->colonistDirector) throw std::logic_error("No colony graph for story resident");
+        ColonistView& resident = world->colonistDirector->AddResident(*instance, outpost->position);
+        storyResidents.Set(id, RefTo(&resident));
+    }
+}
+
+namespace {
+// The site's position, refreshed from its resident when it is a character's.
+Vec2 LiveStoryPosition(StorySite& site, const OrderedMap<std::string, Ref<ColonistView>>& residents,
+                       const WorldOriginService* origin, float size) {
+    if (site.kind != StorySite::CharacterKind || !origin) return site.position;
+    const Ref<ColonistView>* resident = residents.Find(site.id);
+    if (!resident || !*resident) return site.position;
+    Vec3 logical = origin->SceneToLogical((*resident)->Object().Position());
+    site.position = size > 0 ? WorldCoordUtils::Wrap(Vec2{logical.x, logical.z}, size) : Vec2{logical.x, logical.z};
+    return site.position;
+}
+}  // namespace
+
+const std::vector<StorySite>& TheGame::StorySites() {
+    float size = world->Config() ? static_cast<float>(world->Config()->WorldSize()) : 0;
+    for (StorySite& site : storySites) LiveStoryPosition(site, storyResidents, world->origin.get(), size);
+    return storySites;
+}
+
+float TheGame::StoryDistance(StorySite& site) const {
+    float size = world->Config() ? static_cast<float>(world->Config()->WorldSize()) : 0;
+    Vec2 b = LiveStoryPosition(site, storyResidents, world->origin.get(), size);
+    Vec3 anchor = world->anchor ? world->anchor->LogicalPosition() : Vec3{0};
+    Vec2 a{anchor.x, anchor.z};
+    Vec2 d = size > 0 ? WorldCoordUtils::WrapDelta(a, b, size) : a - b;
+    return std::max(0.0f, glm::length(d) - site.radius);
+}
+
+bool TheGame::CanInspectStorySite(const std::string& siteId) {
+    if (!StoryAlive()) return false;
+    for (StorySite& site : storySites) {
+        if (site.id != siteId) continue;
+        if (site.kind == StorySite::UfoKind && ufoRepaired) continue;
+        if (StoryDistance(site) <= StoryReach) return true;
+    }
+    return false;
+}
+
+bool TheGame::NearStoryCharacter(const std::string& characterId) {
+    if (!StoryAlive()) return false;
+    for (StorySite& site : storySites)
+        if (site.kind == StorySite::CharacterKind && site.id == characterId && StoryDistance(site) <= StoryReach)
+            return true;
+    return false;
+}
+
+bool TheGame::StoryCharacterAvailable(const std::string& characterId) const {
+    const Ref<ColonistView>* resident = storyResidents.Find(characterId);
+    return resident && *resident && (*resident)->CanConverse();
+}
+
+SceneObject* TheGame::StoryCharacterObject(const std::string& characterId) const {
+    const Ref<ColonistView>* resident = storyResidents.Find(characterId);
+    return resident && *resident ? &(*resident)->Object() : nullptr;
+}
+
+void TheGame::SetStoryCharacterMarker(const std::string& characterId, StoryCharacterMarkerState state) {
+    const Ref<StoryCharacterMarker>* marker = storyMarkers.Find(characterId);
+    if (!marker || !*marker) return;
+    (*marker)->SetState(state, !StoryCharacterAvailable(characterId));
+}
+
+void TheGame::SetStoryMapTarget(StorySite* site) {
+    if (!world->worldMapService) return;
+    if (!site) {
+        world->worldMapService->SetStoryTarget(std::nullopt);
+        return;
+    }
+    float size = world->Config() ? static_cast<float>(world->Config()->WorldSize()) : 0;
+    world->worldMapService->SetStoryTarget(LiveStoryPosition(*site, storyResidents, world->origin.get(), size));
+}
+
+bool TheGame::StoryAlive() const { return world->heroHealth && !world->heroHealth->IsDead(); }
+
+bool TheGame::StoryShipDeparted() const {
+    if (!ufoRepaired) return false;
+    for (AlienShipDepartureFx* fx : Object().GetComponentsInChildren<AlienShipDepartureFx>())
+        if (fx->Object().ActiveInHierarchy()) return false;
+    return true;
+}
+
+int TheGame::StoryDrillRequirement() const {
+    return world->Config() ? world->Config()->innerWallPassageRequiredDrillTier
+                           : WorldConfig{}.innerWallPassageRequiredDrillTier;
+}
+
+int TheGame::StorySawRequirement() const {
+    CrashedUfoInteractable* ufo = world->crashedUfoService ? world->crashedUfoService->Active() : nullptr;
+    return ufo ? ufo->requiredSawTier : 6;
+}
+
+int TheGame::StoryModuleTier(const std::string& lineId) const { return loadout ? loadout->CurrentTier(lineId) : 0; }
+
+bool TheGame::StoryHasInnerPassage() const {
+    if (!world->wallPassageProgression) return false;
+    for (const WallPassageDefinition& passage : WallPassageCatalog::All)
+        if (passage.ring == WallRing::Inner && world->wallPassageProgression->IsOpened(passage.id)) return true;
+    return false;
+}
+
+bool TheGame::StoryBossDefeated(const std::string& bossId) const {
+    return world->bossProgression && world->bossProgression->IsDefeated(bossId);
+}
+
+ResourceCosts TheGame::StoryMaterials() const {
+    const ModuleLine* line = world->moduleRegistry ? world->moduleRegistry->Find("thresher") : nullptr;
+    const ModuleDefinition* tier = line ? line->TierDefinition(2) : nullptr;
+    return tier ? tier->upgradeCost : ResourceCosts{};
+}
+
+bool TheGame::StoryHasUpgrade() const {
+    if (!loadout) return false;
+    if (loadout->ChassisTier() > 1) return true;
+    if (!world->moduleRegistry || !world->moduleRegistry->lines) return false;
+    for (const ModuleLine& line : *world->moduleRegistry->lines) {
+        int floor = DravikLoadout::IsDefaultStartingLine(line.lineId) ? 1 : 0;
+        if (loadout->CurrentTier(line.lineId) > floor) return true;
+    }
+    return false;
 }

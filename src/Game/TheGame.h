@@ -19,6 +19,7 @@
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
 #include "Game/Progression/VipBonusService.h"
+#include "Game/Story/StorySite.h"
 #include "GameCore/GameConfig.h"
 #include "GameCore/PlayContracts.h"
 #include "GameCore/WorldEntityQuery.h"
@@ -41,6 +42,10 @@ struct TheGameWorld;
 
 // The HUD view of the session; the interface layer defines it.
 class GameUIView;
+class ColonistView;
+class StoryCharacterMarker;
+enum class StoryCharacterMarkerState;
+struct PlacedDetail;
 
 // Everything Init receives from the shell. Every pointer and callback may be absent; loadedProgress is none for a
 // new game. The pointed-to services outlive the session.
@@ -162,6 +167,48 @@ public:
     void ActivateVipWarmUp(float minutes);
     void SetBasesFeatureUnlocked(bool unlocked);
 
+    // --- Story world: the sites, the four characters at the main base and what the story quests ask of play ---
+    // The story characters who live at the main base, in order.
+    static const std::vector<std::string>& StoryCharacterIds();
+    // Rebuilds the sites, markers and residents from the placed details and zones; throws when a character's
+    // template is missing or the main base has no colony to take it (the earlier sites stay).
+    void InitializeStoryWorld(const std::vector<PlacedDetail>& details);
+    // Every site, after moving each character's site to where its resident stands now.
+    const std::vector<StorySite>& StorySites();
+    // From the vehicle to the site's edge on the torus; 0 inside it.
+    float StoryDistance(StorySite& site) const;
+    // The vehicle is alive and a site with that id is within 10 (not the UFO once it is repaired).
+    bool CanInspectStorySite(const std::string& siteId);
+    // The vehicle is alive and the character's site is within 10.
+    bool NearStoryCharacter(const std::string& characterId);
+    // The character lives at the base and may start a conversation now.
+    bool StoryCharacterAvailable(const std::string& characterId) const;
+    // The character's resident object; none without one.
+    SceneObject* StoryCharacterObject(const std::string& characterId) const;
+    // Shows the state over the character, frightened while it cannot converse; nothing without a marker.
+    void SetStoryCharacterMarker(const std::string& characterId, StoryCharacterMarkerState state);
+    // Points the world map's story target at the site's current position; none clears it.
+    void SetStoryMapTarget(StorySite* site);
+    bool StoryAlive() const;
+    bool StoryShipRepaired() const { return ufoRepaired; }
+    // Repaired, and the ship's departure effect has finished.
+    bool StoryShipDeparted() const;
+    int StoryDrillRequirement() const;
+    // The saw tier the crashed UFO asks for; 6 when it is gone.
+    int StorySawRequirement() const;
+    // The loadout's tier of a module line; 0 when not owned.
+    int StoryModuleTier(const std::string& lineId) const;
+    // Some passage of the inner wall is open.
+    bool StoryHasInnerPassage() const;
+    bool StoryBossDefeated(const std::string& bossId) const;
+    // The cost of the thresher's second tier.
+    ResourceCosts StoryMaterials() const;
+    // The chassis or some module line has been upgraded beyond where it starts.
+    bool StoryHasUpgrade() const;
+    const OrderedMap<std::string, Ref<StoryCharacterMarker>>& StoryMarkers() const { return storyMarkers; }
+    const OrderedMap<std::string, Ref<ColonistView>>& StoryResidents() const { return storyResidents; }
+    bool UfoRepaired() const { return ufoRepaired; }
+
     // --- Developer hooks ---
     void DebugSetDravikLevel(int targetLevel);
     // None on success, else why it could not run.
@@ -209,6 +256,7 @@ private:
     void InitPickup();
     void CreateCrashedUfo();
     void AttachModules();
+    void BuildStoryWorld();
     void FinishStart();
     void ReleaseInterface();
     // The template of an interface key, or none with an error naming the address.
@@ -243,6 +291,9 @@ private:
     bool isFullyInitialized = false;
     bool basesFeatureUnlocked = false;
     bool ufoRepaired = false;
+    std::vector<StorySite> storySites;
+    OrderedMap<std::string, Ref<StoryCharacterMarker>> storyMarkers;
+    OrderedMap<std::string, Ref<ColonistView>> storyResidents;
     float populationPushTimer = 0;
     RoutineHandle respawn;
     RoutineHandle questReconcile;

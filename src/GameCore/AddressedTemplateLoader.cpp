@@ -95,7 +95,7 @@ void LoadAsyncTarget(const Target& target, Loaded onLoaded) {
 const char* retryNote = "' - will retry on the first real Load()/LoadAsync() call instead.";
 
 // One attempt; calls finished whatever happens.
-void PreloadOne(const Target& target, std::function<void()> finished) {
+void PreloadOneAsync(const Target& target, std::function<void()> finished) {
     try {
         AssetStore::LoadAsync<Template>(target.address, [target, finished](std::shared_ptr<const Template> asset) {
             if (asset)
@@ -120,7 +120,7 @@ void PreloadTargets(const std::vector<Target>& targets, std::function<void()> do
     auto finished = [remaining, done] {
         if (--*remaining == 0 && done) done();
     };
-    for (const Target& target : targets) PreloadOne(target, finished);
+    for (const Target& target : targets) PreloadOneAsync(target, finished);
 }
 
 Target ByReference(const AssetReference& reference) { return {reference.AssetGuid(), reference.address}; }

@@ -1,15 +1,34 @@
 #include "GameCore/DialogueMode.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 std::function<bool()>& Query() {
     static std::function<bool()> query;
     return query;
 }
+
+// Few owners at a time (the conversation, sometimes the stage), so a plain list in order of acquiring.
+std::vector<const void*>& Owners() {
+    static std::vector<const void*> owners;
+    return owners;
+}
 }  // namespace
 
 bool DialogueMode::Active() {
+    if (!Owners().empty()) return true;
     const auto& query = Query();
     return query && query();
 }
+
+void DialogueMode::Acquire(const void* owner) {
+    auto& owners = Owners();
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+}
+
+void DialogueMode::Release(const void* owner) { std::erase(Owners(), owner); }
+
+void DialogueMode::Reset() { Owners().clear(); }
 
 void DialogueMode::SetActiveQuery(std::function<bool()> query) { Query() = std::move(query); }

@@ -380,12 +380,12 @@ struct GridSpace {
     const Mat4& worldToLocal;
     bool local = false;
 
-    Vec2 WorldToGrid(Vec3 world) const {
+    Vec2 WorldToGridSpace(Vec3 world) const {
         if (!local) return {world.x, world.z};
         Vec3 point = Transform(worldToLocal, world);
         return {point.x, point.z};
     }
-    Vec2 GridToWorldHorizontal(Vec2 grid) const {
+    Vec2 GridSpaceToWorldHorizontal(Vec2 grid) const {
         if (!local) return grid;
         Vec3 world = Transform(localToWorld, {grid.x, 0, grid.y});
         return {world.x, world.z};
@@ -406,9 +406,39 @@ Vec2 ComputeAtlasUvAnchoredToGrid(const SplineAreaMeshSettings& settings, Vec2 g
     return ComputeAtlasUv(settings, (grid.x - tileX) / s, (grid.y - tileZ) / s);
 }
 
+// The UV of a grid point inside the tile that contains it.
+Vec2 ComputeAtlasUvFromGrid(const SplineAreaMeshSettings& settings, Vec2 grid) {
+    return ComputeAtlasUvAnchoredToGrid(settings, grid, grid);
+}
+
+// The same for a world point, taken into grid space first.
+Vec2 ComputeAtlasUvFromWorld(const SplineAreaMeshSettings& settings, const GridSpace& space, Vec3 world) {
+    return ComputeAtlasUvFromGrid(settings, space.WorldToGridSpace(world));
+}
+
+// The boundary samples in grid space, in boundary order.
+PathD BuildGridSpaceBoundaryPath(const std::vector<BoundarySample>& samples, const GridSpace& space) {
+    PathD path;
+    path.reserve(samples.size());
+    for (const auto& sample : samples) {
+        Vec2 grid = space.WorldToGridSpace(PositionOf(sample));
+        path.push_back({grid.x, grid.y});
+    }
+    return path;
+}
+
+// The world height of each sample, keyed by its welded grid point.
+std::unordered_map<uint64_t, float> BuildBoundaryGridWorldLookup(const std::vector<BoundarySample>& samples,
+                                                                 const PathD& gridPath) {
+    std::unordered_map<uint64_t, float> lookup;
+    for (size_t i = 0; i < samples.size() && i < gridPath.size(); ++i)
+        lookup[PackVertexKey(gridPath[i].x, gridPath[i].y)] = samples[i].y;
+    return lookup;
+}
+
 struct AtlasFill {
     const std::vector<BoundarySample>& samples;
-    std::vector<Vec2> sampleGrid;
+    PathD sampleGrid;
     std::unordered_map<uint64_t, float> gridWorldY;
     GridSpace space;
     float fallbackY = 0;
@@ -436,7 +466,7 @@ struct AtlasFill {
         uint64_t key = PackVertexKey(grid.x, grid.y);
         if (auto found = weld.find(key); found != weld.end()) return found->second;
         float y = ResolveAtlasWorldY(key, grid);
-        Vec2 horizontal = space.GridToWorldHorizontal({static_cast<float>(grid.x), static_cast<float>(grid.y)});
+        Vec2 horizontal = space.GridSpaceToWorldHorizontal({static_cast<float>(grid.x), static_cast<float>(grid.y)});
         Vec3 local = Transform(space.worldToLocal, {horizontal.x, y, horizontal.y});
         auto index = static_cast<uint32_t>(vertices.size());
         vertices.push_back(local);
@@ -469,13 +499,9 @@ bool TryAppendAtlasTiledFill(const std::vector<BoundarySample>& samples, float f
     }
     AtlasFill fill{samples,   {},   {},      {outputLocalToWorld, worldToOutputLocal, useRootTransformInUv},
                    fallbackY, snap, settings};
-    PathD gridPolygon;
-    for (const auto& sample : samples) {
-        Vec2 grid = fill.space.WorldToGrid(PositionOf(sample));
-        fill.sampleGrid.push_back(grid);
-        gridPolygon.push_back({grid.x, grid.y});
-        fill.gridWorldY[PackVertexKey(grid.x, grid.y)] = sample.y;
-    }
+    fill.sampleGrid = BuildGridSpaceBoundaryPath(samples, fill.space);
+    fill.gridWorldY = BuildBoundaryGridWorldLookup(samples, fill.sampleGrid);
+    const PathD& gridPolygon = fill.sampleGrid;
     if (gridPolygon.size() < 3) {
         errorMessage = "Could not build a boundary polygon for atlas tiling.";
         return false;
@@ -607,8 +633,7 @@ struct Ribbon {
     // The planar UV of a ribbon vertex; with the atlas flag, the UV inside the tile that holds the point.
     Vec2 ComputeRibbonUv(Vec3 world, Vec3 local, bool atlas) const {
         if (!atlas) return ComputeWorldXzUv(world, local, useRootTransformInUv, uvTiling);
-        Vec2 grid = space.WorldToGrid(world);
-        return ComputeAtlasUvAnchoredToGrid(settings, grid, grid);
+        return ComputeAtlasUvFromWorld(settings, space, world);
     }
 
     uint32_t AddRibbonVertex(Vec3 world, std::optional<Vec2> uv, uint8_t alpha) {
@@ -624,9 +649,9 @@ struct Ribbon {
                                std::vector<uint32_t>& indices) {
         // Anchored at the middle of the inner edge: the tile that holds the whole sub-quad, whichever way the
         // edge runs (for edges toward larger grid coordinates, that is the tile of the first inner corner).
-        Vec2 anchor = (space.WorldToGrid(inner0) + space.WorldToGrid(inner1)) * 0.5f;
+        Vec2 anchor = (space.WorldToGridSpace(inner0) + space.WorldToGridSpace(inner1)) * 0.5f;
         auto uvAt = [&](Vec3 world) {
-            return ComputeAtlasUvAnchoredToGrid(settings, space.WorldToGrid(world), anchor);
+            return ComputeAtlasUvAnchoredToGrid(settings, space.WorldToGridSpace(world), anchor);
         };
         uint32_t i0 = AddRibbonVertex(inner0, uvAt(inner0), 255);
         uint32_t o0 = AddRibbonVertex(outer0, uvAt(outer0), 0);
@@ -767,7 +792,7 @@ bool TryAppendEdgeRibbon(const PathD& innerPolygon, const std::vector<BoundarySa
         size_t j = (i + 1) % n;
         Vec3 innerA = PositionOf(samples[i]), innerB = PositionOf(samples[j]);
         params.assign({0.0f, 1.0f});
-        AppendAtlasTileSplitParams(ribbon.space.WorldToGrid(innerA), ribbon.space.WorldToGrid(innerB),
+        AppendAtlasTileSplitParams(ribbon.space.WorldToGridSpace(innerA), ribbon.space.WorldToGridSpace(innerB),
                                    settings.atlasTileSize, params);
         std::sort(params.begin(), params.end());
         for (size_t k = 0; k + 1 < params.size(); ++k) {

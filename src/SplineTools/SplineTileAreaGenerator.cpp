@@ -205,6 +205,27 @@ bool TryBuildTriggerMesh(const PathD& gridPolygon, float height, const Mat4& gri
     return true;
 }
 
+// Counted in double and checked before the counts become integers, so a huge boundary fails instead of overflowing.
+bool ComputeGridBounds(const PathD& polygon, float cell, GridBounds& bounds, std::string& errorMessage) {
+    RectD box = Polygon::Bounds(polygon);
+    double gxMin = std::floor(box.left / cell) - 1, gxMax = std::ceil(box.right / cell) + 1;
+    double gzMin = std::floor(box.top / cell) - 1, gzMax = std::ceil(box.bottom / cell) + 1;
+    if (!(gxMax - gxMin >= 1) || !(gzMax - gzMin >= 1)) {
+        errorMessage = "Boundary polygon has no area.";
+        return false;
+    }
+    double cells = (gxMax - gxMin) * (gzMax - gzMin);
+    if (cells > MaxGridCells) {
+        std::string count =
+            cells < 9.2e18 ? fmt::format("{}", static_cast<long long>(cells)) : fmt::format("{:.0f}", cells);
+        errorMessage =
+            fmt::format("Tile area would need {} cells (maximum {}); increase Tile Cell Size.", count, MaxGridCells);
+        return false;
+    }
+    bounds = {static_cast<int>(gxMin), static_cast<int>(gxMax), static_cast<int>(gzMin), static_cast<int>(gzMax)};
+    return true;
+}
+
 bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat4& outputLocalToWorld,
                     SplineTileAreaSettings* settings, BuildResult& result, std::string& errorMessage) {
     result = {};
@@ -246,22 +267,8 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
         return false;
     }
 
-    // The grid with one cell of margin, counted in double and checked before the counts become integers.
-    RectD bounds = Polygon::Bounds(polygon);
-    double gxMin = std::floor(bounds.left / cell) - 1, gxMax = std::ceil(bounds.right / cell) + 1;
-    double gzMin = std::floor(bounds.top / cell) - 1, gzMax = std::ceil(bounds.bottom / cell) + 1;
-    if (!(gxMax - gxMin >= 1) || !(gzMax - gzMin >= 1)) {
-        errorMessage = "Boundary polygon has no area.";
-        return false;
-    }
-    double cells = (gxMax - gxMin) * (gzMax - gzMin);
-    if (cells > MaxGridCells) {
-        std::string count =
-            cells < 9.2e18 ? fmt::format("{}", static_cast<long long>(cells)) : fmt::format("{:.0f}", cells);
-        errorMessage =
-            fmt::format("Tile area would need {} cells (maximum {}); increase Tile Cell Size.", count, MaxGridCells);
-        return false;
-    }
+    GridBounds grid;
+    if (!ComputeGridBounds(polygon, cell, grid, errorMessage)) return false;
 
     std::unordered_map<uint64_t, bool> insideCache;
     auto inside = [&](int gx, int gz) {
@@ -274,10 +281,8 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
     };
 
     std::vector<TilePlacement> placements;
-    auto x0 = static_cast<int>(gxMin), x1 = static_cast<int>(gxMax);
-    auto z0 = static_cast<int>(gzMin), z1 = static_cast<int>(gzMax);
-    for (int gx = x0; gx < x1; ++gx) {
-        for (int gz = z0; gz < z1; ++gz) {
+    for (int gx = grid.gxMin; gx < grid.gxMax; ++gx) {
+        for (int gz = grid.gzMin; gz < grid.gzMax; ++gz) {
             int config = DualGridTileClassifier::ComputeConfig(inside, gx, gz);
             DualGridTileClassifier::TileShape shape;
             if (config == 0 || !DualGridTileClassifier::TryGetShape(config, shape)) continue;

@@ -90,6 +90,11 @@ struct TilePlacement {
     Mat4 transform{1.0f};  // from the tile mesh into the output object's local space
 };
 
+// The grid rows and columns a boundary covers, with one cell of margin on every side: gx in [gxMin, gxMax).
+struct GridBounds {
+    int gxMin = 0, gxMax = 0, gzMin = 0, gzMax = 0;
+};
+
 struct BuildResult {
     MeshData combinedMesh;
     std::vector<std::string> materials;  // one per sub-mesh of combinedMesh, in order
@@ -104,6 +109,10 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
 // The flat mesh of a grid-space polygon at a height, brought into the output object's space.
 bool TryBuildTriggerMesh(const PathD& gridPolygon, float height, const Mat4& gridToLocal, const std::string& name,
                          MeshData& mesh, std::string& errorMessage);
+
+// The grid bounds of a grid-space polygon. Fails with "Boundary polygon has no area." when a side spans less than
+// one cell, and with the cell-count message when the grid would exceed MaxGridCells.
+bool ComputeGridBounds(const PathD& polygon, float cell, GridBounds& bounds, std::string& errorMessage);
 
 // Whether a point lies inside a polygon by the crossing rule.
 bool PointInPolygonXZ(const PathD& polygon, double x, double z);

@@ -45,6 +45,7 @@ struct ShotArguments {
     std::vector<float> at;
     std::string biome;
     std::string resource;
+    std::string detail;
     int passage = -1;
     int nth = 0;
     float height = 34;
@@ -84,6 +85,13 @@ std::optional<Vec2> FindBiome(const GeneratedWorld& world, const std::string& na
     return std::nullopt;
 }
 
+// The n-th placed detail of the story kind, in placement order.
+std::optional<Vec2> FindDetail(const GeneratedWorld& world, const std::string& kind, int nth) {
+    for (const auto& detail : world.details)
+        if (detail.storyKind == kind && nth-- == 0) return detail.position;
+    return std::nullopt;
+}
+
 std::optional<Vec2> FindResource(const GeneratedWorld& world, const std::string& name, int nth) {
     auto type = ParseResourceType(name);
     if (!type || !world.layout) return std::nullopt;
@@ -113,10 +121,11 @@ int Shoot(const ShotArguments& args) {
         if (!config) throw std::runtime_error("no world configuration");
         std::shared_ptr<const DravikFixedWorldBalance> balance;
         if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
-        auto details = WorldDetailCatalog::Load("Resources/WorldDetailCatalog");
+        auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+        auto storyDetails = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
         auto started = std::chrono::steady_clock::now();
         auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
-                                            nullptr, DetailTemplates::Load});
+                                            storyDetails ? &*storyDetails : nullptr, DetailTemplates::Load});
         fmt::print(
             "world-shot: the world generated in {} ms\n",
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
@@ -128,6 +137,7 @@ int Shoot(const ShotArguments& args) {
         if (args.at.size() == 2) target = Vec2{args.at[0], args.at[1]};
         if (!args.biome.empty()) target = FindBiome(*world, args.biome, args.nth);
         if (!args.resource.empty()) target = FindResource(*world, args.resource, args.nth);
+        if (!args.detail.empty()) target = FindDetail(*world, args.detail, args.nth);
         if (args.passage >= 0 && args.passage < static_cast<int>(world->walls->Passages().size()))
             target = world->walls->Passages()[args.passage].worldPosition;
         if (!target) throw std::runtime_error("no such place in this world");
@@ -191,22 +201,24 @@ int Shoot(const ShotArguments& args) {
     return result;
 }
 
-DevCommand command("world-shot",
-                   "saves a picture of the live world at a place (a position, a biome, a passage or a deposit)",
-                   [](CLI::App& app) {
-                       auto args = std::make_shared<ShotArguments>();
-                       app.add_option("out", args->out, "the PNG to write")->required();
-                       app.add_option("--assets", args->assets, "the baked asset folder");
-                       app.add_option("--window", args->window, "the picture's size, as WIDTHxHEIGHT");
-                       app.add_option("--at", args->at, "a logical position X Z")->expected(2);
-                       app.add_option("--biome", args->biome, "ground, desert, snow, lava, mountain or snowmountain");
-                       app.add_option("--resource", args->resource, "a deposit of the resource (Iron, Gold, ...)");
-                       app.add_option("--passage", args->passage, "the wall passage of that index");
-                       app.add_option("--nth", args->nth, "the n-th match instead of the first");
-                       app.add_option("--height", args->height, "the camera's height above the place");
-                       app.add_option("--back", args->back, "how far behind the place the camera stands");
-                       app.add_option("--seconds", args->seconds, "how long the world runs before the picture");
-                       return [args] { return Shoot(*args); };
-                   });
+DevCommand command(
+    "world-shot",
+    "saves a picture of the live world at a place (a position, a biome, a passage, a deposit or a detail)",
+    [](CLI::App& app) {
+        auto args = std::make_shared<ShotArguments>();
+        app.add_option("out", args->out, "the PNG to write")->required();
+        app.add_option("--assets", args->assets, "the baked asset folder");
+        app.add_option("--window", args->window, "the picture's size, as WIDTHxHEIGHT");
+        app.add_option("--at", args->at, "a logical position X Z")->expected(2);
+        app.add_option("--biome", args->biome, "ground, desert, snow, lava, mountain or snowmountain");
+        app.add_option("--resource", args->resource, "a deposit of the resource (Iron, Gold, ...)");
+        app.add_option("--detail", args->detail, "a story detail of the kind (wreck, artifact, ...)");
+        app.add_option("--passage", args->passage, "the wall passage of that index");
+        app.add_option("--nth", args->nth, "the n-th match instead of the first");
+        app.add_option("--height", args->height, "the camera's height above the place");
+        app.add_option("--back", args->back, "how far behind the place the camera stands");
+        app.add_option("--seconds", args->seconds, "how long the world runs before the picture");
+        return [args] { return Shoot(*args); };
+    });
 
 }  // namespace

@@ -89,10 +89,16 @@ std::optional<std::string> ReadProfileJson(const std::string& userId, bool prefe
     return std::nullopt;
 }
 
-ZipEntry TextEntry(std::string name, std::string_view text) {
+// Adds a text entry to the archive being built, UTF-8 with a leading byte-order mark.
+void WriteEntry(std::vector<ZipEntry>& zip, std::string name, std::string_view content) {
     std::string withBom(Bom);
-    withBom += text;
-    return {std::move(name), Bytes(withBom.begin(), withBom.end())};
+    withBom += content;
+    zip.push_back({std::move(name), Bytes(withBom.begin(), withBom.end())});
+}
+
+// The record as the local save writes it: indented JSON, encrypted for the ".bin" form.
+void WriteProfileFile(const UserProgressData& data, const fs::path& path, bool binary) {
+    WriteMaybeEncryptedText(path, data.Serialize(), binary);
 }
 
 void RetryTransientIo(const std::function<IoStatus()>& action) {
@@ -111,6 +117,16 @@ void MoveWithRetry(const fs::path& source, const fs::path& dest) {
         if (!status && !Storage::Exists(source) && Storage::Exists(dest)) return IoStatus{};
         return status;
     });
+}
+
+void MoveFileWithRetry(const fs::path& source, const fs::path& dest) {
+    if (!Storage::IsFile(source)) throw Failure("not a file: " + source.string());
+    MoveWithRetry(source, dest);
+}
+
+void MoveDirectoryWithRetry(const fs::path& source, const fs::path& dest) {
+    if (!Storage::IsFolder(source)) throw Failure("not a folder: " + source.string());
+    MoveWithRetry(source, dest);
 }
 
 std::optional<std::string> ValidateProfileJson(std::string& profileJson) {
@@ -175,11 +191,11 @@ PackResult Pack(const std::string& userId, float playTime, int32_t revision, boo
         if (!profile || profile->empty()) return {std::nullopt, std::nullopt, "No local profile to pack"};
         CloudSaveManifest manifest{AppVersion, AppVersion, playTime, revision, IsoUtc(Clock::UtcTicks()), userId};
         std::vector<ZipEntry> entries;
-        entries.push_back(TextEntry(CloudSavePaths::ManifestEntry, ManifestToJson(manifest)));
-        entries.push_back(TextEntry(CloudSavePaths::ProfileEntry, *profile));
+        WriteEntry(entries, CloudSavePaths::ManifestEntry, ManifestToJson(manifest));
+        WriteEntry(entries, CloudSavePaths::ProfileEntry, *profile);
         auto index =
             ReadMaybeEncryptedText(CloudSavePaths::IndexPath(userId, useBinaryLocalFiles), useBinaryLocalFiles);
-        if (index && !index->empty()) entries.push_back(TextEntry(CloudSavePaths::IndexEntry, *index));
+        if (index && !index->empty()) WriteEntry(entries, CloudSavePaths::IndexEntry, *index);
         auto chunks = CloudSavePaths::ChunksFolder(userId);
         if (Storage::IsFolder(chunks)) {
             auto listing = Storage::ListFolder(chunks);
@@ -190,8 +206,8 @@ PackResult Pack(const std::string& userId, float playTime, int32_t revision, boo
                 if (entry.isFolder || (ext != ".json" && ext != ".bin")) continue;
                 auto text = ReadMaybeEncryptedText(chunks / name, useBinaryLocalFiles || ext == ".bin");
                 if (!text || text->empty()) continue;
-                entries.push_back(
-                    TextEntry(std::string(CloudSavePaths::ChunksFolderEntry) + name.stem().string() + ".json", *text));
+                WriteEntry(entries, std::string(CloudSavePaths::ChunksFolderEntry) + name.stem().string() + ".json",
+                           *text);
             }
         }
         auto cover = CloudSavePaths::LocalCoverPath(userId);
@@ -284,7 +300,7 @@ std::optional<std::string> ApplyExtracted(const fs::path& extractDir, const std:
         Check(Storage::CreateFolders(CloudSavePaths::UsersRoot()));
         fs::path profilePath = CloudSavePaths::ProfilePath(userId, useBinaryLocalFiles);
         fs::path tempProfile = WithSuffix(profilePath, ".tmp");
-        WriteMaybeEncryptedText(tempProfile, record->Serialize(), useBinaryLocalFiles);
+        WriteProfileFile(*record, tempProfile, useBinaryLocalFiles);
 
         fs::path world = CloudSavePaths::WorldFolder(userId);
         fs::path worldBackup = WithSuffix(world, "_bak_" + NewId());
@@ -292,16 +308,16 @@ std::optional<std::string> ApplyExtracted(const fs::path& extractDir, const std:
         bool worldMoved = false, profileMoved = false, stagedIn = false;
         try {
             if (Storage::Exists(world)) {
-                MoveWithRetry(world, worldBackup);
+                MoveDirectoryWithRetry(world, worldBackup);
                 worldMoved = true;
             }
             if (Storage::Exists(profilePath)) {
-                MoveWithRetry(profilePath, profileBackup);
+                MoveFileWithRetry(profilePath, profileBackup);
                 profileMoved = true;
             }
-            MoveWithRetry(staging, world);
+            MoveDirectoryWithRetry(staging, world);
             stagedIn = true;
-            MoveWithRetry(tempProfile, profilePath);
+            MoveFileWithRetry(tempProfile, profilePath);
         } catch (...) {
             // Everything moved so far goes back, the first moves included, so the old save stays whole.
             if (stagedIn) (void)Storage::DeleteFolder(world);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "App/CloudSave/CloudSaveArchive.h"
+#include "App/CloudSave/CloudSaveChoiceWindow.h"
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/User/UserProgressFeature.h"
@@ -190,10 +191,10 @@ void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& 
         return;
     }
     CloudSaveChoiceInfo local{"ui/cloud_save/local", {}, {}, {}, true};
-    if (auto cover = Storage::ReadBytes(CloudSavePaths::LocalCoverPath(userId))) local.cover = std::move(*cover);
+    local.cover = CloudSaveChoiceWindow::LoadCoverTexture(CloudSavePaths::LocalCoverPath(userId));
     local.details = fmt::format("{:.0f}", localPlayTime);
     CloudSaveChoiceInfo cloud{"ui/cloud_save/cloud", fmt::format("{:.0f}", effective), {}, {}, true};
-    if (auto cover = Storage::ReadBytes(*extractDir / CloudSavePaths::CoverEntry)) cloud.cover = std::move(*cover);
+    cloud.cover = CloudSaveChoiceWindow::LoadCoverTexture(*extractDir / CloudSavePaths::CoverEntry);
     auto keepLocal = [extractDir, metadata, effective, done] {
         if (metadata) RememberDeclined(*metadata, effective);
         CloudSaveArchive::CleanupExtract(*extractDir);

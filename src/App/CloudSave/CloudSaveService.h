@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,12 +13,14 @@
 #include "Engine/Storage/Storage.h"
 #include "Services/GamesService.h"
 
+class Texture;
+
 // One card of the choice between the local save and the cloud copy.
 struct CloudSaveChoiceInfo {
     std::string label;    // a localisation term
     std::string details;  // a localisation term, or the text itself when localizeDetails is set
     std::function<std::string()> localizeDetails;
-    Bytes cover;  // encoded image, empty for none
+    std::shared_ptr<Texture> cover;  // none: the card shows its placeholder
     bool available = true;
 };
 

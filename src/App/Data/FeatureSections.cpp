@@ -236,15 +236,3 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const JsonNode* 
     section->lastWarmUpUtcTicks = JsonUtils::GetLong(node, "lastWarmUpUtcTicks", 0);
     return section;
 }
-
-void StoryQuestProgressData::WriteMembers(JsonNode& out) const {
-    if (!members) return;
-    for (const auto& [name, value] : members->items())
-        if (name != "type") out[name] = value;
-}
-
-std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const JsonNode* node) {
-    auto section = NewSection<StoryQuestProgressData>(node);
-    if (section && node->is_object()) section->members = std::make_shared<JsonNode>(*node);
-    return section;
-}

@@ -11,6 +11,7 @@
 
 #include "App/Data/RewardData.h"
 #include "App/Data/SaveJson.h"
+#include "App/Data/StoryQuestProgressData.h"
 #include "App/Data/UserProgressData.h"
 
 // A reward that waits to be shown and granted.
@@ -146,13 +147,4 @@ struct VipProgressData : SectionOf<VipProgressData> {
 
     void WriteMembers(JsonNode& out) const override;
     static std::shared_ptr<VipProgressData> ParseFromJson(const JsonNode* node);
-};
-
-// The story quests' section. Its fields belong to the story quests; until they read it, the section keeps its
-// members as they were read, so it is written back unchanged.
-struct StoryQuestProgressData : SectionOf<StoryQuestProgressData> {
-    std::shared_ptr<JsonNode> members;  // the section's object as read
-
-    void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<StoryQuestProgressData> Parse(const JsonNode* node);
 };

@@ -6,8 +6,15 @@
 
 RequirementPtr Composite_RequirementData::MakeClone() const {
     auto copy = std::make_shared<Composite_RequirementData>();
-    for (const auto& item : items) copy->items.push_back(item ? item->MakeClone() : nullptr);
+    CopyParametersTo(*copy);
     return copy;
+}
+
+void Composite_RequirementData::CopyParametersTo(RequirementData& target) const {
+    auto* composite = dynamic_cast<Composite_RequirementData*>(&target);
+    if (!composite) return;
+    composite->items.clear();
+    for (const auto& item : items) composite->items.push_back(item ? item->MakeClone() : nullptr);
 }
 
 namespace {

@@ -34,13 +34,22 @@ struct RequirementData {
     virtual RequirementTypeId Type() const = 0;
     // A new record of the same class with copies of every parameter (lists deeply).
     virtual RequirementPtr MakeClone() const = 0;
+    // Copies this record's parameters into target, a record of the same class; the base has none to copy.
+    virtual void CopyParametersTo(RequirementData& target) const { (void)target; }
 };
 
-// CRTP helper: a record whose copy is its copy constructor.
+// CRTP base: a new record of the class, then its parameters copied in. A target of another class is left alone.
 template <class R, RequirementTypeId Kind>
 struct RequirementOf : RequirementData {
     RequirementTypeId Type() const override { return Kind; }
-    RequirementPtr MakeClone() const override { return std::make_shared<R>(static_cast<const R&>(*this)); }
+    RequirementPtr MakeClone() const override {
+        auto copy = std::make_shared<R>();
+        CopyParametersTo(*copy);
+        return copy;
+    }
+    void CopyParametersTo(RequirementData& target) const override {
+        if (auto* same = dynamic_cast<R*>(&target)) *same = static_cast<const R&>(*this);
+    }
 };
 
 // Holds when every item holds.
@@ -49,6 +58,8 @@ struct Composite_RequirementData : RequirementData {
 
     RequirementTypeId Type() const override { return RequirementTypeId::Composite; }
     RequirementPtr MakeClone() const override;
+    // A copy of every item, so the target shares nothing with this record.
+    void CopyParametersTo(RequirementData& target) const override;
 };
 
 struct FeatureUnlocked_RequirementData

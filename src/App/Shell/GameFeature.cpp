@@ -8,6 +8,7 @@
 #include "App/CloudSave/CloudSavePaths.h"
 #include "App/Data/RewardData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Notebook/NotebookFeature.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
@@ -126,9 +127,10 @@ void GameFeature::OnAppInitialized() {
 
     auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
     auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
-    // The notebook's and the story's sinks join before and after the VIP feature's once they exist.
-    progressSink = std::make_unique<CompositeGameProgressSink>(
-        std::vector<IGameProgressSink*>{vip ? vip->ProgressSink() : nullptr});
+    auto* notebook = features ? features->GetAppFeature<NotebookFeature>() : nullptr;
+    // The story's sink joins after the VIP feature's once it exists.
+    progressSink = std::make_unique<CompositeGameProgressSink>(std::vector<IGameProgressSink*>{
+        notebook ? notebook->ProgressSink() : nullptr, vip ? vip->ProgressSink() : nullptr});
 
     SceneObject* object = SceneObject::Create("TheGame");
     TheGame& session = object->AddComponent<TheGame>();
@@ -406,6 +408,10 @@ void GameFeature::Dispose() {
 
 bool GameFeature::HasGame() const { return game() != nullptr; }
 bool GameFeature::IsGameReady() const { return game() && game()->IsFullyInitialized(); }
+std::optional<QuestWorldSnapshot> GameFeature::BuildQuestWorldSnapshot() const {
+    if (!game()) return std::nullopt;
+    return game()->BuildQuestWorldSnapshot();
+}
 bool GameFeature::IsVipWarmUpActive() const { return game() && game()->IsVipWarmUpActive(); }
 int GameFeature::GetWorldTier() const { return game() ? game()->WorldTier() : 1; }
 int GameFeature::GetEconomicStage() const { return game() ? game()->EconomicStage() : 1; }

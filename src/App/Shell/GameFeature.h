@@ -17,6 +17,7 @@
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
 #include "GameCore/PlayContracts.h"
+#include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
@@ -85,6 +86,8 @@ public:
     int GetEconomicStage() const;
     int GetDravikLevel() const;
     int GetMaxModuleTier() const;
+    // A fresh snapshot of the running session for the quests; none without a session.
+    std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const;
     bool IsEconomicResourceAvailable(const std::string& resourceId) const;
     UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId);
     bool CanApplyModuleUpgradeKit(const std::string& lineId) const;

@@ -16,8 +16,10 @@
 #include "App/Shell/TemplatePathApp.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Localization/Localization.h"
+#include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Engine/Ui/RectTransform.h"
@@ -79,6 +81,7 @@ bool TheApp::Initialize() {
             "TheApp: no AppConfig resolved (no override was set and Resources/DefaultAppConfig was not "
             "found).");
     Log::Info("{} {}", ProductName, AppVersion);
+    lowMemoryHandler = Engine::AddLowMemoryHandler([this] { OnLowMemory(); });
 
     JsonParserRegister::RegisterClasses();
     localization = std::make_unique<Localization>();
@@ -215,6 +218,8 @@ void TheApp::ShowStartupError() {
     }
 }
 
+void TheApp::OnLowMemory() { AssetStore::ReleaseUnreferenced(); }
+
 void TheApp::OnQuit() {
     if (featureProvider)
         if (auto* game = featureProvider->GetAppFeature<GameFeature>()) game->FlushOnQuit();
@@ -225,6 +230,8 @@ void TheApp::Dispose() {
     if (IsDisposed()) return;
     appInitialized = false;
     isApplicationQuit = true;
+    Engine::RemoveLowMemoryHandler(lowMemoryHandler);
+    lowMemoryHandler = 0;
     Utils::SafeDispose(initTasks);
     if (featureProvider) featureProvider->Dispose();
     featureProvider.reset();

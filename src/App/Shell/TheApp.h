@@ -43,6 +43,8 @@ public:
     void ShowStartLoadingSplash();
     // The start splash's bar and text.
     void SetLoadingProgress(float progress, const std::string& text);
+    // The platform warns that memory runs low: the assets that nothing references any more are let go.
+    void OnLowMemory();
 
     AppFeatureProvider* features() const { return featureProvider.get(); }
     IAssetProvider* assetProvider() const { return assets.get(); }
@@ -73,4 +75,5 @@ private:
     std::shared_ptr<AppFeatureProvider> featureProvider;
     bool appInitialized = false;
     bool failed = false;
+    int lowMemoryHandler = 0;
 };

@@ -32,13 +32,19 @@ std::filesystem::path LocalUserDataProvider::ProfilePath(const std::string& user
 }
 
 void LocalUserDataProvider::Init() {
+    if (!Storage::Exists(LastUserPath())) return;
     auto text = Storage::ReadText(LastUserPath());
-    if (!text) return;
+    if (!text) {
+        lastUserError = text.error;
+        Log::Warning("[UserData] The last user is unknown: {}", text.error);
+        return;
+    }
     lastUserOnDisk = Trim(*text);
     if (!lastUserOnDisk.empty()) lastUserId = lastUserOnDisk;
 }
 
 IoStatus LocalUserDataProvider::SetLastUserId(const std::string& userId) {
+    if (LastUserUnknown()) return {"the last user file could not be read: " + lastUserError};
     lastUserId = userId;
     if (userId == lastUserOnDisk) return {};
     if (IoStatus status = Storage::CreateFolders(CloudSavePaths::UsersRoot()); !status) return status;
@@ -63,6 +69,7 @@ IoStatus LocalUserDataProvider::Save(const std::string& userId, const UserProgre
 
 UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
     if (Encrypted() && !SimplerAES::Instance()) return {nullptr, "no save cipher is set"};
+    if (LastUserUnknown()) return {nullptr, "the last user file could not be read: " + lastUserError};
     auto path = ProfilePath(userId);
     FileRead primary = ReadFile(path);
     if (primary.outcome == ReadOutcome::Loaded) return {primary.record, {}};

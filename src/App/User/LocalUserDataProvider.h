@@ -36,6 +36,9 @@ class IUserDataProvider : public IDisposable {
 public:
     // The last user id, empty when none is remembered.
     virtual const std::string& LastUserId() const = 0;
+    // Whether the last user file exists but could not be read: then no one knows whose save is the device's, so
+    // nothing may be loaded or written in this run.
+    virtual bool LastUserUnknown() const = 0;
     virtual void Init() = 0;
     virtual IoStatus SetLastUserId(const std::string& userId) = 0;
     virtual UserLoadResult Load(const std::string& userId) = 0;
@@ -49,9 +52,10 @@ public:
     explicit LocalUserDataProvider(DataSaveLoadMode mode = AppDataSaveLoadMode) : dataSaveLoadMode(mode) {}
 
     const std::string& LastUserId() const override { return lastUserId; }
+    bool LastUserUnknown() const override { return !lastUserError.empty(); }
     // Reads "LastUser.txt"; its text, trimmed, is the last user id.
     void Init() override;
-    // Writes "LastUser.txt" safely, only when the id changes.
+    // Writes "LastUser.txt" safely, only when the id changes; refused while the last user is unknown.
     IoStatus SetLastUserId(const std::string& userId) override;
     UserLoadResult Load(const std::string& userId) override;
     // Writes the profile, then remembers the user.
@@ -76,6 +80,7 @@ private:
 
     std::string lastUserId;
     std::string lastUserOnDisk;
+    std::string lastUserError;  // the read error of an existing last user file
     DataSaveLoadMode dataSaveLoadMode;
     UserDataValidation dataValidation;
 };

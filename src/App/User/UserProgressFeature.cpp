@@ -97,8 +97,13 @@ void UserProgressFeature::AuthenticateUser(std::function<void()> onCompleted) {
     authProvider->SignIn(true, [this, previousUserId, cached, previousWasGuest, onCompleted](const AuthResult& result) {
         lastAuthResult = result;
         std::string appUserId = ResolveAppUserId(result, previousUserId);
-        if (previousWasGuest && result.providerType == AuthProviderType::GooglePlay && !previousUserId.empty() &&
-            appUserId != previousUserId) {
+        if (userSaveLoad->LastUserUnknown()) {
+            // Whose save is the device's cannot be told: the sign-in is forgotten again and the load of this run
+            // fails, so the next launch decides with the last user file readable.
+            AuthCache::Save(cached);
+            lastAuthResult = cached;
+        } else if (previousWasGuest && result.providerType == AuthProviderType::GooglePlay && !previousUserId.empty() &&
+                   appUserId != previousUserId) {
             if (UserSaveMigration::MigrateGuestSave(previousUserId, appUserId) ==
                 UserSaveMigration::MigrationOutcome::Failed) {
                 // The guest keeps its save and its identity; the next launch tries the move again.

@@ -47,6 +47,7 @@ public:
     // Creates the storage and reads the last user; runs once.
     void Init(UserProgressFeature& userProgress, std::unique_ptr<IUserDataProvider> provider);
     const std::string& LastUserId() const;
+    bool LastUserUnknown() const { return provider && provider->LastUserUnknown(); }
     // An empty id does nothing.
     IoStatus SetLastUserId(const std::string& userId);
     UserLoadResult LoadData();

@@ -138,6 +138,13 @@ void AssetStore::Release(std::string_view address) {
     }
 }
 
+size_t AssetStore::ReleaseUnreferenced() {
+    auto& cache = S().cache;
+    size_t dropped = std::erase_if(cache, [](const auto& item) { return item.second.asset.use_count() == 1; });
+    if (dropped > 0) Log::Info("[Assets] released {} unreferenced assets", dropped);
+    return dropped;
+}
+
 int AssetStore::Holds(std::string_view address) {
     auto normal = AssetPaths::Normalize(address);
     int holds = 0;

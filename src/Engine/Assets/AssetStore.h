@@ -56,6 +56,9 @@ public:
     static void Release(std::string_view address);
     // How many holds the address has over all types.
     static int Holds(std::string_view address);
+    // Drops every cached asset that no one but the cache still holds a pointer to, whatever its hold count (when
+    // memory runs low); a later load reads it again. Gives how many were dropped.
+    static size_t ReleaseUnreferenced();
 
     // Completes queued asynchronous loads, also those queued meanwhile; the scene runs it once a frame.
     static void CompletePending();

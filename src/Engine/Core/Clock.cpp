@@ -34,8 +34,9 @@ int64_t LocalOffsetTicks() {
     return static_cast<int64_t>(local.tm_gmtoff) * TicksPerSecond;
 }
 
-double MonotonicSeconds() {
-    if (isVirtual) return virtualMonotonic;
+double MonotonicSeconds() { return isVirtual ? virtualMonotonic : RealSeconds(); }
+
+double RealSeconds() {
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return duration<double>(steady_clock::now() - start).count();

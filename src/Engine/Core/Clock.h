@@ -16,6 +16,8 @@ int64_t UtcUnixSeconds();
 int64_t LocalOffsetTicks();
 // Seconds since an arbitrary start, never going back.
 double MonotonicSeconds();
+// The machine's own monotonic seconds, which no virtual clock stops: for measuring what code costs.
+double RealSeconds();
 
 // Freezes every clock at the given UTC time; from then on only Advance moves them.
 void UseVirtual(int64_t utcTicks);

@@ -55,7 +55,7 @@ struct GamepadButtonEvent {
     bool down = true;
 };
 
-enum class WindowEventKind { Resized, Minimised, Restored, FocusLost, FocusGained, CloseRequested };
+enum class WindowEventKind { Resized, Minimised, Restored, FocusLost, FocusGained, CloseRequested, LowMemory };
 
 // A change of the window; for Resized, the new window and drawable sizes.
 struct WindowEvent {

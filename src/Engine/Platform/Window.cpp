@@ -157,6 +157,7 @@ void Window::PollEvents(std::vector<PlatformEvent>& events) {
                 state->closeRequested = true;
                 events.push_back(WindowEvent{WindowEventKind::CloseRequested});
                 break;
+            case SDL_APP_LOWMEMORY: events.push_back(WindowEvent{WindowEventKind::LowMemory}); break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -302,6 +302,8 @@ bool Renderer::Ready() const { return state->ready; }
 ShaderLibrary& Renderer::Shaders() { return state->shaders; }
 const FrameStats& Renderer::Stats() const { return state->stats; }
 
+void Renderer::Finish() { glFinish(); }
+
 std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName) {
     auto shader = state->shaders.Find(shaderName);
     return shader ? std::make_shared<Material>(shader) : nullptr;

@@ -73,6 +73,8 @@ public:
     Image Capture(DrawTarget target);
 
     const FrameStats& Stats() const;
+    // Blocks until the GL has done everything it was asked to.
+    void Finish();
 
 private:
     struct State;

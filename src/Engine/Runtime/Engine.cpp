@@ -31,6 +31,8 @@ struct State {
     std::vector<PlatformEvent> injected;
     std::vector<std::function<void(const Image&)>> captures;
     double lastFrameStart = 0;
+    int64_t frameIndex = 0;
+    FrameTimings lastFrame;
     bool running = false;
     bool quit = false;
     bool paused = false;
@@ -39,6 +41,11 @@ struct State {
 std::unique_ptr<State>& S() {
     static std::unique_ptr<State> state;
     return state;
+}
+
+std::vector<std::pair<int, std::function<void()>>>& LowMemoryHandlers() {
+    static std::vector<std::pair<int, std::function<void()>>> handlers;
+    return handlers;
 }
 
 }  // namespace
@@ -98,6 +105,9 @@ bool RunFrame() {
     s.events.insert(s.events.end(), std::make_move_iterator(s.injected.begin()),
                     std::make_move_iterator(s.injected.end()));
     s.injected.clear();
+    for (const PlatformEvent& event : s.events)
+        if (auto* window = std::get_if<WindowEvent>(&event); window && window->kind == WindowEventKind::LowMemory)
+            NotifyLowMemory();
     if (s.window->CloseRequested() || Signals::QuitRequested()) s.quit = true;
     if (s.quit) return false;
 
@@ -127,7 +137,17 @@ bool RunFrame() {
     }
 
     Input::BeginFrame(s.events, s.window->Size());
-    Scene::RunFrame(seconds);
+    double started = Clock::RealSeconds();
+    Scene::Simulate(seconds);
+    double simulated = Clock::RealSeconds();
+    s.lastFrame = {(simulated - started) * 1000, 0, false};
+    if (!s.captures.empty() || s.options.drawEvery <= 1 || s.frameIndex % s.options.drawEvery == 0) {
+        Scene::Draw();
+        if (s.options.timeFrames) s.renderer->Finish();
+        s.lastFrame.drawMs = (Clock::RealSeconds() - simulated) * 1000;
+        s.lastFrame.drawn = true;
+    }
+    ++s.frameIndex;
     s.sound->Update(seconds);
     if (!s.captures.empty()) {
         Image frame = s.renderer->Capture(DrawTarget::Screen(s.window->DrawableSize()));
@@ -135,7 +155,7 @@ bool RunFrame() {
         s.captures.clear();
         for (auto& done : captures) Scene::Guard("frame capture", [&] { done(frame); });
     }
-    s.window->Present();
+    if (s.lastFrame.drawn) s.window->Present();
     s.limiter.Wait();
     return !s.quit;
 }
@@ -154,11 +174,32 @@ void Shutdown() {
     Clock::UseReal();
 }
 
+const FrameTimings& LastFrame() {
+    static const FrameTimings none;
+    return S() ? S()->lastFrame : none;
+}
+
 void RequestQuit() {
     if (S()) S()->quit = true;
 }
 
 bool QuitRequested() { return S() && S()->quit; }
+
+int AddLowMemoryHandler(std::function<void()> handler) {
+    static int nextId = 0;
+    LowMemoryHandlers().emplace_back(++nextId, std::move(handler));
+    return nextId;
+}
+
+void RemoveLowMemoryHandler(int id) {
+    std::erase_if(LowMemoryHandlers(), [id](const auto& entry) { return entry.first == id; });
+}
+
+void NotifyLowMemory() {
+    auto handlers = LowMemoryHandlers();  // a handler may remove itself
+    for (auto& [id, handler] : handlers)
+        if (handler) handler();
+}
 
 bool Running() { return S() && S()->running; }
 

@@ -28,6 +28,17 @@ struct EngineOptions {
     float framesPerSecond = 30;
     std::optional<int64_t> virtualUtcTicks;  // set: a virtual clock starting at this UTC time
     uint64_t seed = 1;                       // the shared random generator's seed
+    // Draws one frame in this many (a frame asked to capture is always drawn); the benchmark draws every tenth.
+    int drawEvery = 1;
+    // Waits for the GL work of every drawn frame, so that LastFrame's drawing time covers all of it.
+    bool timeFrames = false;
+};
+
+// What the last frame cost, in wall-clock milliseconds: everything up to destruction, and the drawing stage.
+struct FrameTimings {
+    double simulateMs = 0;
+    double drawMs = 0;  // 0 when the frame was not drawn
+    bool drawn = false;
 };
 
 namespace Engine {
@@ -41,6 +52,8 @@ bool RunFrame();
 // Runs the quit hooks, destroys the scene and closes everything.
 void Shutdown();
 
+const FrameTimings& LastFrame();
+
 void RequestQuit();
 bool QuitRequested();
 bool Running();
@@ -49,6 +62,13 @@ float VirtualFrameSeconds();
 
 // Adds events as if the platform had delivered them, for the script driver; they arrive at the next frame.
 void InjectEvents(std::vector<PlatformEvent> events);
+
+// Handlers of the platform's warning that memory runs low, called on the main thread at the next frame; the id
+// removes the handler again. They outlive Start and Shutdown, so a handler must remove itself before it dies.
+int AddLowMemoryHandler(std::function<void()> handler);
+void RemoveLowMemoryHandler(int id);
+// Calls every low-memory handler now, in the order they were added.
+void NotifyLowMemory();
 
 Window& GetWindow();
 Renderer& GetRenderer();

@@ -54,6 +54,11 @@ void RunSystems(FrameStage stage) {
 }  // namespace
 
 void Scene::RunFrame(float unscaledSeconds) {
+    Simulate(unscaledSeconds);
+    Draw();
+}
+
+void Scene::Simulate(float unscaledSeconds) {
     int fixedSteps = Time::BeginFrame(unscaledSeconds);
     RunSystems(FrameStage::Input);
     for (int i = 0; i < fixedSteps; ++i) RunPass(FixedPass);
@@ -64,8 +69,9 @@ void Scene::RunFrame(float unscaledSeconds) {
     RunPass(LatePass);
     RunSystems(FrameStage::Layout);
     RunDestruction();
-    RunSystems(FrameStage::Draw);
 }
+
+void Scene::Draw() { RunSystems(FrameStage::Draw); }
 
 int Scene::AddSystem(FrameStage stage, int order, std::function<void()> run) {
     auto& s = S();

@@ -22,8 +22,12 @@ enum class FrameStage {
 
 class Scene {
 public:
-    // Runs one frame of the given real length.
+    // Runs one frame of the given real length: Simulate, then Draw.
     static void RunFrame(float unscaledSeconds);
+    // Everything of a frame up to and including destruction.
+    static void Simulate(float unscaledSeconds);
+    // The frame's drawing stage alone; a frame that skips it changes nothing but the picture.
+    static void Draw();
 
     // Adds an engine system at a stage; lower order runs first. Returns an id for RemoveSystem.
     static int AddSystem(FrameStage stage, int order, std::function<void()> run);

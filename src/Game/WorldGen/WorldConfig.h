@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/WorldGen/KeyframeCurve.h"
+#include "Engine/Animation/HermiteCurve.h"
 #include "GameCore/ResourceCatalog.h"
 #include "Vantle/Core/EnumUtils.h"
 
@@ -111,7 +111,7 @@ struct WorldConfig {
     float centerTier2Chance = 0.09f;
     float edgeTier1Chance = 0.15f;
     float edgeTier2Chance = 0.35f;
-    KeyframeCurve distanceRarityCurve = KeyframeCurve::Linear01();
+    HermiteCurve distanceRarityCurve = HermiteCurve::Linear(0, 0, 1, 1);
     std::vector<float> centerPlacementWeights{0.81f, 0.155f, 0.027f, 0.006f, 0.002f};
     std::vector<float> edgePlacementWeights{0.05f, 0.1f, 0.2f, 0.3f, 0.35f};
     std::vector<float> placementMinDistanceT{0, 0.08f, 0.2f, 0.4f, 0.65f};

@@ -25,13 +25,13 @@ std::optional<std::vector<float>> FloatArray(const JsonNode& root, std::string_v
     return JsonUtils::IsList(node) ? JsonUtils::GetFloatList(node) : std::nullopt;
 }
 
-KeyframeCurve ReadCurve(const JsonNode* node) {
-    KeyframeCurve curve;
+HermiteCurve ReadCurve(const JsonNode* node) {
+    std::vector<Keyframe> keys;
     for (const auto& key : *node) {
-        curve.keys.push_back({JsonUtils::GetFloat(&key, "time", 0), JsonUtils::GetFloat(&key, "value", 0),
-                              JsonUtils::GetFloat(&key, "inTangent", 0), JsonUtils::GetFloat(&key, "outTangent", 0)});
+        keys.push_back({JsonUtils::GetFloat(&key, "time", 0), JsonUtils::GetFloat(&key, "value", 0),
+                        JsonUtils::GetFloat(&key, "inTangent", 0), JsonUtils::GetFloat(&key, "outTangent", 0)});
     }
-    return curve;
+    return HermiteCurve(std::move(keys));
 }
 
 void RequirePositive(bool positive, const char* key) {

@@ -70,6 +70,9 @@ inline constexpr int DetailSeedSalt = 5000;
 inline constexpr int MaxAttemptsPerInstance = 256;
 inline constexpr int BiomeRingSamples = 8;
 inline constexpr int StoryVariantBase = 10000;
+// The settings assets of the biome details and of the story details.
+inline constexpr const char* CatalogAddress = "Resources/WorldDetailCatalog";
+inline constexpr const char* StoryCatalogAddress = "Resources/WorldStoryDetailCatalog";
 
 struct Inputs {
     const WorldConfig& config;

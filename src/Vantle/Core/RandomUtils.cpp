@@ -9,7 +9,9 @@
 
 namespace RandomUtils {
 
-Random& Source(Random* random) { return random ? *random : Random::Shared(); }
+Random& SharedRandom() { return Random::Shared(); }
+
+Random& Source(Random* random) { return random ? *random : SharedRandom(); }
 
 uint32_t Below(Random& random, uint32_t n) {
     if (n == 0) return 0;

@@ -1,5 +1,5 @@
 // Random ranges, points, elements, shuffles and weighted choices over the engine's seeded generators.
-// Rule: every function takes the source last; a null source means the shared one (Random::Shared()), whose
+// Rule: every function takes the source last; a null source means the shared one (SharedRandom), whose
 // results are not reproducible across callers. The world never draws from here.
 #pragma once
 
@@ -19,7 +19,9 @@
 
 namespace RandomUtils {
 
-// The draws everything below is made of.
+// The process-wide source behind a null argument (the engine's shared generator, seeded per run).
+Random& SharedRandom();
+// The draws everything below is made of: the given source, or SharedRandom for null.
 Random& Source(Random* random);
 // A uniform integer in [0, n); 0 for n = 0.
 uint32_t Below(Random& random, uint32_t n);

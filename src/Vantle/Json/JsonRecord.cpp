@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace JsonWrite {
 
@@ -119,10 +120,16 @@ void JsonValue<CellPoint>::Read(const JsonNode& node, CellPoint& v) {
         v = CellPoint(JsonUtils::GetInt(&node, "x", 0), JsonUtils::GetInt(&node, "z", 0));
 }
 
+void CellPointJsonConverter::Write(JsonNode& out, const CellPoint& point) { out = JsonNode::array({point.x, point.z}); }
+
+CellPoint CellPointJsonConverter::Read(const JsonNode&) {
+    throw std::logic_error("CellPointJsonConverter does not read: cell points are read by their parse function");
+}
+
 // An invalid point is written as null, so that it stays apart from a valid (0, 0) and reads back invalid.
 void JsonValue<CellPoint>::Write(JsonNode& out, const CellPoint& v) {
     if (v.IsValid())
-        out = JsonNode::array({v.x, v.z});
+        CellPointJsonConverter::Write(out, v);
     else
         out = nullptr;
 }

@@ -93,6 +93,17 @@ DRAVIK_JSON_VALUE(CellPoint);
 DRAVIK_JSON_VALUE(RealPoint);
 DRAVIK_JSON_VALUE(RealPoint3d);
 DRAVIK_JSON_VALUE(TransformPoint);
+
+// The writer's converter for cell points: a point goes out as [x, z]. It writes only; cell points are read back by
+// the parse function registered for them (JsonValue<CellPoint>::Read), so Read throws std::logic_error.
+struct CellPointJsonConverter {
+    template <class T>
+    static constexpr bool CanConvert() {
+        return std::is_same_v<T, CellPoint>;
+    }
+    static void Write(JsonNode& out, const CellPoint& point);
+    [[noreturn]] static CellPoint Read(const JsonNode& node);
+};
 DRAVIK_JSON_VALUE(StringHash);
 #undef DRAVIK_JSON_VALUE
 

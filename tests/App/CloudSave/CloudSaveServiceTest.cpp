@@ -4,13 +4,17 @@
 #include <fstream>
 
 #include "App/CloudSave/CloudSaveArchive.h"
+#include "App/CloudSave/CloudSaveChoiceWindow.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/FakeGamesService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/SaveFixture.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Render/Image.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "LogGuard.h"
+#include "TempFolder.h"
 #include "Vantle/Json/JsonUtils.h"
 
 namespace {
@@ -147,3 +151,21 @@ TEST_F(CloudCopy, AnOfflineCachedAccountEstablishesALiveSessionFirst) {
 }
 
 TEST_F(CloudCopy, TheRegistryHasNoCloudCopyInThisBuild) { EXPECT_EQ(registry.cloudSave(), nullptr); }
+
+TEST(CloudSaveChoiceWindow, CoversLoadFromJpegOrPngAndAnythingElseGivesNone) {
+    TempFolder folder;
+    Image picture = Image::Filled(8, 4, Color(0.2f, 0.6f, 0.4f, 1));
+    for (const auto& encoded : {picture.EncodeJpeg(75), picture.EncodePng()}) {
+        auto cover = CloudSaveChoiceWindow::LoadCoverTexture(std::span<const uint8_t>(encoded));
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->Width(), 8);
+        EXPECT_EQ(cover->Height(), 4);
+    }
+    ASSERT_TRUE(Storage::Write(folder / "cover.jpg", picture.EncodeJpeg(75)));
+    EXPECT_TRUE(CloudSaveChoiceWindow::LoadCoverTexture(folder / "cover.jpg"));
+    ASSERT_TRUE(Storage::WriteText(folder / "broken.jpg", "not a picture"));
+    EXPECT_FALSE(CloudSaveChoiceWindow::LoadCoverTexture(folder / "broken.jpg"));
+    EXPECT_FALSE(CloudSaveChoiceWindow::LoadCoverTexture(folder / "missing.jpg"));
+    EXPECT_FALSE(CloudSaveChoiceWindow::LoadCoverTexture(std::filesystem::path()));
+    EXPECT_FALSE(CloudSaveChoiceWindow::LoadCoverTexture(std::span<const uint8_t>()));
+}

@@ -120,6 +120,16 @@ TEST(RequirementData, DialectsReadTheirOwnKindsAndClonesShareNothing) {
     auto clone = std::static_pointer_cast<Composite_RequirementData>(parsed->MakeClone());
     std::static_pointer_cast<FeatureUnlocked_RequirementData>(clone->items[0])->featureId = "Vip";
     EXPECT_EQ(std::static_pointer_cast<FeatureUnlocked_RequirementData>(parsed->items[0])->featureId, "Market");
+
+    // Parameters copy into a record of the same class only.
+    DravikLevelReached_RequirementData level;
+    level.level = 6;
+    DravikLevelReached_RequirementData target;
+    level.CopyParametersTo(target);
+    EXPECT_EQ(target.level, 6);
+    ModuleTierReached_RequirementData other;
+    level.CopyParametersTo(other);
+    EXPECT_EQ(other.tier, 0);
 }
 
 TEST(JsonParserRegister, RegistersOnceAndReadsValueForms) {

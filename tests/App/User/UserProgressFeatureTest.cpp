@@ -40,7 +40,8 @@ protected:
         AppFeatureProvider::RegisterKnownType<Counter>();
     }
 
-    void Start() {
+    // Signs in and loads; a load that fails on an input/output error fails the test unless it is allowed.
+    void Start(bool allowFailedLoad = false) {
         registry = std::make_unique<AppFeatureProvider>();
         progress = &registry->AddFeature<UserProgressFeature>(false);
         progress->makeAuthProvider = [this] {
@@ -53,7 +54,10 @@ protected:
         progress->saver()->Events()->AddListener(static_cast<int32_t>(UserProgressEventType::ProgressSaved),
                                                  EventDelegate(this, nullptr, [this](const IEvent&) { ++saves; }));
         progress->AuthenticateUser(nullptr);
-        ASSERT_TRUE(progress->LoadUserProgress());
+        bool loaded = progress->LoadUserProgress();
+        if (!allowFailedLoad) {
+            ASSERT_TRUE(loaded);
+        }
     }
 
     void Restart() {
@@ -235,6 +239,46 @@ TEST_F(Progress, AGuestMoveThatFailsLeavesTheGuestWithItsSave) {
     Restart();
     EXPECT_EQ(progress->userId, "g-9");
     EXPECT_EQ(counter->sessions, 5);
+}
+
+TEST_F(Progress, AGuestMoveFailingAtAnyStepNeverTurnsTheSaveIntoANewGame) {
+    auto guestWithSave = [this] {
+        if (registry) registry->Dispose();
+        registry.reset();
+        std::filesystem::remove_all(folder / "Users");
+        Preferences::Shared().DeleteAll();
+        service.user.reset();
+        Start();
+        counter->sessions = 5;
+        progress->SetChangedFlag(true);
+        Tick(0);
+        std::string guest = progress->userId;
+        registry->Dispose();
+        registry.reset();
+        service.user = GamesServiceUser{"g-9", "Ann", true};
+        Storage::ResetFaults();
+        return guest;
+    };
+    guestWithSave();
+    Start();
+    int steps = Storage::OperationCount();
+    ASSERT_EQ(progress->userId, "g-9");
+    ASSERT_GT(steps, 3);
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(testing::Message() << "failure at step " << step << " of " << steps);
+        std::string guest = guestWithSave();
+        Storage::FailAt(step);
+        ExpectLoggedError("[UserData] The save of");  // when the failed step is a read
+        Start(true);
+        ForgetExpectedErrors();
+        Storage::ResetFaults();
+        Restart();
+        EXPECT_TRUE(progress->userId == guest || progress->userId == "g-9") << progress->userId;
+        EXPECT_EQ(counter->sessions, 5);
+        Restart();
+        EXPECT_EQ(progress->userId, "g-9");
+        EXPECT_EQ(counter->sessions, 5);
+    }
 }
 
 TEST_F(Progress, ResolveAppUserIdPrefersALiveAccountThenTheDevicesLastUser) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AssetFixture.h"
+#include "Engine/Runtime/Engine.h"
 #include "LogGuard.h"
 
 namespace {
@@ -110,4 +111,18 @@ TEST_F(Templates, AnAsyncLoadStartedByACompletionCompletesInTheSamePass) {
     EXPECT_EQ(AssetStore::Holds("A"), 1);
     AssetStore::Release("A");
     EXPECT_FALSE(AssetStore::IsLoaded<Template>("A"));
+}
+
+TEST_F(Templates, LowMemoryDropsOnlyWhatNoOneStillHolds) {
+    Write("Kept.json", R"({"name": "Kept"})");
+    Write("Dropped.json", R"({"name": "Dropped"})");
+    auto kept = AssetStore::Load<Template>("Kept");
+    (void)AssetStore::Load<Template>("Dropped");  // held by count, but the pointer is gone
+    int handler = Engine::AddLowMemoryHandler([] { AssetStore::ReleaseUnreferenced(); });
+    Engine::NotifyLowMemory();
+    Engine::RemoveLowMemoryHandler(handler);
+    EXPECT_TRUE(AssetStore::IsLoaded<Template>("Kept"));
+    EXPECT_EQ(AssetStore::Load<Template>("Kept"), kept);
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Dropped"));
+    EXPECT_TRUE(AssetStore::Load<Template>("Dropped"));  // read again on demand
 }

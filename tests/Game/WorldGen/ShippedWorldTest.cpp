@@ -7,6 +7,12 @@
 #include <filesystem>
 #include <set>
 
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Game/Chunks/DetailTemplates.h"
+#include "Game/Movement/DravikRespawnRoutes.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
@@ -38,10 +44,12 @@ struct Shipped {
 
     static std::string Path(const char* name) { return GameConfigExtensions::BalancePath(nullptr, name); }
 
-    std::unique_ptr<GeneratedWorld> Build(int seed) {
+    std::unique_ptr<GeneratedWorld> Build(int seed, const WorldDetailCatalog* details = nullptr,
+                                          const WorldDetailCatalog* story = nullptr) {
         WorldConfig c = *config;
         c.worldSeed = seed;
-        return GeneratedWorld::Build({c, &*zones, std::make_shared<DravikFixedWorldBalance>(*balance)});
+        return GeneratedWorld::Build({c, &*zones, std::make_shared<DravikFixedWorldBalance>(*balance), details, story,
+                                      details || story ? DetailTemplateLoader(DetailTemplates::Load) : nullptr});
     }
 };
 
@@ -157,4 +165,63 @@ TEST(ShippedWorld, ChunksHandOutTheirSitesAndEveryGenerationMovesTheIds) {
     ChunkData withPassage = ChunkGenerator::Generate(inputs, {4, 5}, nullptr, nullptr, nullptr);
     ASSERT_EQ(withPassage.wallPassages().size(), 1u);  // passage 0 at (512, 700)
     EXPECT_EQ(withPassage.wallPassages()[0].localPosition, Vec2(0, 60));
+}
+
+namespace {
+
+// The detail templates load from the baked assets, so these tests need a scene and the asset folder.
+class ShippedDetails : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        previous = AssetPaths::Root();
+        AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
+    }
+    void TearDown() override {
+        AssetPaths::SetRoot(previous);
+        SceneTest::TearDown();
+    }
+    std::string previous;
+};
+
+}  // namespace
+
+// Placement drops an instance without a word when it finds no room, so the shipped story details are counted here:
+// the quests need three wrecks, three artifacts and a memorial, and the vehicle must be able to drive to each.
+TEST_F(ShippedDetails, TheStoryDetailsArePlacedInFullAndEachCanBeReachedFromTheCentre) {
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    auto story = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    ASSERT_TRUE(details && story && story->biomes);
+    std::set<std::string> templates;
+    size_t variants = 0;
+    for (const auto& entry : *story->biomes)
+        for (const auto& variant : entry->variants) {
+            ++variants;
+            templates.insert(variant.templateAddress);
+        }
+    EXPECT_EQ(templates.size(), variants) << "every story variant has its own template";
+
+    Shipped shipped;
+    auto world = shipped.Build(shipped.config->worldSeed, &*details, &*story);
+    auto& gates = SceneObject::Create("Gates")->AddComponent<WallPassageProgressionService>();
+    gates.Init(std::vector<int>{});
+    for (const auto& passage : world->walls->Passages()) gates.RegisterOpened(passage.id);
+    DravikRespawnRoutes routes(world->config, &*world->mountains, &*world->lava, &*world->walls);
+    const Vec2 centre = WorldZonePlacer::WorldCenter(world->config), unreachable{-1, -1};
+
+    std::map<std::string, int> placed;
+    for (const auto& detail : world->details) {
+        if (detail.storyKind.empty()) continue;
+        ++placed[detail.storyKind];
+        EXPECT_EQ(routes.Select(detail.position, std::vector<Vec2>{centre}, &gates, unreachable), centre)
+            << detail.stableId << " at " << detail.position.x << ", " << detail.position.y;
+    }
+    EXPECT_GE(placed["wreck"], 3);
+    EXPECT_GE(placed["artifact"], 3);
+    EXPECT_GE(placed["memorial"], 1);
+    // Every instance the catalog asks for finds room.
+    int asked = 0;
+    for (const auto& entry : *story->biomes)
+        for (const auto& variant : entry->variants) asked += variant.count;
+    EXPECT_EQ(placed["wreck"] + placed["artifact"] + placed["memorial"], asked);
 }

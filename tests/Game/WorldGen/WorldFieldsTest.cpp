@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Fields {
+struct WorldFields {
     WorldConfig config;
     ZoneWallField walls{config};
     MountainField mountains{config, &walls};
@@ -19,7 +19,7 @@ struct Fields {
 }  // namespace
 
 TEST(MountainField, TheCentreAndThePassageCorridorsStayClearAndOtherWallIsMountain) {
-    Fields f;
+    WorldFields f;
     EXPECT_FALSE(f.mountains.IsMountain(64, 64));
     EXPECT_FALSE(f.mountains.IsMountain(66, 62));
     // The corridor in front of the inner north passage (512, 700) reaches 40 units beyond the band.
@@ -38,7 +38,7 @@ TEST(MountainField, TheCentreAndThePassageCorridorsStayClearAndOtherWallIsMounta
 }
 
 TEST(MountainField, OneMountainCornerBlocksItsWholeTileButNotTheNeighbours) {
-    Fields f;
+    WorldFields f;
     for (int gx = 0; gx < 127; ++gx) {
         for (int gz = 0; gz < 127; ++gz) {
             int code = f.mountains.GetTileConfig(gx, gz);
@@ -52,7 +52,7 @@ TEST(MountainField, OneMountainCornerBlocksItsWholeTileButNotTheNeighbours) {
 }
 
 TEST(MountainField, CornersBeyondTheWorldGiveTheAnswersOfTheirWrappedTwins) {
-    Fields f;
+    WorldFields f;
     for (int g = 0; g < 128; g += 3) {
         EXPECT_EQ(f.mountains.IsMountain(128 + g, 5), f.mountains.IsMountain(g, 5));
         EXPECT_EQ(f.mountains.IsMountain(7, -128 + g), f.mountains.IsMountain(7, g));
@@ -60,7 +60,7 @@ TEST(MountainField, CornersBeyondTheWorldGiveTheAnswersOfTheirWrappedTwins) {
 }
 
 TEST(BiomeField, PatchesOverrideTheGroundAndRemovingTheLastRestoresIt) {
-    Fields f;
+    WorldFields f;
     BiomeType before = f.biomes.Sample({304, 303});
     BiomeType visibleBefore = f.biomes.SampleVisible({304, 303}, &f.mountains);
     BiomeType beside = f.biomes.Sample({307, 300});
@@ -73,7 +73,7 @@ TEST(BiomeField, PatchesOverrideTheGroundAndRemovingTheLastRestoresIt) {
 }
 
 TEST(BiomeField, BeltsZonesAndPassageCorridorsDecideTheGround) {
-    Fields f;
+    WorldFields f;
     EXPECT_EQ(f.biomes.Sample({512, 40}), BiomeType::Snow);
     EXPECT_EQ(f.biomes.Sample({512, 1000}), BiomeType::Snow);
     EXPECT_EQ(f.biomes.Sample({40, 512}), BiomeType::Desert);
@@ -88,7 +88,7 @@ TEST(BiomeField, BeltsZonesAndPassageCorridorsDecideTheGround) {
 }
 
 TEST(BiomeField, TheVisibleBiomeWeighsTheCornersOfItsTile) {
-    Fields f;
+    WorldFields f;
     int checked = 0;
     for (int gx = 10; gx < 120 && checked < 40; ++gx) {
         for (int gz = 10; gz < 120 && checked < 40; ++gz) {
@@ -111,14 +111,14 @@ TEST(BiomeField, TheVisibleBiomeWeighsTheCornersOfItsTile) {
 }
 
 TEST(BiomeField, LavaCellsNeverLieNearTheCentre) {
-    Fields f;
+    WorldFields f;
     for (float x = 512 - 60; x <= 512 + 60; x += 3) {
         for (float z = 512 - 60; z <= 512 + 60; z += 3) EXPECT_FALSE(f.biomes.NearestLavaCell({x, z}));
     }
 }
 
 TEST(ResourceDensityField, ABiomeWithoutEnoughDensityReportsIronAndFalse) {
-    Fields f;
+    WorldFields f;
     ResourceDensityField density(f.config, f.biomes);
     int found = 0, missed = 0;
     for (float x = 0; x < 1024; x += 37) {

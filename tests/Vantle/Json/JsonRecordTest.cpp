@@ -229,3 +229,12 @@ TEST(JsonSerializer, WritesThroughTheChainAndIsSilentWithoutAFunction) {
     EXPECT_EQ(out, 6);
     EXPECT_FALSE(JsonSerializer::SerializeObject(3.5, out));
 }
+
+TEST(JsonRecord, TheCellPointConverterOnlyWritesCellPoints) {
+    static_assert(CellPointJsonConverter::CanConvert<CellPoint>());
+    static_assert(!CellPointJsonConverter::CanConvert<RealPoint>());
+    JsonNode out;
+    CellPointJsonConverter::Write(out, CellPoint(-3, 7));
+    EXPECT_EQ(out.dump(), "[-3,7]");
+    EXPECT_THROW(CellPointJsonConverter::Read(out), std::logic_error);
+}

@@ -1,0 +1,605 @@
+#include "Game/Story/StoryDialogueStage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "Engine/Animation/Animator.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Physics/Geometry.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/SceneRendering.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Scene/Time.h"
+#include "Engine/Ui/Canvas.h"
+#include "Game/Dravik/TopDownFollowCamera.h"
+#include "Game/Movement/StaticObstacle.h"
+#include "Game/Story/StoryCharacterMarker.h"
+#include "GameCore/AddressedTemplateLoader.h"
+#include "GameCore/DialogueMode.h"
+
+REGISTER_COMPONENT(StoryDialogueStage);
+
+namespace {
+
+constexpr float ActorClearance = 0.45f;
+constexpr float SampleMinLength = 0.75f;
+constexpr float SampleBackOff = 0.12f;
+constexpr float BackHitMinDistance = 0.05f;
+constexpr std::array<float, 3> SampleHeights{1.15f, 1.4f, 1.65f};
+constexpr Vec3 WorldLeft{-1, 0, 0};
+
+Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
+
+Vec3 Yawed(Vec3 direction, float degrees) { return Math::Euler(0, degrees, 0) * direction; }
+
+// The screen's width over its height; a portrait phone screen when the interface has no size yet.
+float ScreenAspect() {
+    Vec2 size = Ui::ScreenSize();
+    if (size.x <= 0 || size.y <= 0) return Canvas::DesignSize.x / Canvas::DesignSize.y;
+    return size.x / size.y;
+}
+
+Vec2 ScreenSizeOrDesign() {
+    Vec2 size = Ui::ScreenSize();
+    return size.x > 0 && size.y > 0 ? size : Canvas::DesignSize;
+}
+
+// A mesh's triangles in a bounding-volume tree of its own space, so that a ray visits only the few triangles near
+// its path: the camera search casts thousands of rays past the terrain's big meshes in one frame.
+struct TriangleTree {
+    struct Node {
+        Vec3 min{0}, max{0};
+        int first = 0;  // leaf: first triangle in `order`; inner: index of the left child (the right one follows)
+        int count = 0;  // leaf: number of triangles; 0 for an inner node
+    };
+
+    explicit TriangleTree(const Mesh& mesh) : mesh(mesh) {
+        int triangles = mesh.TriangleCount();
+        order.resize(triangles);
+        centres.resize(triangles);
+        for (int i = 0; i < triangles; ++i) {
+            order[i] = i;
+            centres[i] = (Vertex(i, 0) + Vertex(i, 1) + Vertex(i, 2)) / 3.0f;
+        }
+        if (triangles > 0) {
+            nodes.reserve(2 * triangles / LeafSize + 2);
+            nodes.emplace_back();
+            Build(0, 0, triangles);
+        }
+    }
+
+    Vec3 Vertex(int triangle, int corner) const {
+        return mesh.positions[mesh.indices[static_cast<size_t>(triangle) * 3 + corner]];
+    }
+
+    // The nearest front-facing hit within maxT along the (unnormalised) direction.
+    std::optional<float> Cast(Vec3 origin, Vec3 direction, float maxT) const {
+        if (nodes.empty()) return std::nullopt;
+        std::optional<float> best;
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = nodes[stack[--top]];
+            std::optional<float> entry = Geometry::RayBoxDistance(node.min, node.max, origin, direction);
+            float limit = best ? *best : maxT;
+            if (!entry || *entry > limit) continue;
+            if (node.count > 0) {
+                for (int i = node.first; i < node.first + node.count; ++i) {
+                    int t = order[i];
+                    if (auto hit = Geometry::RayTriangle(Vertex(t, 0), Vertex(t, 1), Vertex(t, 2), origin, direction,
+                                                         best ? *best : maxT, false))
+                        best = hit;
+                }
+            } else if (top + 2 <= 64) {
+                stack[top++] = node.first;
+                stack[top++] = node.first + 1;
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr int LeafSize = 8;
+
+    void Build(int index, int first, int count) {
+        Vec3 lo{std::numeric_limits<float>::infinity()}, hi{-std::numeric_limits<float>::infinity()};
+        Vec3 clo = lo, chi = hi;
+        for (int i = first; i < first + count; ++i) {
+            for (int corner = 0; corner < 3; ++corner) {
+                Vec3 v = Vertex(order[i], corner);
+                lo = glm::min(lo, v), hi = glm::max(hi, v);
+            }
+            clo = glm::min(clo, centres[order[i]]), chi = glm::max(chi, centres[order[i]]);
+        }
+        nodes[index].min = lo;
+        nodes[index].max = hi;
+        if (count <= LeafSize) {
+            nodes[index].first = first;
+            nodes[index].count = count;
+            return;
+        }
+        Vec3 extent = chi - clo;
+        int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+        int middle = first + count / 2;
+        std::nth_element(order.begin() + first, order.begin() + middle, order.begin() + first + count,
+                         [&](int a, int b) { return centres[a][axis] < centres[b][axis]; });
+        int left = static_cast<int>(nodes.size());
+        nodes.emplace_back();
+        nodes.emplace_back();
+        nodes[index].first = left;
+        nodes[index].count = 0;
+        Build(left, first, middle - first);
+        Build(left + 1, middle, first + count - middle);
+    }
+
+    const Mesh& mesh;
+    std::vector<int> order;
+    std::vector<Vec3> centres;
+    std::vector<Node> nodes;
+};
+
+}  // namespace
+
+// The stand-ins for the scene's renderers in the camera search: one triangle tree per renderer met on a sample
+// ray, built on first use and kept for this stage only. They are plain data, so they never take part in the game
+// world's own ray queries.
+struct StageOcclusion {
+    struct Entry {
+        Ref<MeshRenderer> renderer;
+        std::shared_ptr<const Mesh> keepMesh;
+        std::unique_ptr<TriangleTree> tree;
+    };
+    std::vector<MeshRenderer*> renderers;
+    bool collected = false;
+    std::map<const MeshRenderer*, Entry> entries;
+
+    const TriangleTree* TreeOf(MeshRenderer& renderer) {
+        auto found = entries.find(&renderer);
+        if (found != entries.end() && found->second.renderer) return found->second.tree.get();
+        Entry entry;
+        entry.renderer = RefTo(&renderer);
+        if (const Mesh* mesh = renderer.GetMesh(); mesh && mesh->TriangleCount() > 0)
+            entry.tree = std::make_unique<TriangleTree>(*mesh);
+        const TriangleTree* tree = entry.tree.get();
+        entries[&renderer] = std::move(entry);
+        return tree;
+    }
+};
+
+StoryDialogueStage::StoryDialogueStage() = default;
+StoryDialogueStage::~StoryDialogueStage() = default;
+
+void StoryDialogueStage::Describe(Fields& fields) {
+    fields("fade", fade)("conversationController", conversationController)("fadeSeconds", fadeSeconds)(
+        "separation", separation)("cameraDistance", cameraDistance)("cameraPitch", cameraPitch)("viewportHeight",
+                                                                                                viewportHeight);
+}
+
+float StoryDialogueStage::CameraDistanceFor(float aspect) const {
+    return std::max(cameraDistance, 3.0f / std::max(aspect, 0.3f));
+}
+
+float StoryDialogueStage::PitchForStep(int step) const { return std::min(70.0f, cameraPitch + 15.0f * step); }
+
+float StoryDialogueStage::YawOffsetForStep(int step) {
+    // 0, -1, 1, -2, 2 ... -6 steps of 30 degrees.
+    int e = (step + 1) / 2 * (step % 2 == 1 ? -1 : 1);
+    return 30.0f * static_cast<float>(e);
+}
+
+// --- Entry points ---
+
+void StoryDialogueStage::Begin(SceneObject* character, std::string characterId, std::function<void()> shown,
+                               std::function<void()> failed) {
+    Cancel();
+    if (!character) throw std::invalid_argument("Dialogue needs the story character's object");
+    failedCallback = std::move(failed);
+    shownCallback = std::move(shown);
+    original = RefTo(character);
+    partnerId = std::move(characterId);
+    originalActive = character->ActiveSelf();
+    staged = false;
+
+    CameraView* camera = CameraView::Main();
+    if (!camera) throw std::logic_error("Dialogue needs the gameplay camera");
+    sceneCamera = RefTo(camera);
+    cameraPosition = camera->Object().Position();
+    cameraRotation = camera->Object().Rotation();
+    cameraSize = camera->orthographicSize;
+    follow = RefTo(camera->Object().GetComponent<TopDownFollowCamera>());
+    followEnabled = follow && follow->Enabled();
+
+    active = true;
+    transitioning = true;
+    // The stage holds the dialogue mode too, so that the floating origin cannot move the world from under the
+    // moved camera and vehicle even when the stage is opened on its own.
+    DialogueMode::Acquire(this);
+    holdsMode = true;
+    ++generation;
+    enter = Start(EnterRoutine());
+}
+
+void StoryDialogueStage::Speak(const std::string& speaker) {
+    if (!active || !driverAnimator || !partnerAnimator) return;
+    driverAnimator->Play(speaker == DriverId ? "Talk" : "Idle", 0);
+    partnerAnimator->Play(speaker == partnerId ? "Talk" : "Idle", 0);
+}
+
+void StoryDialogueStage::End(std::function<void()> closed) {
+    if (exiting) return;
+    if (!active) {
+        if (closed) closed();
+        return;
+    }
+    StopRoutines();
+    ++generation;
+    exiting = true;
+    transitioning = true;
+    closedCallback = std::move(closed);
+    exit = Start(ExitRoutine());
+}
+
+void StoryDialogueStage::Cancel() {
+    StopRoutines();
+    ++generation;
+    Restore();
+    active = false;
+    transitioning = false;
+    exiting = false;
+    if (CanvasGroup* group = fade.Get()) {
+        group->alpha = 0;
+        group->blocksRaycasts = false;
+    }
+    ReleaseMode();
+}
+
+void StoryDialogueStage::OnDisable() {
+    // Routines end with the object, so a stage switched off or destroyed mid-way would leave the camera moved.
+    if (active || transitioning || original) Cancel();
+}
+
+void StoryDialogueStage::OnDestroy() {
+    if (active || transitioning || original) Cancel();
+}
+
+void StoryDialogueStage::StopRoutines() {
+    enter.Stop();
+    exit.Stop();
+}
+
+void StoryDialogueStage::ReleaseMode() {
+    if (!holdsMode) return;
+    holdsMode = false;
+    DialogueMode::Release(this);
+}
+
+// --- Routines ---
+
+Routine StoryDialogueStage::EnterRoutine() {
+    int run = generation;
+    co_await FadeTo(1);
+    if (run != generation) co_return;
+    try {
+        Stage();
+    } catch (const std::exception& error) {
+        Cancel();
+        std::function<void()> failed = std::move(failedCallback);
+        Log::Error("Dialogue stage: {}", error.what());
+        if (failed) failed();
+        co_return;
+    }
+    // The caller may end, cancel or destroy the stage from here on.
+    if (std::function<void()> shown = std::move(shownCallback)) shown();
+    if (run != generation || !Object().ActiveInHierarchy()) co_return;
+    co_await FadeTo(0);
+    if (run != generation) co_return;
+    transitioning = false;
+}
+
+Routine StoryDialogueStage::ExitRoutine() {
+    int run = generation;
+    co_await FadeTo(1);
+    if (run != generation) co_return;
+    Restore();
+    co_await FadeTo(0);
+    if (run != generation) co_return;
+    active = false;
+    transitioning = false;
+    exiting = false;
+    ReleaseMode();
+    if (std::function<void()> closed = std::move(closedCallback)) closed();
+}
+
+Routine StoryDialogueStage::FadeTo(float target) {
+    CanvasGroup* group = fade.Get();
+    if (group) group->blocksRaycasts = true;
+    float start = group ? group->alpha : target;
+    float elapsed = 0;
+    while (elapsed < fadeSeconds) {
+        if ((group = fade.Get()))
+            group->alpha = start + (target - start) * std::clamp(elapsed / std::max(fadeSeconds, 0.01f), 0.0f, 1.0f);
+        co_await NextFrame{};
+        elapsed += Time::UnscaledDelta();
+    }
+    if ((group = fade.Get())) {
+        group->alpha = target;
+        group->blocksRaycasts = target > 0;
+    }
+}
+
+// --- Staging ---
+
+void StoryDialogueStage::Stage() {
+    if (!original) throw std::runtime_error("the story character is gone");
+    Vec3 p = original->Position();
+    Vec3 o = WorldLeft * separation;
+    partner = RefTo(CreateActor(partnerId, p, o));
+    driver = RefTo(CreateActor(DriverId, p + o, -o));
+    partnerAnimator = RefTo(partner->GetComponentInChildren<Animator>(true));
+    driverAnimator = RefTo(driver->GetComponentInChildren<Animator>(true));
+    original->SetActive(false);
+    if (follow) follow->SetEnabled(false);
+
+    occlusion = std::make_unique<StageOcclusion>();
+    if (FrameActors()) {
+        staged = true;
+        return;
+    }
+    MoveVehicleAside(p + Vec3{0, 1, 0});
+    if (FrameActors()) {
+        staged = true;
+        return;
+    }
+    Restore();
+    active = false;
+    Log::Warning("Dialogue camera: no clear staging spot; using normal dialogue presentation.");
+}
+
+SceneObject* StoryDialogueStage::CreateActor(const std::string& id, Vec3 position, Vec3 facing) {
+    std::shared_ptr<const Template> found = AddressedTemplateLoader::Load(CharacterTemplatePrefix + id);
+    if (!found) throw std::runtime_error("Missing dialogue actor " + id);
+    // The actors stand in the world, in a root of their own: under the stage's interface object the canvas would
+    // place and layer them.
+    if (!actors) actors = RefTo(SceneObject::Create("DialogueActors"));
+    SceneObject* actor = found->Instantiate(actors.Get());
+    actor->SetName("Dialogue_" + id);
+    if (auto* obstacle = actor->GetComponent<StaticObstacle>()) obstacle->SetEnabled(false);
+    if (auto* marker = actor->GetComponent<StoryCharacterMarker>())
+        marker->SetState(StoryCharacterMarkerState::None, false);
+    actor->SetPositionAndRotation(position, Math::LookRotation(facing, Math::Up));
+    if (Animator* animator = actor->GetComponentInChildren<Animator>(true)) {
+        if (!conversationController.empty()) animator->SetController(conversationController);
+        animator->unscaledTime = true;
+    }
+    return actor;
+}
+
+bool StoryDialogueStage::ActorSpotFree(Vec3 point) const {
+    if (Component* vehicle = StageVehicle::Find()) {
+        Vec3 d = Horizontal(vehicle->Object().Position() - point);
+        if (glm::length(d) < StageVehicle::Radius(*vehicle) + ActorClearance) return false;
+    }
+    for (const StaticObstacle* obstacle : StaticObstacle::All())
+        if (obstacle->Overlaps({point.x, point.z}, ActorClearance)) return false;
+    return true;
+}
+
+bool StoryDialogueStage::PlaceActors(Vec3 spot, Vec3 offset) {
+    partner->SetPositionAndRotation(spot, Math::LookRotation(offset, Math::Up));
+    driver->SetPositionAndRotation(spot + offset, Math::LookRotation(-offset, Math::Up));
+    return TryCameraPoses(spot + offset * 0.5f + Vec3{0, 1, 0});
+}
+
+bool StoryDialogueStage::FrameActors() {
+    Vec3 n = original ? original->Position() : partner->Position();
+    for (int ring = 0; ring <= 4; ++ring) {
+        int directions = ring == 0 ? 1 : 4;
+        for (int a = 0; a < directions; ++a) {
+            Vec3 c = n + Yawed(Math::Forward, 90.0f * a) * (2.0f * ring);
+            if (!ActorSpotFree(c)) continue;
+            for (int b = 0; b < 4; ++b) {
+                Vec3 s = Yawed(WorldLeft, 90.0f * b) * separation;
+                if (!ActorSpotFree(c + s)) continue;
+                if (PlaceActors(c, s)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool StoryDialogueStage::TryCameraPoses(Vec3 focus) {
+    CameraView* camera = sceneCamera.Get();
+    if (!camera) return false;
+    float baseYaw = 0;
+    if (Component* vehicle = StageVehicle::Find()) {
+        Vec3 d = Horizontal(focus - vehicle->Object().Position());
+        if (glm::length(d) > 1e-5f) baseYaw = std::atan2(d.x, d.z) * Math::Rad2Deg;
+    }
+    float aspect = ScreenAspect();
+    float distance = CameraDistanceFor(aspect);
+    Vec2 screen = ScreenSizeOrDesign();
+
+    // The renderers are gathered once per stage; the cull below keeps only those near enough to matter.
+    if (!occlusion->collected) {
+        occlusion->collected = true;
+        for (MeshRenderer* renderer : Scene::FindObjectsOfType<MeshRenderer>())
+            if (!actors || !renderer->Object().IsChildOf(actors.Get())) occlusion->renderers.push_back(renderer);
+    }
+    // Every eye lies within about twice the camera distance of the focus, and every sample between an eye and an
+    // actor, so renderers outside that box can never block a sample.
+    float reach = distance * 2.0f + separation + 3.0f;
+    nearRenderers.clear();
+    for (MeshRenderer* renderer : occlusion->renderers) {
+        if (!renderer->Enabled() || !renderer->Object().ActiveInHierarchy()) continue;
+        Bounds bounds = renderer->WorldBounds();
+        if (bounds.Empty()) continue;
+        Vec3 lo = bounds.min - focus, hi = bounds.max - focus;
+        if (lo.x > reach || lo.y > reach || lo.z > reach || hi.x < -reach || hi.y < -reach || hi.z < -reach) continue;
+        nearRenderers.push_back(renderer);
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            float pitch = PitchForStep(i);
+            float yaw = baseYaw + YawOffsetForStep(j);
+            Quat rotation = Math::Euler(pitch, yaw, 0);
+            Vec3 forward = rotation * Math::Forward, up = rotation * Math::Up;
+            float h;
+            if (camera->orthographic) {
+                camera->orthographicSize = 3.5f;
+                h = 3.5f;
+            } else {
+                h = distance * std::tan(camera->fieldOfView * 0.5f * Math::Deg2Rad);
+            }
+            h *= (viewportHeight - 0.5f) * 2.0f;
+            Vec3 eye = focus - forward * distance - up * h;
+            if (eye.y < focus.y + 0.5f) continue;
+            camera->Object().SetPositionAndRotation(eye, rotation);
+
+            Vec3 driverMark = camera->WorldToScreen(driver->Position() + Vec3{0, 1, 0}, screen);
+            Vec3 partnerMark = camera->WorldToScreen(partner->Position() + Vec3{0, 1, 0}, screen);
+            if (driverMark.z <= 0 || partnerMark.z <= 0) continue;
+            float u = driverMark.x / screen.x, v = partnerMark.x / screen.x;
+            if (u < 0.12f || u > 0.88f || v < 0.12f || v > 0.88f) continue;
+            if (std::abs(u - v) * aspect < 0.1f) continue;
+            if (VehicleInShot(eye)) continue;
+            if (!ClearlyVisible(eye, *driver)) continue;
+            if (ClearlyVisible(eye, *partner)) return true;
+        }
+    }
+    return false;
+}
+
+bool StoryDialogueStage::VehicleInShot(Vec3 eye) const {
+    Component* vehicle = StageVehicle::Find();
+    if (!vehicle) return false;
+    float clearance = StageVehicle::Radius(*vehicle) + 0.75f;
+    Vec3 car = Horizontal(vehicle->Object().Position());
+    Vec3 e = Horizontal(eye);
+    for (const SceneObject* target : {driver.Get(), partner.Get()}) {
+        Vec3 d = Horizontal(target->Position()) - e;
+        float lengthSquared = glm::dot(d, d);
+        if (lengthSquared < 0.01f) return true;
+        float t = glm::dot(car - e, d) / lengthSquared;
+        if (t < 0.05f || t > 0.92f) continue;
+        Vec3 closest = e + d * t;
+        Vec3 off = car - closest;
+        if (glm::dot(off, off) < clearance * clearance) return true;
+    }
+    return false;
+}
+
+bool StoryDialogueStage::ClearlyVisible(Vec3 eye, const SceneObject& actor) {
+    int clear = 0, blocked = 0;
+    for (float height : SampleHeights) {
+        if (SampleClear(eye, actor.Position() + Vec3{0, height, 0}))
+            ++clear;
+        else
+            ++blocked;
+        if (clear >= 2) return true;
+        if (blocked >= 2) return false;
+    }
+    return clear >= 2;
+}
+
+bool StoryDialogueStage::SampleClear(Vec3 eye, Vec3 point) {
+    Vec3 toPoint = point - eye;
+    float length = glm::length(toPoint);
+    if (length < SampleMinLength) return false;
+    Vec3 direction = toPoint / length;
+    if (float norm = glm::length(direction); norm < 0.00001f)
+        direction = Vec3{0};
+    else
+        direction /= norm;
+    if (nearRenderers.empty()) return true;
+    float far = length - SampleBackOff;
+    Vec3 back = point - direction * SampleBackOff;
+    for (MeshRenderer* renderer : nearRenderers) {
+        Bounds bounds = renderer->WorldBounds();
+        std::optional<float> forwardEntry = Geometry::RayBoxDistance(bounds.min, bounds.max, eye, direction);
+        std::optional<float> backEntry = Geometry::RayBoxDistance(bounds.min, bounds.max, back, -direction);
+        bool forward = forwardEntry && *forwardEntry < far;
+        bool backward = backEntry && *backEntry < far;
+        if (!forward && !backward) continue;
+        const TriangleTree* tree = occlusion->TreeOf(*renderer);
+        if (!tree) continue;
+        // The ray in the renderer's own space; distances along it stay world distances.
+        Mat4 toLocal = renderer->Object().WorldToLocal();
+        if (forward) {
+            Vec3 origin = Vec3(toLocal * Vec4{eye, 1}), along = Vec3(toLocal * Vec4{direction, 0});
+            if (tree->Cast(origin, along, far)) return false;
+        }
+        if (backward) {
+            Vec3 origin = Vec3(toLocal * Vec4{back, 1}), along = Vec3(toLocal * Vec4{-direction, 0});
+            if (auto hit = tree->Cast(origin, along, far); hit && *hit > BackHitMinDistance) return false;
+        }
+    }
+    return true;
+}
+
+void StoryDialogueStage::MoveVehicleAside(Vec3 focus) {
+    if (movedDravik) return;
+    Component* vehicle = StageVehicle::Find();
+    if (!vehicle) return;
+    Vec3 position = vehicle->Object().Position();
+    Vec3 away = Horizontal(position - focus);
+    away = glm::length(away) <= 0.1f ? Vec3{0, 0, -1} : glm::normalize(away);
+    float radius = StageVehicle::Radius(*vehicle);
+    for (int ring = 0; ring <= 2; ++ring)
+        for (int step = 0; step < 12; ++step) {
+            Vec3 direction = Yawed(away, 30.0f * step);
+            float reach = cameraDistance + radius + 6 + 8.0f * ring;
+            Vec3 candidate = Horizontal(focus + direction * reach);
+            bool blocked = false;
+            for (const StaticObstacle* obstacle : StaticObstacle::All())
+                if (obstacle->Overlaps({candidate.x, candidate.z}, radius)) {
+                    blocked = true;
+                    break;
+                }
+            if (blocked) continue;
+            movedDravik = RefTo(vehicle);
+            dravikPosition = position;
+            dravikEnabled = vehicle->Enabled();
+            vehicle->SetEnabled(false);
+            vehicle->Object().SetPosition({candidate.x, position.y, candidate.z});
+            return;
+        }
+}
+
+// --- Restore ---
+
+void StoryDialogueStage::Restore() {
+    occlusion.reset();
+    nearRenderers.clear();
+    if (Component* vehicle = movedDravik.Get()) {
+        vehicle->Object().SetPosition(dravikPosition);
+        vehicle->SetEnabled(dravikEnabled);
+    }
+    movedDravik = {};
+    for (Ref<SceneObject>* actor : {&driver, &partner}) {
+        if (SceneObject* object = actor->Get()) {
+            object->SetActive(false);
+            SceneObject::Destroy(object);
+        }
+        *actor = {};
+    }
+    if (SceneObject* holder = actors.Get()) SceneObject::Destroy(holder);
+    actors = {};
+    driverAnimator = {};
+    partnerAnimator = {};
+    if (SceneObject* character = original.Get()) character->SetActive(originalActive);
+    original = {};
+    if (CameraView* camera = sceneCamera.Get()) {
+        camera->Object().SetPositionAndRotation(cameraPosition, cameraRotation);
+        camera->orthographicSize = cameraSize;
+    }
+    if (TopDownFollowCamera* followCamera = follow.Get()) followCamera->SetEnabled(followEnabled);
+    sceneCamera = {};
+    follow = {};
+}

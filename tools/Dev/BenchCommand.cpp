@@ -1,0 +1,402 @@
+// dravik-dev bench: measures the shipped game in a release build and prints one JSON line a scenario.
+//
+//     start    launch to playable on the real clock, the splash's waits included, and the world's generation alone
+//     drive    a lap of the planet along the centre row, streaming chunks as play does
+//     battle   every owned line at its top tier against a boss and forty enemies
+//     windows  the world map and the market held open
+//
+// The three play scenarios run on the virtual clock and draw every tenth frame at the window size; a frame's
+// simulation is everything but drawing (chunk builds and saves included), its drawing lasts to the end of the GL
+// work. `--laps N` runs the memory check instead: N laps, the resident size after each. Each part runs in a child
+// process of its own, so that the first starts cold and the clocks differ.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <numeric>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "App/Shell/AppLaunch.h"
+#include "App/Shell/TheApp.h"
+#include "Dev/Command.h"
+#include "Dev/ScriptDriver.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Clock.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/UiQuery.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/DetailTemplates.h"
+#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/TheGame.h"
+#include "Game/WorldGen/FixedWorldBalance.h"
+#include "Game/WorldGen/GeneratedWorld.h"
+#include "Game/WorldGen/WorldConfigJsonLoader.h"
+#include "Game/WorldGen/WorldDetailPlacer.h"
+#include "Game/WorldGen/WorldPositionAnchor.h"
+#include "Game/WorldGen/ZoneCatalog.h"
+#include "GameCore/BalanceResources.h"
+#include "GameCore/GameConfig.h"
+
+namespace {
+
+struct BenchArguments {
+    std::string assets = AssetPaths::DefaultRoot().string();
+    std::string window = "540x960";
+    std::string part;  // empty: run every part in a child process
+    std::string dataDir;
+    int laps = 0;
+};
+
+constexpr float BenchFramesPerSecond = 30;
+constexpr int DrawEvery = 10;
+constexpr float LapSpeed = 24;  // metres a second of the benchmark's lap, above the vehicle's own top speed
+constexpr int BattleEnemies = 40;
+constexpr float BattleSeconds = 20;
+constexpr float WindowSeconds = 5;
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+double Mean(const std::vector<double>& values) {
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+double Round(double value, int places) {
+    double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
+
+// The frames of one scenario.
+struct FrameSamples {
+    std::vector<double> simulateMs;
+    std::vector<double> drawMs;
+    std::vector<double> triangles;
+    std::vector<double> drawCalls;
+
+    // Runs frames, calling before each with its index; false when the application quit.
+    bool Run(int frames, const std::function<void(int)>& beforeFrame = {}) {
+        for (int i = 0; i < frames; ++i) {
+            if (beforeFrame) beforeFrame(i);
+            if (!Engine::RunFrame()) return false;
+            const FrameTimings& frame = Engine::LastFrame();
+            simulateMs.push_back(frame.simulateMs);
+            if (!frame.drawn) continue;
+            drawMs.push_back(frame.drawMs);
+            const FrameStats& stats = Engine::GetRenderer().Stats();
+            triangles.push_back(stats.triangles);
+            drawCalls.push_back(stats.drawCalls);
+        }
+        return true;
+    }
+
+    nlohmann::ordered_json Line(const std::string& scenario) const {
+        nlohmann::ordered_json line;
+        line["scenario"] = scenario;
+        line["frames"] = simulateMs.size();
+        line["simMeanMs"] = Round(Mean(simulateMs), 3);
+        line["simP99Ms"] = Round(Percentile(simulateMs, 0.99), 3);
+        line["simMaxMs"] = Round(simulateMs.empty() ? 0 : *std::max_element(simulateMs.begin(), simulateMs.end()), 3);
+        line["drawMeanMs"] = Round(Mean(drawMs), 3);
+        line["drawP95Ms"] = Round(Percentile(drawMs, 0.95), 3);
+        line["triangles"] = std::lround(Mean(triangles));
+        line["drawCalls"] = std::lround(Mean(drawCalls));
+        line["rssMb"] = Round(ResidentMegabytes(), 1);
+        return line;
+    }
+};
+
+void Print(const nlohmann::ordered_json& line) { std::cout << line.dump() << '\n' << std::flush; }
+
+std::optional<Vec2i> WindowSize(const std::string& text) {
+    std::smatch match;
+    if (!std::regex_match(text, match, std::regex(R"((\d{2,5})x(\d{2,5}))"))) return std::nullopt;
+    return Vec2i{std::stoi(match[1]), std::stoi(match[2])};
+}
+
+// Starts the real application in the data folder and runs it until the play session is ready; none on success,
+// else the exit status after a line on standard error.
+std::optional<int> StartApplication(const BenchArguments& args, bool virtualClock,
+                                    std::optional<DataFolderLock>& lock) {
+    auto size = WindowSize(args.window);
+    if (!size) {
+        fmt::print(stderr, "bench: --window takes WIDTHxHEIGHT\n");
+        return 2;
+    }
+    std::string error;
+    lock = AppLaunch::TakeDataFolder(std::filesystem::path(args.dataDir), error);
+    if (!lock) {
+        fmt::print(stderr, "bench: {}\n", error);
+        return 1;
+    }
+    EngineOptions options;
+    options.assets = args.assets;
+    options.windowSize = *size;
+    options.headless = true;
+    options.silent = true;
+    options.framesPerSecond = BenchFramesPerSecond;
+    if (virtualClock) {
+        options.virtualUtcTicks = 638'700'000'000'000'000;
+        options.drawEvery = DrawEvery;
+    }
+    options.timeFrames = true;
+    if (!Engine::Start(options, error)) {
+        fmt::print(stderr, "bench: {}\n", error);
+        return 1;
+    }
+    if (!AppLaunch::LoadBootScene()) {
+        fmt::print(stderr, "bench: the boot scene did not load\n");
+        return 1;
+    }
+    double deadline = Clock::RealSeconds() + 60;
+    while (!AppLaunch::Ready()) {
+        if (!Engine::RunFrame() || Clock::RealSeconds() > deadline) {
+            fmt::print(stderr, "bench: the game did not become playable\n");
+            return 1;
+        }
+    }
+    if (!TheGame::instance() || !TheGame::instance()->IsFullyInitialized() || !TheGame::instance()->Dravik()) {
+        fmt::print(stderr, "bench: the play session did not start\n");
+        return 1;
+    }
+    return std::nullopt;
+}
+
+std::string BalancePath(const char* name) { return GameConfigExtensions::BalancePath(nullptr, name); }
+
+// Generates the shipped world once more, as the session does, and gives the milliseconds it took.
+double TimeWorldGeneration(const std::string& assets) {
+    FolderBalanceResources resources{std::filesystem::path(assets)};
+    auto config = WorldConfigJsonLoader().LoadOrDefault(resources, BalancePath("WorldConfig"), std::nullopt);
+    auto zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, BalancePath("ZoneCatalog"), std::nullopt);
+    auto balance =
+        DravikFixedWorldBalanceJsonLoader().LoadOrDefault(resources, BalancePath("FixedWorldBalance"), std::nullopt);
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    auto story = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    if (!config) return -1;
+    double started = Clock::RealSeconds();
+    GeneratedWorld::Build({*config, zones ? &*zones : nullptr,
+                           balance ? std::make_shared<DravikFixedWorldBalance>(*balance) : nullptr,
+                           details ? &*details : nullptr, story ? &*story : nullptr, DetailTemplates::Load});
+    return (Clock::RealSeconds() - started) * 1000;
+}
+
+int RunStart(const BenchArguments& args) {
+    double launched = Clock::RealSeconds();
+    std::optional<DataFolderLock> lock;
+    if (auto status = StartApplication(args, false, lock)) {
+        Engine::Shutdown();
+        return *status;
+    }
+    double startMs = (Clock::RealSeconds() - launched) * 1000;
+    double worldMs = TimeWorldGeneration(args.assets);
+    Print({{"scenario", "start"}, {"startMs", Round(startMs, 1)}, {"worldMs", Round(worldMs, 1)}});
+    Engine::RequestQuit();
+    Engine::Shutdown();
+    return 0;
+}
+
+WorldPositionAnchor* VehicleAnchor() {
+    SceneObject* dravik = TheGame::instance()->Dravik();
+    return dravik ? dravik->GetComponent<WorldPositionAnchor>() : nullptr;
+}
+
+float WorldSize(const std::string& assets) {
+    FolderBalanceResources resources{std::filesystem::path(assets)};
+    auto config = WorldConfigJsonLoader().LoadOrDefault(resources, BalancePath("WorldConfig"), std::nullopt);
+    return config ? static_cast<float>(config->WorldSize()) : 1024.0f;
+}
+
+// Moves the vehicle once round the planet along its start row; false when the application quit.
+bool DriveLap(FrameSamples& samples, float worldSize) {
+    WorldPositionAnchor* anchor = VehicleAnchor();
+    Vec3 start = anchor->LogicalPosition();
+    int frames = static_cast<int>(std::ceil(worldSize / LapSpeed * BenchFramesPerSecond));
+    return samples.Run(frames, [&](int frame) {
+        float travelled = LapSpeed * static_cast<float>(frame + 1) / BenchFramesPerSecond;
+        float x = std::fmod(start.x + travelled, worldSize);
+        if (WorldPositionAnchor* now = VehicleAnchor()) now->SetLogicalPosition({x, start.y, start.z});
+    });
+}
+
+// The loaded chunk under the vehicle, or the nearest one.
+ChunkView* ChunkUnderVehicle() {
+    Vec3 at = TheGame::instance()->Dravik()->Position();
+    ChunkView* nearest = nullptr;
+    float nearestDistance = 0;
+    for (SceneObject* object : Scene::AllObjects()) {
+        auto* chunk = object->GetComponent<ChunkView>();
+        if (!chunk || !object->ActiveInHierarchy()) continue;
+        Vec3 local = object->InverseTransformPoint(at);
+        float size = static_cast<float>(chunk->Config().chunkSize);
+        if (local.x >= 0 && local.z >= 0 && local.x < size && local.z < size) return chunk;
+        float distance = glm::length(Vec2(local.x - size / 2, local.z - size / 2));
+        if (!nearest || distance < nearestDistance) nearest = chunk, nearestDistance = distance;
+    }
+    return nearest;
+}
+
+// Raises every owned line to its top tier and rings the vehicle with a boss and forty enemies; the number spawned.
+// The enemies keep pointers into the registry, so it outlives them.
+int SetUpBattle(const std::optional<EnemyRegistry>& registry) {
+    TheGame& game = *TheGame::instance();
+    game.DebugSetDravikLevel(100);
+    ChunkView* chunk = ChunkUnderVehicle();
+    if (!registry || !chunk) return 0;
+    std::vector<const EnemyDefinition*> fighters;
+    for (const auto& definition : registry->lairEnemies) fighters.push_back(&definition);
+    for (const auto& definition : registry->enemies) fighters.push_back(&definition);
+    Vec3 at = game.Dravik()->Position();
+    int spawned = 0;
+    auto spawn = [&](const EnemyDefinition* definition, float angle, float radius) {
+        Vec3 position = at + Vec3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
+        Vec3 local = chunk->Object().InverseTransformPoint(position);
+        local.y = 0;
+        if (chunk->SpawnRoamer(definition, local, 10)) ++spawned;
+    };
+    if (!registry->bosses.empty()) spawn(&registry->bosses.back(), 0, 14);
+    for (int i = 0; i < BattleEnemies && !fighters.empty(); ++i)
+        spawn(fighters[static_cast<size_t>(i) % fighters.size()], 6.2831853f * static_cast<float>(i) / BattleEnemies,
+              10 + static_cast<float>(i % 4) * 3);
+    return spawned;
+}
+
+int RunPlay(const BenchArguments& args) {
+    std::optional<DataFolderLock> lock;
+    if (auto status = StartApplication(args, true, lock)) {
+        Engine::Shutdown();
+        return *status;
+    }
+    DriveHooks hooks;
+    hooks.ready = AppLaunch::Ready;
+    hooks.locate = UiQuery::Locate;
+    hooks.describeUi = UiQuery::Describe;
+    std::ostringstream ignored;
+    ScriptDriver driver(std::move(hooks), ignored);
+    int status = 0;
+    float worldSize = WorldSize(args.assets);
+    auto finish = [&] {
+        Engine::RequestQuit();
+        Engine::Shutdown();
+        return status;
+    };
+
+    if (args.laps > 0) {
+        nlohmann::ordered_json line{{"scenario", "laps"}};
+        std::vector<double> resident;
+        for (int lap = 0; lap < args.laps; ++lap) {
+            FrameSamples samples;
+            if (!DriveLap(samples, worldSize)) return status = 1, finish();
+            resident.push_back(Round(ResidentMegabytes(), 1));
+        }
+        line["rssMb"] = resident;
+        if (resident.size() >= 2) line["growthPercent"] = Round((resident.back() - resident[1]) / resident[1] * 100, 2);
+        Print(line);
+        return finish();
+    }
+
+    FrameSamples drive;
+    if (!DriveLap(drive, worldSize)) return status = 1, finish();
+    Print(drive.Line("drive"));
+
+    FolderBalanceResources resources{std::filesystem::path(args.assets)};
+    auto registry = EnemyRegistryJsonLoader().LoadOrDefault(resources, BalancePath("EnemyRegistry"), std::nullopt);
+    int spawned = SetUpBattle(registry);
+    FrameSamples battle;
+    if (!battle.Run(static_cast<int>(BattleSeconds * BenchFramesPerSecond))) return status = 1, finish();
+    auto battleLine = battle.Line("battle");
+    battleLine["enemies"] = spawned;
+    Print(battleLine);
+
+    FrameSamples windows;
+    std::string error;
+    TheGame::instance()->OpenWorldMapWindow();
+    if (!windows.Run(static_cast<int>(WindowSeconds * BenchFramesPerSecond))) return status = 1, finish();
+    bool market = driver.Step("tap WorldMapWindow/Frame/Close", error);
+    if (market) {
+        driver.Frames(15);
+        market = driver.Step("tap Market", error);
+    }
+    if (!market) {
+        fmt::print(stderr, "bench: {}\n", error);
+        status = 1;
+    }
+    if (!windows.Run(static_cast<int>(WindowSeconds * BenchFramesPerSecond))) return status = 1, finish();
+    Print(windows.Line("windows"));
+    return finish();
+}
+
+// Runs this program again with the part's arguments, its output going to ours; the child's exit status.
+int RunPart(const BenchArguments& args, const std::string& part, const std::filesystem::path& dataDir) {
+    std::vector<std::string> words{"/proc/self/exe", "bench",          "--part",   part,
+                                   "--assets",       args.assets,      "--window", args.window,
+                                   "--data-dir",     dataDir.string(), "--laps",   std::to_string(args.laps)};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::cout << std::flush;
+    pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+int Bench(BenchArguments args) {
+    if (args.part == "start") return RunStart(args);
+    if (args.part == "play") return RunPlay(args);
+    if (!args.part.empty()) {
+        fmt::print(stderr, "bench: unknown part {}\n", args.part);
+        return 2;
+    }
+    std::error_code ignored;
+    auto folder = std::filesystem::temp_directory_path() / fmt::format("dravik-bench-{}", getpid());
+    std::filesystem::remove_all(folder, ignored);
+    int status = 0;
+    if (args.laps == 0) status = RunPart(args, "start", folder / "start");
+    if (status == 0) status = RunPart(args, "play", folder / "play");
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
+
+DevCommand command("bench", "measures start, a lap, a battle and the windows; one JSON line a scenario",
+                   [](CLI::App& app) {
+                       auto args = std::make_shared<BenchArguments>();
+                       app.add_option("--assets", args->assets, "the baked asset folder");
+                       app.add_option("--window", args->window, "the window size, as WIDTHxHEIGHT");
+                       app.add_option("--laps", args->laps, "runs the memory check: this many laps instead");
+                       app.add_option("--part", args->part, "one part alone, in this process (start or play)");
+                       app.add_option("--data-dir", args->dataDir, "the part's data folder");
+                       return [args] { return Bench(*args); };
+                   });
+
+}  // namespace

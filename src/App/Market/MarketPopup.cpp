@@ -50,6 +50,7 @@ OfferView* TakeOfferView(IAppFeatureProvider& features, const MarketOfferTemplat
     std::string path = offer.viewTemplate.empty() ? MarketTemplates::MarketOfferItem : offer.viewTemplate;
     SceneObject* object = pool ? pool->Take(path) : nullptr;
     if (!object) return nullptr;
+    object->SetName(offer.id);  // So that a script or a test can tap one offer by its id.
     if (parent) object->SetParent(&parent->Object(), false);
     SceneObjectUtils::ResetTransform(*object);
     auto& view = SceneObjectUtils::GetOrAddComponent<OfferView>(*object);

@@ -32,7 +32,11 @@ protected:
         TheApp::SetDebugFeatures(false);
     }
 
-    void Start() {
+    static constexpr int64_t StartUtcTicks = 638'700'000'000'000'000;
+    static constexpr int64_t TicksPerHour = 36'000'000'000;
+
+    // Starts at the given UTC time; every start begins at its own time, so a skip does not outlast its run.
+    void Start(int64_t utcTicks = StartUtcTicks) {
         std::string error;
         lock = AppLaunch::TakeDataFolder(folder.path, error);
         ASSERT_TRUE(lock) << error;
@@ -40,7 +44,7 @@ protected:
         options.assets = AssetPaths::DefaultRoot();
         options.headless = true;
         options.silent = true;
-        options.virtualUtcTicks = 638'700'000'000'000'000;
+        options.virtualUtcTicks = utcTicks;
         ASSERT_TRUE(Engine::Start(options, error)) << error;
         AppExit::Reset();
         ASSERT_TRUE(AppLaunch::LoadBootScene());

@@ -18,6 +18,12 @@
 
 REGISTER_COMPONENT(AdOffersFeature);
 
+namespace {
+
+[[maybe_unused]] const bool known = (AppFeatureProvider::RegisterKnownType<AdOffersFeature>(), true);
+
+}  // namespace
+
 AdOffersFeature::AdOffersFeature() : rng(Random::Shared().NextUInt()) {}
 
 void AdOffersFeature::Initialize(IAppFeatureProvider& registry) {

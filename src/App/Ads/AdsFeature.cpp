@@ -25,6 +25,12 @@
 
 REGISTER_COMPONENT(AdsFeature);
 
+namespace {
+
+[[maybe_unused]] const bool known = (AppFeatureProvider::RegisterKnownType<AdsFeature>(), true);
+
+}  // namespace
+
 namespace AdEvents {
 
 void Raise(AdsFeature* ads, AdsEventType type, const std::string& placement) {

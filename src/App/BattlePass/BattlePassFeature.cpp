@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "App/Ads/AdsFeature.h"
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/BattlePass/BattlePassPopup.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Notebook/NotebookFeature.h"
@@ -168,6 +169,8 @@ void BattlePassFeature::CheckSeasonRollover() {
         user->SetChangedFlag(true);
         if (user->saver()) user->saver()->TrySave();
     }
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendBattlePassSeasonStarted(activeSeasonIndex);
     Log::Info("[BattlePass] Season rollover {} -> {}", saved, activeSeasonIndex);
 }
 
@@ -243,6 +246,8 @@ bool BattlePassFeature::ClaimTier(int tierIndex, BattlePassTrack track) {
                              ? features->GetAppFeature<NotebookFeature>()
                              : nullptr)
         notebook->MarkBattlePassCompleted();
+    if (auto* analytics = features->GetAppFeature<AnalyticsFeature>())
+        analytics->SendBattlePassTierClaimed(tierIndex, TrackName(track));
     Log::Info("[BattlePass] Claimed tier {} ({})", tierIndex, TrackName(track));
     return true;
 }
@@ -265,6 +270,8 @@ void BattlePassFeature::UnlockPremiumForActiveSeason() {
     EconomyContext::MarkChanged(*features, false);
     events->Raise(SimpleEvent<int>(BattlePassEventType::PremiumUnlocked, activeSeasonIndex));
     RefreshMetaUiAlert();
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendBattlePassPremiumUnlocked(activeSeasonIndex);
     Log::Info("[BattlePass] Premium unlocked for season {}", activeSeasonIndex);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketPopup.h"
 #include "App/Notebook/NotebookFeature.h"
@@ -515,6 +516,8 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
         if (callback) callback(offer, false);
         return;
     }
+    auto* analytics = features->GetAppFeature<AnalyticsFeature>();
+    if (analytics) analytics->SendMarketOfferPurchaseStarted(offer->id, !offer->productId.empty());
     if (UiBlocker* blocker = Blocker()) blocker->Block(this);
     bool success = false;
     try {
@@ -532,9 +535,11 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
             if (!offer->productId.empty())
                 if (auto* vip = features->GetAppFeature<VipFeature>()) vip->GrantVipPoints(offer->productId);
             RefreshMetaUiAlert();
+            if (analytics) analytics->SendInAppPurchaseComplete(offer->id, "");
             success = true;
         } else {
             Log::Warning("Purchasing {} failed", offer->id);
+            if (analytics) analytics->SendMarketOfferPurchaseFailed(offer->id, "insufficient_funds");
         }
     } catch (...) {
         if (UiBlocker* blocker = Blocker()) blocker->UnblockAll(this);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
@@ -49,6 +50,7 @@ OfferView* TakeOfferView(IAppFeatureProvider& features, const MarketOfferTemplat
     std::string path = offer.viewTemplate.empty() ? MarketTemplates::MarketOfferItem : offer.viewTemplate;
     SceneObject* object = pool ? pool->Take(path) : nullptr;
     if (!object) return nullptr;
+    object->SetName(offer.id);  // So that a script or a test can tap one offer by its id.
     if (parent) object->SetParent(&parent->Object(), false);
     SceneObjectUtils::ResetTransform(*object);
     auto& view = SceneObjectUtils::GetOrAddComponent<OfferView>(*object);
@@ -513,6 +515,8 @@ void ConfirmPurchasePopup::OnPurchaseComplete(OfferPtr bought, bool success) {
 void ConfirmPurchasePopup::OnCloseButtonTap() {
     if (IsAnimating()) return;
     if (features) EconomyContext::PlaySound(*features, "ButtonTap");
+    if (auto* analytics = features && offer ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
+        analytics->SendMarketOfferPurchaseCancelled(offer->id);
     auto callback = std::move(onConfirmCallback);
     onConfirmCallback = nullptr;
     if (callback) callback(offer, false);

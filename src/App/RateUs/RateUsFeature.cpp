@@ -15,6 +15,12 @@
 
 REGISTER_COMPONENT(RateUsFeature);
 
+namespace {
+
+[[maybe_unused]] const bool known = (AppFeatureProvider::RegisterKnownType<RateUsFeature>(), true);
+
+}  // namespace
+
 const std::vector<int>& RateUsFeature::LevelThresholds() {
     static const std::vector<int> thresholds{15, 25, 35};
     return thresholds;

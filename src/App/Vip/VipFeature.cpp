@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
@@ -152,6 +153,11 @@ void VipFeature::AddPoints(int64_t amount, VipPointReason reason) {
 void VipFeature::ApplyLevelChange(int oldLevel, int newLevel, bool withMessage) {
     if (oldLevel == newLevel) return;
     events->Raise(SimpleEvent<int, int>(VipEventType::LevelUp, oldLevel, newLevel));
+    if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr) {
+        analytics->SetUserProperty(AnalyticsFeature::analyticsVipLevelParam, std::to_string(newLevel));
+        analytics->SendVipLevelUp(newLevel, progress ? progress->totalPoints : 0,
+                                  AnalyticsFeature::GetPlayTimeMinutes(features));
+    }
     if (withMessage) ShowLevelUpMessage(oldLevel, newLevel);
 }
 

@@ -31,9 +31,9 @@ protected:
 
 TEST_F(BattlePass, TheSeasonIsCountedInWholeDaysFromTheEpoch) {
     const BattlePassConfig& config = staticData->staticAppData()->battlePassConfig;
-    // 2026-03-10 is 64 days after the epoch of 2026-01-05: season 2 of 28-day seasons.
-    EXPECT_EQ(battlePass->ActiveSeasonIndex(), 2);
-    EXPECT_EQ(battlePass->ComputeSeasonStartUtc(2), config.epochUtc + 56 * Day);
+    // 2026-03-10 is 799 days after the epoch of 2024-01-01: season 28 of 28-day seasons, begun on day 784.
+    EXPECT_EQ(battlePass->ActiveSeasonIndex(), 28);
+    EXPECT_EQ(battlePass->ComputeSeasonStartUtc(28), config.epochUtc + 784 * Day);
     EXPECT_EQ(BattlePassFeature::Mod(-1, 3), 2);
     EXPECT_EQ(battlePass->ResolveRewardSet(3), &config.rewardSetPool[1]);
 }

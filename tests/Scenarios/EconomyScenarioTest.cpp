@@ -1,0 +1,198 @@
+// The economy in the real application, bought and claimed through the real windows: the market's packs at a
+// level-scaled price, the free pack's refill, the daily deals, and the reward queue across a restart.
+#include <gtest/gtest.h>
+
+#include "App/Data/RewardData.h"
+#include "App/Market/MarketFeature.h"
+#include "App/Rewards/RewardPopup.h"
+#include "App/Rewards/RewardsFeature.h"
+#include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/ResourcesFeature.h"
+#include "App/Vip/VipFeature.h"
+#include "Engine/Scene/Scene.h"
+#include "Game/Progression/VipBonusService.h"
+#include "RealApplication.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindow.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
+
+namespace {
+
+class Economy : public RealApplicationTest {
+protected:
+    void SetUp() override { TheApp::SetDebugFeatures(true); }  // the cheats reach any level
+    static MarketFeature& Market() { return *Features().GetAppFeature<MarketFeature>(); }
+    static RewardsFeature& Rewards() { return *Features().GetAppFeature<RewardsFeature>(); }
+    static ResourcesFeature& Wallet() { return *Features().GetAppFeature<ResourcesFeature>(); }
+    static int Owned(const std::string& id) {
+        return Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->GetAmount(id);
+    }
+    static void SetBits(int amount) {
+        Wallet().Reset("Bits");
+        Wallet().Add("Bits", amount);
+    }
+    static OfferPtr Offer(const std::string& id) {
+        for (const OfferPtr& offer : Market().GetAvailableOffers())
+            if (offer->id == id) return offer;
+        return nullptr;
+    }
+    static OfferPtr FirstOffer(const std::string& prefix) {
+        for (const OfferPtr& offer : Market().GetAvailableOffers())
+            if (offer->id.starts_with(prefix)) return offer;
+        return nullptr;
+    }
+    // Dismisses every reward popup and message left on screen.
+    void CloseWindows() {
+        for (int i = 0; i < 40; ++i) {
+            if (Rewards().HasPendingRewards())
+                Run("wait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
+            else if (ModalWindowsManager* windows = VantleUi::Instance() ? VantleUi::Instance()->Windows() : nullptr;
+                     windows && windows->CurrentWindow())
+                windows->CurrentWindow()->OnNativeBackButton(), Run("wait 1\n");
+            else
+                return;
+        }
+    }
+    // The cheats' level 10 gives every module line its first tier, vehicle level 12; an engine kit makes it 13.
+    void ReachLevelThirteen() {
+        Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+        SetBits(120);
+        OfferPtr kit = Offer("module_kit_engine");
+        ASSERT_TRUE(kit);
+        Market().PurchaseOffer(kit, nullptr);
+        Run("wait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
+        ASSERT_EQ(Run("state\n").at(0)["level"], 13);
+    }
+};
+
+}  // namespace
+
+TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBitsOnceItsPopupCloses) {
+    Start();
+    ReachLevelThirteen();
+    int iron = Owned("Iron");
+    SetBits(31);
+    Run("tap Market\nwait 1\ntap ResourcePack_Iron\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 31);
+    EXPECT_EQ(Owned("Iron"), iron);
+    EXPECT_FALSE(Rewards().HasPendingRewards());
+
+    SetBits(32);
+    Run("tap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 0);
+    EXPECT_EQ(Owned("Iron"), iron) << "the iron waits for its popup";
+    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_EQ(Owned("Iron"), iron + 750);
+}
+
+TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) {
+    Start();
+    ReachLevelThirteen();
+    OfferPtr free = FirstOffer("FreeResourcePack_");
+    ASSERT_TRUE(free);
+    std::string resource = free->id.substr(std::string("FreeResourcePack_").size());
+    int before = Owned(resource);
+    Run("tap Market\nwait 1\ntap " + free->id + "\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n" +
+        "tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_EQ(Owned(resource), before + 188);
+    EXPECT_FALSE(FirstOffer("FreeResourcePack_"));
+
+    Stop();
+    Start(StartUtcTicks + 39 * TicksPerHour / 10);
+    Run("ready\nwait 1\ntap Market\nwait 1\n");
+    EXPECT_FALSE(FirstOffer("FreeResourcePack_")) << "not before four hours";
+    Run("tap MarketPopup/Panel/Close\nwait 1\nskip 0.2\ntap Market\nwait 1\n");
+    EXPECT_TRUE(FirstOffer("FreeResourcePack_"));
+}
+
+TEST_F(Economy, ABoughtDailyDealStaysSoldOutAcrossARestartAndIsReplacedTwelveHoursLater) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\ntap Market\nwait 1\n");
+    OfferPtr deal = FirstOffer("DailyDeal_");
+    ASSERT_TRUE(deal) << "deals are open at level 10";
+    auto* price = dynamic_cast<const ResourceRewardData*>(deal->price.get());
+    ASSERT_TRUE(price);
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add(price->itemId, price->value);
+    Run("tap " + deal->id + "\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n" +
+        "tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    ASSERT_TRUE(Offer(deal->id));
+    EXPECT_TRUE(Offer(deal->id)->isSoldOut);
+
+    Stop();
+    Start(StartUtcTicks + 119 * TicksPerHour / 10);
+    Run("ready\nwait 1\ntap Market\nwait 1\n");
+    ASSERT_TRUE(Offer(deal->id)) << "the same deal, still sold out";
+    EXPECT_TRUE(Offer(deal->id)->isSoldOut);
+    Run("tap MarketPopup/Panel/Close\nwait 1\nskip 0.2\ntap Market\nwait 1\n");
+    EXPECT_FALSE(Offer(deal->id));
+    OfferPtr next = FirstOffer("DailyDeal_");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isSoldOut);
+}
+
+TEST_F(Economy, ARewardOnScreenAndOneQueuedAtQuitAreBothShownAtTheNextStartAndGrantedOnce) {
+    Start();
+    Run("ready\nwait 1\n");
+    auto reward = [](int amount) {
+        ResourceRewardData item;
+        item.itemId = "Iron";
+        item.value = amount;
+        return Rewards().OpenReward(&item);
+    };
+    int iron = Owned("Iron");
+    Rewards().AddPendingReward(reward(11), true);
+    Rewards().AddPendingReward(reward(22), true);
+    Run("wait 1\n");
+    ASSERT_TRUE(Rewards().rewardPopup() && Rewards().rewardPopup()->Object().ActiveInHierarchy());
+    Stop();
+
+    Start();
+    Run("ready\nwait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_EQ(Owned("Iron"), iron + 33);
+    EXPECT_FALSE(Rewards().HasPendingRewards());
+    Stop();
+    Start();
+    Run("ready\nwait 2\n");
+    EXPECT_EQ(Owned("Iron"), iron + 33);
+    EXPECT_FALSE(Rewards().HasPendingRewards());
+}
+
+TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndDividendComeOncePerUtcDay) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    auto& vip = *Features().GetAppFeature<VipFeature>();
+    ASSERT_EQ(vip.Level(), 0);
+    SetBits(8 * 40);
+    for (int i = 0; i < 8; ++i) Market().PurchaseOffer(Offer("vip_crate_small"), nullptr);
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 0);
+    EXPECT_EQ(vip.Level(), 3) << vip.TotalPoints() << " points";
+    CloseWindows();
+    auto* perks = Scene::FindObjectOfType<VipBonusService>();
+    ASSERT_TRUE(perks);
+    EXPECT_EQ(perks->Current().doubleLootChancePercent, vip.CurrentTier()->doubleLootChancePercent);
+    EXPECT_GT(perks->Current().doubleLootChancePercent, 0);
+    vip.AccrueDividend("Iron", 1000);
+    EXPECT_FALSE(vip.HasClaimableDividend()) << "a dividend waits for the next UTC day";
+
+    // The warm-up starts with the next session, once in its UTC day.
+    Stop();
+    Start();
+    Run("ready\nwait 1\n");
+    EXPECT_TRUE(Scene::FindObjectOfType<VipBonusService>()->IsWarmUpActive());
+    Stop();
+    Start(StartUtcTicks + TicksPerHour);
+    Run("ready\nwait 1\n");
+    EXPECT_FALSE(Scene::FindObjectOfType<VipBonusService>()->IsWarmUpActive()) << "one warm-up a day";
+    Stop();
+    Start(StartUtcTicks + 25 * TicksPerHour);
+    Run("ready\nwait 1\n");
+    EXPECT_TRUE(Scene::FindObjectOfType<VipBonusService>()->IsWarmUpActive()) << "a new UTC day, a new warm-up";
+    CloseWindows();
+    auto& later = *Features().GetAppFeature<VipFeature>();
+    ASSERT_TRUE(later.HasClaimableDividend());
+    int iron = Owned("Iron");
+    EXPECT_TRUE(later.ClaimDividend());
+    EXPECT_FALSE(later.ClaimDividend());
+    CloseWindows();
+    EXPECT_EQ(Owned("Iron"), iron + 30);
+}

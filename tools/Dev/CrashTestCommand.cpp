@@ -37,9 +37,10 @@ struct CrashTestArguments {
     bool keep = false;
 };
 
-// The module lines that the loop upgrades in turn, and the tier at which it leaves a line alone.
-const std::vector<std::string> UpgradedLines{"engine", "thresher"};
-constexpr int HighestTier = 6;
+// The module lines that the loop upgrades in turn, and the tier at which it leaves a line alone: the second tier
+// costs iron alone, which the cheat gives, and later tiers ask for resources that must be mined.
+const std::vector<std::string> UpgradedLines{"engine", "thresher", "generator", "radar", "chassis"};
+constexpr int HighestTier = 2;
 
 using Tiers = std::map<std::string, int>;
 

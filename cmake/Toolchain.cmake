@@ -18,6 +18,11 @@ if(DRAVIK_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
+if(DRAVIK_FUZZ)
+    # Coverage for libFuzzer in every object; only the fuzz programs link its main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     # These settings let checkouts in different folders share one cache, precompiled header included.

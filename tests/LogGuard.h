@@ -9,5 +9,8 @@ void ExpectLoggedError(std::string fragment);
 // Whether every expected error has been seen; the guard also reports this when the test ends.
 bool AllExpectedErrorsLogged();
 
+// While set, any error may be logged: for feeding a reader with input that is broken on purpose.
+void AllowLoggedErrors(bool allowed);
+
 // Drops the expectations not met yet, for a step that provokes an error only in some of its runs.
 void ForgetExpectedErrors();

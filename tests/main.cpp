@@ -8,10 +8,14 @@
 namespace {
 
 std::deque<std::string> expectedErrors;
+bool errorsAllowed = false;
 
 // Turns each unexpected logged error into a failure of the running test.
 class Guard : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { expectedErrors.clear(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        expectedErrors.clear();
+        errorsAllowed = false;
+    }
 
     void OnTestEnd(const testing::TestInfo& info) override {
         for (auto& fragment : expectedErrors)
@@ -29,11 +33,13 @@ bool AllExpectedErrorsLogged() { return expectedErrors.empty(); }
 
 void ForgetExpectedErrors() { expectedErrors.clear(); }
 
+void AllowLoggedErrors(bool allowed) { errorsAllowed = allowed; }
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     Log::SetEchoLevel(LogLevel::Warning);
     Log::AddSink([](LogLevel level, std::string_view message) {
-        if (level != LogLevel::Error) return;
+        if (level != LogLevel::Error || errorsAllowed) return;
         for (auto it = expectedErrors.begin(); it != expectedErrors.end(); ++it) {
             if (message.find(*it) != std::string_view::npos) {
                 expectedErrors.erase(it);

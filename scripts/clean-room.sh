@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: clean-room.sh DIR. Proves that the two commands of the README work on a bare Debian 12: builds a minimal
 # root in DIR that has nothing but git, clones this repository's committed HEAD into it, and runs ./test.sh and then
-# ./play.sh for twenty seconds under a virtual display. Needs root (debootstrap and chroot). DIR is kept, so a second
+# ./play.sh for twenty seconds on a virtual display. Needs root (debootstrap and chroot). DIR is kept, so a second
 # run reuses the root and only clones afresh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,16 +22,26 @@ for fs in proc sys dev dev/pts; do
     mountpoint -q "$root/$fs" || { mount --bind "/$fs" "$root/$fs"; mounted+=("$root/$fs"); }
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A network that needs certificate authorities of its own (a proxy that inspects TLS) needs them in the root too.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    chroot "$root" update-ca-certificates >/dev/null
+fi
 
 rm -rf "$root/root/dravik"
 git clone -q --no-local "$PWD" "$root/root/dravik"
 
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 /bin/bash -euo pipefail -c '
+chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt /bin/bash -euo pipefail -c '
     cd /root/dravik
     ./test.sh
     set +e
-    timeout 20 xvfb-run -a -s "-screen 0 1280x720x24" ./play.sh --data-dir /tmp/clean-room-save
+    Xvfb :77 -screen 0 1280x720x24 -nolisten tcp &
+    display=$!
+    DISPLAY=:77 timeout 20 ./play.sh --data-dir /tmp/clean-room-save
     status=$?
+    kill $display
     set -e
     # The game runs until it is stopped: the timeout ending it is the success case.
     [[ $status == 124 ]] || { echo "play.sh ended by itself with status $status" >&2; exit 1; }

@@ -144,8 +144,11 @@ IAdsService* AdsFeature::Provider() const { return providerComponent ? adsServic
 void AdsFeature::Dispose() {
     if (IsDisposed()) return;
     if (gameEvents) {
-        gameEvents->RemoveListener(static_cast<int32_t>(GameEventType::DravikSpawned),
-                                   EventDelegate::Of(this, &AdsFeature::OnDravikSpawned));
+        // The game feature may have been disposed first, and its messenger with it.
+        auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+        if (game && game->Events() == gameEvents)
+            gameEvents->RemoveListener(static_cast<int32_t>(GameEventType::DravikSpawned),
+                                       EventDelegate::Of(this, &AdsFeature::OnDravikSpawned));
         gameEvents = nullptr;
     }
     if (adPauseDepth > 0) {

@@ -140,6 +140,8 @@ TEST_F(SetupWindowsPicture, TheBaseWindowFitsBothScreensInEveryLanguage) {
         open->Dispose();
         Frames(1);
     });
+    // The service reads this test's balance and services, so it goes before they do.
+    SceneObject::Destroy(&service.Object());
 }
 
 TEST_F(SetupWindowsPicture, TheVehicleWindowFitsBothScreensInEveryLanguage) {

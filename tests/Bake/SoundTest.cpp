@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "Bake/BakeError.h"
 #include "Bake/Sound.h"
+#include "nlohmann/json.hpp"
 
 namespace {
 
@@ -30,6 +32,29 @@ float LargestStep(const Audio& audio, bool acrossTheSeam) {
         step = std::max(step, std::abs(audio.samples[f * channels] - audio.samples[(f - 1) * channels]));
     if (acrossTheSeam) step = std::max(step, std::abs(audio.samples[0] - audio.samples[(frames - 1) * channels]));
     return step;
+}
+
+// What a listener hears as loudness: the RMS of the loudest 400 ms, in dBFS (the whole sound when shorter).
+float LoudnessDb(const Audio& audio) {
+    size_t channels = static_cast<size_t>(audio.channels), frames = audio.Frames();
+    size_t window = std::min(frames, static_cast<size_t>(audio.sampleRate) * 2 / 5);
+    std::vector<double> energy(frames + 1, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (size_t c = 0; c < channels; ++c)
+            sum += double(audio.samples[f * channels + c]) * audio.samples[f * channels + c];
+        energy[f + 1] = energy[f] + sum / double(channels);
+    }
+    double loudest = 0;
+    for (size_t start = 0; start + window <= frames; start += std::max<size_t>(1, window / 8))
+        loudest = std::max(loudest, (energy[start + window] - energy[start]) / double(std::max<size_t>(window, 1)));
+    return static_cast<float>(10 * std::log10(std::max(loudest, 1e-20)));
+}
+
+std::optional<Audio> ReadBaked(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return DecodeWav(bytes);
 }
 
 }  // namespace
@@ -154,4 +179,38 @@ TEST(Sound, BakedSoundsAreAudibleUnclippedAndTheMusicLoopsForAMinute) {
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+TEST(Sound, BakedSoundsOfOneKindAreEvenlyLoudAndEveryLoopJoinsWithoutAClick) {
+    // Sounds of one folder (effects, interface, voices, music) play side by side, so none may stand out from the
+    // others by more than this; a loop's seam may jump no further than its largest step elsewhere.
+    constexpr float allowedDb = 6;
+    namespace fs = std::filesystem;
+    fs::path art = fs::path(DRAVIK_SOURCE_ART) / "Audio", baked = fs::path(DRAVIK_BAKED_ASSETS) / "Audio";
+    std::map<std::string, std::vector<std::pair<std::string, float>>> loudnessByFolder;
+    for (auto& entry : fs::recursive_directory_iterator(art)) {
+        std::string name = entry.path().filename().string();
+        if (!name.ends_with(".sound.json")) continue;
+        fs::path relative = fs::relative(entry.path(), art);
+        SCOPED_TRACE(relative.generic_string());
+        auto audio = ReadBaked((baked / relative).replace_filename(name.substr(0, name.size() - 11) + ".wav"));
+        ASSERT_TRUE(audio);
+        loudnessByFolder[relative.parent_path().generic_string()].emplace_back(name, LoudnessDb(*audio));
+        std::ifstream stream(entry.path());
+        if (nlohmann::json::parse(stream).value("loop", false)) {
+            EXPECT_LE(std::abs(audio->samples[0] - audio->samples[audio->samples.size() - size_t(audio->channels)]),
+                      LargestStep(*audio, false));
+        }
+    }
+    ASSERT_GE(loudnessByFolder.size(), 4u);
+    for (auto& [folder, sounds] : loudnessByFolder) {
+        std::vector<float> levels;
+        for (auto& sound : sounds) levels.push_back(sound.second);
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        float median = levels[levels.size() / 2];
+        for (auto& [name, level] : sounds) {
+            SCOPED_TRACE(folder + "/" + name);
+            EXPECT_NEAR(level, median, allowedDb);
+        }
+    }
 }

@@ -75,57 +75,49 @@ std::map<int, V> OrEmpty(std::optional<std::map<int, V>> map) {
     return map ? std::move(*map) : std::map<int, V>{};
 }
 
-// The record of one chunk in its saved form: every field is written, in this order.
-JsonNode ChunkRecord(const std::string& appVersion, ChunkCoord coord, const ChunkMutableState& state) {
+JsonNode ToJson(const ChunkSaveData& data) {
     JsonNode record = JsonNode::object();
-    record["appVersion"] = appVersion;
-    record["chunkX"] = coord.x;
-    record["chunkZ"] = coord.z;
-    record["harvestedResourceIds"] =
-        std::vector<int>(state.harvestedResourceIds.begin(), state.harvestedResourceIds.end());
-    record["progress"] = IdMap(state.progress, WriteFloat);
-    record["killedGuardianEnemyIds"] =
-        std::vector<int>(state.killedGuardianEnemyIds.begin(), state.killedGuardianEnemyIds.end());
-    record["spotCooldownStart"] = IdMap(state.spotCooldownStart, WriteInt);
-    record["spotCooldownDurationSeconds"] = IdMap(state.spotCooldownDurationSeconds, WriteInt);
-    record["spotRegenCounter"] = IdMap(state.spotRegenCounter, WriteInt);
-    record["spotHarvestStreak"] = IdMap(state.spotHarvestStreak, WriteInt);
-    record["spotLastHarvestUnixSeconds"] = IdMap(state.spotLastHarvestUnixSeconds, WriteInt);
-    record["spotLastRespawnUnixSeconds"] = IdMap(state.spotLastRespawnUnixSeconds, WriteInt);
-    JsonNode xs = JsonNode::object(), zs = JsonNode::object();
-    for (const auto& [id, position] : state.spotPositions) {
-        JsonWrite::Float(xs[std::to_string(id)], position.x);
-        JsonWrite::Float(zs[std::to_string(id)], position.y);
-    }
-    record["spotPositionX"] = std::move(xs);
-    record["spotPositionZ"] = std::move(zs);
-    record["spotCategory"] =
-        IdMap(state.spotCategories, [](JsonNode& out, SpotCategory category) { out = static_cast<int>(category); });
-    record["openedWallPassageIds"] = JsonNode::array();
-    record["wallPassageProgress"] = IdMap(state.wallPassageProgress, WriteFloat);
+    record["appVersion"] = data.appVersion;
+    record["chunkX"] = data.chunkX;
+    record["chunkZ"] = data.chunkZ;
+    record["harvestedResourceIds"] = data.harvestedResourceIds;
+    record["progress"] = IdMap(data.progress, WriteFloat);
+    record["killedGuardianEnemyIds"] = data.killedGuardianEnemyIds;
+    record["spotCooldownStart"] = IdMap(data.spotCooldownStart, WriteInt);
+    record["spotCooldownDurationSeconds"] = IdMap(data.spotCooldownDurationSeconds, WriteInt);
+    record["spotRegenCounter"] = IdMap(data.spotRegenCounter, WriteInt);
+    record["spotHarvestStreak"] = IdMap(data.spotHarvestStreak, WriteInt);
+    record["spotLastHarvestUnixSeconds"] = IdMap(data.spotLastHarvestUnixSeconds, WriteInt);
+    record["spotLastRespawnUnixSeconds"] = IdMap(data.spotLastRespawnUnixSeconds, WriteInt);
+    record["spotPositionX"] = IdMap(data.spotPositionX, WriteFloat);
+    record["spotPositionZ"] = IdMap(data.spotPositionZ, WriteFloat);
+    record["spotCategory"] = IdMap(data.spotCategory, WriteInt);
+    record["openedWallPassageIds"] = data.openedWallPassageIds;
+    record["wallPassageProgress"] = IdMap(data.wallPassageProgress, WriteFloat);
     return record;
 }
 
-ChunkMutableState StateFromRecord(const JsonNode& record) {
-    ChunkMutableState state;
-    for (int id : ReadIdList(record, "harvestedResourceIds")) state.harvestedResourceIds.insert(id);
-    state.progress = OrEmpty(ReadIdMap<float>(record, "progress", ReadFloat));
-    for (int id : ReadIdList(record, "killedGuardianEnemyIds")) state.killedGuardianEnemyIds.insert(id);
-    state.spotCooldownStart = OrEmpty(ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger));
-    state.spotCooldownDurationSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadInteger));
-    state.spotRegenCounter = OrEmpty(ReadIdMap<int>(record, "spotRegenCounter", ReadId));
-    state.spotHarvestStreak = OrEmpty(ReadIdMap<int>(record, "spotHarvestStreak", ReadId));
-    state.spotLastHarvestUnixSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadInteger));
-    state.spotLastRespawnUnixSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadInteger));
-    auto xs = ReadIdMap<float>(record, "spotPositionX", ReadFloat);
-    auto zs = ReadIdMap<float>(record, "spotPositionZ", ReadFloat);
-    if (xs && zs)
-        for (const auto& [id, x] : *xs)
-            if (auto z = zs->find(id); z != zs->end()) state.spotPositions[id] = Vec2{x, z->second};
-    for (const auto& [id, category] : OrEmpty(ReadIdMap<int>(record, "spotCategory", ReadId)))
-        state.spotCategories[id] = static_cast<SpotCategory>(category);
-    state.wallPassageProgress = OrEmpty(ReadIdMap<float>(record, "wallPassageProgress", ReadFloat));
-    return state;
+// Throws on a member of the wrong kind, which the load warns about; an absent member stays empty.
+ChunkSaveData FromJson(const JsonNode& record) {
+    ChunkSaveData data;
+    data.appVersion = JsonUtils::GetString(&record, "appVersion");
+    if (const JsonNode* x = JsonUtils::GetNode(&record, "chunkX"); x && !x->is_null()) data.chunkX = ReadId(*x);
+    if (const JsonNode* z = JsonUtils::GetNode(&record, "chunkZ"); z && !z->is_null()) data.chunkZ = ReadId(*z);
+    data.harvestedResourceIds = ReadIdList(record, "harvestedResourceIds");
+    data.progress = OrEmpty(ReadIdMap<float>(record, "progress", ReadFloat));
+    data.killedGuardianEnemyIds = ReadIdList(record, "killedGuardianEnemyIds");
+    data.spotCooldownStart = OrEmpty(ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger));
+    data.spotCooldownDurationSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadInteger));
+    data.spotRegenCounter = OrEmpty(ReadIdMap<int>(record, "spotRegenCounter", ReadId));
+    data.spotHarvestStreak = OrEmpty(ReadIdMap<int>(record, "spotHarvestStreak", ReadId));
+    data.spotLastHarvestUnixSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadInteger));
+    data.spotLastRespawnUnixSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadInteger));
+    data.spotPositionX = OrEmpty(ReadIdMap<float>(record, "spotPositionX", ReadFloat));
+    data.spotPositionZ = OrEmpty(ReadIdMap<float>(record, "spotPositionZ", ReadFloat));
+    data.spotCategory = OrEmpty(ReadIdMap<int>(record, "spotCategory", ReadId));
+    data.openedWallPassageIds = ReadIdList(record, "openedWallPassageIds");
+    data.wallPassageProgress = OrEmpty(ReadIdMap<float>(record, "wallPassageProgress", ReadFloat));
+    return data;
 }
 
 // Throws with the parser's message, which the warnings pass on.
@@ -137,6 +129,47 @@ bool IsEmpty(const ChunkMutableState& state) {
 }
 
 }  // namespace
+
+ChunkSaveData ChunkSaveData::FromState(std::string appVersion, ChunkCoord coord, const ChunkMutableState& state) {
+    ChunkSaveData data;
+    data.appVersion = std::move(appVersion);
+    data.chunkX = coord.x;
+    data.chunkZ = coord.z;
+    data.harvestedResourceIds.assign(state.harvestedResourceIds.begin(), state.harvestedResourceIds.end());
+    data.progress = state.progress;
+    data.killedGuardianEnemyIds.assign(state.killedGuardianEnemyIds.begin(), state.killedGuardianEnemyIds.end());
+    data.spotCooldownStart = state.spotCooldownStart;
+    data.spotCooldownDurationSeconds = state.spotCooldownDurationSeconds;
+    data.spotRegenCounter = state.spotRegenCounter;
+    data.spotHarvestStreak = state.spotHarvestStreak;
+    data.spotLastHarvestUnixSeconds = state.spotLastHarvestUnixSeconds;
+    data.spotLastRespawnUnixSeconds = state.spotLastRespawnUnixSeconds;
+    for (const auto& [id, position] : state.spotPositions) {
+        data.spotPositionX[id] = position.x;
+        data.spotPositionZ[id] = position.y;
+    }
+    for (const auto& [id, category] : state.spotCategories) data.spotCategory[id] = static_cast<int>(category);
+    data.wallPassageProgress = state.wallPassageProgress;
+    return data;
+}
+
+ChunkMutableState ChunkSaveData::ToState() const {
+    ChunkMutableState state;
+    state.harvestedResourceIds.insert(harvestedResourceIds.begin(), harvestedResourceIds.end());
+    state.progress = progress;
+    state.killedGuardianEnemyIds.insert(killedGuardianEnemyIds.begin(), killedGuardianEnemyIds.end());
+    state.spotCooldownStart = spotCooldownStart;
+    state.spotCooldownDurationSeconds = spotCooldownDurationSeconds;
+    state.spotRegenCounter = spotRegenCounter;
+    state.spotHarvestStreak = spotHarvestStreak;
+    state.spotLastHarvestUnixSeconds = spotLastHarvestUnixSeconds;
+    state.spotLastRespawnUnixSeconds = spotLastRespawnUnixSeconds;
+    for (const auto& [id, x] : spotPositionX)
+        if (auto z = spotPositionZ.find(id); z != spotPositionZ.end()) state.spotPositions[id] = Vec2{x, z->second};
+    for (const auto& [id, category] : spotCategory) state.spotCategories[id] = static_cast<SpotCategory>(category);
+    state.wallPassageProgress = wallPassageProgress;
+    return state;
+}
 
 WorldSaveService::WorldSaveService(WorldSaveSettings settingsIn) : settings(std::move(settingsIn)) {
     if (settings.useBinarySave && !settings.cipher)
@@ -225,7 +258,7 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         if (node->is_null()) return {};
         if (!node->is_object()) throw std::runtime_error("the file is not a JSON object");
         if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) return {};
-        return StateFromRecord(*node);
+        return FromJson(*node).ToState();
     } catch (const std::exception& error) {
         Log::Warning("Failed to load chunk save {}: {}", coord.ToString(), error.what());
         return {};
@@ -237,7 +270,7 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     bool listed = Lists(key);
     if (IsEmpty(state) && !listed) return {};
     // The chunk's file goes first, so that the index never lists a chunk whose file was not written.
-    std::string text = JsonUtils::Serialize(ChunkRecord(settings.appVersion, coord, state));
+    std::string text = JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state)));
     if (auto status = WriteFile(ChunkFilePath(coord.x, coord.z), text); !status) return status;
     if (listed) return {};
     indexData.savedChunkKeys.push_back(key);
@@ -270,8 +303,8 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
             auto node = ParseJson(*text);
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
-            auto ids = ReadIdList(*node, "openedWallPassageIds");
-            if (!ids.empty()) progression->ImportOpened(ids);
+            auto data = FromJson(*node);
+            if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);
         } catch (const std::exception& error) {
             Log::Warning("Failed to migrate opened wall passages from chunk {}: {}", key, error.what());
         }

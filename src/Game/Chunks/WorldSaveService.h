@@ -4,7 +4,9 @@
 // its failure to the caller, and a failed write never damages the file that was there before.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,33 @@ public:
 struct ChunkSaveIndex {
     std::string appVersion;
     std::vector<std::string> savedChunkKeys;
+};
+
+// The saved form of one chunk. Every field is written, in this order, under its own name; maps are objects keyed by
+// the ids as decimal text. Spot positions are split into their x and z, categories stand as numbers.
+struct ChunkSaveData {
+    std::string appVersion;
+    int chunkX = 0;
+    int chunkZ = 0;
+    std::vector<int> harvestedResourceIds;
+    std::map<int, float> progress;
+    std::vector<int> killedGuardianEnemyIds;
+    std::map<int, int64_t> spotCooldownStart;
+    std::map<int, int64_t> spotCooldownDurationSeconds;
+    std::map<int, int> spotRegenCounter;
+    std::map<int, int> spotHarvestStreak;
+    std::map<int, int64_t> spotLastHarvestUnixSeconds;
+    std::map<int, int64_t> spotLastRespawnUnixSeconds;
+    std::map<int, float> spotPositionX;
+    std::map<int, float> spotPositionZ;
+    std::map<int, int> spotCategory;
+    std::vector<int> openedWallPassageIds;  // written empty since passages live in the progress record
+    std::map<int, float> wallPassageProgress;
+
+    // The record of a chunk's state, stamped with the writing version.
+    static ChunkSaveData FromState(std::string appVersion, ChunkCoord coord, const ChunkMutableState& state);
+    // The state it holds; a position needs both its x and its z.
+    ChunkMutableState ToState() const;
 };
 
 struct WorldSaveSettings {

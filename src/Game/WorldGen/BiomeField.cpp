@@ -19,21 +19,22 @@ uint64_t CornerKey(int gx, int gz) {
 }
 
 // The nearest two of the 3 x 3 seeded cell points around q, each with its answer; equal distances keep the
-// earlier cell. Returns the nearest's answer, or the plain answer where the two differ within the buffer.
-template <class CellAnswer>
-bool NearestTwo(Vec2 q, int cellSize, int cellCount, int seed, float buffer, CellAnswer&& answer) {
+// earlier cell. Returns the nearest's answer, or the plain answer where the two differ within the buffer. The
+// cells hold each wrapped cell's seeded offsets and roll, so a point costs no hashing.
+template <class Cell, class CellAnswer>
+bool NearestTwo(Vec2 q, int cellSize, int cellCount, const std::vector<Cell>& cells, float buffer,
+                CellAnswer&& answer) {
     float c = static_cast<float>(cellSize);
     int cx = static_cast<int>(std::floor(q.x / c)), cz = static_cast<int>(std::floor(q.y / c));
     float nearest = FLT_MAX, second = FLT_MAX;
     bool nearestAnswer = false, secondAnswer = false;
     for (int j = -1; j <= 1; ++j) {
         for (int i = -1; i <= 1; ++i) {
-            int h = WorldRandom::Hash(seed, WorldCoordUtils::Wrap(cx + i, cellCount),
-                                      WorldCoordUtils::Wrap(cz + j, cellCount));
-            Vec2 point{
-                static_cast<float>((cx + i) * cellSize) + c * WorldRandom::ToFloat01(WorldRandom::Hash(h, 1, 0)),
-                static_cast<float>((cz + j) * cellSize) + c * WorldRandom::ToFloat01(WorldRandom::Hash(h, 2, 0))};
-            bool value = answer(h, point);
+            const Cell& cell = cells[static_cast<size_t>(WorldCoordUtils::Wrap(cz + j, cellCount)) * cellCount +
+                                     WorldCoordUtils::Wrap(cx + i, cellCount)];
+            Vec2 point{static_cast<float>((cx + i) * cellSize) + cell.offsetX,
+                       static_cast<float>((cz + j) * cellSize) + cell.offsetZ};
+            bool value = answer(cell.roll, point);
             Vec2 d = point - q;
             float d2 = d.x * d.x + d.y * d.y;
             if (d2 < nearest) {
@@ -87,9 +88,8 @@ Vec2 BiomeField::Warp(Vec2 position) const {
 }
 
 BiomeType BiomeField::NearestCellBiome(Vec2 q) const {
-    bool desert = NearestTwo(
-        q, config.biomeCellSize, voronoiCellCount, config.worldSeed, config.biomeBufferWidth,
-        [&](int h, Vec2) { return WorldRandom::ToFloat01(WorldRandom::Hash(h, 3, 0)) < config.desertBiomeChance; });
+    bool desert = NearestTwo(q, config.biomeCellSize, voronoiCellCount, desertCells, config.biomeBufferWidth,
+                             [&](float roll, Vec2) { return roll < config.desertBiomeChance; });
     return desert ? BiomeType::Desert : BiomeType::Earth;
 }
 
@@ -98,13 +98,13 @@ bool BiomeField::NearestLavaCell(Vec2 q) const {
     Vec2 center{size / 2, size / 2};
     float t = config.lavaCenterClearRadiusT;
     return NearestTwo(
-        q, config.lavaCellSize, lavaVoronoiCellCount, lavaSeed, config.biomeBufferWidth, [&](int h, Vec2 point) {
+        q, config.lavaCellSize, lavaVoronoiCellCount, lavaCells, config.biomeBufferWidth, [&](float roll, Vec2 point) {
             Vec2 d = WorldCoordUtils::WrapDelta(point, center, size);
             float u = Math::Clamp01(std::sqrt(d.x * d.x + d.y * d.y) / (size / 2));
             if (u < t) return false;
             float chance =
                 config.lavaBiomeChance * (1 + (config.lavaEdgeChanceMultiplier - 1) * Math::Clamp01((u - t) / (1 - t)));
-            return WorldRandom::ToFloat01(WorldRandom::Hash(h, 3, 0)) < chance;
+            return roll < chance;
         });
 }
 

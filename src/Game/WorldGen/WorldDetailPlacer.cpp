@@ -162,9 +162,14 @@ bool OverlapsAny(Vec2 position, float radius, const std::vector<PlacedDetail>* d
                  bool includeStoryAdditions) {
     if (!details) return false;
     for (const auto& detail : *details) {
-        if (!includeStoryAdditions && (detail.storyKind == "artifact" || detail.storyKind == "memorial")) continue;
-        float reach = detail.radius + radius;
-        if (WorldCoordUtils::WrapDistanceSquared(detail.position, position, worldSize) < reach * reach) return true;
+        float reach = detail.radius + radius, reachSquared = reach * reach;
+        // The distance first, one axis at a time: nearly every detail is far away on x alone, and the sum of the
+        // squares can only grow, so this answers exactly as the full distance does.
+        float dx = WorldCoordUtils::WrapDelta(detail.position.x, position.x, worldSize);
+        if (dx * dx >= reachSquared) continue;
+        float dz = WorldCoordUtils::WrapDelta(detail.position.y, position.y, worldSize);
+        if (dx * dx + dz * dz >= reachSquared) continue;
+        if (includeStoryAdditions || (detail.storyKind != "artifact" && detail.storyKind != "memorial")) return true;
     }
     return false;
 }

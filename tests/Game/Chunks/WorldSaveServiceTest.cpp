@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Crypto.h"
+#include "Engine/Storage/Storage.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "TempFolder.h"
+#include "Vantle/Json/JsonUtils.h"
 
 namespace {
 
@@ -97,6 +100,34 @@ TEST_P(WorldSaves, AChunkReadsBackWhatWasSavedAcrossARestart) {
     EXPECT_TRUE(std::filesystem::exists(saves.chunksFolder() / ("3_12" + saves.fileExtension())));
     ExpectSameState(saves.LoadChunk({3, 12}), SampleState());
     EXPECT_TRUE(saves.LoadChunk({4, 12}).spotPositions.empty());
+}
+
+// The snapshot archives of the profile layer carry these files, so the record's keys and their order are a format.
+TEST(ChunkSaveRecord, EveryFieldIsWrittenInOrderAndAPositionNeedsBothHalves) {
+    TempFolder folder;
+    WorldSaveService saves({"player", false, folder.path, "1.0.0", nullptr});
+    ChunkMutableState state;
+    state.spotPositions[7] = {12.5f, 40};
+    state.spotCategories[7] = SpotCategory::Lair;
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, state));
+    auto text = Storage::ReadText(saves.chunksFolder() / "3_12.json");
+    ASSERT_TRUE(text);
+    auto record = JsonNode::parse(*text);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "appVersion", "chunkX", "chunkZ", "harvestedResourceIds", "progress", "killedGuardianEnemyIds",
+                        "spotCooldownStart", "spotCooldownDurationSeconds", "spotRegenCounter", "spotHarvestStreak",
+                        "spotLastHarvestUnixSeconds", "spotLastRespawnUnixSeconds", "spotPositionX", "spotPositionZ",
+                        "spotCategory", "openedWallPassageIds", "wallPassageProgress"}));
+    EXPECT_EQ(record["spotPositionX"]["7"], 12.5);
+    EXPECT_EQ(record["spotCategory"]["7"], 3);
+
+    ChunkSaveData data = ChunkSaveData::FromState("1.0.0", {3, 12}, state);
+    data.spotPositionZ.erase(7);
+    ChunkMutableState back = data.ToState();
+    EXPECT_TRUE(back.spotPositions.empty());
+    EXPECT_EQ(back.spotCategories.at(7), SpotCategory::Lair);
 }
 
 TEST_P(WorldSaves, AnUntouchedChunkWritesNothingButOnceSavedIsRewrittenEvenWhenEmptied) {

@@ -225,3 +225,75 @@ TEST_F(ShippedDetails, TheStoryDetailsArePlacedInFullAndEachCanBeReachedFromTheC
         for (const auto& variant : entry->variants) asked += variant.count;
     EXPECT_EQ(placed["wreck"] + placed["artifact"] + placed["memorial"], asked);
 }
+
+namespace {
+
+// Every site as the chunks hand it out in the world as played (details placed first, so the sites keep clear of
+// them): chunk, id, world position, kind, category, resource, region, latency, and each point and guard.
+uint32_t PlayedLayoutDigest(const GeneratedWorld& world) {
+    Digest d;
+    for (const auto& zone : world.zones) d.Add(zone.position);
+    for (const auto& detail : world.details) d.Add(detail.position);
+    const int chunks = world.config.worldSizeInChunks;
+    for (int x = 0; x < chunks; ++x)
+        for (int z = 0; z < chunks; ++z)
+            for (const auto& site : world.layout->Chunk({x, z}, nullptr)) {
+                d.Add(static_cast<uint32_t>(x)), d.Add(static_cast<uint32_t>(z));
+                d.Add(static_cast<uint32_t>(site->id));
+                d.Add(site->localCenter);
+                for (char c : site->fixedClassId.value_or("")) d.Add(static_cast<uint32_t>(c));
+                d.Add(static_cast<uint32_t>(site->category)), d.Add(static_cast<uint32_t>(site->type));
+                d.Add(static_cast<uint32_t>(site->region));
+                d.Add(static_cast<uint32_t>(site->requiresSecondRegionOpened));
+                for (const auto& point : site->points) {
+                    d.Add(static_cast<uint32_t>(point.id)), d.Add(point.localPosition);
+                    d.Add(static_cast<uint32_t>(point.type)), d.Add(static_cast<uint32_t>(point.placementTier));
+                }
+                for (const auto& spawn : site->enemySpawns) {
+                    d.Add(static_cast<uint32_t>(spawn.id)), d.Add(spawn.localPosition);
+                    d.Add(static_cast<uint32_t>(spawn.fixedLevel));
+                    for (char c : spawn.fixedEncounter ? spawn.fixedEncounter->id : "") d.Add(static_cast<uint32_t>(c));
+                }
+            }
+    return d.h;
+}
+
+}  // namespace
+
+// Saves name sites by id, so the layout that the game builds (with its biome and story details) must never move.
+// A deliberate change to the world content changes these figures, and every saved world with them.
+TEST_F(ShippedDetails, TheWorldAsPlayedIsPinnedBecauseSavesReferToItsSiteIds) {
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    auto story = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    ASSERT_TRUE(details && story);
+    Shipped shipped;
+    auto world = shipped.Build(shipped.config->worldSeed, &*details, &*story);
+    EXPECT_EQ(PlayedLayoutDigest(*world),
+              PlayedLayoutDigest(*shipped.Build(shipped.config->worldSeed, &*details, &*story)));
+
+    const auto& sites = world->layout->Sites();
+    std::map<DravikRegion, int> perRegion;
+    for (const auto& [id, site] : sites) ++perRegion[site->region];
+    EXPECT_EQ(sites.size(), 341u);
+    EXPECT_EQ(perRegion[DravikRegion::First], 68);
+    EXPECT_EQ(perRegion[DravikRegion::Second], 128);
+    EXPECT_EQ(perRegion[DravikRegion::Ice], 76);
+    EXPECT_EQ(perRegion[DravikRegion::Sand], 69);
+    // The first and last sites spelled out, so that a change shows where it begins.
+    auto worldPosition = [&](const SpotData& site) {  // sites keep chunk-local centres
+        for (int x = 0; x < 8; ++x)
+            for (int z = 0; z < 8; ++z)
+                for (const auto& s : world->layout->Chunk({x, z}, nullptr))
+                    if (s->id == site.id) return Vec2(x * 128.0f, z * 128.0f) + site.localCenter;
+        return Vec2(-1, -1);
+    };
+    const SpotData& first = *sites.begin()->second;
+    const SpotData& last = *sites.rbegin()->second;
+    EXPECT_EQ(first.id, 0);
+    EXPECT_EQ(first.fixedClassId.value_or(""), "C_first_volcanite");
+    EXPECT_EQ(worldPosition(first), Vec2(668, 420));
+    EXPECT_EQ(last.id, 340);
+    EXPECT_EQ(last.fixedClassId.value_or(""), "L13+L12");
+    EXPECT_EQ(worldPosition(last), Vec2(68, 572));
+    EXPECT_EQ(PlayedLayoutDigest(*world), 4182144913u);
+}

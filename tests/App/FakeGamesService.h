@@ -16,6 +16,7 @@ public:
     std::map<std::string, Stored> games;
     GamesServiceStatus openStatus = GamesServiceStatus::Success;
     int commits = 0;
+    SavedGameUpdate lastUpdate;
     int deletes = 0;
 
     void Open(const std::string& name, OpenCallback onOpened) override {
@@ -30,6 +31,7 @@ public:
     void Commit(const SavedGameMetadata& game, const SavedGameUpdate& update, std::vector<uint8_t> data,
                 CommitCallback onCommitted) override {
         ++commits;
+        lastUpdate = update;
         auto& stored = games[game.name];
         stored.data = std::move(data);
         stored.metadata.totalTimePlayedSeconds = update.playedSeconds;

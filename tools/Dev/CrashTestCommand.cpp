@@ -120,14 +120,20 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Kills the child after the delay unless it has ended by itself; true when the kill landed.
-bool KillAfter(pid_t pid, double seconds) {
+// Kills the child after the delay unless it has ended by itself; true when the kill landed. Either way the child is
+// reaped, and `status` is what Wait gives for it.
+bool KillAfter(pid_t pid, double seconds, int& status) {
     double end = Clock::MonotonicSeconds() + seconds;
     while (Clock::MonotonicSeconds() < end) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill(pid, SIGKILL);
+    status = Wait(pid);
     return true;
 }
 
@@ -144,8 +150,8 @@ int CrashTest(CrashTestArguments args) {
     for (int kill = 1; kill <= args.kills && faults.empty(); ++kill) {
         Child play = Spawn(self, args, work, kill * 2, PlayScript(saved, random));
         if (play.pid < 0) return fmt::print(stderr, "crash-test: cannot start {}\n", self.string()), 2;
-        bool killed = KillAfter(play.pid, random.Range(0.1f, args.longestLifeSeconds));
-        int status = Wait(play.pid);
+        int status = 0;
+        bool killed = KillAfter(play.pid, random.Range(0.1f, args.longestLifeSeconds), status);
         landed += killed ? 1 : 0;
         if (!killed && status != 0)
             faults.push_back(fmt::format("run {} ended with status {}: {}", kill * 2, status, ReadAll(play.err)));

@@ -1,13 +1,16 @@
 // Content checks of the translations and of what names them: every language of the language list has the same terms
 // as English with the same placeholders, the font has a glyph for every character of every text, and every term
 // that content or an interface template names has an English text. A language that still lacks terms is listed
-// as a note with the missing terms, not failed: translations arrive after the English texts.
+// as a note with the missing terms, not failed: translations arrive after the English texts. The terms that code
+// names are listed here too and need an English text as well.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <string_view>
 
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -203,6 +206,59 @@ ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
                 report.problems.push_back(
                     fmt::format("{}: names the term \"{}\", which has no English text", address, term));
         }
+    }
+});
+
+// The terms that code names itself, which no content or template names, in one place: a term that code names
+// belongs here, so that a missing English text is found before a player sees the bare term.
+constexpr std::string_view CodeTerms = R"(
+    common/cancel common/close common/ok
+    ui/ads/claim ui/ads/watch
+    ui/base/capacity_format ui/base/damage_format ui/base/electricity_format ui/base/food_format
+    ui/base/growth_format ui/base/no_active ui/base/population_format ui/base/splash_damage_format
+    ui/battle_pass/days_format ui/battle_pass/hours_minutes_format ui/battle_pass/points_format
+    ui/battle_pass/stage_format
+    ui/cloud_save/choose ui/cloud_save/cloud ui/cloud_save/confirm_body_format ui/cloud_save/failed_body
+    ui/cloud_save/failed_title ui/cloud_save/keep_local ui/cloud_save/level_format ui/cloud_save/level_line_format
+    ui/cloud_save/load_cloud ui/cloud_save/local ui/cloud_save/no_local ui/cloud_save/no_resources
+    ui/cloud_save/not_available
+    ui/cloud_save/play_time_format
+    ui/construction/guarded ui/construction/restored_format ui/construction/site
+    ui/construction/stage_completed_format ui/construction/stage_format ui/construction/stage_name_format
+    ui/construction/stage_short_format
+    ui/hud/enter
+    ui/level_short
+    ui/loading/error_body ui/loading/error_title
+    ui/market/category_bits ui/market/deal_format ui/market/discount_format ui/market/free ui/market/left_format
+    ui/market/pack_format ui/market/timer_format ui/market/vip_points_format
+    ui/migration/body ui/migration/title
+    ui/passage/blocked ui/passage/requirement_format
+    ui/requirements/impossible
+    ui/resource/depleted_format
+    ui/time/hours_minutes ui/time/minutes_seconds
+    ui/ufo/requirement_format ui/ufo/title
+    ui/unit/per_second
+    ui/upgrade_fx/plus_tier
+    ui/vip/active ui/vip/battle_pass_points ui/vip/daily_dividends ui/vip/double_kill_bonus ui/vip/double_loot
+    ui/vip/food_production ui/vip/free_market_offers ui/vip/in_time_format ui/vip/level_format
+    ui/vip/level_up_title_format ui/vip/locked ui/vip/minutes_per_day_format ui/vip/pending ui/vip/population_growth
+    ui/vip/storage_capacity ui/vip/thanks ui/vip/warm_up_boost
+    ui/world_map/title
+    ui/dravik_setup/chassis ui/dravik_setup/damage_power ui/dravik_setup/drones_format
+    ui/dravik_setup/free_energy_format ui/dravik_setup/hp_regen ui/dravik_setup/max_hp ui/dravik_setup/power
+    ui/dravik_setup/pull_radius_format ui/dravik_setup/pull_speed_format ui/dravik_setup/speed_format
+    ui/dravik_setup/stat_bonus_format ui/dravik_setup/stat_format ui/dravik_setup/tier_format
+    ui/dravik_setup/vision_radius_format
+)";
+
+ContentCheckRegistration codeTerms("code terms", [](ContentReport& report) {
+    ContentReport ignored;
+    std::map<std::string, Term> english = TermsOf(Reference, ignored);
+    std::istringstream words{std::string(CodeTerms)};
+    for (std::string term; words >> term;) {
+        ++report.checked;
+        if (!english.contains(term))
+            report.problems.push_back(fmt::format("code names the term \"{}\", which has no English text", term));
     }
 });
 

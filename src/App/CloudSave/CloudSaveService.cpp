@@ -3,21 +3,77 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <exception>
 #include <memory>
 
 #include "App/CloudSave/CloudSaveArchive.h"
 #include "App/CloudSave/CloudSaveChoiceWindow.h"
+#include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/FeatureSections.h"
+#include "App/Data/GameProgressData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/User/LocalUserDataProvider.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Preferences/Preferences.h"
+#include "GameCore/Loc.h"
+#include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 
 namespace {
 
-constexpr size_t MaxCoverBytes = 819'200;
+// The card data of a profile record: the level from its "Game" section, the items of its "GameInventory".
+CloudSaveCoverData CardData(const UserProgressData& record, float playTime) {
+    auto game = record.GetFeatureProgressData<GameProgressData>(FeatureId::Game);
+    auto inventory = record.GetFeatureProgressData<GameInventoryProgressData>(FeatureId::GameInventory);
+    std::optional<PlayerProgressSaveData> progress;
+    if (game) progress = game->ToGameSnapshot();
+    return CloudSaveCoverData::From(progress ? &*progress : nullptr,
+                                    inventory && inventory->items ? &*inventory->items : nullptr, playTime);
+}
+
+CloudSaveCoverData DefaultCardData(float playTime) {
+    CloudSaveCoverData data;
+    data.playTimeSeconds = std::max(0.0f, playTime);
+    return data;
+}
+
+// The local save's card, read through the local save provider.
+CloudSaveCoverData LocalCardData(const std::string& userId, float playTime) {
+    try {
+        LocalUserDataProvider provider;
+        UserLoadResult loaded = provider.Load(userId);
+        if (loaded.Failed()) throw std::runtime_error(loaded.error);
+        if (loaded.record) return CardData(*loaded.record, playTime);
+        return DefaultCardData(playTime);
+    } catch (const std::exception& e) {
+        Log::Warning("[CloudSave] Failed to peek local cover data: {}", e.what());
+        return DefaultCardData(playTime);
+    }
+}
+
+// The cloud copy's card, from its validated profile text.
+CloudSaveCoverData CloudCardData(const std::string& profileJson, float playTime) {
+    if (profileJson.empty()) return DefaultCardData(playTime);
+    try {
+        auto document = JsonUtils::Parse(profileJson);
+        auto record = document ? UserProgressData::ParseFromJson(&*document) : nullptr;
+        if (!record) throw std::runtime_error("the profile does not parse");
+        return CardData(*record, playTime);
+    } catch (const std::exception& e) {
+        Log::Warning("[CloudSave] Failed to peek cloud cover data: {}", e.what());
+        return DefaultCardData(playTime);
+    }
+}
+
+// The level and play time line of a card.
+std::string ChoiceDetails(const CloudSaveCoverData& data) {
+    return Loc::Format("ui/cloud_save/level_line_format", std::max(1, data.dravikLevel),
+                       CloudSaveCoverData::FormatPlayTime(data.playTimeSeconds));
+}
 
 void SavePreferences() {
     if (IoStatus status = Preferences::Shared().Save(); !status)
@@ -190,11 +246,22 @@ void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& 
         done();
         return;
     }
-    CloudSaveChoiceInfo local{"ui/cloud_save/local", {}, {}, {}, true};
-    local.cover = CloudSaveChoiceWindow::LoadCoverTexture(CloudSavePaths::LocalCoverPath(userId));
-    local.details = fmt::format("{:.0f}", localPlayTime);
-    CloudSaveChoiceInfo cloud{"ui/cloud_save/cloud", fmt::format("{:.0f}", effective), {}, {}, true};
-    cloud.cover = CloudSaveChoiceWindow::LoadCoverTexture(*extractDir / CloudSavePaths::CoverEntry);
+    int64_t lastModified = metadata ? metadata->lastModifiedUtcTicks : Clock::UtcTicks();
+    CloudSaveChoiceInfo local{CloudSaveChoiceWindow::LocalLabel, {}, {}, {}, localExists};
+    if (localExists) {
+        local.cover = CloudSaveChoiceWindow::LoadCoverTexture(CloudSavePaths::LocalCoverPath(userId));
+        local.localizeDetails = [data = LocalCardData(userId, localPlayTime)] { return ChoiceDetails(data); };
+    } else {
+        local.localizeDetails = [] { return Loc::Get("ui/cloud_save/no_local"); };
+    }
+    CloudSaveChoiceInfo cloud{CloudSaveChoiceWindow::CloudLabel, {}, {}, {}, true};
+    auto cloudCover = *extractDir / CloudSavePaths::CoverEntry;
+    cloud.cover = CloudSaveChoiceWindow::LoadCoverTexture(
+        Storage::IsFile(cloudCover) ? cloudCover : *extractDir / CloudSavePaths::LocalCoverFilename);
+    cloud.localizeDetails = [data = CloudCardData(unpacked.profileJson, effective), lastModified] {
+        return ChoiceDetails(data) + "\n" +
+               TextFormat::ApplyOr("{0:g}", FormatDate{lastModified + Clock::LocalOffsetTicks()});
+    };
     auto keepLocal = [extractDir, metadata, effective, done] {
         if (metadata) RememberDeclined(*metadata, effective);
         CloudSaveArchive::CleanupExtract(*extractDir);
@@ -203,7 +270,7 @@ void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& 
     auto loadCloud = [this, apply, done] {
         if (auto error = apply()) {
             Log::Error("[CloudSave] Failed to apply cloud save: {}", *error);
-            if (showMessage) showMessage("ui/cloud_save/failed_title", "ui/cloud_save/failed_body");
+            ShowFailure("ui/cloud_save/failed_title", "ui/cloud_save/failed_body");
         } else {
             ClearDeclined();
             Log::Info("[CloudSave] Applied cloud save to local disk.");
@@ -213,7 +280,22 @@ void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& 
     if (showChoice)
         showChoice(local, cloud, keepLocal, loadCloud);
     else
-        keepLocal();  // without a way to ask, the local save stays
+        CloudSaveChoiceWindow::Show(TemplateProvider(), CloudSaveChoiceWindow::ChooseTitle, &local, &cloud, keepLocal,
+                                    loadCloud);
+}
+
+void CloudSaveService::ShowFailure(const std::string& titleTerm, const std::string& bodyTerm) {
+    if (showMessage) {
+        showMessage(titleTerm, bodyTerm);
+        return;
+    }
+    if (StandardWindows* windows = StandardWindows::Instance())
+        windows->ShowMessageWindow(Loc::Get(titleTerm), Loc::Get(bodyTerm), {}, Loc::Get("common/ok"));
+}
+
+ITemplateProvider* CloudSaveService::TemplateProvider() const {
+    AppFeature* app = features ? features->app() : nullptr;
+    return app ? dynamic_cast<ITemplateProvider*>(app->services().templateProvider.get()) : nullptr;
 }
 
 void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
@@ -230,17 +312,21 @@ void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
         std::optional<float> fromStats = playTimeSource ? playTimeSource() : std::nullopt;
         float playTime = fromStats ? *fromStats : CloudSaveArchive::PeekLocalPlayTime(userId, UseBinaryLocalFiles());
         int32_t revision = features && features->userProgress() ? features->userProgress()->revision : 0;
-        if (!Storage::IsFile(CloudSavePaths::LocalCoverPath(userId)) && renderCover) renderCover();
+        auto cover = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
+        if (!cover && renderCover) {
+            renderCover();
+            cover = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
+        }
         auto packed = CloudSaveArchive::Pack(userId, playTime, revision, UseBinaryLocalFiles(), true);
         if (!packed.Success()) {
             Log::Warning("[CloudSave] Pack skipped: {}", packed.error);
             return;
         }
-        Commit(std::move(*packed.data), playTime);
+        Commit(std::move(*packed.data), playTime, std::move(cover));
     });
 }
 
-void CloudSaveService::Commit(Bytes data, float playTime) {
+void CloudSaveService::Commit(Bytes data, float playTime, std::optional<Bytes> coverPng) {
     uploadInFlight = true;
     ISavedGamesClient* client = service->SavedGames();
     if (!client) {
@@ -251,9 +337,8 @@ void CloudSaveService::Commit(Bytes data, float playTime) {
     update.playedSeconds = std::max(0.0f, playTime);
     update.description =
         TextFormat::ApplyOr("Dravik save {0:g}", FormatDate{Clock::UtcTicks() + Clock::LocalOffsetTicks()});
-    if (auto cover = Storage::ReadBytes(CloudSavePaths::LocalCoverPath(UserId()));
-        cover && !cover->empty() && cover->size() <= MaxCoverBytes)
-        update.coverPng = std::move(*cover);
+    if (coverPng && !coverPng->empty() && coverPng->size() <= CloudSaveCoverRenderer::MaxPngBytes)
+        update.coverPng = std::move(*coverPng);
     auto size = data.size();
     client->Open(CloudSavePaths::SnapshotFilename, [this, client, update, size, playTime, data = std::move(data)](
                                                        GamesServiceStatus status,

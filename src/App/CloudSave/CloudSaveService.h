@@ -9,20 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "App/CloudSave/CloudSaveChoiceWindow.h"
 #include "App/Features/AppFeature.h"
 #include "Engine/Storage/Storage.h"
 #include "Services/GamesService.h"
-
-class Texture;
-
-// One card of the choice between the local save and the cloud copy.
-struct CloudSaveChoiceInfo {
-    std::string label;    // a localisation term
-    std::string details;  // a localisation term, or the text itself when localizeDetails is set
-    std::function<std::string()> localizeDetails;
-    std::shared_ptr<Texture> cover;  // none: the card shows its placeholder
-    bool available = true;
-};
 
 class CloudSaveService : public VantleBehaviour, public IAppFeature {
 public:
@@ -31,10 +21,10 @@ public:
     static constexpr const char* DeclinedTimeKey = "cloud_declined_dravik_main_ts";
     static constexpr const char* DeclinedPlayTimeKey = "cloud_declined_dravik_main_pt";
 
-    // Shows the two cards and calls exactly one of the two actions.
+    // Shows the two cards and calls exactly one of the two actions; unset, the choice window does.
     using ShowChoice = std::function<void(const CloudSaveChoiceInfo& local, const CloudSaveChoiceInfo& cloud,
                                           std::function<void()> onKeepLocal, std::function<void()> onLoadCloud)>;
-    // Shows a message window with a title and body term.
+    // Shows a message window with a title and body term; unset, the standard message window does.
     using ShowMessage = std::function<void(const std::string& titleTerm, const std::string& bodyTerm)>;
 
     ShowChoice showChoice;
@@ -70,7 +60,9 @@ private:
     std::string UserId() const;
     void ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
                           std::function<void()> onCompleted);
-    void Commit(Bytes data, float playTime);
+    void Commit(Bytes data, float playTime, std::optional<Bytes> coverPng);
+    void ShowFailure(const std::string& titleTerm, const std::string& bodyTerm);
+    ITemplateProvider* TemplateProvider() const;
     static void LogSavedGameApiFailure(const std::string& op, GamesServiceStatus status);
 
     IAppFeatureProvider* features = nullptr;

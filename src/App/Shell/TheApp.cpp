@@ -149,10 +149,10 @@ void TheApp::QueueStartupTasks() {
 
     initTasks->AddTask(std::make_shared<InitFeaturesFirstPassTask>(registry));
     step("ShowStartLoadingSplash", [this] { ShowStartLoadingSplash(); });
-    initTasks->AddTask(std::make_shared<InitCloudSdkTask>(registry));
-    initTasks->AddTask(std::make_shared<InitSocialSdkTask>(registry));
     progress(0.1f, "10%");
     wait();
+    initTasks->AddTask(std::make_shared<InitCloudSdkTask>(registry));
+    initTasks->AddTask(std::make_shared<InitSocialSdkTask>(registry));
     progress(0.3f, "30%");
     wait();
     initTasks->AddTask(std::make_shared<InitFeaturesMidPassTask>(registry));

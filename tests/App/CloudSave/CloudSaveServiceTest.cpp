@@ -139,6 +139,19 @@ TEST_F(CloudCopy, UploadsRespectTheCooldownAndAGuestNeverReachesTheCloud) {
     EXPECT_TRUE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
 }
 
+TEST_F(CloudCopy, AnUploadCarriesTheJpegCoverAsAPngImage) {
+    WriteLocal(30, 1);
+    std::filesystem::create_directories(CloudSavePaths::WorldFolder("g-1"));
+    ASSERT_TRUE(Storage::Write(CloudSavePaths::LocalCoverPath("g-1"),
+                               Image::Filled(64, 36, Color(0.3f, 0.5f, 0.2f, 1)).EncodeJpeg(75)));
+    cloud->UploadIfDue(true);
+    ASSERT_EQ(service.savedGames.commits, 1);
+    const auto& cover = service.savedGames.lastUpdate.coverPng;
+    ASSERT_GT(cover.size(), 8u);
+    EXPECT_EQ(std::string(cover.begin() + 1, cover.begin() + 4), "PNG");
+    EXPECT_DOUBLE_EQ(service.savedGames.lastUpdate.playedSeconds, 30);
+}
+
 TEST_F(CloudCopy, AnOfflineCachedAccountEstablishesALiveSessionFirst) {
     service.signedIn = false;
     progress->lastAuthResult.isOfflineCached = true;

@@ -1,0 +1,151 @@
+// The cloud copy against the fake games service inside the real application: a copy played longer than the local
+// save brings up the choice, keeping the local save remembers the decline, loading the copy replaces the local save,
+// and a copy that cannot be applied shows the failure window and leaves the local save as it was.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "App/CloudSave/CloudSaveArchive.h"
+#include "App/CloudSave/CloudSavePaths.h"
+#include "App/CloudSave/CloudSaveService.h"
+#include "App/FakeGamesService.h"
+#include "App/User/SimplerAES.h"
+#include "App/User/UserProgressFeature.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Storage/Preferences/Preferences.h"
+#include "Engine/Storage/Storage.h"
+#include "LogGuard.h"
+#include "RealApplication.h"
+#include "Vantle/Json/JsonUtils.h"
+
+namespace {
+
+class CloudChoice : public RealApplicationTest {
+protected:
+    void SetUp() override {
+        CloudSaveArchive::SetRetryDelayMs(0);
+        Start();
+        Run("ready\nwait 1\n");
+        progress = Features().userProgress();
+        ASSERT_TRUE(progress);
+        ASSERT_TRUE(CloudSaveArchive::LocalProfileExists(progress->userId, true));
+        userId = progress->userId;
+        progress->lastAuthResult = {userId, "Ann", AuthProviderType::GooglePlay, false, true};
+        service.signedIn = true;
+        cloud = &SceneObject::Create("CloudSaveService")->AddComponent<CloudSaveService>();
+        cloud->service = &service;
+        cloud->Initialize(Features());
+    }
+    void TearDown() override {
+        Storage::ResetFaults();
+        CloudSaveArchive::SetRetryDelayMs(CloudSaveArchive::TransientIoRetryDelayMs);
+        RealApplicationTest::TearDown();
+    }
+
+    // The local save as the cloud copy, with far more play time than the local save.
+    void PutCloudCopy(int64_t lastModified) {
+        float local = CloudSaveArchive::PeekLocalPlayTime(userId, true);
+        auto packed = CloudSaveArchive::Pack(userId, local + 3600, 1, true, true);
+        ASSERT_TRUE(packed.Success()) << packed.error;
+        auto& stored = service.savedGames.games[CloudSavePaths::SnapshotFilename];
+        stored.data = *packed.data;
+        stored.metadata = {CloudSavePaths::SnapshotFilename, local + 3600, lastModified};
+    }
+
+    // Resolves with the choice on screen; the texts of the window.
+    std::vector<std::string> ResolveUntilTheChoice() {
+        cloud->ResolveAtStartup([this] { ++resolved; });
+        auto lines = Run("wait 0.5\nui\n");
+        return lines.back()["texts"].get<std::vector<std::string>>();
+    }
+    JsonNode LocalProfile() {
+        auto text = Storage::ReadText(CloudSavePaths::ProfilePath(userId, true));
+        auto plain = text ? SimplerAES::Instance()->Decrypt(*text) : std::nullopt;
+        return JsonNode::parse(plain.value_or("{}"));
+    }
+    int LocalSessions() { return LocalProfile()["features"]["UserStats"].value("sessionCount", 0); }
+    void MarkLocalSessions(int sessions) {
+        JsonNode profile = LocalProfile();
+        profile["features"]["UserStats"]["sessionCount"] = sessions;
+        ASSERT_TRUE(Storage::WriteText(CloudSavePaths::ProfilePath(userId, true),
+                                       SimplerAES::Instance()->Encrypt(profile.dump())));
+        ASSERT_EQ(LocalSessions(), sessions);
+    }
+    // Runs the script without failing on a logged error, which the test expects; the JSON lines it printed.
+    std::vector<nlohmann::json> Steps(const std::string& script) {
+        out.str("");
+        std::istringstream in(script);
+        std::string error;
+        for (std::string line; std::getline(in, line);) EXPECT_TRUE(driver->Step(line, error)) << line << ": " << error;
+        std::vector<nlohmann::json> lines;
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);)
+            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+    std::string Window() {
+        auto state = Steps("state\n").back();
+        return state["window"].is_string() ? state["window"].get<std::string>() : std::string();
+    }
+
+    FakeGamesService service;
+    UserProgressFeature* progress = nullptr;
+    CloudSaveService* cloud = nullptr;
+    std::string userId;
+    int resolved = 0;
+};
+
+bool Contains(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const auto& text) { return text.find(part) != std::string::npos; });
+}
+
+}  // namespace
+
+TEST_F(CloudChoice, ACopyPlayedLongerIsOfferedAndKeepingTheLocalSaveIsRemembered) {
+    PutCloudCopy(638'000'000'000'000'000);
+    auto texts = ResolveUntilTheChoice();
+    EXPECT_EQ(Window(), "YesNoWindow");
+    EXPECT_TRUE(Contains(texts, "Choose your save"));
+    EXPECT_TRUE(Contains(texts, "On this device: Level 5, played"));
+    EXPECT_TRUE(Contains(texts, "Cloud copy: Level 5, played 1 h"));
+    EXPECT_EQ(resolved, 0);
+    Run("shot " + (folder / "choice.png").string() + "\ntap No\nwait 0.5\n");
+    EXPECT_EQ(resolved, 1);
+    EXPECT_EQ(Window(), "");
+    EXPECT_TRUE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
+
+    cloud->ResolveAtStartup([this] { ++resolved; });
+    EXPECT_EQ(resolved, 2);  // the same copy is not offered again
+    EXPECT_EQ(Window(), "");
+}
+
+TEST_F(CloudChoice, ACopyThatCannotBeAppliedShowsWhyAndTheLocalSaveStays) {
+    PutCloudCopy(638'000'000'000'000'000);
+    MarkLocalSessions(99);
+    ResolveUntilTheChoice();
+    Storage::FailEvery(StorageOp::Rename);
+    ExpectLoggedError("[CloudSave] Failed to apply cloud save");
+    Steps("tap Yes\nwait 0.5\n");
+    Storage::ResetFaults();
+    auto texts =
+        Steps("ui\nshot " + (folder / "failed.png").string() + "\n").back()["texts"].get<std::vector<std::string>>();
+    EXPECT_EQ(resolved, 1);
+    EXPECT_EQ(Window(), "MessageWindow");
+    EXPECT_TRUE(Contains(texts, "Cloud save not loaded"));
+    EXPECT_EQ(LocalSessions(), 99);
+    Steps("tap Ok\nwait 0.5\n");
+    EXPECT_EQ(Window(), "");
+}
+
+TEST_F(CloudChoice, LoadingTheCopyReplacesTheLocalSaveAndForgetsADecline) {
+    PutCloudCopy(638'000'000'000'000'001);
+    int sessions = LocalSessions();
+    MarkLocalSessions(99);
+    Preferences::Shared().SetString(CloudSaveService::DeclinedTimeKey, "1");
+    ResolveUntilTheChoice();
+    Run("tap Yes\nwait 0.5\n");
+    EXPECT_EQ(resolved, 1);
+    EXPECT_EQ(Window(), "");
+    EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
+    EXPECT_EQ(LocalSessions(), sessions);
+}

@@ -1120,6 +1120,10 @@ SceneObject* TheGame::Dravik() const { return world->dravik.Get(); }
 
 HeroHealth* TheGame::Health() const { return world->heroHealth.Get(); }
 
+const ModuleRegistry* TheGame::Modules() const {
+    return world && world->moduleRegistry ? &*world->moduleRegistry : nullptr;
+}
+
 IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.Get(); }
 
 const WorldConfig* TheGame::Config() const { return world->Config(); }

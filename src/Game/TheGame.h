@@ -222,6 +222,8 @@ public:
     // --- For the session's own tests and tools ---
     SceneObject* Dravik() const;
     DravikLoadout* Loadout() const { return loadout.get(); }
+    // The module lines the loadout upgrades along; none before the balance documents are loaded.
+    const ModuleRegistry* Modules() const;
     HeroHealth* Health() const;
     IWorldEntityQuery* EntityQuery() const;
     // The world settings the session runs on; none before they are loaded.

@@ -93,14 +93,14 @@ TEST_F(VehicleWindow, AnUpgradeIsRefusedWithLockedUntilPaidAndThenSaved) {
     EXPECT_EQ(Info("Name"), "Thresher");
     EXPECT_EQ(Info("TierPanel/Text"), "Tier 1");
     EXPECT_EQ(Info("Status"), "Cuts through soft deposits in front of the vehicle.\n\nPower: 15");
-    EXPECT_EQ(PriceTexts(), (std::vector<std::string>{"<color=#FF4500>160</color>", "1"}));
+    EXPECT_EQ(PriceTexts(), (std::vector<std::string>{"<color=#FF4500>60</color>", "1"}));
     EXPECT_TRUE(window->HeaderIcon().Held());
     TakeSounds();
     Click(&window->Object(), "Panel/Content/Info/Actions/Upgrade");
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Locked"}));
     EXPECT_EQ(loadout->CurrentTier("thresher"), 1);
 
-    inventory.Set("Iron", 160);
+    inventory.Set("Iron", 60);
     window->Refresh();
     EXPECT_TRUE(InfoShown("UpgradeSign"));
     Click(&window->Object(), "Panel/Content/Info/Actions/Upgrade");

@@ -1,0 +1,54 @@
+#include "Dev/AutoplayMilestones.h"
+
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/TheApp.h"
+#include "App/Story/StoryQuestFeature.h"
+#include "Game/TheGame.h"
+#include "GameCore/QuestWorldSnapshot.h"
+
+std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
+    std::vector<AutoplayMilestone> found;
+    TheGame* game = TheGame::instance();
+    TheApp* app = TheApp::instance();
+    auto* story = app && app->features() ? app->features()->GetAppFeature<StoryQuestFeature>() : nullptr;
+    if (!game || !game->IsFullyInitialized() || !story || !story->Ready) return found;
+
+    bool first = !seen;
+    seen = true;
+    int now = game->DravikLevel();
+    auto add = [&](std::string event) {
+        if (!first) found.push_back({std::move(event), now});
+    };
+    if (!upgraded && game->StoryHasUpgrade()) {
+        upgraded = true;
+        add("first upgrade");
+    }
+    if (now > level) {
+        if (level > 0) add("level");
+        level = now;
+    }
+    bool allQuests = true;
+    for (const StoryQuestDefinition& quest : story->Quests()) {
+        if (!story->IsComplete(quest.id)) {
+            allQuests = false;
+            continue;
+        }
+        if (quests.insert(quest.id).second) add("quest " + quest.id);
+    }
+    QuestWorldSnapshot snapshot = game->BuildQuestWorldSnapshot();
+    for (const std::string& boss : snapshot.defeatedBossIds)
+        if (bosses.insert(boss).second) add("boss " + boss);
+    for (int passage : snapshot.openedWallPassageIds)
+        if (regions.insert(std::to_string(passage)).second) add("region " + std::to_string(passage));
+    for (const std::string& site : snapshot.completedConstructionSiteIds)
+        if (sites.insert(site).second) add("site " + site);
+    if (!ufo && game->StoryShipDeparted()) {
+        ufo = true;
+        add("ufo");
+    }
+    if (!ended && ufo && allQuests) {
+        ended = true;
+        add("end");
+    }
+    return found;
+}

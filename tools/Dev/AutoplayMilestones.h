@@ -1,0 +1,31 @@
+// What counts as progress in a played-through game, read from the running application: the first upgrade, each
+// vehicle level, each story quest completed, each boss beaten, each wall passage opened, each construction site
+// built, the UFO's flight and the end. The tracker compares the game with what it last saw and names what is new.
+// Rule: what a loaded save already holds is seen at the first look and never reported, so a restart repeats nothing.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+struct AutoplayMilestone {
+    std::string event;  // "first upgrade", "level", "quest <id>", "boss <id>", "region <id>", "site <id>", "ufo", "end"
+    int level = 0;
+};
+
+class AutoplayMilestones {
+public:
+    // The milestones reached since the last look; none before the play session is loaded.
+    std::vector<AutoplayMilestone> Look();
+    // The story is played to its end: every quest completed and the UFO gone.
+    bool Ended() const { return ended; }
+    bool Seen() const { return seen; }
+
+private:
+    bool seen = false;
+    bool upgraded = false;
+    bool ufo = false;
+    bool ended = false;
+    int level = 0;
+    std::set<std::string> quests, bosses, regions, sites;
+};

@@ -3,7 +3,7 @@
 //     start    launch to playable on the real clock, the splash's waits included, and the world's generation alone
 //     drive    a lap of the planet along the centre row, streaming chunks as play does
 //     battle   every owned line at its top tier against a boss and forty enemies
-//     windows  the world map and the market held open
+//     windows  the world map, the market and a conversation with the first quest's giver held open
 //
 // The three play scenarios run on the virtual clock and draw every tenth frame at the window size; a frame's
 // simulation is everything but drawing (chunk builds and saves included), its drawing lasts to the end of the GL
@@ -27,8 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/TheApp.h"
+#include "App/Story/StoryQuestFeature.h"
+#include "App/Story/StoryQuestView.h"
 #include "Dev/Command.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -42,6 +45,7 @@
 #include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Story/StorySite.h"
 #include "Game/TheGame.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
@@ -68,6 +72,9 @@ constexpr float LapSpeed = 24;  // metres a second of the benchmark's lap, above
 constexpr int BattleEnemies = 40;
 constexpr float BattleSeconds = 20;
 constexpr float WindowSeconds = 5;
+constexpr float LineSeconds = 1.5f;        // between two taps on the conversation's continue button
+constexpr const char* Giver = "Mechanic";  // the giver of the first quest, at the main base
+constexpr float GiverDistance = 2;         // metres from the giver's site, within talking reach
 
 double ResidentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -261,11 +268,10 @@ ChunkView* ChunkUnderVehicle() {
     return nearest;
 }
 
-// Raises every owned line to its top tier and rings the vehicle with a boss and forty enemies; the number spawned.
+// Rings the vehicle with a boss and forty enemies; the number spawned.
 // The enemies keep pointers into the registry, so it outlives them.
 int SetUpBattle(const std::optional<EnemyRegistry>& registry) {
     TheGame& game = *TheGame::instance();
-    game.DebugSetDravikLevel(100);
     ChunkView* chunk = ChunkUnderVehicle();
     if (!registry || !chunk) return 0;
     std::vector<const EnemyDefinition*> fighters;
@@ -284,6 +290,55 @@ int SetUpBattle(const std::optional<EnemyRegistry>& registry) {
         spawn(fighters[static_cast<size_t>(i) % fighters.size()], 6.2831853f * static_cast<float>(i) / BattleEnemies,
               10 + static_cast<float>(i % 4) * 3);
     return spawned;
+}
+
+// Puts the vehicle beside the giver's site, on the side it stands; false when the world has no such site.
+bool PlaceBesideGiver() {
+    WorldPositionAnchor* anchor = VehicleAnchor();
+    if (!anchor) return false;
+    for (const StorySite& site : TheGame::instance()->StorySites()) {
+        if (site.id != Giver) continue;
+        Vec3 at = anchor->LogicalPosition();
+        Vec2 away(at.x - site.position.x, at.z - site.position.y);
+        if (glm::length(away) < 0.01f) away = Vec2(1, 0);
+        Vec2 spot = site.position + glm::normalize(away) * (site.radius + GiverDistance);
+        anchor->SetLogicalPosition({spot.x, at.y, spot.y});
+        return true;
+    }
+    return false;
+}
+
+// Runs the windows' frames: the world map, the market, then a conversation through the interact button, its lines
+// continued one by one; false when a step failed, after a line on standard error.
+bool RunWindows(FrameSamples& samples, ScriptDriver& driver) {
+    int frames = static_cast<int>(WindowSeconds * BenchFramesPerSecond);
+    std::string error;
+    auto fail = [&] {
+        fmt::print(stderr, "bench: {}\n", error.empty() ? "the conversation did not open" : error);
+        return false;
+    };
+    TheGame::instance()->OpenWorldMapWindow();
+    if (!samples.Run(frames)) return false;
+    if (!driver.Step("tap WorldMapWindow/Frame/Close", error)) return fail();
+    driver.Frames(15);
+    if (!driver.Step("tap Market", error) || !samples.Run(frames)) return fail();
+    if (!driver.Step("tap MarketPopup/Panel/Close", error)) return fail();
+    driver.Frames(15);
+    if (!PlaceBesideGiver()) return error = "no site of the first quest's giver", fail();
+    driver.Frames(15);
+    if (!driver.Step("tap Interact", error)) return fail();
+    driver.Frames(2);
+    auto* story = TheApp::instance()->features()->GetAppFeature<StoryQuestFeature>();
+    if (!story || !story->View || !story->View->IsOpen()) return fail();
+    int lineFrames = static_cast<int>(LineSeconds * BenchFramesPerSecond);
+    if (!samples.Run(frames, [&](int frame) {
+            if (frame > 0 && frame % lineFrames == 0) driver.Step("tap Continue", error);
+        }))
+        return false;
+    error.clear();
+    if (!driver.Step("tap Close", error)) return fail();
+    driver.Frames(45);  // the stage puts the camera and the HUD back
+    return true;
 }
 
 int RunPlay(const BenchArguments& args) {
@@ -324,6 +379,15 @@ int RunPlay(const BenchArguments& args) {
     if (!DriveLap(drive, worldSize)) return status = 1, finish();
     Print(drive.Line("drive"));
 
+    // The conversation runs before the battle: its giver will not talk while enemies are near. The lines keep the
+    // order of the scenarios above.
+    // Every owned line to its top tier: the market opens with the levels, and the battle fights at the top.
+    TheGame::instance()->DebugSetDravikLevel(100);
+    driver.Frames(15);
+    FrameSamples windows;
+    if (!RunWindows(windows, driver)) status = 1;
+    auto windowsLine = windows.Line("windows");
+
     FolderBalanceResources resources{std::filesystem::path(args.assets)};
     auto registry = EnemyRegistryJsonLoader().LoadOrDefault(resources, BalancePath("EnemyRegistry"), std::nullopt);
     int spawned = SetUpBattle(registry);
@@ -332,22 +396,7 @@ int RunPlay(const BenchArguments& args) {
     auto battleLine = battle.Line("battle");
     battleLine["enemies"] = spawned;
     Print(battleLine);
-
-    FrameSamples windows;
-    std::string error;
-    TheGame::instance()->OpenWorldMapWindow();
-    if (!windows.Run(static_cast<int>(WindowSeconds * BenchFramesPerSecond))) return status = 1, finish();
-    bool market = driver.Step("tap WorldMapWindow/Frame/Close", error);
-    if (market) {
-        driver.Frames(15);
-        market = driver.Step("tap Market", error);
-    }
-    if (!market) {
-        fmt::print(stderr, "bench: {}\n", error);
-        status = 1;
-    }
-    if (!windows.Run(static_cast<int>(WindowSeconds * BenchFramesPerSecond))) return status = 1, finish();
-    Print(windows.Line("windows"));
+    Print(windowsLine);
     return finish();
 }
 

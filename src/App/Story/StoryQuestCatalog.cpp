@@ -23,7 +23,7 @@ void StoryQuestDefinition::Describe(JsonFields& fields) {
 void StoryQuestCatalog::Describe(JsonFields& fields) { fields("quests", quests)("encounters", encounters); }
 
 void StoryCharacter::Describe(JsonFields& fields) {
-    fields("id", id)("name", name)("portrait", portrait)("model", model);
+    fields("id", id)("name", name)("portrait", portrait)("model", model)("voice", voice);
 }
 
 void StoryCharacterCatalog::Describe(JsonFields& fields) { fields("characters", characters); }

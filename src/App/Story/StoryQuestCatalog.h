@@ -76,6 +76,7 @@ struct StoryCharacter {
     std::string name;      // localisation key of the display name
     std::string portrait;  // address of the portrait's object template
     std::string model;
+    std::string voice;  // the interface sound played as each of the character's lines appears
 
     void Describe(JsonFields& fields);
 };

@@ -395,6 +395,7 @@ void StoryQuestView::OpenDialogue(const std::string& key, const std::vector<Stor
     RenderDialogueHistory();
     Refresh();
     AnimateLine();
+    VoiceLine();
 }
 
 void StoryQuestView::Continue() {
@@ -410,6 +411,7 @@ void StoryQuestView::Continue() {
         SaveDialoguePosition();
         RenderDialogueHistory();
         AnimateLine();
+        VoiceLine();
         return;
     }
     if (!action) Close();
@@ -468,6 +470,12 @@ void StoryQuestView::AnimateLine() {
     if (!StageActive()) return;
     if (lineIndex < 1 || lineIndex > static_cast<int>(dialogue.size())) return;
     SpeakOnStage(dialogue[lineIndex - 1].speaker);
+}
+
+void StoryQuestView::VoiceLine() {
+    if (lineIndex < 1 || lineIndex > static_cast<int>(dialogue.size()) || !story->Features) return;
+    const std::string& voice = story->Character(dialogue[lineIndex - 1].speaker).voice;
+    if (!voice.empty()) EconomyContext::PlaySound(*story->Features, voice);
 }
 
 void StoryQuestView::ClearMessages() {

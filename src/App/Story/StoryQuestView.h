@@ -1,7 +1,8 @@
 // The story's interface while a game runs: the markers over the story characters, the tracked quest's portrait and
 // progress on the meta HUD, the map target, the interact button and the new-quest banner (all refreshed by the
 // feature's poll, four times a second), the inspection of story sites, the conversations (a staged scene with a
-// chat whose lines appear one by one and end in "accept" or "complete") and the journal with its two tabs.
+// chat whose lines appear one by one, each in its speaker's voice, and end in "accept" or "complete") and the
+// journal with its two tabs.
 // Rules: the journal and the chat are no modal windows; the view holds the gameplay pause while the journal is open
 // and the dialogue mode while a conversation is open, and CloseImmediate gives both back. Button handlers may
 // destroy their own button (a row, the action), so nothing is read from a view after its handler ran.
@@ -63,6 +64,8 @@ public:
     void SaveDialoguePosition();
     void RenderDialogueHistory();
     void AnimateLine();
+    // Plays the voice of the speaker of the last line shown.
+    void VoiceLine();
     void ClearMessages();
     void Close() { Close(nullptr); }
     // Ends the conversation (through the stage's exit when it is staged) and closes the journal, then runs

@@ -6,6 +6,7 @@
 #include "../../LogGuard.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/Notebook/NotebookWindow.h"
+#include "App/Shell/AudioFeature.h"
 #include "App/Story/NotebookPopup.h"
 #include "App/Story/QuestDialoguePopup.h"
 #include "App/Story/StoryQuestView.h"
@@ -23,11 +24,11 @@ namespace {
 
 // Characters with portraits; the fixture's own list has none.
 constexpr const char* PortraitCharacters = R"({"characters": [
-    {"id": "Mechanic", "name": "names/mechanic", "portrait": "Portraits/Mechanic"},
+    {"id": "Mechanic", "name": "names/mechanic", "portrait": "Portraits/Mechanic", "voice": "Voice_Mechanic"},
     {"id": "Chief", "name": "names/chief", "portrait": "Portraits/Chief"},
     {"id": "Scientist", "name": "names/scientist", "portrait": "Portraits/Scientist"},
     {"id": "Soldier", "name": "names/soldier", "portrait": "Portraits/Soldier"},
-    {"id": "Driver", "name": "names/driver", "portrait": "Portraits/Driver"}]})";
+    {"id": "Driver", "name": "names/driver", "portrait": "Portraits/Driver", "voice": "Voice_Driver"}]})";
 
 constexpr const char* Quests = R"({"quests": [
   {"id": "first", "title": "titles/first", "giver": "Mechanic", "condition": "upgrade",
@@ -53,6 +54,13 @@ public:
     GameUIView* gameUi = nullptr;
     std::map<std::string, StoryCharacterMarkerState> markers;
     std::optional<std::string> target;
+};
+
+// The sounds asked for, in order, instead of playing them.
+class HeardAudio : public AudioFeature {
+public:
+    void PlaySound(const std::string& soundName, bool, bool) override { heard.push_back(soundName); }
+    std::vector<std::string> heard;
 };
 
 }  // namespace
@@ -93,6 +101,7 @@ protected:
     StoryQuestView& Open(const char* quests = Quests) {
         Write("Content/StoryQuests.json", quests);
         Write("Content/StoryCharacters.json", PortraitCharacters);
+        audio = &registry->AddFeature<HeardAudio>(false);
         story = &registry->AddFeature<StoryQuestFeature>(true);
         story->LoadData(UserProgressData{});
         auto game = std::make_unique<ViewWorld>();
@@ -128,6 +137,7 @@ protected:
     std::shared_ptr<ViewsPool> pool;
     GameUIView* gameUi = nullptr;
     ViewWorld* views = nullptr;
+    HeardAudio* audio = nullptr;
 };
 
 TEST_F(StoryViews, AnOfferShowsOneLineMoreEachContinueAndResumesWithoutEverStoringItsLastLine) {
@@ -141,6 +151,8 @@ TEST_F(StoryViews, AnOfferShowsOneLineMoreEachContinueAndResumesWithoutEverStori
     view.Continue();
     view.Continue();
     EXPECT_EQ(MessageNames(), (std::vector<std::string>{"NpcMessage", "PlayerMessage", "NpcMessage"}));
+    // Each line is heard in its speaker's voice as it appears.
+    EXPECT_EQ(audio->heard, (std::vector<std::string>{"Voice_Mechanic", "Voice_Driver", "Voice_Mechanic"}));
     EXPECT_EQ(Stored("offer:first"), 2);
     EXPECT_FALSE(ContinueShown());
     ASSERT_NE(ActionRow(), nullptr);

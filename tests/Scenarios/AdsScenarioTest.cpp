@@ -7,6 +7,7 @@
 #include "App/RateUs/RateUsPopup.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "Engine/Ui/Control.h"
 #include "RealApplication.h"
 
@@ -84,4 +85,58 @@ TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsTheP
     EXPECT_EQ(sentRating, 2);
     EXPECT_EQ(sent, "short   but the lava levels are too dark");
     EXPECT_FALSE(rateUs.IsShowing());
+}
+
+TEST_F(AdsScenario, InterstitialsWaitForTheRunsGraceAndTheFirstPlayTimeThenKeepTheirIntervalInPlay) {
+    Start();
+    Run("ready\n");
+    auto& ads = *Features().GetAppFeature<AdsFeature>();
+    auto& stats = *Features().GetAppFeature<UserStatsFeature>();
+    std::vector<double> shownAt;  // lifetime play time at each interstitial's start
+    ads.Events()->AddListener(
+        static_cast<int32_t>(AdsEventType::InterstitialStarted),
+        EventDelegate(&shownAt, &shownAt, [&](const IEvent&) { shownAt.push_back(stats.playTime); }));
+    // Closing the last window runs the check. The counters are moved on instead of playing the minutes out.
+    auto closeAWindow = [&] { Run("tap Buttons/Settings\nwait 0.5\ntap AppSettingsWindow/Panel/Close\nwait 0.5\n"); };
+    stats.playTime = 119;
+    stats.sessionTime = 299.5;
+    closeAWindow();
+    EXPECT_TRUE(shownAt.empty()) << "not within the first 300 s of a run";
+    Run("wait 1\n");
+    closeAWindow();
+    ASSERT_EQ(shownAt.size(), 1u) << "due once 120 s of lifetime play are behind";
+    EXPECT_GE(shownAt[0], 120);
+    EXPECT_FLOAT_EQ(ads.InterstitialIntervalAnchor(), static_cast<float>(shownAt[0]));
+    stats.playTime = shownAt[0] + 179;
+    closeAWindow();
+    EXPECT_EQ(shownAt.size(), 1u) << "the next waits 180 s of play";
+    Run("wait 1\n");
+    closeAWindow();
+    ASSERT_EQ(shownAt.size(), 2u);
+    EXPECT_GE(shownAt[1] - shownAt[0], 180);
+    ads.Events()->RemoveListener(static_cast<int32_t>(AdsEventType::InterstitialStarted),
+                                 EventDelegate(&shownAt, &shownAt, nullptr));
+}
+
+TEST_F(AdsScenario, TheRatingPromptOpensByItselfOnceTheVehicleReachesAThresholdAfterTenMinutesOfPlay) {
+    TheApp::SetDebugFeatures(true);  // the cheats reach any level
+    Start();
+    Run("ready\n");
+    auto& rateUs = *Features().GetAppFeature<RateUsFeature>();
+    auto& stats = *Features().GetAppFeature<UserStatsFeature>();
+    auto levelUp = [&](int option) {
+        Run(fmt::format("tap Open\ntap CheatsTab\nwait 0.5\ntap LevelDropdown\ntap Item {}\ntap LevelUp\n", option));
+        Run("tap Sheet/Close\nwait 1\n");
+    };
+    levelUp(1);
+    ASSERT_GE(rateUs.DravikLevel(), 15);
+    EXPECT_EQ(rateUs.LastThresholdShown(), 15) << "reached within the first ten minutes: passed over";
+    EXPECT_FALSE(rateUs.IsShowing());
+    stats.playTime = 600;  // the minutes are moved on instead of played out
+    levelUp(2);
+    ASSERT_GE(rateUs.DravikLevel(), 25);
+    EXPECT_TRUE(rateUs.IsShowing()) << "the prompt waits for the cheats panel to close, then opens";
+    Run("tap Stars/Star5\ntap Rating/Submit\nwait 1\n");
+    EXPECT_TRUE(rateUs.Stopped());
+    EXPECT_EQ(rateUs.LastThresholdShown(), 25);
 }

@@ -2,6 +2,7 @@
 // level-scaled price, the free pack's refill, the daily deals, and the reward queue across a restart.
 #include <gtest/gtest.h>
 
+#include "App/BattlePass/BattlePassFeature.h"
 #include "App/Data/RewardData.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Rewards/RewardPopup.h"
@@ -12,6 +13,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Game/Progression/VipBonusService.h"
 #include "RealApplication.h"
+#include "Vantle/Engine/Ui/UiSplash.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
@@ -195,4 +197,51 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_FALSE(later.ClaimDividend());
     CloseWindows();
     EXPECT_EQ(Owned("Iron"), iron + 30);
+}
+
+TEST_F(Economy, ADoubledBattlePassTierGivesExactlyTwiceHoweverFastTheTapsAndTheAdLeavesNoBlocker) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    Run("tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1.5\n");
+    int iron = Owned("Iron");
+    // The ad holds the interface for its one frame; the popup then hides with its buttons still on screen.
+    Run("tap AdDouble\nwait 0.04\ntap AdDouble\ntap AdDouble\nwait 1\n");
+    EXPECT_FALSE(VantleUi::Instance()->Blocker()->Object().ActiveSelf());
+    int once = Owned("Iron") - iron;
+    ASSERT_GT(once, 0);
+    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_EQ(Owned("Iron"), iron + 2 * once);
+    EXPECT_FALSE(Rewards().HasPendingRewards());
+}
+
+TEST_F(Economy, BothTracksAreClaimedAndTheNextSeasonPaysWhatWasLeftUnclaimedInItsPopups) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    auto& pass = *Features().GetAppFeature<BattlePassFeature>();
+    SetBits(300);
+    Run("tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1.5\n");
+    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    ASSERT_TRUE(pass.PremiumUnlocked());
+    Run("tap ClaimFree\nwait 1.5\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    Run("tap ClaimPremium\nwait 1.5\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
+    EXPECT_EQ(pass.GetTierState(0, BattlePassTrack::Free), BattlePassTierState::Claimed);
+    EXPECT_EQ(pass.GetTierState(0, BattlePassTrack::Premium), BattlePassTierState::Claimed);
+    // Kills report their points through the sink that the play session holds.
+    pass.PointsSink()->AddPoints(pass.GetTierThreshold(1), SeasonPointReason::KillBigEnemy);
+    ASSERT_EQ(pass.GetUnclaimedTierCount(), 1);
+    Stop();
+
+    Start(StartUtcTicks + 28 * 24 * TicksPerHour);
+    Run("ready\nwait 1\n");
+    auto& next = *Features().GetAppFeature<BattlePassFeature>();
+    EXPECT_EQ(next.Points(), 0);
+    EXPECT_FALSE(next.PremiumUnlocked());
+    ASSERT_TRUE(Rewards().rewardPopup()->Object().ActiveInHierarchy()) << "the unclaimed tier shows at once";
+    int shown = 0;
+    while (Rewards().HasPendingRewards() && shown < 5) {
+        Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2) << "the free and the premium reward of tier 1";
 }

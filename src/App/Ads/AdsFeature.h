@@ -81,7 +81,7 @@ class AdsFeature : public VantleBehaviour,
                    public IAppFeature,
                    public IStorableAppFeature,
                    public IAppFeatureOnAppInitialized,
-                   public IHaveEvents,
+                   public IHaveEventsAppFeature,
                    public IAdsService {
 public:
     using VantleBehaviour::Initialize;

@@ -30,15 +30,28 @@ constexpr bool DebugBuild = true;
 
 }  // namespace
 
+const std::string& AttributionAnalyticsService::AppToken() { return AnalyticsSettings::Current().attributionAppToken; }
+
+const std::string& AttributionAnalyticsService::FirstSessionEventToken() {
+    return AnalyticsSettings::Current().firstSessionEventToken;
+}
+
+const std::string& AttributionAnalyticsService::ActiveBaseEstablishedEventToken() {
+    return AnalyticsSettings::Current().activeBaseEstablishedEventToken;
+}
+
+const std::string& AttributionAnalyticsService::AdRevenueSourceSecondMediation() {
+    return AnalyticsSettings::Current().adRevenueSourceSecondMediation;
+}
+
 void AttributionAnalyticsService::Initialize(IAppFeatureProvider& provider) {
     features = &provider;
-    const AnalyticsSettings& settings = AnalyticsSettings::Current();
-    if (settings.attributionAppToken.empty()) {
+    if (AppToken().empty()) {
         Log::Warning("[Attribution] App token missing - init skipped");
         return;
     }
     AttributionConfig config;
-    config.appToken = settings.attributionAppToken;
+    config.appToken = AppToken();
     config.sandbox = DebugBuild;
     std::weak_ptr<int> alive = lifeToken;
     auto callback = [this, alive](const std::optional<AttributionInfo>& info) {
@@ -118,14 +131,14 @@ std::string AttributionAnalyticsService::JsonString(const nlohmann::ordered_json
 }
 
 void AttributionAnalyticsService::SendAppInitialized(const AnalyticsText&, int32_t sessionCount) {
-    const std::string& token = AnalyticsSettings::Current().firstSessionEventToken;
+    const std::string& token = FirstSessionEventToken();
     if (!isInitialized || token.empty()) return;
     if (sessionCount == 1 && lastSessionCount != 1) AnalyticsSdks::Attribution().TrackEvent(token);
     lastSessionCount = sessionCount;
 }
 
 void AttributionAnalyticsService::SendConstructionSiteCompleted(const AnalyticsText&, bool becomesActiveBase) {
-    const std::string& token = AnalyticsSettings::Current().activeBaseEstablishedEventToken;
+    const std::string& token = ActiveBaseEstablishedEventToken();
     if (isInitialized && !token.empty() && becomesActiveBase) AnalyticsSdks::Attribution().TrackEvent(token);
 }
 
@@ -134,7 +147,7 @@ void AttributionAnalyticsService::SendAdImpression(const AnalyticsText&, const A
                                                    double revenueUsd) {
     if (!isInitialized) return;
     AttributionAdRevenue revenue;
-    revenue.source = AnalyticsSettings::Current().adRevenueSourceSecondMediation;
+    revenue.source = AdRevenueSourceSecondMediation();
     revenue.revenue = revenueUsd;
     revenue.currency = "USD";
     if (adSource && !adSource->empty()) revenue.adNetwork = adSource;

@@ -20,6 +20,12 @@ public:
     // The names under which the social network and its photo-sharing platform report their installs.
     static constexpr const char* SocialNetworkName = "SocialNetwork";
     static constexpr const char* PhotoPlatformNetworkName = "PhotoPlatform";
+    // The SDK's app token, the event tokens of the first session and of the first active base, and the SDK's
+    // source name of ad revenue: settings, the tokens empty as shipped (an empty event token is never tracked).
+    static const std::string& AppToken();
+    static const std::string& FirstSessionEventToken();
+    static const std::string& ActiveBaseEstablishedEventToken();
+    static const std::string& AdRevenueSourceSecondMediation();
 
     struct ResolvedAttribution {
         std::string network;

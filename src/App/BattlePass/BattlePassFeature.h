@@ -37,7 +37,10 @@ private:
     BattlePassFeature& feature;
 };
 
-class BattlePassFeature : public VantleBehaviour, public IAppFeature, public IStorableAppFeature, public IHaveEvents {
+class BattlePassFeature : public VantleBehaviour,
+                          public IAppFeature,
+                          public IStorableAppFeature,
+                          public IHaveEventsAppFeature {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "BattlePass";

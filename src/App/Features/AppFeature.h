@@ -41,6 +41,9 @@ public:
     virtual void OnAppInitialized() = 0;
 };
 
+// A feature that publishes events on its own messenger (Events()); it adds nothing to IHaveEvents.
+class IHaveEventsAppFeature : public IHaveEvents {};
+
 // The application's event id of a completed start-up.
 inline constexpr int32_t AppInitializedEvent = 2001;
 

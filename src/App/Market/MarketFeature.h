@@ -78,7 +78,10 @@ private:
     bool isDisposed = false;
 };
 
-class MarketFeature : public VantleBehaviour, public IAppFeature, public IStorableAppFeature, public IHaveEvents {
+class MarketFeature : public VantleBehaviour,
+                      public IAppFeature,
+                      public IStorableAppFeature,
+                      public IHaveEventsAppFeature {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "Market";

@@ -30,7 +30,10 @@ enum class NotebookEventType {
     Last = 3704
 };
 
-class NotebookFeature : public VantleBehaviour, public IAppFeature, public IStorableAppFeature, public IHaveEvents {
+class NotebookFeature : public VantleBehaviour,
+                        public IAppFeature,
+                        public IStorableAppFeature,
+                        public IHaveEventsAppFeature {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "Notebook";

@@ -8,7 +8,6 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/RateUs/RateUsPopup.h"
 #include "App/Rewards/EconomyContext.h"
-#include "App/Shell/GameFeature.h"
 #include "App/Shell/UserStatsFeature.h"
 #include "Engine/Core/Log.h"
 #include "GameCore/UiTemplateConfig.h"
@@ -30,28 +29,15 @@ void RateUsFeature::Initialize(IAppFeatureProvider& registry) {
     features = &registry;
     if (!VantleBehaviour::Initialize()) return;
     callTick = true;
-    if (auto* game = registry.GetAppFeature<GameFeature>(); game && game->Events()) {
-        gameEvents = game->Events();
-        for (GameEventType type : {GameEventType::DravikSpawned, GameEventType::LoadoutUpgraded})
-            gameEvents->AddListener(static_cast<int32_t>(type), this, &RateUsFeature::OnGameEvent);
-    }
 }
 
 void RateUsFeature::Dispose() {
     if (IsDisposed()) return;
-    if (gameEvents) {
-        for (GameEventType type : {GameEventType::DravikSpawned, GameEventType::LoadoutUpgraded})
-            gameEvents->RemoveListener(static_cast<int32_t>(type),
-                                       EventDelegate::Of(this, &RateUsFeature::OnGameEvent));
-        gameEvents = nullptr;
-    }
     if (rateUsPopup) rateUsPopup->Dispose();
     rateUsPopup = Ref<RateUsPopup>();
     features = nullptr;
     VantleBehaviour::Dispose();
 }
-
-void RateUsFeature::OnGameEvent(const IEvent&) { CheckLevelThresholds(); }
 
 int RateUsFeature::DravikLevel() const { return features ? EconomyContext::DravikLevel(*features) : 1; }
 

@@ -31,13 +31,14 @@ public:
     static const std::vector<int>& LevelThresholds();
 
     std::string Type() const override { return SectionType; }
-    // Keeps the registry, listens for the session's start and the loadout's upgrades, asks for per-frame ticks.
+    // Keeps the registry and asks for per-frame ticks.
     void Initialize(IAppFeatureProvider& features) override;
     void Dispose() override;
     void LoadData(const UserProgressData& data) override;
     void SaveData(UserProgressData& data) override;
 
-    // Makes the next threshold pending when the level and the play time allow.
+    // Makes the next threshold pending when the level and the play time allow; the game feature calls it once the
+    // play session has started and after every upgrade of the loadout.
     void CheckLevelThresholds();
     // Opens the prompt for a threshold; nothing while one is open or without its template.
     void ShowWindow(int threshold, bool persistResult);
@@ -65,11 +66,9 @@ protected:
     void Tick() override;
 
 private:
-    void OnGameEvent(const IEvent& event);
     void MarkChanged() const;
 
     IAppFeatureProvider* features = nullptr;
-    EventMessenger* gameEvents = nullptr;
     Ref<RateUsPopup> rateUsPopup;
     int lastThresholdShown = 0;
     bool stopped = false;

@@ -9,6 +9,7 @@
 #include "App/Data/RewardData.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Notebook/NotebookFeature.h"
+#include "App/RateUs/RateUsFeature.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/AppConfig.h"
 #include "App/Shell/AppExit.h"
@@ -168,13 +169,8 @@ void GameFeature::OnAppInitialized() {
     setup.onDravikSpawned = [this] { OnDravikSpawned(); };
     auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
     setup.basesFeatureUnlocked = unlocks && unlocks->IsFeatureUnlocked(BasesFeatureId);
-    setup.onUpgradableModulesChanged = [this](bool any, int count) {
-        if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr)
-            meta->SetModulesAlert(any, count);
-    };
-    setup.onUpgradableBasesChanged = [this](bool any, int count) {
-        if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr) meta->SetBasesAlert(any, count);
-    };
+    setup.onUpgradableModulesChanged = [this](bool any, int count) { OnUpgradableModulesChanged(any, count); };
+    setup.onUpgradableBasesChanged = [this](bool any, int count) { OnUpgradableBasesChanged(any, count); };
     session.Init(std::move(setup));
 
     if (!session.IsFullyInitialized()) {
@@ -187,6 +183,7 @@ void GameFeature::OnAppInitialized() {
     GrantPendingMigrationCompensation();
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
+    if (auto* rateUs = features ? features->GetAppFeature<RateUsFeature>() : nullptr) rateUs->CheckLevelThresholds();
     SyncBasesFeatureGate();
     TryRenderSaveCover();
 }
@@ -381,7 +378,18 @@ void GameFeature::OnVipLevelUp(const IEvent&) {
 void GameFeature::OnLoadoutUpgraded() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
+    if (auto* rateUs = features ? features->GetAppFeature<RateUsFeature>() : nullptr) rateUs->CheckLevelThresholds();
     if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::LoadoutUpgraded)));
+}
+
+void GameFeature::OnUpgradableModulesChanged(bool hasUpgradable, int count) {
+    if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr)
+        meta->SetModulesAlert(hasUpgradable, count);
+}
+
+void GameFeature::OnUpgradableBasesChanged(bool hasUpgradable, int count) {
+    if (auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr)
+        meta->SetBasesAlert(hasUpgradable, count);
 }
 
 void GameFeature::OnDravikDied() {

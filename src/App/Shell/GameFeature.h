@@ -34,7 +34,7 @@ class GameFeature : public VantleBehaviour,
                     public IAppFeature,
                     public IAppFeatureOnAppInitialized,
                     public IStorableAppFeature,
-                    public IHaveEvents {
+                    public IHaveEventsAppFeature {
 public:
     using VantleBehaviour::Initialize;
     static constexpr float AutosaveIntervalSeconds = 20.0f;
@@ -74,9 +74,11 @@ public:
 
     // --- The session's callbacks ---
     void OnGameRequestSave(SaveTrigger trigger);
+    void OnUpgradableModulesChanged(bool hasUpgradable, int count);
     void OnLoadoutUpgraded();
     void OnDravikDied();
     void OnDravikSpawned();
+    void OnUpgradableBasesChanged(bool hasUpgradable, int count);
 
     // --- The meta layer's questions (neutral answers without a session) ---
     bool HasGame() const;

@@ -49,7 +49,10 @@ private:
     bool subscribed = false;
 };
 
-class UnlocksFeature : public VantleBehaviour, public IAppFeature, public IStorableAppFeature, public IHaveEvents {
+class UnlocksFeature : public VantleBehaviour,
+                       public IAppFeature,
+                       public IStorableAppFeature,
+                       public IHaveEventsAppFeature {
 public:
     using VantleBehaviour::Initialize;
 

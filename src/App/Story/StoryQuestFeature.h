@@ -35,7 +35,7 @@ enum class StoryQuestState { Locked = 0, Available = 1, Active = 2, Ready = 3, C
 class StoryQuestFeature : public VantleBehaviour,
                           public IAppFeature,
                           public IStorableAppFeature,
-                          public IHaveEvents,
+                          public IHaveEventsAppFeature,
                           public IGameProgressSink {
 public:
     using VantleBehaviour::Initialize;

@@ -41,7 +41,10 @@ private:
     VipFeature& feature;
 };
 
-class VipFeature : public VantleBehaviour, public IAppFeature, public IStorableAppFeature, public IHaveEvents {
+class VipFeature : public VantleBehaviour,
+                   public IAppFeature,
+                   public IStorableAppFeature,
+                   public IHaveEventsAppFeature {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "Vip";

@@ -14,12 +14,19 @@ REGISTER_COMPONENT(SettingsFeature);
 
 namespace LanguageDropdownUtility {
 
-const std::vector<LanguageDesc>& SupportedLanguages() {
-    static const std::vector<LanguageDesc> languages = {
-        {"English", "English"}, {"Spanish", "Español"}, {"Portuguese (Brazil)", "Português (Brasil)"},
-        {"German", "Deutsch"},  {"French", "Français"}, {"Italian", "Italiano"},
-        {"Russian", "Русский"},
-    };
+namespace {
+constexpr std::string_view NativeNameTerm = "ui/settings/language_name";
+}  // namespace
+
+std::vector<LanguageDesc> SupportedLanguages() {
+    // Each language names itself in its own texts; a language without that text shows its English name.
+    std::vector<LanguageDesc> languages;
+    if (const Localization* service = Loc::Service())
+        for (const LanguageInfo& language : service->Languages()) {
+            std::optional<std::string> own = service->FindIn(language.code, NativeNameTerm);
+            languages.push_back({language.name, own && !own->empty() ? *own : language.name});
+        }
+    if (languages.empty()) languages.push_back({"English", "English"});
     return languages;
 }
 
@@ -31,14 +38,14 @@ void ApplyOptions(Dropdown* dropdown) {
 }
 
 int ResolveDropdownIndex(const std::string& languageId) {
-    const auto& languages = SupportedLanguages();
+    const std::vector<LanguageDesc> languages = SupportedLanguages();
     for (size_t i = 0; i < languages.size(); ++i)
         if (languages[i].id == languageId) return int(i);
     return 0;
 }
 
 std::string ResolveLanguageId(int valueIndex) {
-    const auto& languages = SupportedLanguages();
+    const std::vector<LanguageDesc> languages = SupportedLanguages();
     if (valueIndex < 0 || valueIndex >= int(languages.size())) return languages.front().id;
     return languages[size_t(valueIndex)].id;
 }

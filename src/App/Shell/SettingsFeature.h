@@ -16,10 +16,11 @@ struct LanguageDesc {
     std::string name;  // as the player reads it
 };
 
-// The seven languages of the settings window, in list order.
+// The languages of the settings window: those of Languages.json as the localisation service read them, in its order
+// (English alone without the service).
 namespace LanguageDropdownUtility {
 
-const std::vector<LanguageDesc>& SupportedLanguages();
+std::vector<LanguageDesc> SupportedLanguages();
 // Replaces the dropdown's options by the languages' names; nothing without a dropdown.
 void ApplyOptions(Dropdown* dropdown);
 // The index of the language, 0 (English) for one not in the list.

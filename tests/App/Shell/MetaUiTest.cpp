@@ -173,10 +173,25 @@ TEST_F(MetaUi, TheSettingsWindowWritesEveryChangeAndClosesEveryWay) {
     EXPECT_EQ(Stack().CurrentWindow(), nullptr);
 }
 
-TEST(LanguageList, UnknownIndicesAndLanguagesFallBackToEnglish) {
+TEST_F(MetaUi, LanguageListFollowsTheShippedListAndFallsBackToEnglish) {
+    const std::vector<LanguageDesc> languages = LanguageDropdownUtility::SupportedLanguages();
+    std::vector<std::string> ids, names;
+    for (const LanguageDesc& language : languages) {
+        ids.push_back(language.id);
+        names.push_back(language.name);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"English", "Spanish", "Portuguese (Brazil)", "German", "French", "Italian",
+                                             "Russian"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"English", "Español", "Português (Brasil)", "Deutsch", "Français",
+                                               "Italiano", "Русский"}));
     EXPECT_EQ(LanguageDropdownUtility::ResolveLanguageId(7), "English");
     EXPECT_EQ(LanguageDropdownUtility::ResolveLanguageId(-1), "English");
     EXPECT_EQ(LanguageDropdownUtility::ResolveLanguageId(2), "Portuguese (Brazil)");
     EXPECT_EQ(LanguageDropdownUtility::ResolveDropdownIndex("Russian"), 6);
     EXPECT_EQ(LanguageDropdownUtility::ResolveDropdownIndex("Klingon"), 0);
+
+    Loc::SetService(nullptr);
+    ASSERT_EQ(LanguageDropdownUtility::SupportedLanguages().size(), 1u);
+    EXPECT_EQ(LanguageDropdownUtility::ResolveLanguageId(3), "English");
+    Loc::SetService(&localization);
 }

@@ -37,6 +37,7 @@
 #include "Game/Dravik/DravikDustEffect.h"
 #include "Game/Dravik/DravikEngineAudio.h"
 #include "Game/Dravik/DravikInstanceStore.h"
+#include "Game/Dravik/GameInputConfig.h"
 #include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/ModuleRegistry.h"
 #include "Game/Dravik/SupportModules.h"
@@ -106,6 +107,7 @@ struct TheGameWorld {
 
     std::shared_ptr<const Template> dravikTemplate;
     std::shared_ptr<const Template> colonistTemplate;
+    std::optional<GameInputConfig> inputConfig;
     InputActionMap* playerActions = nullptr;
 
     std::unique_ptr<GeneratedWorld> generated;
@@ -330,10 +332,13 @@ void TheGame::LoadTemplatesAndInput() {
     world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, ColonistTemplatePath);
     if (!world->colonistTemplate)
         Log::Warning("Game: prefab not found at {} - base colonists will not spawn.", ColonistTemplatePath);
-    InputActionMap& player = InputActions::Map("Player");
-    if (player.Find("Move")) {
-        world->playerActions = &player;
+    world->inputConfig = ResourcesLoadRetry::LoadValidated<GameInputConfig>(
+        GameInputConfig::ResourcePath, [](const GameInputConfig& input) { return input.HasPlayerMove(); });
+    std::string inputError;
+    if (world->inputConfig && InputActions::Configure(world->inputConfig->inputActions, inputError)) {
+        world->playerActions = &InputActions::Map("Player");
     } else {
+        if (!inputError.empty()) Log::Error("Game: GameInputConfig: {}.", inputError);
         Log::Error(
             "Game: GameInputConfig.asset (or its inputActions reference, or the Player/Move action within it) not "
             "found in Resources (or failed validation after retries).");
@@ -1357,6 +1362,20 @@ void TheGame::DebugSetDravikLevel(int targetLevel) {
     AskForSave();
     if (auto upgraded = setup.onLoadoutUpgraded) upgraded();
 }
+
+std::optional<std::string> TheGame::DebugPlaceDravik(Vec2 position) {
+    if (!isFullyInitialized || !world->anchor || !world->generated) return "Game is not ready.";
+    if (world->heroHealth && world->heroHealth->IsDead()) return "The vehicle is dead.";
+    const GeneratedWorld& generated = *world->generated;
+    position = WorldCoordUtils::Wrap(position, static_cast<float>(generated.config.WorldSize()));
+    position = WorldZonePlacer::NearestClearPosition(position, generated.config, *generated.mountains);
+    world->anchor->SetLogicalPosition({position.x, 0, position.y});
+    if (world->dustEffect) world->dustEffect->SuppressTeleportBurst();
+    if (world->chunkStreaming) world->chunkStreaming->RefreshNow();
+    return std::nullopt;
+}
+
+bool TheGame::IsFocusAreaLoaded() const { return !world->chunkStreaming || world->chunkStreaming->IsFocusAreaLoaded(); }
 
 std::optional<std::string> TheGame::DebugSimulateProgressionToLevel(int targetLevel) {
     if (!isFullyInitialized || !loadout || !world->moduleRegistry || !world->chassisConfig || !world->balanceConfig ||

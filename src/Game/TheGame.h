@@ -217,6 +217,11 @@ public:
     std::optional<std::string> DebugSimulateProgressionToLevel(int targetLevel);
     void DebugAddPopulation(float amount);
     void DebugResetPopulation();
+    // Places the living vehicle at the logical position (wrapped, moved off mountains as a loaded save is) the way
+    // the respawn does, for tests and screenshots; none on success, else why it could not.
+    std::optional<std::string> DebugPlaceDravik(Vec2 position);
+    // The chunks around the vehicle are loaded (true without chunk streaming).
+    bool IsFocusAreaLoaded() const;
     void ApplyTemporaryTestStatBonuses(PersistentProgressionService& progression);
 
     // --- For the session's own tests and tools ---

@@ -71,6 +71,8 @@ int Drive(const DriveArguments& args) {
         hooks.state = AppLaunch::State;
         hooks.locate = UiQuery::Locate;
         hooks.describeUi = UiQuery::Describe;
+        hooks.place = AppLaunch::PlaceDravik;
+        hooks.placed = AppLaunch::DravikAreaLoaded;
         ScriptDriver driver(std::move(hooks), std::cout);
         ok = driver.Run(*script);
     }
@@ -83,6 +85,7 @@ int Drive(const DriveArguments& args) {
 DevCommand command("drive", "runs the application on a virtual clock from a script (- for standard input)",
                    [](CLI::App& app) {
                        auto args = std::make_shared<DriveArguments>();
+                       app.footer(ScriptDriver::StepsHelp);
                        app.add_option("script", args->script, "the script file, or -")->required();
                        app.add_option("--data-dir", args->dataDir, "where saves are kept");
                        app.add_option("--assets", args->assets, "the baked asset folder");

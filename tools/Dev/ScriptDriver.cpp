@@ -174,6 +174,17 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
         out << line.dump() << std::endl;
         return true;
     }
+    if (step == "goto") {
+        auto n = numbers(2);
+        if (!n) return error = "goto takes X Z", false;
+        if (!hooks.place || !hooks.placed) return error = "goto: there is no vehicle to place", false;
+        if (auto why = hooks.place({(*n)[0], (*n)[1]})) return error = "goto: " + *why, false;
+        for (int frame = 0; frame < ReadyTimeout * FramesPerSecond; ++frame) {
+            if (!Engine::RunFrame()) return error = "goto: the application quit", false;
+            if (hooks.placed()) return true;
+        }
+        return error = fmt::format("goto: the ground was not loaded after {} s", ReadyTimeout), false;
+    }
     if (step == "state") {
         if (!hooks.state) return error = "state: there is no play session yet", false;
         out << hooks.state().dump() << std::endl;

@@ -9,6 +9,8 @@
 //     shot FILE             saves the frame as PNG
 //     ui                    one JSON line: buttons that can be tapped, texts that can be read
 //     state                 one JSON line: the play session's state
+//     goto X Z              places the vehicle at the logical position and runs until the ground around it is
+//                           loaded; only for tests and screenshots, never for playing
 //
 // Rule: a step fails with a reason; the run fails on the first failed step or any error logged.
 #pragma once
@@ -35,6 +37,10 @@ struct DriveHooks {
     std::function<std::optional<Vec2>(std::string_view name, std::string& why)> locate;
     // The paths that can be tapped and the texts that can be read, in drawing order.
     std::function<void(std::vector<std::string>& buttons, std::vector<std::string>& texts)> describeUi;
+    // Places the vehicle at a logical position: none on success, else why it could not.
+    std::function<std::optional<std::string>(Vec2 position)> place;
+    // The ground around the vehicle is loaded.
+    std::function<bool()> placed;
 };
 
 class ScriptDriver {
@@ -51,8 +57,25 @@ public:
     // Errors logged since the driver started.
     const std::vector<std::string>& LoggedErrors() const { return errors; }
 
+    // The steps, one a line, as the drive command's help lists them.
+    static constexpr const char* StepsHelp =
+        "Steps, one a line (# starts a comment):\n"
+        "  ready                 runs until the play session is loaded and the splash is gone\n"
+        "  wait SECONDS          runs frames of the virtual clock\n"
+        "  skip HOURS            moves the UTC clock\n"
+        "  stick X Y             holds Move (x sideways, y forwards, -1..1) until the next stick\n"
+        "  tap NAME | tap X Y    taps the visible object so named (or the end of its path), or window pixels\n"
+        "  drag X Y X Y          drags between window pixels (y down)\n"
+        "  key NAME              presses and releases a key\n"
+        "  type TEXT             types text\n"
+        "  shot FILE             saves the frame as PNG\n"
+        "  ui                    one JSON line: buttons that can be tapped, texts that can be read\n"
+        "  state                 one JSON line: position [x, z], hp, maxHp, level, inventory, tiers, window\n"
+        "  goto X Z              places the vehicle at the logical position and runs until the ground around it\n"
+        "                        is loaded; for tests and screenshots only, never for playing";
+
     static constexpr float FramesPerSecond = 30;
-    // How long ready waits before it gives up, in seconds of the virtual clock.
+    // How long ready and goto wait before they give up, in seconds of the virtual clock.
     static constexpr float ReadyTimeout = 120;
 
 private:

@@ -45,11 +45,31 @@ bool Ready() {
     return game && game->IsGameReady() && (!splash || !splash->IsAnimating());
 }
 
-nlohmann::ordered_json State() {
-    nlohmann::ordered_json state;
+namespace {
+
+// The loaded play session, or null.
+TheGame* Session() {
     TheApp* app = TheApp::instance();
     auto* game = app && app->features() ? app->features()->GetAppFeature<GameFeature>() : nullptr;
-    if (TheGame* session = game ? game->game() : nullptr; session && session->IsFullyInitialized()) {
+    TheGame* session = game ? game->game() : nullptr;
+    return session && session->IsFullyInitialized() ? session : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> PlaceDravik(Vec2 position) {
+    TheGame* session = Session();
+    return session ? session->DebugPlaceDravik(position) : std::optional<std::string>("Game is not ready.");
+}
+
+bool DravikAreaLoaded() {
+    TheGame* session = Session();
+    return session && session->IsFocusAreaLoaded();
+}
+
+nlohmann::ordered_json State() {
+    nlohmann::ordered_json state;
+    if (TheGame* session = Session()) {
         TheGameState now = session->State();
         state["position"] = {now.position.x, now.position.y};
         state["hp"] = now.hp;

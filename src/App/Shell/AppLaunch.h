@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Core/Math.h"
 #include "Engine/Platform/DataFolder.h"
 
 namespace AppLaunch {
@@ -24,5 +25,9 @@ bool LoadBootScene();
 bool Ready();
 // The state line: position [x, z], hp, maxHp, level, inventory, tiers and the top window's name (null for none).
 nlohmann::ordered_json State();
+// Places the vehicle at the logical position, for tests and screenshots; none on success, else why it could not.
+std::optional<std::string> PlaceDravik(Vec2 position);
+// The chunks around the vehicle are loaded.
+bool DravikAreaLoaded();
 
 }  // namespace AppLaunch

@@ -1,5 +1,7 @@
 #include "Engine/Input/InputActions.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <deque>
 
@@ -35,6 +37,16 @@ InputAction& InputActionMap::Add(std::string actionName) {
     return *actions.back();
 }
 
+InputAction& InputActionMap::Bind(const InputActionConfig& config) {
+    InputAction* action = Find(config.name);
+    if (!action) action = &Add(config.name);
+    action->keys.clear();
+    action->sticks.clear();
+    for (auto& k : config.keys) action->AddKeys(k.up, k.down, k.left, k.right);
+    for (auto& s : config.sticks) action->AddStick(s.x, s.y);
+    return *action;
+}
+
 InputAction* InputActionMap::Find(std::string_view actionName) {
     for (auto& action : actions)
         if (action->Name() == actionName) return action.get();
@@ -47,13 +59,6 @@ namespace {
 
 std::deque<InputActionMap>& Maps() {
     static std::deque<InputActionMap> maps;
-    if (maps.empty()) {
-        InputActionMap& player = maps.emplace_back("Player");
-        InputAction& move = player.Add("Move");
-        move.AddKeys("W", "S", "A", "D");
-        move.AddKeys("Up", "Down", "Left", "Right");
-        move.AddStick("leftx", "lefty");
-    }
     return maps;
 }
 
@@ -64,6 +69,24 @@ InputActionMap& Map(std::string_view name) {
     for (auto& map : maps)
         if (map.Name() == name) return map;
     return maps.emplace_back(std::string(name));
+}
+
+bool Configure(const std::vector<InputActionMapConfig>& maps, std::string& error) {
+    for (auto& map : maps) {
+        if (map.name.empty()) return error = "a map without a name", false;
+        for (auto& action : map.actions) {
+            std::string where = map.name + "/" + action.name;
+            if (action.name.empty()) return error = fmt::format("an action of {} without a name", map.name), false;
+            for (auto& k : action.keys)
+                if (k.up.empty() || k.down.empty() || k.left.empty() || k.right.empty())
+                    return error = fmt::format("{}: a key composite needs all four keys", where), false;
+            for (auto& s : action.sticks)
+                if (s.x.empty() || s.y.empty()) return error = fmt::format("{}: a stick needs both axes", where), false;
+        }
+    }
+    for (auto& map : maps)
+        for (auto& action : map.actions) Map(map.name).Bind(action);
+    return true;
 }
 
 InputAction* Find(std::string_view path) {

@@ -1,5 +1,6 @@
-// Input actions: named values that game code reads instead of keys. The map "Player" holds "Move", a 2D value
-// from W/A/S/D, the arrow keys and a controller's left stick; Escape is the back key.
+// Input actions: named values that game code reads instead of keys. Their maps and bindings come from a content
+// document (the game's holds the map "Player" with "Move", a 2D value from W/A/S/D, the arrow keys and a
+// controller's left stick); Escape is the back key.
 // Rule: read an action once per frame through its map; a disabled map reads as zero.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Scene/Fields.h"
 
 class InputAction {
 public:
@@ -44,6 +46,36 @@ private:
     std::vector<Stick> sticks;
 };
 
+// A 2D composite of four keys, by their names ("W", "Up").
+struct InputKeysConfig {
+    std::string up, down, left, right;
+
+    void Describe(Fields& fields) { fields("up", up)("down", down)("left", left)("right", right); }
+};
+
+// A controller stick by its two axes ("leftx", "lefty").
+struct InputStickConfig {
+    std::string x, y;
+
+    void Describe(Fields& fields) { fields("x", x)("y", y); }
+};
+
+// The bindings of one action, as a content document writes them.
+struct InputActionConfig {
+    std::string name;
+    std::vector<InputKeysConfig> keys;
+    std::vector<InputStickConfig> sticks;
+
+    void Describe(Fields& fields) { fields("name", name)("keys", keys)("sticks", sticks); }
+};
+
+struct InputActionMapConfig {
+    std::string name;
+    std::vector<InputActionConfig> actions;
+
+    void Describe(Fields& fields) { fields("name", name)("actions", actions); }
+};
+
 class InputActionMap {
 public:
     explicit InputActionMap(std::string name) : name(std::move(name)) {}
@@ -51,6 +83,8 @@ public:
 
     const std::string& Name() const { return name; }
     InputAction& Add(std::string actionName);
+    // Adds the action or, when it exists, replaces its bindings; the action keeps its address and enabled flag.
+    InputAction& Bind(const InputActionConfig& config);
     // The action of that name, or null.
     InputAction* Find(std::string_view actionName);
     bool Enabled() const { return enabled; }
@@ -65,8 +99,11 @@ private:
 
 namespace InputActions {
 
-// A map by name, made on first use; "Player" comes with "Move" bound.
+// A map by name, made empty on first use.
 InputActionMap& Map(std::string_view name);
+// Binds every action of the maps as configured; false with the reason in error when a map, action, key or axis has
+// no name, in which case nothing is bound.
+bool Configure(const std::vector<InputActionMapConfig>& maps, std::string& error);
 // An action by "Map/Action", or null.
 InputAction* Find(std::string_view path);
 // The back key of the platform (Escape, or a controller's "back" button), released in this frame.

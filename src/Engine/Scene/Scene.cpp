@@ -8,6 +8,9 @@
 
 namespace {
 
+// How many times quitting sweeps the top of the scene for objects moved there while it was being destroyed.
+constexpr int MaxQuitSweeps = 8;
+
 // The components of one hook, in pass order; newcomers join when the next pass begins.
 struct HookList {
     ComponentHook hook;
@@ -133,8 +136,12 @@ void Scene::Quit() {
     });
     for (Component* c : std::vector(list.items))
         if (c->created && !c->destroying && (c->Type().hooks & HookQuit)) Guard(c, "quit", [c] { c->OnQuit(); });
-    for (SceneObject* root : std::vector(s.roots)) SceneObject::Destroy(root);
-    RunDestruction();
+    // A hook run by the destruction may move an object out to the top (a fading effect lets go of its parent), and
+    // one left there would outlive the scene's services: sweep until nothing is left.
+    for (int round = 0; round < MaxQuitSweeps && !s.roots.empty(); ++round) {
+        for (SceneObject* root : std::vector(s.roots)) SceneObject::Destroy(root);
+        RunDestruction();
+    }
 }
 
 void Scene::ClearForLoad() {

@@ -37,8 +37,20 @@ TEST(Input, PointersArriveInScreenSpaceWithYUp) {
     EXPECT_TRUE(Input::Pointers().empty());  // a lifted finger is gone
 }
 
+TEST(Input, AMalformedBindingBindsNothing) {
+    std::string error;
+    EXPECT_FALSE(InputActions::Configure(
+        {{"Test", {{"Good", {{"I", "K", "J", "L"}}, {}}, {"Bad", {{"I", "", "J", "L"}}, {}}}}}, error));
+    EXPECT_NE(error.find("Test/Bad"), std::string::npos);
+    EXPECT_FALSE(InputActions::Find("Test/Good"));
+}
+
 TEST(Input, MoveReadsKeysAndTheStickWithinTheUnitCircle) {
     Input::Reset();
+    std::string error;
+    ASSERT_TRUE(InputActions::Configure(
+        {{"Player", {{"Move", {{"W", "S", "A", "D"}, {"Up", "Down", "Left", "Right"}}, {{"leftx", "lefty"}}}}}},
+        error));
     InputAction* move = InputActions::Find("Player/Move");
     ASSERT_TRUE(move);
     Frame({KeyEvent{true, false, "W"}, KeyEvent{true, false, "D"}});

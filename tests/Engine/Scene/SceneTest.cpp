@@ -47,6 +47,14 @@ protected:
     }
 };
 
+// Lets go of its child as it is switched off, as a fading effect does.
+class Releaser : public Component {
+protected:
+    void OnDisable() override {
+        if (!Object().Children().empty()) Object().Children()[0]->SetParent(nullptr, true);
+    }
+};
+
 class Thrower : public Component {
 protected:
     void OnFrame() override { throw std::runtime_error("boom"); }
@@ -225,4 +233,13 @@ TEST(Layers, NamesAndMasks) {
     EXPECT_EQ(Layers::NameToLayer("UI"), Layers::Ui);
     EXPECT_EQ(Layers::NameToLayer("Nope"), -1);
     EXPECT_TRUE(Layers::InMask(Layers::Mask(3) | Layers::Mask(5), 5));
+}
+
+TEST_F(SceneHooks, QuittingAlsoDestroysWhatADisableHookMovedToTheTop) {
+    SceneObject* parent = SceneObject::Create("Parent");
+    SceneObject::Create("Effect", parent)->AddComponent<Recorder>().label = "fx";
+    parent->AddComponent<Releaser>();
+    Scene::Quit();
+    EXPECT_TRUE(Scene::Roots().empty());
+    EXPECT_EQ(calls.back(), "fx:destroy");
 }

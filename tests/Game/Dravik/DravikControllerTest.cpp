@@ -17,6 +17,7 @@
 #include "GameCore/DialogueMode.h"
 #include "GameCore/WorldEntityQuery.h"
 #include "LogGuard.h"
+#include "ShippedInput.h"
 #include "Vantle/Engine/Ui/TestJoystick.h"
 
 namespace {
@@ -51,6 +52,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         Input::Reset();
+        BindShippedInput();
         vehicle = SceneObject::Create("Dravik");
         anchor = &vehicle->AddComponent<WorldPositionAnchor>();
         anchor->Bind(origin);

@@ -20,6 +20,7 @@
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/GameSounds.h"
 #include "LogGuard.h"
+#include "ShippedInput.h"
 #include "Vantle/Engine/Ui/TestJoystick.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -212,6 +213,7 @@ class EngineSound : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        BindShippedInput();
         SceneObject* vehicle = SceneObject::Create("Dravik");
         anchor = &vehicle->AddComponent<WorldPositionAnchor>();
         anchor->Bind(origin);

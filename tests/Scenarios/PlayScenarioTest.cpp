@@ -1,0 +1,156 @@
+// Play in the real application, driven through the script driver: placing the vehicle, fights and the alien ship.
+// The fights also write pictures to the folder the tests run in, for judging them by eye.
+#include <gtest/gtest.h>
+
+#include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Dravik/HeroHealth.h"
+#include "Game/Enemies/AlienShip.h"
+#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Enemies/EnemyView.h"
+#include "Game/Story/StorySite.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldCoordUtils.h"
+#include "LogGuard.h"
+#include "RealApplication.h"
+
+namespace {
+
+class Play : public RealApplicationTest {
+protected:
+    void SetUp() override { Start(); }
+
+    static float WorldSize() { return static_cast<float>(TheGame::instance()->Config()->WorldSize()); }
+    static Vec2 DravikPosition() { return TheGame::instance()->State().position; }
+    static float WrappedDistance(Vec2 a, Vec2 b) {
+        return std::sqrt(WorldCoordUtils::WrapDistanceSquared(a, b, WorldSize()));
+    }
+    // How far a logical position lies from the world's seam on x.
+    static float SeamDistance(float x) { return std::min(x, WorldSize() - x); }
+
+    // A living deposit guard within this distance of the seam on x, looked for along the seam; null for none.
+    EnemyView* GuardNearTheSeam(float within) {
+        for (float z = 64; z < WorldSize(); z += 128) {
+            Run(fmt::format("goto {} {}\nwait 0.5\n", WorldSize() - 40, z));
+            for (EnemyView* enemy : EnemyView::ActiveBodies())
+                if (!enemy->IsDead() && enemy->SpotId >= 0 && enemy->Definition()->bossId.empty() &&
+                    SeamDistance(enemy->LogicalPosition().x) < within && enemy->LogicalPosition().x > WorldSize() / 2)
+                    return enemy;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Play, GotoWrapsAcrossTheSeamEndsWithTheGroundThereLoadedAndLeavesADeadVehicleAlone) {
+    auto lines = Run("ready\ngoto 1100 -60\nstate\n");
+    ASSERT_EQ(lines.size(), 1u);
+    // 1100 and -60 on a world of 1024 m are 76 and 964; a spot without room around it moves to the nearest one
+    // that has it, as a loaded save does.
+    Vec2 placed{lines[0]["position"][0].get<float>(), lines[0]["position"][1].get<float>()};
+    EXPECT_LT(WrappedDistance(placed, {76, 964}), 32) << lines[0];
+    EXPECT_EQ(placed, WorldCoordUtils::Wrap(placed, WorldSize()));
+    EXPECT_TRUE(TheGame::instance()->IsFocusAreaLoaded());
+    // The vehicle drives on from there.
+    auto after = Run("stick 0 1\nwait 1\nstate\n");
+    EXPECT_NE(after[0]["position"], lines[0]["position"]);
+    // A dead vehicle is the respawn's to place.
+    TheGame::instance()->Health()->TakeDamage(1e9f);
+    std::string error;
+    EXPECT_FALSE(driver->Step("goto 300 300", error));
+    EXPECT_NE(error.find("dead"), std::string::npos) << error;
+}
+
+TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
+    Run("ready\n");
+    EnemyView* guard = GuardNearTheSeam(8);
+    ASSERT_TRUE(guard) << "no guard near the seam";
+    Vec2 at = guard->LogicalPosition();
+    int life = guard->Life();
+    // Just across the seam from the guard, within its aggro radius by the wrapped distance only.
+    Run(fmt::format("goto {} {}\n", WorldCoordUtils::Wrap(at.x + 9, WorldSize()), at.y));
+    Vec2 vehicle = DravikPosition();
+    ASSERT_LT(vehicle.x, WorldSize() / 2) << "the vehicle is not across the seam";
+    float before = WrappedDistance(guard->LogicalPosition(), vehicle);
+    ASSERT_LT(before, guard->AggroRadius()) << "placed too far from the guard";
+    Run("wait 1.5\nshot play-seam-fight.png\n");
+    ASSERT_EQ(guard->Life(), life);
+    EXPECT_TRUE(guard->IsAware() || guard->IsDead());
+    EXPECT_LT(WrappedDistance(guard->LogicalPosition(), DravikPosition()), before);
+    // It comes over the seam rather than walking the long way round.
+    EXPECT_LT(SeamDistance(guard->LogicalPosition().x), SeamDistance(at.x) + 1);
+    HeroHealth* health = TheGame::instance()->Health();
+    float hp = health->CurrentHp();
+    Run("wait 4\n");
+    EXPECT_LT(health->CurrentHp(), hp);
+    // With weapons on board its shots cross the seam too, and the guard dies.
+    TheGame::instance()->DebugSetDravikLevel(40);
+    float guardHp = guard->CurrentHp();
+    Run("wait 1.5\nshot play-seam-shots.png\n");
+    EXPECT_TRUE(guard->Life() != life || guard->IsDead() || guard->CurrentHp() < guardHp);
+    for (int i = 0; i < 20 && guard->Life() == life && !guard->IsDead(); ++i) Run("wait 1\n");
+    EXPECT_TRUE(guard->Life() != life || guard->IsDead());
+}
+
+TEST_F(Play, TheAlienShipComesFlyingAndAHitSendsItFarAway) {
+    Run("ready\nwait 1\n");
+    auto ship = [] {
+        for (EnemyView* enemy : EnemyView::ActiveBodies())
+            if (!enemy->IsDead() && enemy->Definition()->enemyId == "alien_ship") return enemy;
+        return static_cast<EnemyView*>(nullptr);
+    };
+    ASSERT_TRUE(ship()) << "no ship came";
+    float spawned = WrappedDistance(ship()->LogicalPosition(), DravikPosition());
+    EXPECT_GE(spawned, 400);  // 425 to 500 m off, less what it flew since
+    // Toward it a chunk at a time: the ship belongs to the vehicle's chunk, which hands it on only to a neighbour.
+    for (int step = 0; step < 20 && ship() && WrappedDistance(ship()->LogicalPosition(), DravikPosition()) > 30;
+         ++step) {
+        Vec2 toward = WorldCoordUtils::WrapDelta(ship()->LogicalPosition(), DravikPosition(), WorldSize());
+        Vec2 to = DravikPosition() + toward * std::min(1.0f, 90 / glm::length(toward)) - Vec2(0, 12);
+        Run(fmt::format("goto {} {}\n", to.x, to.y));
+    }
+    ASSERT_TRUE(ship());
+    // Close enough to see it: 10 m off it on open ground (a spot by a cliff moves the vehicle away).
+    Vec2 at = ship()->LogicalPosition();
+    for (Vec2 offset : {Vec2(0, -10), Vec2(0, 10), Vec2(-8, -6), Vec2(8, -6), Vec2(-8, 6), Vec2(8, 6)}) {
+        Run(fmt::format("goto {} {}\n", at.x + offset.x, at.y + offset.y));
+        if (WrappedDistance(DravikPosition(), at + offset) < 2) break;
+    }
+    Run("shot play-alien-ship.png\n");
+    ASSERT_TRUE(ship());
+    ship()->TakeDamage(1);
+    auto* behavior = ship()->Object().GetComponent<AlienShipBehavior>();
+    ASSERT_TRUE(behavior);
+    // It heads for a place 300 to 500 m from the vehicle, and flies there.
+    Vec3 vehicle = TheGame::instance()->Dravik()->Position();
+    auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
+    EXPECT_EQ(behavior->State(), AlienShipBehavior::ShipState::Roam);
+    EXPECT_GE(flat(behavior->RoamDestination(), vehicle), 299);
+    float before = flat(behavior->RoamDestination(), ship()->Object().Position());
+    Run("wait 1.5\nshot play-alien-ship-flees.png\nwait 1.5\n");
+    ASSERT_TRUE(ship());
+    EXPECT_LT(flat(behavior->RoamDestination(), ship()->Object().Position()), before - 10);
+}
+
+TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
+    Run("ready\n");
+    TheGame& game = *TheGame::instance();
+    game.DebugSetDravikLevel(100);  // the saw at tier 10
+    std::optional<Vec2> ufo;
+    for (const StorySite& site : game.StorySites())
+        if (site.id == "Ufo") ufo = site.position;
+    ASSERT_TRUE(ufo);
+    Run(fmt::format("wait 1\ngoto {} {}\nwait 0.5\n", ufo->x, ufo->y - 9));
+    for (int step = 0; step < 150 && !game.UfoRepaired(); ++step) {
+        Vec2 toward = WorldCoordUtils::WrapDelta(*ufo, DravikPosition(), WorldSize());
+        float length = glm::length(toward);
+        Run(length < 4 ? "stick 0 0\nwait 0.2\n"
+                       : fmt::format("stick {} {}\nwait 0.2\n", toward.x / length, toward.y / length));
+    }
+    ASSERT_TRUE(game.UfoRepaired());
+    // The ship model leaves fast: 300 m in 4 s.
+    Run("stick 0 0\nshot play-ufo-departure.png\nwait 0.2\nshot play-ufo-departure-later.png\n");
+    auto* streaming = dynamic_cast<ChunkStreamingService*>(game.EntityQuery());
+    ASSERT_TRUE(streaming);
+    EXPECT_TRUE(streaming->AliensAtPeace());
+}

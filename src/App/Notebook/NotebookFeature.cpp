@@ -234,7 +234,8 @@ void NotebookFeature::TouchProgress(bool markChanged) {
 }
 
 bool NotebookFeature::ClaimQuest(const std::string& questId) {
-    if (GetQuestState(questId) != QuestState::Claimable) return false;
+    // A claim is recorded in the profile's section, so none is taken before that section is read.
+    if (!progress || GetQuestState(questId) != QuestState::Claimable) return false;
     const QuestTemplate* quest = FindQuest(questId);
     if (!quest || !quest->reward) return false;
     progress->claimedQuestIds.push_back(questId);

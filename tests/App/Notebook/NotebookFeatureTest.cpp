@@ -19,7 +19,7 @@ protected:
         user = &registry->AddFeature<UserProgressFeature>(false);
         notebook = &registry->AddFeature<NotebookFeature>(true);
         notebook->SetConditionEvaluator(std::make_shared<DravikQuestConditionEvaluator>(inventory));
-        notebook->LoadData(UserProgressData{});
+        if (loadProgress) notebook->LoadData(UserProgressData{});
         for (auto type : {NotebookEventType::QuestCompleted, NotebookEventType::QuestClaimed})
             notebook->Events()->AddListener(static_cast<int32_t>(type),
                                             EventDelegate(this, this, [this](const IEvent& e) {
@@ -50,9 +50,16 @@ protected:
         return std::find(list.begin(), list.end(), id) != list.end();
     }
 
+    bool loadProgress = true;
     UserProgressFeature* user = nullptr;
     NotebookFeature* notebook = nullptr;
     std::vector<std::string> heard;
+};
+
+// The notebook before the profile's section has been read.
+class NotebookBeforeLoad : public Notebook {
+protected:
+    NotebookBeforeLoad() { loadProgress = false; }
 };
 
 }  // namespace
@@ -131,6 +138,17 @@ TEST_F(Notebook, ARewardThatOpensToNothingIsClaimedWithoutQueueingAndAQuestWitho
     EXPECT_FALSE(rewards->HasPendingRewards());
     EXPECT_FALSE(notebook->ClaimQuest("none"));
     EXPECT_EQ(notebook->GetQuestState("none"), QuestState::Claimable);
+}
+
+TEST_F(NotebookBeforeLoad, AClaimBeforeTheProgressIsReadIsRefusedAndRecordsNothing) {
+    UseQuests({Quest("stock", "HarvestOneTypeTotal", Bits(7), 10)});
+    inventory->Inventory()->Add("Iron", 10);
+    ready = true;
+    ASSERT_EQ(notebook->GetQuestState("stock"), QuestState::Claimable);  // the condition holds in the game
+    EXPECT_FALSE(notebook->ClaimQuest("stock"));
+    EXPECT_FALSE(rewards->HasPendingRewards());
+    notebook->LoadData(UserProgressData{});
+    EXPECT_TRUE(notebook->ClaimQuest("stock"));
 }
 
 TEST_F(Notebook, KillsAndBossesRecordTheirFamiliesOnce) {

@@ -217,7 +217,8 @@ bool AutoplayPlayer::Fight() {
             best = enemy, bestDistance = distance;
     }
     if (!best) return false;
-    doing = "fighting";
+    doing =
+        fmt::format("fighting {} {:.0f} m off", best->Definition() ? best->Definition()->enemyId : "", bestDistance);
     Pursue(Key(best), best->Transform().Position(), 30);
     return true;
 }

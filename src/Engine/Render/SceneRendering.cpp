@@ -346,16 +346,49 @@ void RemoveContributor(int id) {
     std::erase_if(contributors, [id](const Contributor& c) { return c.id == id; });
 }
 
+namespace {
+
+// What the cameras draw, in the scene's order: active objects only, as the scene's own searches find them.
+struct Drawables {
+    std::vector<CameraView*> cameras;
+    SunLight* sun = nullptr;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<LineRenderer*> lineRenderers;
+    std::vector<ParticleEmitter*> particleEmitters;
+};
+
+// Adds the drawables of an active object and of its active children, depth first.
+void Gather(const SceneObject& object, Drawables& found) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    for (const auto& component : object.Components()) {
+        Component* c = component.get();
+        if (c->IsDestroyed()) continue;
+        if (auto* camera = dynamic_cast<CameraView*>(c)) found.cameras.push_back(camera);
+        if (auto* sun = dynamic_cast<SunLight*>(c); sun && !found.sun) found.sun = sun;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) found.meshes.push_back(mesh);
+        if (auto* line = dynamic_cast<LineRenderer*>(c)) found.lineRenderers.push_back(line);
+        if (auto* emitter = dynamic_cast<ParticleEmitter*>(c)) found.particleEmitters.push_back(emitter);
+    }
+    for (const SceneObject* child : object.Children()) Gather(*child, found);
+}
+
+// Gathers them in one walk over the scene instead of one a kind: the world holds thousands of objects.
+Drawables GatherDrawables() {
+    Drawables found;
+    for (SceneObject* root : Scene::Roots()) Gather(*root, found);
+    return found;
+}
+
+}  // namespace
+
 void DrawCameras(Renderer& renderer, Vec2i screenSize) {
+    auto [cameras, sun, meshes, lineRenderers, particleEmitters] = GatherDrawables();
     std::vector<CameraView*> views;
-    for (CameraView* camera : Scene::FindObjectsOfType<CameraView>())
+    for (CameraView* camera : cameras)
         if (camera->IsActiveAndEnabled()) views.push_back(camera);
     std::stable_sort(views.begin(), views.end(), [](CameraView* a, CameraView* b) { return a->depth < b->depth; });
-    if (SunLight* sun = Scene::FindObjectOfType<SunLight>()) renderer.lighting = sun->ToLighting();
+    if (sun) renderer.lighting = sun->ToLighting();
 
-    auto meshes = Scene::FindObjectsOfType<MeshRenderer>();
-    auto lineRenderers = Scene::FindObjectsOfType<LineRenderer>();
-    auto particleEmitters = Scene::FindObjectsOfType<ParticleEmitter>();
     DrawList list;
     for (CameraView* view : views) {
         list.Clear();

@@ -9,6 +9,16 @@ namespace {
 
 uint64_t placementCounter = 0;
 
+// Visits the children of an object depth first; false once a visit asked to stop. A plain recursion: a walk runs
+// over the whole scene several times a frame.
+bool Descend(const SceneObject& object, bool includeInactive, const std::function<bool(const SceneObject&)>& visit) {
+    for (SceneObject* child : object.Children()) {
+        if (child->IsDestroyed() || (!includeInactive && !child->ActiveInHierarchy())) continue;
+        if (!visit(*child) || !Descend(*child, includeInactive, visit)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SceneObject* ObjectOfRefTarget(Tracked* target) {
@@ -101,20 +111,7 @@ void SceneObject::RefreshLive(bool deactivatedByObject) {
 void SceneObject::Walk(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     if (!visit(*this)) return;
-    // Stops the whole walk when visit returns false.
-    bool stop = false;
-    std::function<void(const SceneObject&)> descend = [&](const SceneObject& o) {
-        for (SceneObject* child : o.children) {
-            if (stop) return;
-            if (child->destroying || (!includeInactive && !child->ActiveInHierarchy())) continue;
-            if (!visit(*child)) {
-                stop = true;
-                return;
-            }
-            descend(*child);
-        }
-    };
-    descend(*this);
+    Descend(*this, includeInactive, visit);
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {

@@ -132,13 +132,15 @@ std::pair<std::string, float> RandomStep(Random& random) {
 std::optional<std::string> LeaveWindows(Session& session, int& windowsLeft) {
     std::string error;
     if (!session.Steps("stick 0 0\nwait 0.5\n", error)) return error;
+    // A view that pauses play without being a modal window, such as the journal, is left the same way.
     for (int attempt = 0; attempt < MostLeaveAttempts; ++attempt) {
         std::string window = session.Window();
-        if (window.empty()) break;
+        bool pausedWithoutWindow = window.empty() && GameplayPause::IsPaused();
+        if (window.empty() && !pausedWithoutWindow) break;
         std::string why;
         bool closable = UiQuery::Locate("Close", why).has_value();
         if (!session.Steps(closable ? "tap Close\nwait 0.7\n" : "key Escape\nwait 0.7\n", error)) return error;
-        if (session.Window() != window) ++windowsLeft;
+        if (pausedWithoutWindow ? !GameplayPause::IsPaused() : session.Window() != window) ++windowsLeft;
     }
     if (std::string window = session.Window(); !window.empty())
         return fmt::format("the window {} cannot be left by a Close button or the back key", window);

@@ -303,7 +303,15 @@ void AlienShipBehavior::CollectDrops(float dt) {
             continue;
         }
         if (!piece->isCollectible) continue;
-        if (!piece->isBeingCollected) piece->StartCollect();
+        // The vehicle got there first: the piece is its own now.
+        if (piece->isBeingCollected && !drop.flying) {
+            myDrops.erase(myDrops.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (!drop.flying) {
+            piece->StartCollect();
+            drop.flying = true;
+        }
         if (!piece->TickCollect(Object().Position(), dt)) continue;
         IResourceHost* host = drop.host;
         myDrops.erase(myDrops.begin() + static_cast<std::ptrdiff_t>(i));
@@ -326,6 +334,10 @@ void AlienShipBehavior::StopHarvesting() {
 
 void AlienShipBehavior::OnDisable() {
     StopHarvesting();
+    // Pieces in flight to the ship would hang in the air for good, out of everyone's reach.
+    for (Drop& drop : myDrops)
+        if (LooseResourceView* piece = drop.piece.Get(); piece && drop.flying && piece->host == drop.host)
+            piece->DropBack();
     myDrops.clear();
 }
 

@@ -114,6 +114,7 @@ private:
     struct Drop {
         Ref<LooseResourceView> piece;
         IResourceHost* host = nullptr;
+        bool flying = false;  // the ship has started pulling it in
     };
 
     Vec3 Anchor() const;

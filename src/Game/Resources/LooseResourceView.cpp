@@ -54,6 +54,15 @@ void LooseResourceView::StartCollect() {
     collectElapsed = 0;
 }
 
+void LooseResourceView::DropBack() {
+    if (!isBeingCollected || !Object().Parent()) return;
+    isBeingCollected = false;
+    isCollectible = false;
+    dropFrom = Object().LocalPosition();
+    dropElapsed = 0;
+    collectElapsed = 0;
+}
+
 bool LooseResourceView::TickCollect(Vec3 target, float dt) {
     collectElapsed += dt;
     float t = std::clamp(collectElapsed / CollectDuration, 0.0f, 1.0f);

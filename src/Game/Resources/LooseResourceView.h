@@ -31,6 +31,9 @@ public:
     void TickDrop(float dt);
     // Starts the flight to the vehicle from where the piece is now.
     void StartCollect();
+    // A flight that its collector gave up: the piece falls back from where it is onto its landing place and can be
+    // picked up again.
+    void DropBack();
     // Advances the flight towards the target's world position; true once it has arrived.
     bool TickCollect(Vec3 target, float dt);
     void RegisterPullTick(float dt) { pullElapsed += dt; }

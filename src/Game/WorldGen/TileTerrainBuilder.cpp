@@ -23,6 +23,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::array shapeNames{"Corner", "InteriorCorner", "DoubleInteriorCorner", "Edge", "Fill"};
+constexpr float OverlayStep = 0.02f;  // the height between two overlays
+constexpr float SeamGrid = 1024;      // tile corners snap to 1/1024 of a unit
 
 struct TileAssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -270,6 +272,12 @@ std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> C
     }
     auto combined = Combine(instances);
     auto mesh = std::make_shared<Mesh>(std::move(combined.mesh));
+    // Neighbouring tiles meet at corners that their turned transforms put a rounding error apart, which leaves
+    // pixel-wide cracks along the seams; on a fine grid the shared corners become the same point again.
+    for (Vec3& p : mesh->positions) {
+        p.x = std::round(p.x * SeamGrid) / SeamGrid;
+        p.z = std::round(p.z * SeamGrid) / SeamGrid;
+    }
     mesh->name = "TileTerrain_Combined";
     mesh->MarkChanged();
     return {mesh, materials};
@@ -317,6 +325,8 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
     std::vector<TilePlacement> groundList, overlayList;
     DualGrid::TileShape shape;
     TilePlacement placement;
+    // Tiles on a border between two overlays overlap, so each overlay lies a step above the one before it (lava
+    // on top, its crust rim over the desert); at one height the two would fight for the same pixels.
     for (int gx = 0; gx < n; ++gx) {
         for (int gz = 0; gz < n; ++gz) {
             if (DualGridAutotiler::TryGetShape(15, shape) &&
@@ -331,11 +341,13 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
                     groundList.push_back(placement);
             }
 
-            for (const Overlay& overlay : overlays) {
+            for (size_t layer = 0; layer < overlays.size(); ++layer) {
+                const Overlay& overlay = overlays[layer];
                 if (!overlay.set) continue;
                 int v = DualGridAutotiler::ComputeConfig(overlay.test, gx, gz);
                 if (v == 0 || !DualGridAutotiler::TryGetShape(v, shape)) continue;
-                if (!TryGetTilePlacement(overlay.set, shape, gx, gz, c, -c / 2 + 0.02f, placement)) continue;
+                float lift = OverlayStep * static_cast<float>(layer + 1);
+                if (!TryGetTilePlacement(overlay.set, shape, gx, gz, c, -c / 2 + lift, placement)) continue;
                 overlayList.push_back(placement);
                 ScatterEdgeRocks(config, gx + ox, gz + oz, gx, gz, v, c, 0, placement.material, overlayList,
                                  overlay.salt);

@@ -167,6 +167,23 @@ TEST_F(Pickup, CreditsAtTheStartOfTheFlightAndHandsThePieceBackToItsChunkOnArriv
     EXPECT_EQ(inventory.GetAmount("Iron"), 4);  // credited once
 }
 
+TEST_F(Pickup, APieceWhoseFlightElsewhereIsGivenUpFallsBackAndIsPickedUpAgain) {
+    // Pulled in by someone other than the vehicle (a ship), which stops halfway.
+    auto& piece = Lying({8, 0, 0}, 6);
+    piece.StartCollect();
+    piece.TickCollect({100, 10, 20}, 0.2f);
+    Frames(3);
+    EXPECT_EQ(inventory.GetAmount("Iron"), 0);
+    piece.DropBack();
+    Frames(8, 1.0f / 30);
+    EXPECT_TRUE(piece.isCollectible);
+    EXPECT_EQ(piece.Object().LocalPosition(), Vec3(8, 0, 0));
+    vehicle->SetPosition({107, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(piece.isBeingCollected);
+    EXPECT_EQ(inventory.GetAmount("Iron"), 6);
+}
+
 TEST_F(Pickup, APieceWhoseChunkWasUnloadedInFlightGoesBackToThePoolOnArrival) {
     auto& piece = Lying({1, 0, 0}, 4);
     Frames();

@@ -225,3 +225,32 @@ TEST(TileTerrain, MountainTilesStandExactlyOnTheirCollisionBoxes) {
     }
     AssetPaths::SetRoot(previous);
 }
+
+TEST(TileTerrain, EveryShippedLavaTileMeetsItsNeighboursAtExactlySharedCorners) {
+    auto previous = AssetPaths::Root();
+    AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
+    auto lava = TerrainTileSet::Load("Terrain/Lava");
+    AssetPaths::SetRoot(previous);
+    ASSERT_TRUE(lava);
+    // All fifteen codes side by side, each turned its own way, in a chunk far from the origin.
+    const float cell = 8;
+    std::vector<TileTerrainBuilder::TilePlacement> list;
+    TileTerrainBuilder::TilePlacement placement;
+    for (int code = 1; code <= 15; ++code) {
+        ASSERT_TRUE(TileTerrainBuilder::TryGetTilePlacement(lava.get(), *DualGrid::ShapeOf(code), code % 4 + 11,
+                                                            code / 4 + 9, cell, -cell / 2 + 0.06f, placement));
+        list.push_back(placement);
+    }
+    auto mesh = TileTerrainBuilder::CombineByMaterial(list).first;
+    ASSERT_TRUE(mesh);
+    // A corner on a tile border lies on it exactly, or the two tiles leave a crack between them.
+    int onBorder = 0;
+    for (Vec3 p : mesh->positions)
+        for (float v : {p.x, p.z}) {
+            float border = std::round(v / (cell / 2)) * (cell / 2);
+            if (std::abs(v - border) > 1e-3f) continue;
+            EXPECT_EQ(v, border);
+            ++onBorder;
+        }
+    EXPECT_GT(onBorder, 100);
+}

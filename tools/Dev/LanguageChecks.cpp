@@ -245,10 +245,11 @@ constexpr std::string_view CodeTerms = R"(
     ui/vip/storage_capacity ui/vip/thanks ui/vip/warm_up_boost
     ui/world_map/title
     ui/dravik_setup/chassis ui/dravik_setup/damage_power ui/dravik_setup/drones_format
-    ui/dravik_setup/free_energy_format ui/dravik_setup/hp_regen ui/dravik_setup/max_hp ui/dravik_setup/power
+    ui/dravik_setup/free_energy_format ui/dravik_setup/hp_regen ui/dravik_setup/max_hp ui/dravik_setup/module_max
+    ui/dravik_setup/need_generator ui/dravik_setup/no_slot ui/dravik_setup/power ui/dravik_setup/prefab_unavailable
     ui/dravik_setup/pull_radius_format ui/dravik_setup/pull_speed_format ui/dravik_setup/speed_format
     ui/dravik_setup/stat_bonus_format ui/dravik_setup/stat_format ui/dravik_setup/tier_format
-    ui/dravik_setup/vision_radius_format
+    ui/dravik_setup/unknown_module ui/dravik_setup/vision_radius_format
 )";
 
 ContentCheckRegistration codeTerms("code terms", [](ContentReport& report) {

@@ -2,6 +2,11 @@
 // The fights also write pictures to the folder the tests run in, for judging them by eye.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "Engine/Render/SceneRendering.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Ui/Canvas.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Dravik/HeroHealth.h"
 #include "Game/Enemies/AlienShip.h"
@@ -23,6 +28,22 @@ protected:
     static Vec2 DravikPosition() { return TheGame::instance()->State().position; }
     static float WrappedDistance(Vec2 a, Vec2 b) {
         return std::sqrt(WorldCoordUtils::WrapDistanceSquared(a, b, WorldSize()));
+    }
+    // Whether a scene point lies well inside the picture of the main camera, in front of it: a margin of the given
+    // share of the picture on every side keeps a model that moves on for a frame whole.
+    static bool InFrame(Vec3 world, float margin = 0.15f) {
+        CameraView* camera = CameraView::Main();
+        if (!camera) return false;
+        Vec2 size = Ui::ScreenSize();
+        Vec3 screen = camera->WorldToScreen(world, size);
+        Vec2 low = size * margin, high = size * (1 - margin);
+        return screen.z > 0 && screen.x >= low.x && screen.x <= high.x && screen.y >= low.y && screen.y <= high.y;
+    }
+    // The scene position of a model's first drawn part, found by name under the object.
+    static std::optional<Vec3> DrawnPart(SceneObject& object) {
+        for (MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>())
+            if (renderer->IsActiveAndEnabled()) return renderer->Object().Position();
+        return std::nullopt;
     }
     // How far a logical position lies from the world's seam on x.
     static float SeamDistance(float x) { return std::min(x, WorldSize() - x); }
@@ -110,12 +131,21 @@ TEST_F(Play, TheAlienShipComesFlyingAndAHitSendsItFarAway) {
         Run(fmt::format("goto {} {}\n", to.x, to.y));
     }
     ASSERT_TRUE(ship());
-    // Close enough to see it: 10 m off it on open ground (a spot by a cliff moves the vehicle away).
-    Vec2 at = ship()->LogicalPosition();
-    for (Vec2 offset : {Vec2(0, -10), Vec2(0, 10), Vec2(-8, -6), Vec2(8, -6), Vec2(-8, 6), Vec2(8, 6)}) {
+    // Close enough to see it: a few metres south of it on open ground (a spot by a cliff moves the vehicle away).
+    // The ship flies on while the ground loads, and a portrait picture shows only some 7 m to either side at its
+    // height, so the placement is repeated until the ship's hull is in the picture.
+    bool seen = false;
+    constexpr std::array offsets{Vec2(0, -6),  Vec2(0, -12),  Vec2(-4, -12), Vec2(4, -12),
+                                 Vec2(0, -18), Vec2(-4, -20), Vec2(4, -20),  Vec2(0, 4)};
+    for (int attempt = 0; attempt < 40 && ship() && !seen; ++attempt) {
+        Vec2 at = ship()->LogicalPosition();
+        Vec2 offset = offsets[static_cast<size_t>(attempt) % offsets.size()];
         Run(fmt::format("goto {} {}\n", at.x + offset.x, at.y + offset.y));
-        if (WrappedDistance(DravikPosition(), at + offset) < 2) break;
+        std::optional<Vec3> hull = ship() ? DrawnPart(ship()->Object()) : std::nullopt;
+        seen = hull && InFrame(*hull);
+        if (!seen) Run("wait 1\n");
     }
+    ASSERT_TRUE(seen) << "the ship's model never came into the picture";
     Run("shot play-alien-ship.png\n");
     ASSERT_TRUE(ship());
     ship()->TakeDamage(1);
@@ -140,16 +170,25 @@ TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
     for (const StorySite& site : game.StorySites())
         if (site.id == "Ufo") ufo = site.position;
     ASSERT_TRUE(ufo);
-    Run(fmt::format("wait 1\ngoto {} {}\nwait 0.5\n", ufo->x, ufo->y - 9));
-    for (int step = 0; step < 150 && !game.UfoRepaired(); ++step) {
+    // Out of the saw's reach at first, so that the repair happens on the way in.
+    Run(fmt::format("wait 1\ngoto {} {}\nwait 0.5\n", ufo->x, ufo->y - 24));
+    ASSERT_FALSE(game.UfoRepaired());
+    // A frame at a time, so that the picture after the repair is taken in the very next frame.
+    for (int step = 0; step < 900 && !game.UfoRepaired(); ++step) {
         Vec2 toward = WorldCoordUtils::WrapDelta(*ufo, DravikPosition(), WorldSize());
         float length = glm::length(toward);
-        Run(length < 4 ? "stick 0 0\nwait 0.2\n"
-                       : fmt::format("stick {} {}\nwait 0.2\n", toward.x / length, toward.y / length));
+        Run(length < 4 ? "stick 0 0\nwait 0.034\n"
+                       : fmt::format("stick {} {}\nwait 0.034\n", toward.x / length, toward.y / length));
     }
     ASSERT_TRUE(game.UfoRepaired());
-    // The ship model leaves fast: 300 m in 4 s.
-    Run("stick 0 0\nshot play-ufo-departure.png\nwait 0.2\nshot play-ufo-departure-later.png\n");
+    // The ship model leaves fast, 300 m in 4 s: it is in the picture only for the first few frames.
+    SceneObject* departure = Scene::Find("TheGame/AlienShipDeparture");
+    ASSERT_TRUE(departure);
+    std::optional<Vec3> hull = DrawnPart(*departure);
+    ASSERT_TRUE(hull);
+    EXPECT_GT(hull->y, 9);
+    EXPECT_TRUE(InFrame(*hull)) << "the departing ship is not in the picture";
+    Run("shot play-ufo-departure.png\nwait 0.1\nshot play-ufo-departure-later.png\n");
     auto* streaming = dynamic_cast<ChunkStreamingService*>(game.EntityQuery());
     ASSERT_TRUE(streaming);
     EXPECT_TRUE(streaming->AliensAtPeace());

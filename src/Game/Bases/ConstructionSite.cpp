@@ -2,31 +2,14 @@
 
 #include <memory>
 
-#include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/DravikHealZone.h"
 #include "Game/Movement/CollisionShapes.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "GameCore/AddressedTemplateLoader.h"
 #include "Vantle/Core/DebugUtils.h"
 
 REGISTER_COMPONENT(ConstructionSite);
-
-namespace {
-
-constexpr int TemplateLoadAttempts = 3;
-
-// Loads a template by address in the next completion pass, trying again on failure; done gets null at the end.
-void LoadTemplateAsync(std::string address, int attemptsLeft,
-                       std::function<void(std::shared_ptr<const Template>)> done) {
-    AssetStore::LoadAsync<Template>(address, [address, attemptsLeft, done](std::shared_ptr<const Template> loaded) {
-        if (loaded || attemptsLeft <= 1)
-            done(std::move(loaded));
-        else
-            LoadTemplateAsync(address, attemptsLeft - 1, done);
-    });
-}
-
-}  // namespace
 
 void ConstructionSite::Init(InitArgs args) {
     zone = args.zone;
@@ -101,7 +84,8 @@ void ConstructionSite::SwapVisual() {
     std::string address = *current->stagePrefab;
     int stage = requestedStage = stageIndex;
     Ref<ConstructionSite> self = RefTo(this);
-    LoadTemplateAsync(address, TemplateLoadAttempts, [self, stage](std::shared_ptr<const Template> loaded) {
+    // A preloaded template answers at once, so the new visual stands before the stage events are raised.
+    AddressedTemplateLoader::LoadAsync(address, [self, stage](std::shared_ptr<const Template> loaded) {
         if (!self || self->stageIndex != stage || self->requestedStage != stage) return;
         if (!loaded) {
             DebugUtils::LogError("ConstructionSite: failed to load stage " + std::to_string(stage) + "'s visual for " +

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "GameCore/AddressedTemplateLoader.h"
 #include "Vantle/Core/DebugUtils.h"
 
 namespace {
@@ -55,7 +55,7 @@ void ConstructionSiteService::Spawn(const PlacedZone& zone, const ZoneDefinition
     if (const ConstructionStageData* start = settings.Stage(stageIndex)) {
         const std::optional<std::string>& address = start->stagePrefab;
         if (address && !address->empty()) {
-            auto loaded = AssetStore::Load<Template>(*address);
+            auto loaded = AddressedTemplateLoader::Load(*address);
             startVisual = loaded ? loaded->Instantiate(args.parent) : nullptr;
             if (!startVisual)
                 DebugUtils::LogError("ConstructionSiteService: failed to load stage " + std::to_string(stageIndex) +
@@ -92,11 +92,9 @@ OrderedMap<std::string, ConstructionSiteSaveData> ConstructionSiteService::ToSav
         if (!site || !site->Zone()) continue;
         ConstructionSiteSaveData record;
         record.stageIndex = site->StageIndex();
+        record.deposited.emplace();  // written even when nothing is paid into the stage yet
         for (const auto& [type, amount] : site->DepositedThisStage().NonZeroAmounts())
-            if (amount > 0) {
-                if (!record.deposited) record.deposited.emplace();
-                record.deposited->Set(std::string(*ResourceTypeName(type)), amount);
-            }
+            if (amount > 0) record.deposited->Set(std::string(*ResourceTypeName(type)), amount);
         result.Set(site->Zone()->id, record);
     }
     return result;

@@ -18,7 +18,7 @@
 // The sizes of one map view's markers, in canvas units.
 struct MapMarkerSizes {
     float zone = 48;
-    float story = 24;
+    float story = 16;
     float spot = 10;
     float boss = 22;
     float guardian = 14;

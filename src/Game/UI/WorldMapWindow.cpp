@@ -49,7 +49,7 @@ void WorldMapWindow::Init(const Setup& given) {
         background->runtimeTexture = service ? &service->WorldTexture() : nullptr;
     BuildRadarSources();
     if (!markers) {
-        MapMarkerSizes sizes{72, 40, 12, bossMarkerSize, guardianMarkerSize, 22, {5, 14}, 8};
+        MapMarkerSizes sizes{72, 26, 12, bossMarkerSize, guardianMarkerSize, 22, {5, 14}, 8};
         markers = std::make_unique<MapMarkerSet>(markerLayer.Get(), Rect(), sizes);
     }
     if (service) service->onMapMarkersChanged.Subscribe(this, &WorldMapWindow::RebuildZoneMarkers);

@@ -4,6 +4,7 @@
 #include "Game/Bases/BaseBuildingService.h"
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
+#include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
 namespace {
@@ -42,6 +43,10 @@ struct Service : AssetTest {
         storage.AttachBaseBuildingService(service);
     }
     BaseLoadout& Base(const char* id) { return *service->FindLoadout(id); }
+    void TearDown() override {
+        AddressedTemplateLoader::ReleaseAll();  // the cache outlives the asset folder of one test
+        AssetTest::TearDown();
+    }
 };
 
 }  // namespace
@@ -116,6 +121,7 @@ TEST_F(Service, ABaseWhoseVisualIsStillLoadingIsBoundInTheFirstFrameItExists) {
                            "components": [{"type": "ServiceTestFarm", "lineId": "farm"}]}]})");
     Site("Far", 2, true, "Base");
     Start();
+    AddressedTemplateLoader::ReleaseAll();  // the next stage's template has not been preloaded
     inventory.Set("Iron", 1);
     sites->Sites()[0]->DepositAvailable(&inventory);
     ASSERT_TRUE(service->FindLoadout("Far"));

@@ -6,6 +6,7 @@
 #include "Game/Bases/DravikHealZone.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
 namespace {
@@ -53,6 +54,10 @@ struct Sites : AssetTest {
         vehicle->SetPosition({1000, 0, 1000});
         bosses = &SceneObject::Create("Bosses")->AddComponent<BossProgressionService>();
         parent = SceneObject::Create("World");
+    }
+    void TearDown() override {
+        AddressedTemplateLoader::ReleaseAll();  // the cache outlives the asset folder of one test
+        AssetTest::TearDown();
     }
 
     ConstructionSiteConfig& Type(const std::string& id, std::vector<ConstructionStageData> stages,
@@ -109,7 +114,8 @@ TEST_F(Sites, DepositsPayWhatTheInventoryHoldsAndAdvanceOnceTheStageIsCovered) {
     EXPECT_EQ(inventory.GetAmount("Iron"), 1);
     EXPECT_EQ(saves, 2);
     EXPECT_EQ(stages, std::vector<int>{12});
-    EXPECT_FALSE(service->ToSaveData().Find("Camp")->deposited);
+    ASSERT_TRUE(service->ToSaveData().Find("Camp")->deposited);  // an empty map, not a missing one
+    EXPECT_TRUE(service->ToSaveData().Find("Camp")->deposited->Empty());
     EXPECT_FALSE(site.IsActiveBase());
 
     int completions = 0;
@@ -193,13 +199,32 @@ TEST_F(Sites, StageVisualsSwapAndOnlyTheNewestOfTwoQuickStagesIsBuilt) {
     EXPECT_EQ(heal->healPercentPerSecond, 12);
 }
 
+TEST_F(Sites, APreloadedStageVisualStandsBeforeTheStageEventsAreRaised) {
+    Write("Camp/S0.json", R"({"name": "S0"})");
+    Write("Camp/S1.json", R"({"name": "S1"})");
+    Type("Camp", {Stage("s0", {}, "Camp/S0"), Stage("s1", Cost(1, 0), "Camp/S1")});
+    zones.push_back({"Camp", ZoneType::Outpost, {10, 10}, 10, false});
+    ASSERT_TRUE(AddressedTemplateLoader::Load("Camp/S1"));
+    ConstructionSite& site = Build();
+    std::string seenOnStage, seenOnCompleted;
+    auto name = [&] { return site.VisualRoot() ? site.VisualRoot()->Name() : std::string("none"); };
+    service->onSiteStageCompleted.Subscribe(nullptr, [&](ConstructionSite*, int, int) { seenOnStage = name(); });
+    service->onSiteCompleted.Subscribe(nullptr, [&](ConstructionSite*) { seenOnCompleted = name(); });
+    inventory.Set("Iron", 1);
+    site.DepositAvailable(&inventory);
+    EXPECT_EQ(seenOnStage, "Zone_Camp_Stage1");
+    EXPECT_EQ(seenOnCompleted, "Zone_Camp_Stage1");
+}
+
 TEST_F(Sites, AMissingStageVisualIsReportedAndTheSiteKeepsWorking) {
     Type("Camp", {Stage("s0", {}, "Camp/Nothing"), Stage("s1", Cost(1, 0), "Camp/Nothing"), Stage("s2", Cost(1, 0))});
     zones.push_back({"Camp", ZoneType::Outpost, {10, 10}, 10, false});
+    ExpectLoggedError("AddressedTemplateLoader: failed to load 'Camp/Nothing' after 3 attempts.");
     ExpectLoggedError("ConstructionSiteService: failed to load stage 0 visual for Camp.");
     ConstructionSite& site = Build();
     inventory.Set("Iron", 1);
     site.DepositAvailable(&inventory);
+    ExpectLoggedError("AddressedTemplateLoader: failed to load 'Camp/Nothing' after 3 attempts.");
     ExpectLoggedError("ConstructionSite: failed to load stage 1's visual for Camp.");
     Frames(4);
     EXPECT_EQ(site.StageIndex(), 1);

@@ -145,6 +145,8 @@ TEST_F(MapViews, TheMinimapWindowAndItsMarkersStayContinuousAcrossTheSeam) {
     service->SetStoryTarget(Vec2{10, 510});
     EXPECT_EQ(map.Markers()->ZoneMarkers().size(), 2u);
     EXPECT_EQ(map.Markers()->ZoneMarkers()[1].rect->Object().Name(), "StoryTarget");
+    EXPECT_EQ(map.Markers()->ZoneMarkers()[1].rect->Size(), Vec2(16, 16));
+    EXPECT_EQ(zone->Size(), Vec2(48, 48));
     service->SetStoryTarget(std::nullopt);
     EXPECT_EQ(map.Markers()->ZoneMarkers().size(), 1u);
 }

@@ -16,39 +16,22 @@
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Label.h"
+#include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Engine/Ui/UiRendering.h"
 #include "Game/Chunks/PlayerProgressSaveData.h"
 #include "Game/Dravik/DravikLoadout.h"
+#include "Game/Dravik/GameAssetPaths.h"
+#include "Game/UI/HudPanels.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Engine/VantleApplication.h"
+#include "Vantle/Engine/ViewsPool.h"
 
 REGISTER_COMPONENT(CloudSaveCoverView);
 
 namespace {
 
 constexpr Color CardColor{0.1f, 0.12f, 0.16f, 1};
-// The resource rows' grid: cells of 240 x 60 with a gap of 5, drawn at ResourcesScale.
-constexpr Vec2 RowCell = Vec2{240, 60} * CloudSaveCoverView::ResourcesScale;
-constexpr float RowGap = 5 * CloudSaveCoverView::ResourcesScale;
-constexpr int RowColumns = 3;
-constexpr Vec2 RowsOrigin{0.05f, 0.55f};
-
-// The colour of a resource's swatch on the card, as its icons and deposits show it.
-Color ResourceColor(GameResourceType type) {
-    switch (type) {
-        case GameResourceType::Iron: return Color::Bytes(0x8c, 0x97, 0xa3);
-        case GameResourceType::Copper: return Color::Bytes(0xd9, 0x77, 0x3a);
-        case GameResourceType::Gold: return Color::Bytes(0xf2, 0xc2, 0x30);
-        case GameResourceType::Sapphire: return Color::Bytes(0x2f, 0x6f, 0xe0);
-        case GameResourceType::Ruby: return Color::Bytes(0xd6, 0x2c, 0x4a);
-        case GameResourceType::Emerald: return Color::Bytes(0x25, 0xb8, 0x63);
-        case GameResourceType::Water: return Color::Bytes(0x7f, 0xd3, 0xf0);
-        case GameResourceType::Volcanite: return Color::Bytes(0x5b, 0x2a, 0x6e);
-        case GameResourceType::Food: return Color::Bytes(0x8d, 0xc6, 0x3f);
-    }
-    return Color{1, 1, 1, 1};
-}
 
 RectTransform& Place(SceneObject* object, Vec2 anchorMin, Vec2 anchorMax) {
     auto& rect = object->GetOrAddComponent<RectTransform>();
@@ -224,10 +207,21 @@ CloudSaveCoverView* CloudSaveCoverView::BuildDefault(SceneObject* parent) {
     empty.SetText(Loc::Get("ui/cloud_save/no_resources"));
     view.emptyResourcesText = &empty;
 
-    // The rows' container covers the card; each row is placed by its anchors, three to a line from (0.05, 0.55).
+    // The rows' grid hangs from (0.05, 0.55): three cells of 240 x 60 to a line, sized to its rows and drawn at half
+    // size.
     SceneObject* rows = SceneObject::Create("Resources", card);
     rows->SetLayer(Layers::Ui);
-    auto& rect = Place(rows, {0, 0}, {1, 1});
+    auto& rect = Place(rows, {0.05f, 0.55f}, {0.05f, 0.55f});
+    rect.SetPivot({0, 1});
+    auto& grid = rows->AddComponent<GridLayoutGroup>();
+    grid.cellSize = {240, 60};
+    grid.spacing = {0, 5};
+    grid.childAlignment = ChildAlignment::UpperLeft;
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumns;
+    grid.fixedCount = 3;
+    auto& fitter = rows->AddComponent<ContentSizeFitter>();
+    fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    rows->SetLocalScale(Vec3(ResourcesScale));
     view.resourcesContainer = &rect;
 
     MakeImage(card, "Accent", {0, 0.94f}, {1, 1}, {0.35f, 0.72f, 0.45f, 1});
@@ -237,6 +231,7 @@ CloudSaveCoverView* CloudSaveCoverView::BuildDefault(SceneObject* parent) {
 void CloudSaveCoverView::Bind(const CloudSaveCoverData* given, IViewsPool* pool) {
     CloudSaveCoverData fallback;
     const CloudSaveCoverData& data = given ? *given : fallback;
+    ReleaseResources();  // to the pool they came from
     viewsPool = pool;
     if (emptyResourcesText) Loc::Apply(emptyResourcesText.Get(), [] { return Loc::Get("ui/cloud_save/no_resources"); });
     int level = data.dravikLevel;
@@ -245,30 +240,31 @@ void CloudSaveCoverView::Bind(const CloudSaveCoverData* given, IViewsPool* pool)
     if (playTimeText)
         Loc::Apply(playTimeText.Get(), [playTime] { return Loc::Format("ui/cloud_save/play_time_format", playTime); });
 
-    ReleaseResources();
     if (emptyResourcesText) emptyResourcesText->Object().SetActive(data.resources.empty());
-    if (!resourcesContainer) return;
-    // A row each: the resource's colour swatch and its amount.
-    for (const auto& [type, amount] : data.resources) {
-        SceneObject* row = SceneObject::Create(std::string(ResourceTypeName(type).value_or("Resource")),
-                                               &resourcesContainer->Object());
-        row->SetLayer(Layers::Ui);
-        // Three to a line from the upper left, line by line.
-        int index = int(resourceItems.size());
-        Vec2 card{CloudSaveCoverRenderer::CoverWidth, CloudSaveCoverRenderer::CoverHeight};
-        Vec2 topLeft = RowsOrigin * card +
-                       Vec2{float(index % RowColumns) * RowCell.x, -float(index / RowColumns) * (RowCell.y + RowGap)};
-        Place(row, Vec2{topLeft.x, topLeft.y - RowCell.y} / card, Vec2{topLeft.x + RowCell.x, topLeft.y} / card);
-        MakeImage(row, "Icon", {0, 0.1f}, {0.2f, 0.9f}, ResourceColor(type));
-        MakeLabel(row, "Amount", {0.25f, 0}, {1, 1}, 40 * ResourcesScale, true, TextVerticalAlign::Middle, {1, 1, 1, 1})
-            .SetText(std::to_string(amount));
-        resourceItems.emplace_back(row);
-    }
+    RectTransform* container = resourcesContainer.Get();
+    if (!container) return;
+    if (pool)
+        for (const auto& [type, amount] : data.resources) {
+            SceneObject* view = TakePooledUnder(pool, GameAssetPaths::ResourceItemPanel, container);
+            if (!view) continue;
+            auto& row = view->GetOrAddComponent<ResourceItemPanel>();
+            view->SetLocalScale(Vec3(1));
+            row.Setup(pool, type, amount, std::nullopt);
+            resourceItems.emplace_back(&row);
+        }
+    for (const auto& row : resourceItems)
+        if (RectTransform* rect = row ? row->Object().GetComponent<RectTransform>() : nullptr)
+            UiLayout::ForceRebuild(*rect);
+    UiLayout::ForceRebuild(*container);
+    container->Object().SetLocalScale(Vec3(ResourcesScale));
 }
 
 void CloudSaveCoverView::ReleaseResources() {
-    for (auto& row : resourceItems)
-        if (row) SceneObject::Destroy(row.Get());
+    for (const auto& row : resourceItems) {
+        if (!row || !viewsPool) continue;
+        row->ReleaseIcon();
+        viewsPool->Release(GameAssetPaths::ResourceItemPanel, &row->Object());
+    }
     resourceItems.clear();
 }
 
@@ -288,6 +284,7 @@ bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data,
         EnsureSetup();
         Runtime& r = R();
         r.view->Bind(&data, viewsPool);
+        if (auto* card = r.view->Object().GetComponent<RectTransform>()) UiLayout::ForceRebuild(*card);
         UiDrawList list = Ui::BuildOffscreenDrawList(*r.canvas);
         RenderTarget target(CoverWidth, CoverHeight);
         DrawTarget drawTarget{{CoverWidth, CoverHeight}, &target};

@@ -23,6 +23,7 @@ struct PlayerProgressSaveData;
 class IViewsPool;
 class Label;
 class RectTransform;
+class ResourceItemPanel;
 class SceneObject;
 class Template;
 class UiImage;
@@ -46,9 +47,10 @@ public:
 
     void Describe(Fields& fields) override;
 
-    // Binds the labels to the data (none: a default record) and makes the resource rows.
+    // Binds the labels to the data (none: a default record) and takes a resource row from the pool for each held
+    // resource; without a pool or a container no rows are shown.
     void Bind(const CloudSaveCoverData* data, IViewsPool* pool);
-    // Removes the resource rows.
+    // Gives the rows and their icons back to the pool.
     void ReleaseResources();
     // The card built in code under the parent, stretched over it.
     static CloudSaveCoverView* BuildDefault(SceneObject* parent);
@@ -60,10 +62,11 @@ public:
     Ref<UiImage> background;
 
 protected:
-    void OnDestroy() override { ReleaseResources(); }
+    // Rows still held go with the card: a view being destroyed must not end up in the pool.
+    void OnDestroy() override { resourceItems.clear(); }
 
 private:
-    std::vector<Ref<SceneObject>> resourceItems;
+    std::vector<Ref<ResourceItemPanel>> resourceItems;
     IViewsPool* viewsPool = nullptr;
 };
 

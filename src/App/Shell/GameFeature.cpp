@@ -6,6 +6,7 @@
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/CloudSave/CloudSaveService.h"
 #include "App/Data/RewardData.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Notebook/NotebookFeature.h"
@@ -321,6 +322,7 @@ void GameFeature::OnPause(bool paused) {
     if (!paused) return;
     pendingSave = pendingImportant = true;
     PerformSave(true);
+    if (CloudSaveService* cloud = features ? features->cloudSave() : nullptr) cloud->UploadIfDue(false);
 }
 
 void GameFeature::FlushOnQuit() {

@@ -1,11 +1,14 @@
-// The cover card's content: the level from the tiers, the resources held in their order, and the play time text.
+// The cover card's content: the level from the tiers, the resources held in their order, and the play time text;
+// and the card's resource rows, taken from the views pool.
 #include <gtest/gtest.h>
 
+#include "../../Game/UI/SetupWindowsFixture.h"
 #include "App/CloudSave/CloudSaveCover.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/UI/HudPanels.h"
 #include "GameCore/Loc.h"
 #include "TempFolder.h"
 
@@ -49,4 +52,45 @@ TEST(CloudSaveCoverDataTest, PlayTimeShowsMinutesAndSecondsUnderAnHourAndHoursAn
                    Case{-3, "0 min 00 s"}, Case{249, "4 min 09 s"}})
         EXPECT_EQ(CloudSaveCoverData::FormatPlayTime(c.seconds), c.text) << c.seconds;
     Loc::SetService(nullptr);
+}
+
+namespace {
+
+class CoverCardRows : public SetupWindowsTest {
+protected:
+    // The card built in code under a canvas of its own.
+    CloudSaveCoverView& Card() {
+        SceneObject* canvas = MakeCanvas("CoverCanvas");
+        return *CloudSaveCoverView::BuildDefault(canvas);
+    }
+    static std::vector<std::string> Rows(CloudSaveCoverView& card) {
+        std::vector<std::string> rows;
+        for (SceneObject* row : card.resourcesContainer->Object().Children())
+            if (auto* panel = row->GetComponent<ResourceItemPanel>(); panel && row->ActiveSelf())
+                rows.push_back(std::string(*ResourceTypeName(panel->Type())) + " " + panel->valueText->Text());
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST_F(CoverCardRows, HeldResourcesArePooledRowsInOrderThatGoBackAfterwardsAndNoPoolShowsNone) {
+    CloudSaveCoverView& card = Card();
+    CloudSaveCoverData data;
+    data.resources = {{GameResourceType::Gold, 5}, {GameResourceType::Food, 12}};
+    card.Bind(&data, pool.get());
+    EXPECT_EQ(Rows(card), (std::vector<std::string>{"Gold 5", "Food 12"}));
+    EXPECT_FALSE(card.emptyResourcesText->Object().ActiveSelf());
+    EXPECT_EQ(card.resourcesContainer->Object().LocalScale(), Vec3(CloudSaveCoverView::ResourcesScale));
+
+    card.ReleaseResources();
+    EXPECT_TRUE(Rows(card).empty()) << "the rows went back to the pool";
+    card.Bind(&data, pool.get());
+    EXPECT_EQ(Rows(card).size(), 2u) << "and come out of it again";
+
+    card.Bind(&data, nullptr);
+    EXPECT_TRUE(Rows(card).empty());
+    card.Bind(nullptr, pool.get());
+    EXPECT_TRUE(Rows(card).empty());
+    EXPECT_TRUE(card.emptyResourcesText->Object().ActiveSelf());
 }

@@ -9,9 +9,11 @@
 #include "App/FakeGamesService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/SaveFixture.h"
+#include "App/Shell/GameFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
@@ -137,6 +139,20 @@ TEST_F(CloudCopy, UploadsRespectTheCooldownAndAGuestNeverReachesTheCloud) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(service.savedGames.deletes, 0);
     EXPECT_TRUE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
+}
+
+TEST_F(CloudCopy, ThePauseSaveOfTheGameAlsoUploadsWhenTheCloudServiceIsListed) {
+    WriteLocal(30, 1);
+    auto& listed = registry.AddFeature<CloudSaveService>(false);
+    listed.service = &service;
+    listed.Initialize(registry);
+    auto& game = registry.AddFeature<GameFeature>(true);
+    Scene::SetPaused(false);
+    Scene::SetPaused(true);
+    EXPECT_EQ(service.savedGames.commits, 1);
+    Scene::SetPaused(false);
+    EXPECT_EQ(service.savedGames.commits, 1) << "resuming uploads nothing";
+    EXPECT_FALSE(game.HasPendingSave());
 }
 
 TEST_F(CloudCopy, AnUploadCarriesTheJpegCoverAsAPngImage) {

@@ -15,6 +15,8 @@ namespace {
 
 class AdsScenario : public RealApplicationTest {
 protected:
+    // The deals count play time, not pictures: a minute of play is run with one frame in thirty drawn.
+    AdsScenario() { drawEvery = 30; }
     static AdOffersFeature& Offers() { return *Features().GetAppFeature<AdOffersFeature>(); }
     static int Owned(const std::string& id) {
         return Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->GetAmount(id);

@@ -22,6 +22,8 @@ namespace {
 
 class Economy : public RealApplicationTest {
 protected:
+    // Purchases, queues and timers are read from the features, not from pictures: one frame in thirty is drawn.
+    Economy() { drawEvery = 30; }
     void SetUp() override { TheApp::SetDebugFeatures(true); }  // the cheats reach any level
     static MarketFeature& Market() { return *Features().GetAppFeature<MarketFeature>(); }
     static RewardsFeature& Rewards() { return *Features().GetAppFeature<RewardsFeature>(); }

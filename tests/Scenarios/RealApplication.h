@@ -45,6 +45,7 @@ protected:
         options.headless = true;
         options.silent = true;
         options.virtualUtcTicks = utcTicks;
+        options.drawEvery = drawEvery;
         ASSERT_TRUE(Engine::Start(options, error)) << error;
         AppExit::Reset();
         ASSERT_TRUE(AppLaunch::LoadBootScene());
@@ -106,6 +107,8 @@ protected:
         return false;
     }
 
+    // Draws one frame in this many; a test that plays long stretches and reads no pixels may draw fewer.
+    int drawEvery = 1;
     TempFolder folder;
     std::optional<DataFolderLock> lock;
     std::ostringstream out;

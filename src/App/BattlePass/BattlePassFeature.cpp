@@ -72,7 +72,7 @@ void BattlePassFeature::Initialize(IAppFeatureProvider& registry) {
     if (popup)
         popup->Init(registry, *this);
     else
-        Log::Warning("[BattlePass] Popup prefab not found at {}", "");
+        Log::Warning("[BattlePass] Popup prefab not found at {}", EconomyContext::UiAddress(UiKeys::BattlePassPopup));
 }
 
 void BattlePassFeature::Dispose() {

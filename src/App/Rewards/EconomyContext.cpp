@@ -56,6 +56,11 @@ std::string EconomyContext::BalancePath(std::string_view name) {
     return GameConfigExtensions::BalancePath(Game(), name);
 }
 
+std::string EconomyContext::UiAddress(std::string_view key) {
+    const UiTemplateConfig* templates = UiTemplates();
+    return templates ? templates->Resolve(key).value_or("") : std::string();
+}
+
 std::shared_ptr<const Template> EconomyContext::UiTemplate(const IAppFeatureProvider& features, std::string_view key) {
     const UiTemplateConfig* templates = UiTemplates();
     auto address = templates ? templates->Resolve(key) : std::nullopt;

@@ -37,6 +37,8 @@ struct EconomyContext {
     // The balance root + "/" + name.
     static std::string BalancePath(std::string_view name);
 
+    // The address a UI key resolves to; empty when it resolves to none.
+    static std::string UiAddress(std::string_view key);
     // The template of a UI key through the application's template provider; none without either.
     static std::shared_ptr<const Template> UiTemplate(const IAppFeatureProvider& features, std::string_view key);
     // The template at an address; none without a provider.

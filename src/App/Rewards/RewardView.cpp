@@ -11,7 +11,6 @@
 #include "Engine/Core/Log.h"
 #include "Game/Bases/BuildingRegistry.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
-#include "GameCore/GameConfig.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -24,12 +23,9 @@ namespace {
 const BuildingRegistry* CachedBuildingRegistry() {
     static std::optional<BuildingRegistry> registry;
     if (registry) return &*registry;
-    const EconomyContext& context = EconomyContext::Current();
-    if (!context.balanceResources) return nullptr;
     BuildingRegistryJsonLoader loader;
-    registry =
-        loader.LoadOrDefault(*context.balanceResources,
-                             GameConfigExtensions::BalancePath(context.gameConfig, "BuildingRegistry"), std::nullopt);
+    registry = loader.LoadOrDefault(EconomyContext::Resources(), EconomyContext::BalancePath("BuildingRegistry"),
+                                    std::nullopt);
     return registry ? &*registry : nullptr;
 }
 

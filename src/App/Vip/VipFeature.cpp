@@ -1,6 +1,5 @@
 #include "App/Vip/VipFeature.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "App/Shell/StaticDataFeature.h"
 #include "App/Vip/VipPopup.h"
 #include "Engine/Core/Clock.h"
+#include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
 #include "GameCore/JsonConfigLoader.h"
 #include "GameCore/Loc.h"
@@ -32,12 +32,6 @@ constexpr int64_t TicksPerDay = 86400LL * Clock::TicksPerSecond;
 int64_t DayOf(int64_t ticks) { return ticks / TicksPerDay; }
 int64_t TodayMidnight() { return DayOf(Clock::UtcTicks()) * TicksPerDay; }
 
-std::string OneDecimal(float value) {
-    std::string text = fmt::format("{:.1f}", value);
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-    return text;
-}
-
 }  // namespace
 
 void VipProgressSink::OnResourceCollected(GameResourceType type, int amount) { feature.AccrueDividend(type, amount); }
@@ -56,7 +50,7 @@ void VipFeature::Initialize(IAppFeatureProvider& registry) {
     if (popup)
         popup->Init(registry, *this);
     else
-        Log::Warning("[Vip] Popup prefab not found at {}", "");
+        Log::Warning("[Vip] Popup prefab not found at {}", EconomyContext::UiAddress(UiKeys::VipPopup));
 }
 
 void VipFeature::Dispose() {
@@ -172,17 +166,17 @@ void VipFeature::ShowLevelUpMessage(int oldLevel, int newLevel) {
     auto line = [&lines](const char* term, float oldValue, float newValue, const std::string& text) {
         if (oldValue < newValue) lines.push_back(Loc::Get(term) + ": " + text);
     };
-    auto plusPercent = [](float v) { return "+" + OneDecimal(v) + "%"; };
+    auto plusPercent = [](float v) { return TextFormat::ApplyOr("+{0:0.#}%", v); };
     line("ui/vip/daily_dividends", oldTier->dividendPercent, newTier->dividendPercent,
          plusPercent(newTier->dividendPercent));
     line("ui/vip/battle_pass_points", oldTier->battlePassPointsBonusPercent, newTier->battlePassPointsBonusPercent,
          plusPercent(newTier->battlePassPointsBonusPercent));
     line("ui/vip/double_loot", oldTier->doubleLootChancePercent, newTier->doubleLootChancePercent,
-         OneDecimal(newTier->doubleLootChancePercent) + "%");
+         TextFormat::ApplyOr("{0:0.#}%", newTier->doubleLootChancePercent));
     line("ui/vip/double_kill_bonus", oldTier->doubleKillBonusChancePercent, newTier->doubleKillBonusChancePercent,
-         OneDecimal(newTier->doubleKillBonusChancePercent) + "%");
+         TextFormat::ApplyOr("{0:0.#}%", newTier->doubleKillBonusChancePercent));
     line("ui/vip/warm_up_boost", oldTier->warmUpMinutes, newTier->warmUpMinutes,
-         Loc::Format("ui/vip/minutes_per_day_format", OneDecimal(newTier->warmUpMinutes)));
+         Loc::Format("ui/vip/minutes_per_day_format", newTier->warmUpMinutes));
     line("ui/vip/free_market_offers", static_cast<float>(oldTier->freeMarketOfferSlots),
          static_cast<float>(newTier->freeMarketOfferSlots), "+" + std::to_string(newTier->freeMarketOfferSlots));
     line("ui/vip/population_growth", oldTier->populationGrowthBonusPercent, newTier->populationGrowthBonusPercent,

@@ -7,6 +7,7 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Shell/GameFeature.h"
+#include "Engine/Core/Format.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -15,12 +16,6 @@ REGISTER_COMPONENT(VipBonusRowView);
 REGISTER_COMPONENT(VipPopup);
 
 namespace {
-
-std::string OneDecimal(float value) {
-    std::string text = fmt::format("{:.1f}", value);
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-    return text;
-}
 
 void SetVisible(SceneObject* object, bool visible) {
     if (object) object->SetActive(visible);
@@ -134,7 +129,7 @@ void VipPopup::RefreshTierPanel() {
 
 std::vector<std::pair<std::string, std::string>> VipPopup::BonusRows(const VipTierTemplate* tier) {
     auto value = [tier](float v, const std::string& text) { return tier && v > 0 ? text : std::string("-"); };
-    auto plus = [](float v) { return "+" + OneDecimal(v) + "%"; };
+    auto plus = [](float v) { return TextFormat::ApplyOr("+{0:0.#}%", v); };
     VipTierTemplate none;
     const VipTierTemplate& t = tier ? *tier : none;
     return {
@@ -145,7 +140,7 @@ std::vector<std::pair<std::string, std::string>> VipPopup::BonusRows(const VipTi
         {Loc::Get("ui/vip/double_kill_bonus"),
          value(t.doubleKillBonusChancePercent, plus(t.doubleKillBonusChancePercent))},
         {Loc::Get("ui/vip/warm_up_boost"),
-         value(t.warmUpMinutes, "+50% for " + OneDecimal(t.warmUpMinutes) + " min/day")},
+         value(t.warmUpMinutes, TextFormat::ApplyOr("+50% for {0:0.#} min/day", t.warmUpMinutes))},
         {Loc::Get("ui/vip/free_market_offers"),
          value(static_cast<float>(t.freeMarketOfferSlots), "+" + std::to_string(t.freeMarketOfferSlots))},
         {Loc::Get("ui/vip/population_growth"),

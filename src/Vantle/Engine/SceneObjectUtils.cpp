@@ -27,7 +27,6 @@ void DestroyAndClear(std::vector<Ref<SceneObject>>& objects) {
 
 void ResetTransform(SceneObject& object) {
     if (auto* rect = object.GetComponent<RectTransform>()) {
-        rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rect->SetAnchoredPosition({0, 0});
     } else {
         object.SetLocalPosition(Vec3(0));

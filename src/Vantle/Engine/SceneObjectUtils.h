@@ -71,8 +71,8 @@ void DestroyAndClear(std::vector<Ref<T>>& components) {
     components.clear();
 }
 
-// Zero local position (for an interface rectangle: zero anchored position and centred anchors), no rotation,
-// unit scale.
+// Zero local position (for an interface rectangle: zero anchored position, its anchors and size left as they are,
+// so an icon made to fill its holder still does), no rotation, unit scale.
 void ResetTransform(SceneObject& object);
 // Makes an interface rectangle fill its parent with no offsets, depth, rotation or scale.
 void StretchRectTransform(RectTransform& rect);

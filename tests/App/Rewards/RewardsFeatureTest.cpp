@@ -128,6 +128,13 @@ TEST_F(Rewards, KillBonusAndKitItemsGoToTheirOwners) {
     EXPECT_TRUE(battlePass->PremiumUnlocked());
 }
 
+// The kit's icon comes from the building registry of the game's own balance, as every other balance document.
+TEST_F(Rewards, ABuildKitShowsItsLinesKitIcon) {
+    CopySource("Balance/Dravik/BuildingRegistry.json");
+    EXPECT_EQ(RewardView::BuildKitIconPath("hab"), "Game/Icons/BuildKits/hab.prefab");
+    EXPECT_EQ(RewardView::BuildKitIconPath("no_such_line"), "");
+}
+
 // The popup built without a template: enough to drive its buttons.
 TEST_F(Rewards, DoublingQueuesOneCopyPerShowingHoweverFastTheTaps) {
     SceneObject* object = SceneObject::Create("RewardPopup");

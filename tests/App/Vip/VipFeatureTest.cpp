@@ -106,4 +106,13 @@ TEST_F(Vip, TheTierBrowserShowsADashForEveryBenefitATierLacks) {
     EXPECT_EQ(tier3[4].second, "+50% for 10 min/day");  // warm-up
     EXPECT_EQ(tier3[5].second, "+1");                   // free market offers
     EXPECT_EQ(tier3[7].second, "-");                    // food production is not a perk of this content
+    // One decimal, halves away from zero on the float's own digits, as every number text of the game.
+    VipTierTemplate halves;
+    halves.dividendPercent = 2.25f;
+    halves.warmUpMinutes = 7.25f;
+    halves.doubleLootChancePercent = 0.35f;
+    auto rows = VipPopup::BonusRows(&halves);
+    EXPECT_EQ(rows[0].second, "+2.3%");
+    EXPECT_EQ(rows[2].second, "+0.4%");
+    EXPECT_EQ(rows[4].second, "+50% for 7.3 min/day");
 }

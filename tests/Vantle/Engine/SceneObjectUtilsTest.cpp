@@ -66,8 +66,8 @@ TEST_F(TransformUtilities, ResetCentresARectAndStretchFillsTheParentFromAnyPlace
 
     displace();
     SceneObjectUtils::ResetTransform(object);
-    EXPECT_EQ(rect.AnchorMin(), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(rect.AnchorMax(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(rect.AnchorMin(), Vec2(0, 0));
+    EXPECT_EQ(rect.AnchorMax(), Vec2(0.2f, 1));
     EXPECT_EQ(rect.AnchoredPosition(), Vec2(0, 0));
     EXPECT_EQ(object.LocalScale(), Vec3(1));
 

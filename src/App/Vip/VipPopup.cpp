@@ -8,6 +8,7 @@
 #include "App/Rewards/EconomyContext.h"
 #include "App/Shell/GameFeature.h"
 #include "Engine/Core/Format.h"
+#include "Game/UI/PriceItemPanel.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -175,9 +176,9 @@ void VipPopup::RefreshBonusRows(int level) {
 
 void VipPopup::ClearDividendItems() {
     IViewsPool* pool = features ? EconomyContext::ViewsPool(*features) : nullptr;
-    for (Ref<RewardItemView>& item : dividendItems) {
+    for (Ref<PriceItemPanel>& item : dividendItems) {
         if (!item) continue;
-        item->ResetObject();
+        item->ReleaseIcon();
         if (pool) pool->Release(VipTemplates::DividendItem, &item->Object());
     }
     dividendItems.clear();
@@ -194,10 +195,8 @@ void VipPopup::ShowDividendItems(const IntMap* map, float percent) {
         if (!object) return;
         object->SetParent(&dividendItemsContainer->Object(), false);
         SceneObjectUtils::ResetTransform(*object);
-        auto& item = SceneObjectUtils::GetOrAddComponent<RewardItemView>(*object);
-        item.Initialize(pool);
-        item.SetIcon(RewardView::ResourceIconPath(name));
-        item.SetCounterText(NumberFormat::Format(amount, NumberRounding::Down));
+        auto& item = SceneObjectUtils::GetOrAddComponent<PriceItemPanel>(*object);
+        item.SetupResourceId(pool, name, amount, false);
         dividendItems.emplace_back(&item);
     }
 }

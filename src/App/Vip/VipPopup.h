@@ -10,9 +10,11 @@
 #include "App/Vip/VipFeature.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
+class PriceItemPanel;
+
 namespace VipTemplates {
 inline constexpr const char* BonusRow = "App/Vip/VipBonusRow";
-inline constexpr const char* DividendItem = "App/Market/PriceItem";
+inline constexpr const char* DividendItem = "Game/Prefabs/UI/PriceItemPanel.prefab";
 }  // namespace VipTemplates
 
 class VipBonusRowView : public VantleBehaviour {
@@ -75,5 +77,5 @@ private:
     VipFeature* vip = nullptr;
     int selectedLevel = 0;
     std::vector<Ref<VipBonusRowView>> rowItems;
-    std::vector<Ref<RewardItemView>> dividendItems;
+    std::vector<Ref<PriceItemPanel>> dividendItems;
 };

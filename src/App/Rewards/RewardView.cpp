@@ -24,12 +24,9 @@ namespace {
 const BuildingRegistry* CachedBuildingRegistry() {
     static std::optional<BuildingRegistry> registry;
     if (registry) return &*registry;
-    const EconomyContext& context = EconomyContext::Current();
-    if (!context.balanceResources) return nullptr;
-    BuildingRegistryJsonLoader loader;
-    registry =
-        loader.LoadOrDefault(*context.balanceResources,
-                             GameConfigExtensions::BalancePath(context.gameConfig, "BuildingRegistry"), std::nullopt);
+    // The effective resources and balance root: the running application sets neither field of the context.
+    registry = BuildingRegistryJsonLoader().LoadOrDefault(
+        EconomyContext::Resources(), EconomyContext::BalancePath("BuildingRegistry"), std::nullopt);
     return registry ? &*registry : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Rewards/RewardPopup.h"
+#include "App/Rewards/RewardView.h"
 #include "EconomyFixture.h"
 #include "LogGuard.h"
 
@@ -126,6 +127,13 @@ TEST_F(Rewards, KillBonusAndKitItemsGoToTheirOwners) {
     rewards->AddReward(opened.get());
     EXPECT_EQ(Owned("hab"), 2);
     EXPECT_TRUE(battlePass->PremiumUnlocked());
+}
+
+TEST_F(Rewards, ABuildKitShowsItsLinesKitIconFromTheBalanceFolder) {
+    // The application leaves the context's resources unset; the icon still comes from the asset folder's registry.
+    CopySource("Balance/Dravik/BuildingRegistry.json");
+    EXPECT_EQ(RewardView::BuildKitIconPath("hab"), "Game/Icons/BuildKits/hab.prefab");
+    EXPECT_EQ(RewardView::BuildKitIconPath("no_such_line"), "");
 }
 
 // The popup built without a template: enough to drive its buttons.

@@ -11,6 +11,9 @@ inline constexpr std::string_view ButtonTap = "ButtonTap";
 inline constexpr std::string_view Locked = "Locked";
 inline constexpr std::string_view PopupShow = "PopupShow";
 inline constexpr std::string_view PopupHide = "PopupHide";
+// A bought vehicle upgrade, and a building built, upgraded or repaired.
+inline constexpr std::string_view Upgrade = "Upgrade";
+inline constexpr std::string_view Build = "Build";
 
 // Plays the interface sound of the id through the plugged-in player.
 void Play(std::string_view soundId);

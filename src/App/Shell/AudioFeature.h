@@ -28,10 +28,13 @@ inline constexpr const char* PopupShow = "PopupShow";
 inline constexpr const char* PopupHide = "PopupHide";
 inline constexpr const char* RewardAppear = "RewardAppear";
 inline constexpr const char* Locked = "Locked";
+inline constexpr const char* Upgrade = "Upgrade";
+inline constexpr const char* Build = "Build";
 inline constexpr const char* DefaultMusicTheme = "Default";
 
 // Every id that code plays, by catalog: the content check holds the catalogs to these.
-inline constexpr std::array<const char*, 5> Ui = {ButtonTap, PopupShow, PopupHide, RewardAppear, Locked};
+inline constexpr std::array<const char*, 7> Ui = {ButtonTap, PopupShow, PopupHide, RewardAppear,
+                                                  Locked,    Upgrade,   Build};
 inline constexpr std::array<const char*, 12> World = {
     "LaserShot",   "MissileShot", "MissileExplosion", "EnemyAttack", "ResourcePickup",    "Vehicle_Start",
     "DravikDeath", "CrackOre",    "CrackCrystal",     "Crushing",    "Vehicle_Idle_Loop", "Vehicle_Moving_Loop"};

@@ -345,7 +345,7 @@ void BaseSetupWindow::BuildOrUpgrade(bool payWithBuildKit) {
         UiSounds::Play(UiSounds::Locked);
         return;
     }
-    UiSounds::Play(UiSounds::ButtonTap);
+    UiSounds::Play(UiSounds::Build);
     loadout->Upgrade(*line, *services.inventory, services.populationService, payWithBuildKit);
     SaveRequests::Request(SaveTrigger::ProgressionChanged);
     Refresh();
@@ -356,7 +356,7 @@ void BaseSetupWindow::OnRepairClicked() {
     const BuildingLine* line = LineOf(selectedButton.Get());
     if (!loadout || !line) return;
     if (services.inventory && loadout->Repair(line->lineId.value_or(""), *services.inventory)) {
-        UiSounds::Play(UiSounds::ButtonTap);
+        UiSounds::Play(UiSounds::Build);
         SaveRequests::Request(SaveTrigger::ProgressionChanged);
         Refresh();
     } else {

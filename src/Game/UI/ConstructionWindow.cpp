@@ -1,8 +1,11 @@
 #include "Game/UI/ConstructionWindow.h"
 
+#include <utility>
+
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/UI/ViewUtils.h"
 #include "GameCore/Loc.h"
+#include "GameCore/UiSounds.h"
 #include "Vantle/Engine/ViewsPool.h"
 
 REGISTER_COMPONENT(ConstructionCostItemPanel);
@@ -150,7 +153,13 @@ void ConstructionWindow::ReleaseStagePanels() {
 }
 
 void ConstructionWindow::OnDepositClicked() {
-    if (ConstructionSite* s = site.Get()) s->DepositAvailable(inventory);
+    ConstructionSite* s = site.Get();
+    if (!s) return;
+    // Whatever was paid shows as a change of stage or of this stage's deposits.
+    auto state = [s] { return std::pair(s->StageIndex(), s->DepositedThisStage().NonZeroAmounts()); };
+    auto before = state();
+    s->DepositAvailable(inventory);
+    UiSounds::Play(state() != before ? UiSounds::Build : UiSounds::Locked);
 }
 
 void ConstructionWindow::Dispose() {

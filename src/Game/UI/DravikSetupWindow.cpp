@@ -301,11 +301,11 @@ void DravikSetupWindow::OnInstallOrUpgradeClicked() {
     bool ok = false;
     if (services.inventory) {
         if (mapped->line && loadout.CanUpgrade(*mapped->line, *services.inventory) == UpgradeResult::Ok) {
-            UiSounds::Play(UiSounds::ButtonTap);
+            UiSounds::Play(UiSounds::Upgrade);
             loadout.Upgrade(*mapped->line, *services.inventory);
             ok = true;
         } else if (!mapped->line && loadout.CanUpgradeChassis(*services.inventory) == ChassisUpgradeResult::Ok) {
-            UiSounds::Play(UiSounds::ButtonTap);
+            UiSounds::Play(UiSounds::Upgrade);
             loadout.UpgradeChassis(*services.inventory);
             ok = true;
         }

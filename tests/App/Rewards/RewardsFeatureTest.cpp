@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Rewards/RewardPopup.h"
+#include "App/Rewards/RewardView.h"
 #include "EconomyFixture.h"
 #include "LogGuard.h"
 

@@ -188,7 +188,7 @@ TEST_F(BaseWindow, AnUpgradeIsAskedOfTheLoadoutRefusedWithLockedAndPaidWithASave
     EXPECT_TRUE(Shown(&W(), std::string(Info) + "/UpgradeSign"));
     EXPECT_TRUE(ButtonOf("generator")->upgradeSign->ActiveSelf());
     Click(&W(), std::string(Info) + "/Actions/Upgrade");
-    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ButtonTap"}));
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Build"}));
     EXPECT_EQ(Base("Main").CurrentTier("generator"), 2);
     EXPECT_EQ(inventory.GetAmount("Iron"), 10);
     EXPECT_EQ(saves, (std::vector<SaveTrigger>{SaveTrigger::ProgressionChanged}));
@@ -238,7 +238,7 @@ TEST_F(BaseWindow, AFarmIsBuiltThenBreaksAndIsPricedInFullUntilRepaired) {
     EXPECT_TRUE(repair->Interactable());
     saves.clear();
     Click(&W(), std::string(Info) + "/Actions/Repair");
-    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ButtonTap"}));
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Build"}));
     EXPECT_TRUE(Base("Main").IsFunctional("farm"));
     EXPECT_EQ(saves.size(), 1u);
     EXPECT_FALSE(Shown(&W(), std::string(Info) + "/Actions/Repair"));

@@ -80,16 +80,18 @@ TEST_F(ConstructionWindowTest, DepositsRedrawThroughTheSiteAndPayingTheLastStage
     EXPECT_EQ(Costs(2), (std::vector<std::string>{"0/400"}));
     Click(&window->Object(), "Panel/Content/Deposit");  // nothing to pay with: nothing changes
     EXPECT_EQ(Costs(2), (std::vector<std::string>{"0/400"}));
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Locked"}));
     inventory.Set("Iron", 150);
     Click(&window->Object(), "Panel/Content/Deposit");
     EXPECT_EQ(Costs(2), (std::vector<std::string>{"150/400"}));
     EXPECT_EQ(inventory.GetAmount("Iron"), 0);
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Build"}));
     inventory.Set("Iron", 1000);
     Click(&window->Object(), "Panel/Content/Deposit");
     EXPECT_TRUE(site->IsCompleted());
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Build"}));
     Frames(1);
     EXPECT_FALSE(self.Alive());
-    EXPECT_TRUE(TakeSounds().empty());  // this window plays no sound of its own
 }
 
 TEST_F(ConstructionWindowTest, AWindowOnACompletedSiteClosesAtOnce) {

@@ -104,7 +104,7 @@ TEST_F(VehicleWindow, AnUpgradeIsRefusedWithLockedUntilPaidAndThenSaved) {
     window->Refresh();
     EXPECT_TRUE(InfoShown("UpgradeSign"));
     Click(&window->Object(), "Panel/Content/Info/Actions/Upgrade");
-    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ButtonTap"}));
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Upgrade"}));
     EXPECT_EQ(loadout->CurrentTier("thresher"), 2);
     EXPECT_EQ(saves, (std::vector<SaveTrigger>{SaveTrigger::ProgressionChanged}));
     EXPECT_EQ(Info("TierPanel/Text"), "Tier 2");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/CloudSave/CloudSavePaths.h"
+#include "App/Shell/TheApp.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
@@ -358,7 +359,8 @@ std::filesystem::path LocalCoverPathFor(const std::string& userId) {
 }
 bool CanCaptureNow() { return CloudSaveCoverRenderer::CanRenderNow(); }
 bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data, std::vector<uint8_t>* pngBytes) {
-    return CloudSaveCoverRenderer::TryRenderAndSave(userId, data, nullptr, pngBytes);
+    TheApp* app = TheApp::instance();
+    return CloudSaveCoverRenderer::TryRenderAndSave(userId, data, app ? app->viewsPool() : nullptr, pngBytes);
 }
 std::optional<std::vector<uint8_t>> TryLoadLocalCoverPng(const std::string& userId) {
     return CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);

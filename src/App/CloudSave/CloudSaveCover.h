@@ -98,6 +98,7 @@ namespace SaveCoverCapture {
 
 std::filesystem::path LocalCoverPathFor(const std::string& userId);
 bool CanCaptureNow();
+// The renderer's, with the views pool of the running application (no resource rows without one).
 bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data, std::vector<uint8_t>* pngBytes);
 std::optional<std::vector<uint8_t>> TryLoadLocalCoverPng(const std::string& userId);
 // Loads the existing local cover as PNG; true when it gave bytes.

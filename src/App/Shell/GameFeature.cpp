@@ -381,7 +381,6 @@ void GameFeature::OnLoadoutUpgraded() {
     if (auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr)
         unlocks->CheckFeatureRequirements();
     if (auto* rateUs = features ? features->GetAppFeature<RateUsFeature>() : nullptr) rateUs->CheckLevelThresholds();
-    if (events) events->Raise(SimpleEvent(static_cast<int32_t>(GameEventType::LoadoutUpgraded)));
 }
 
 void GameFeature::OnUpgradableModulesChanged(bool hasUpgradable, int count) {

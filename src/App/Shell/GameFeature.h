@@ -28,7 +28,7 @@ class CompositeGameProgressSink;
 class GameAnalyticsSink;
 class Random;
 
-enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002, LoadoutUpgraded = 1003 };
+enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002 };
 
 class GameFeature : public VantleBehaviour,
                     public IAppFeature,

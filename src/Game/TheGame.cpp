@@ -1133,6 +1133,21 @@ IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.G
 
 const WorldConfig* TheGame::Config() const { return world->Config(); }
 
+std::optional<Vec2> TheGame::BossLair(const std::string& bossId) const {
+    if (!world->enemyRegistry || !world->generated) return std::nullopt;
+    const EnemyDefinition* boss = world->enemyRegistry->FindBoss(bossId);
+    if (!boss) return std::nullopt;
+    for (const PlacedZone& zone : world->generated->zones)
+        if (zone.id == boss->zoneId) return zone.position;
+    return std::nullopt;
+}
+
+bool TheGame::IsOpenGround(Vec2 logical) const {
+    if (!world->respawnRoutes || !world->generated) return true;
+    float size = static_cast<float>(world->generated->config.WorldSize());
+    return world->respawnRoutes->Clear(WorldCoordUtils::Wrap(logical, size), world->wallPassageProgression.Get());
+}
+
 // --- Windows ---
 
 void TheGame::OpenConstructionWindow(ConstructionSite* site) {

@@ -233,6 +233,11 @@ public:
     IWorldEntityQuery* EntityQuery() const;
     // The world settings the session runs on; none before they are loaded.
     const WorldConfig* Config() const;
+    // Whether the vehicle can stand at the logical position: no mountain, no lava and not in the gap of a passage
+    // still closed. Everything is open before the world fields are built.
+    bool IsOpenGround(Vec2 logical) const;
+    // The logical centre of the zone where the boss lives; none for an unknown boss or before the world is built.
+    std::optional<Vec2> BossLair(const std::string& bossId) const;
 
 protected:
     void OnCreate() override;

@@ -3,11 +3,12 @@
 // ({"minute", "event", "level"}, see AutoplayMilestones.h) and ends with status 0 at the end of the story or of the
 // minutes asked for. It fails (status 1) when an error is logged, a step fails, no milestone comes for 20 game
 // minutes, or nothing changes at all (no move, no resource, no window) for 5. Run again on the same data folder, it
-// goes on from the save, and its minutes go on from those the folder has already been played.
+// goes on from the save, and its minutes, and the time since its last milestone, go on from those of the folder.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -44,17 +45,25 @@ struct AutoplayArguments {
 // Game minutes without a milestone, and without any change at all, that count as stuck.
 constexpr double MilestoneTimeout = 20;
 constexpr double ChangeTimeout = 5;
-// Where the data folder keeps the minutes it has been played.
+// Where the data folder keeps the minutes it has been played and the minute of its last milestone.
 constexpr const char* PlayedFile = "AutoplayMinutes.txt";
 
-double ReadPlayed(const fs::path& folder) {
+// The minutes the folder has been played and the minute of its last milestone (the played minutes when the file
+// names none): the stuck check goes on across a restart.
+struct Played {
+    double minutes = 0;
+    double lastMilestone = 0;
+};
+
+Played ReadPlayed(const fs::path& folder) {
     auto text = Storage::ReadText(folder / PlayedFile);
-    if (!text.Ok()) return 0;
-    try {
-        return std::stod(*text);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    if (!text.Ok()) return {};
+    std::istringstream in(*text);
+    Played played;
+    if (!(in >> played.minutes) || !std::isfinite(played.minutes) || played.minutes < 0) return {};
+    if (!(in >> played.lastMilestone) || !std::isfinite(played.lastMilestone) || played.lastMilestone > played.minutes)
+        played.lastMilestone = played.minutes;
+    return played;
 }
 
 // Everything a player could notice changing: where the vehicle is, what it holds, the open window and the level.
@@ -81,7 +90,8 @@ std::string Play(const AutoplayArguments& args, const fs::path& folder) {
     AutoplayPlayer player(driver);
     AutoplayMilestones milestones;
 
-    double played = ReadPlayed(folder);
+    Played before = ReadPlayed(folder);
+    double played = before.minutes, lastMilestone = before.lastMilestone;
     // The virtual clock moves by exactly one frame's time a frame.
     double start = Clock::MonotonicSeconds();
     auto minute = [&] { return played + (Clock::MonotonicSeconds() - start) / 60.0; };
@@ -89,7 +99,7 @@ std::string Play(const AutoplayArguments& args, const fs::path& folder) {
         nlohmann::ordered_json line = {
             {"minute", std::round(minute() * 100) / 100}, {"event", event}, {"level", level}};
         std::cout << line.dump() << std::endl;
-        Storage::WriteText(folder / PlayedFile, fmt::format("{:.4f}", minute()));
+        Storage::WriteText(folder / PlayedFile, fmt::format("{:.4f}\n{:.4f}\n", minute(), lastMilestone));
         if (args.shots.empty()) return;
         fs::create_directories(args.shots);
         std::string file = (fs::path(args.shots) / ShotName(minute(), event)).string();
@@ -99,7 +109,7 @@ std::string Play(const AutoplayArguments& args, const fs::path& folder) {
 
     std::string fault, error;
     if (!driver.Step("ready", error)) fault = error;
-    double lastMilestone = minute(), lastChange = minute(), nextTrace = 0;
+    double lastChange = minute(), nextTrace = 0;
     std::string lastFingerprint;
     while (fault.empty() && minute() < played + args.minutes && !Engine::QuitRequested()) {
         if (!player.Decide(error)) fault = error;

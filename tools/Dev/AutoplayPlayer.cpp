@@ -12,6 +12,7 @@
 #include "App/Shell/TheApp.h"
 #include "App/Story/StoryQuestFeature.h"
 #include "Dev/ScriptDriver.h"
+#include "Engine/Core/Clock.h"
 #include "Engine/Ui/UiQuery.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Dravik/DravikLoadout.h"
@@ -22,6 +23,7 @@
 #include "Game/TheGame.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/QuestWorldSnapshot.h"
 #include "GameCore/WorldEntityQuery.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::string Key(const void* object) { return fmt::format("{}", object); }
 
 }  // namespace
 
-AutoplayPlayer::AutoplayPlayer(ScriptDriver& d) : driver(d) {}
+AutoplayPlayer::AutoplayPlayer(ScriptDriver& d) : driver(d), startSeconds(Clock::MonotonicSeconds()) {}
 
 bool AutoplayPlayer::Decide(std::string& error) {
     game = TheGame::instance();
@@ -55,8 +57,8 @@ bool AutoplayPlayer::Decide(std::string& error) {
     if (!game || !game->IsFullyInitialized() || !game->Dravik()) {
         doing = "waiting for the session";
         Frames(DriveSeconds);
-    } else if (AnswerWindow() || Retreat() || Upgrade() || Claim() || Interact() || VisitGiver() || Fight() ||
-               FollowStory() || Harvest() || Explore()) {
+    } else if (AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
+               VisitGiver() || Fight() || FollowStory() || Harvest() || Explore()) {
     } else {
         doing = "idle";
         Frames(DriveSeconds);
@@ -111,10 +113,13 @@ bool AutoplayPlayer::Upgrade() {
     IGameInventory* inventory = game->Inventory();
     if (!loadout || !modules || !inventory) return false;
     std::vector<std::string> order;
-    if (const StoryQuestDefinition* quest = Quest(); quest && quest->condition == "module_tier")
-        order.push_back(quest->moduleLineId);
-    // While a quest waits for materials they are saved up, and only what a quest asks for is upgraded.
+    // While a quest waits for a module's tier, or for materials, they are saved up, and only what a quest asks for
+    // is upgraded.
     bool saving = false;
+    if (const StoryQuestDefinition* quest = Quest(); quest && quest->condition == "module_tier") {
+        order.push_back(quest->moduleLineId);
+        saving = story->State(quest) == StoryQuestState::Active;
+    }
     if (story)
         for (const StoryQuestDefinition& quest : story->Quests())
             saving = saving || (story->IsCurrent(&quest) && !quest.costs.empty() && !story->HasMaterials(&quest));
@@ -141,6 +146,73 @@ bool AutoplayPlayer::Upgrade() {
         return true;
     }
     return false;
+}
+
+bool AutoplayPlayer::Build() {
+    const StoryQuestDefinition* quest = Quest();
+    if (!quest || quest->condition != "building" || story->State(quest) != StoryQuestState::Active) return false;
+    if (gameSeconds < nextBuild || !CanTap("Bases")) return false;
+    nextBuild = gameSeconds + BuildEverySeconds;
+    doing = "building " + quest->moduleLineId;
+    Stick({0, 0});
+    Tap("Bases");
+    Frames(0.5f);
+    if (Tap(quest->moduleLineId)) {
+        Frames(0.3f);
+        // A kit pays for the building when there is one; else the price is paid, when it can be.
+        for (const char* action : {"BuildByKit", "UpgradeByKit", "Build", "Upgrade"})
+            if (Tap(action)) {
+                Frames(0.5f);
+                break;
+            }
+    }
+    CloseWindow();
+    return true;
+}
+
+bool AutoplayPlayer::Construct() {
+    if (gameSeconds < nextConstruct || !CanTap("ObjectInfo/Enter")) return false;
+    nextConstruct = gameSeconds + ConstructEverySeconds;
+    doing = "paying into a construction site";
+    Stick({0, 0});
+    Tap("ObjectInfo/Enter");
+    Frames(0.5f);
+    // Each deposit pays what the inventory holds towards one stage; the window closes itself once the site is built.
+    for (int deposit = 0; deposit < 4 && CanTap("ConstructionWindow/Deposit"); ++deposit)
+        Tap("ConstructionWindow/Deposit"), Frames(0.5f);
+    if (CanTap("ConstructionWindow/Close")) Tap("ConstructionWindow/Close"), Frames(0.3f);
+    return true;
+}
+
+bool AutoplayPlayer::Shop() {
+    if (gameSeconds < nextShop || !CanTap("Market")) return false;
+    // The market helps when a quest waits on an upgrade or a building that the inventory cannot pay for: its kit.
+    const StoryQuestDefinition* quest = Quest();
+    if (!quest || story->State(quest) != StoryQuestState::Active) return false;
+    std::string offer;
+    if (quest->condition == "module_tier")
+        offer = quest->moduleLineId == "chassis" ? "chassis_kit" : "module_kit_" + quest->moduleLineId;
+    else if (quest->condition == "building")
+        offer = "build_kit_" + quest->moduleLineId;
+    if (offer.empty()) return false;
+    nextShop = gameSeconds + ShopEverySeconds;
+    doing = "shopping for " + offer;
+    Stick({0, 0});
+    Tap("Market");
+    Frames(0.5f);
+    // The offers lie in a scrolled list: it is pushed up a little at a time until the offer shows.
+    for (int drag = 0; drag < 8 && !CanTap(offer); ++drag) {
+        if (!driver.Step("drag 270 700 270 450", failure)) failed = true;
+        Frames(0.3f);
+    }
+    if (Tap(offer)) {
+        Frames(0.5f);
+        if (Tap("ConfirmPurchasePopup/Ok")) Frames(0.5f);
+        for (int answer = 0; answer < 3 && CanTap("RewardPopup/Ok"); ++answer) Tap("RewardPopup/Ok"), Frames(0.5f);
+        if (CanTap("ConfirmPurchasePopup/Close")) Tap("ConfirmPurchasePopup/Close"), Frames(0.3f);
+    }
+    CloseWindow();
+    return true;
 }
 
 bool AutoplayPlayer::Claim() {
@@ -191,7 +263,7 @@ bool AutoplayPlayer::VisitGiver() {
     }
     if (!nearest) return false;
     doing = "going to " + who;
-    Pursue("giver " + who, *nearest, 120);
+    Pursue("giver " + who, *nearest, 120, TalkReach);
     return true;
 }
 
@@ -205,6 +277,11 @@ bool AutoplayPlayer::Fight() {
     for (IEnemy* enemy : query->GetActiveEnemies()) {
         if (enemy->IsDead() || enemy->IsPeacefulWithPlayer()) continue;
         float distance = Flat(enemy->Transform().Position(), Here());
+        const EnemyDefinition* kind = enemy->Definition();
+        // A boss is fought only when a quest asks for it: met on the way it is driven past.
+        if (kind && !kind->bossId.empty() &&
+            !(quest && quest->condition == "kill_boss" && quest->targetId == kind->bossId))
+            continue;
         bool wanted = enemy->IsAttacking() && distance < FightRange;
         if (hunting && distance < HarvestRange) {
             const EnemyDefinition* definition = enemy->Definition();
@@ -212,9 +289,7 @@ bool AutoplayPlayer::Fight() {
             wanted = wanted || quest->condition == "kills" || quest->condition == "combat_test" ||
                      StoryQuestFeature::MatchesTarget(id, quest->targetId);
         }
-        if (wanted && distance < bestDistance && !shunned.contains(Key(enemy)) &&
-            !Blocked(enemy->Transform().Position()))
-            best = enemy, bestDistance = distance;
+        if (wanted && distance < bestDistance && !shunned.contains(Key(enemy))) best = enemy, bestDistance = distance;
     }
     if (!best) return false;
     doing =
@@ -234,7 +309,7 @@ bool AutoplayPlayer::Harvest() {
     for (IResourcePoint* point : query->GetAllResourcePointViews()) {
         float speed = 0;
         for (ZoneHarvestModule* module : harvesters) speed = std::max(speed, module->HarvestProgressPerSecond(*point));
-        if (speed <= 0 || shunned.contains(Key(point)) || Blocked(point->Transform().Position())) continue;
+        if (speed <= 0 || shunned.contains(Key(point))) continue;
         float distance = Flat(point->Transform().Position(), Here());
         if (distance > HarvestRange) continue;
         // Near and quick points first: seconds to get there and to work it.
@@ -251,10 +326,20 @@ bool AutoplayPlayer::Harvest() {
 bool AutoplayPlayer::FollowStory() {
     const StoryQuestDefinition* quest = Quest();
     if (!quest || story->State(quest) != StoryQuestState::Active) return false;
-    // Enemies to hunt that are not in sight are looked for, half of the time; the other half goes to harvesting.
+    // A boss is looked for in its lair; other enemies to hunt that are not in sight are looked for half of the
+    // time, and the other half goes to harvesting.
+    if (quest->condition == "kill_boss" && !shunned.contains("story " + quest->id))
+        if (std::optional<Vec2> lair = game->BossLair(quest->targetId)) {
+            doing = "going to the lair of " + quest->targetId;
+            Pursue("story " + quest->id, SceneOf(*lair), 600, LairReach);
+            return true;
+        }
     if (Hunting(quest)) return static_cast<int>(gameSeconds / 60) % 2 == 0 && Explore();
     std::optional<Vec3> place;
+    float reach = 0;
     if (quest->condition == "passage" || quest->condition == "ice_passage") {
+        // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
+        reach = PassageReach;
         int drill = game->StoryModuleTier("drill");
         for (WallPassageObstacleView* passage : game->EntityQuery()->GetAllWallPassageViews()) {
             if (passage->requiredDrillTier > drill) continue;
@@ -275,7 +360,7 @@ bool AutoplayPlayer::FollowStory() {
     }
     if (!place || shunned.contains("story " + quest->id)) return false;
     doing = "following the story to " + quest->id;
-    Pursue("story " + quest->id, *place, 600);
+    Pursue("story " + quest->id, *place, 600, reach);
     return true;
 }
 
@@ -304,51 +389,113 @@ bool AutoplayPlayer::Tap(const std::string& name) {
     return true;
 }
 
+void AutoplayPlayer::CloseWindow() {
+    if (!Tap("Close")) driver.Step("key Escape", failure);
+    Frames(0.3f);
+}
+
 bool AutoplayPlayer::CanTap(const std::string& name) const {
     std::string why;
     return UiQuery::Locate(name, why).has_value();
 }
 
-void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSeconds) {
-    if (target != key) target = key, targetSeconds = 0, detours = 0, stillSeconds = 0, closest = 1e9f;
+void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach) {
+    bool fresh = target != key;
+    if (fresh) target = key, targetSeconds = 0, detours = 0, stillSeconds = 0;
+    AutoplayRoute* planner = Route();
+    if (fresh && planner) planner->Plan(game->State().position, Logical(goal), reach), routeSeconds = ReplanSeconds;
     targetSeconds += DriveSeconds;
-    DriveTo(goal);
-    // A goal that the way round does not reach, or that takes too long, is left alone for a while.
-    if (targetSeconds > patienceSeconds || detours >= 3) {
+    DriveTo(goal, reach);
+    // A long way round earns the time it takes; a goal no route reaches is given up at once.
+    if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);
+    bool unreachable = planner && planner->Planned() && !planner->Reaches();
+    if (unreachable || targetSeconds > targetPatience || detours >= 5) {
         shunned[key] = gameSeconds + 4 * patienceSeconds;
-        // What lies behind the same cliff is as far out of reach: the place where the way ended is remembered.
-        Vec2 way = Logical(goal) - Logical(Here());
-        if (glm::length(way) > 0) blocked.push_back({Logical(Here()), glm::normalize(way), gameSeconds + 300});
+        target.clear();
     }
 }
 
-void AutoplayPlayer::DriveTo(Vec3 goal) {
+AutoplayRoute* AutoplayPlayer::Route() {
+    const WorldConfig* config = game ? game->Config() : nullptr;
+    if (!config) return nullptr;
+    if (!route || routeGame != game) {
+        TheGame* session = game;
+        route.emplace(static_cast<float>(config->WorldSize()), config->tileCellSize * 0.5f, RouteClearance,
+                      [session](Vec2 logical) { return session->IsOpenGround(logical); });
+        routeGame = game;
+        openedPassages = 0;
+    }
+    // Cells learned to be blocked may have been held only by an enemy.
+    if (gameSeconds >= nextForget) nextForget = gameSeconds + ForgetSeconds, route->Forget();
+    // A passage that opens changes the ground the remembered cells stand for.
+    if (gameSeconds >= nextPassageLook) {
+        nextPassageLook = gameSeconds + 10;
+        size_t opened = game->BuildQuestWorldSnapshot().openedWallPassageIds.size();
+        if (opened != openedPassages) openedPassages = opened, route->Forget();
+    }
+    return &*route;
+}
+
+void AutoplayPlayer::DriveTo(Vec3 goal, float reach) {
     Vec3 here = Here();
     Vec2 way{goal.x - here.x, goal.z - here.z};
     float distance = glm::length(way);
+    // The way to steer: along the route, planned again when it is old, when the goal has moved or when the vehicle
+    // has left it; straight on when there is no route.
+    Vec2 aim = way;
+    if (AutoplayRoute* planner = Route(); planner && distance > 0.5f) {
+        Vec2 from = game->State().position, to = Logical(goal);
+        routeSeconds -= DriveSeconds;
+        Vec3 planned = SceneOf(planner->Goal());
+        if (!planner->Planned() || routeSeconds <= 0 || Flat(planned, goal) > ReplanDistance)
+            planner->Plan(from, to, reach), routeSeconds = ReplanSeconds;
+        bool offRoute = false;
+        Vec2 next = planner->Next(from, offRoute);
+        if (offRoute) {
+            planner->Plan(from, to, reach), routeSeconds = ReplanSeconds;
+            next = planner->Next(from, offRoute);
+        }
+        Vec3 along = SceneOf(next);
+        aim = {along.x - here.x, along.z - here.z};
+        if (glm::length(aim) < 0.5f) aim = way;
+    }
+    AutoplayRoute* planner = route ? &*route : nullptr;
     if (detourSeconds > 0) {
         detourSeconds -= DriveSeconds;
         Stick(detour);
     } else if (distance < 0.5f) {
         Stick({0, 0});
     } else {
-        Stick(way / distance);
+        Stick(aim / glm::length(aim));
     }
     Frames(DriveSeconds);
-    // Pushing against what it works counts as making way; sliding along a cliff without getting closer does not.
-    if (distance < 6 || distance < closest - 1) {
-        closest = distance;
+    // Steered along the route but held back (a closed passage's block, a building, a cliff the ground test does
+    // not see): the cell ahead is learned as blocked and the way planned again round it. Near the goal the vehicle
+    // is held back by what it works on.
+    if (planner && detourSeconds <= 0 && distance > std::max(WorkRadius, reach + 2) && glm::length(aim) > 0.5f) {
+        Vec2 heading = glm::normalize(aim);
+        Vec3 moved = Here() - here;
+        pushes = glm::dot(Vec2{moved.x, moved.z}, heading) < 0.8f ? pushes + 1 : 0;
+        if (pushes >= 3) {
+            planner->MarkBlocked(game->State().position + heading * (RouteClearance + 2));
+            planner->Plan(game->State().position, Logical(goal), reach), routeSeconds = ReplanSeconds;
+            pushes = 0;
+        }
+    }
+    // Pushing against what it works counts as making way, and so does moving at all: a route may wind away from
+    // the goal. Standing still far from it does not.
+    if (distance < std::max(6.0f, reach + 2) || Flat(Here(), stillFrom) > 2) {
+        stillFrom = Here();
         stillSeconds = 0;
         return;
     }
     stillSeconds += DriveSeconds;
     if (stillSeconds >= 4 && distance > 0.5f) {
-        Vec2 ahead = way / distance;
+        Vec2 ahead = aim / std::max(glm::length(aim), 0.001f);
         detour = glm::normalize(Vec2{-ahead.y, ahead.x} * static_cast<float>(detourSide) - ahead * 0.3f);
         detourSide = -detourSide;
         detourSeconds = 2;
         stillSeconds = 0;
-        closest = distance;
         ++detours;
     }
 }
@@ -357,15 +504,14 @@ void AutoplayPlayer::Stick(Vec2 direction) {
     std::string error;
     if (!driver.Step(fmt::format("stick {:.3f} {:.3f}", direction.x, direction.y), error))
         failed = true, failure = error;
-    gameSeconds += 1 / ScriptDriver::FramesPerSecond;
+    gameSeconds = Clock::MonotonicSeconds() - startSeconds;
 }
 
 void AutoplayPlayer::Frames(float seconds) {
     int frames = std::max(1, static_cast<int>(std::lround(seconds * ScriptDriver::FramesPerSecond)));
     driver.Frames(frames);
-    gameSeconds += frames / ScriptDriver::FramesPerSecond;
+    gameSeconds = Clock::MonotonicSeconds() - startSeconds;
     for (auto it = shunned.begin(); it != shunned.end();) it = it->second < gameSeconds ? shunned.erase(it) : ++it;
-    std::erase_if(blocked, [&](const BlockedWay& end) { return end.until < gameSeconds; });
 }
 
 // --- Reading ---
@@ -391,19 +537,6 @@ Vec3 AutoplayPlayer::SceneOf(Vec2 logical) const {
 Vec2 AutoplayPlayer::Logical(Vec3 scene) const {
     Vec3 here = Here();
     return game->State().position + Vec2{scene.x - here.x, scene.z - here.z};
-}
-
-bool AutoplayPlayer::Blocked(Vec3 scene) const {
-    Vec2 from = Logical(Here()), to = Logical(scene);
-    Vec2 along = to - from;
-    if (glm::length(along) < 1) return false;
-    return std::any_of(blocked.begin(), blocked.end(), [&](const BlockedWay& end) {
-        // Beside the place, a way on in much the same heading ends there too.
-        if (glm::length(end.place - from) < BlockedRadius) return glm::dot(glm::normalize(along), end.heading) > 0.5f;
-        // Further off, the straight way to the goal passes the place.
-        float t = Math::Clamp01(glm::dot(end.place - from, along) / glm::dot(along, along));
-        return glm::length(from + along * t - end.place) < BlockedRadius;
-    });
 }
 
 float AutoplayPlayer::HealthFraction() const {

@@ -1,8 +1,10 @@
 // The player of dravik-dev autoplay. It reads whatever it likes of the running game to decide (the session, the
 // story, the interface tree) but acts only as a player can: the stick and taps on what is shown, through the script
 // driver. Each decision runs the first behaviour that has something to do, in this order: leave or answer the open
-// window, go home to heal, upgrade, claim rewards, talk or inspect, go to a quest giver, fight what attacks or what a
-// quest asks for, go to the story's target, harvest, explore. Rule: a behaviour that acts returns true and has already
+// window, go home to heal, upgrade, build what a quest asks for in the bases window, pay into the construction site
+// beside the vehicle, shop for what a quest waits on, claim rewards, talk or inspect, go to a quest giver, fight what
+// attacks or what a quest asks for, go to the story's target, harvest, explore. Every way is planned round the
+// mountains (AutoplayRoute). Rule: a behaviour that acts returns true and has already
 // run its frames; one that returns false did nothing.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Dev/AutoplayRoute.h"
 #include "Engine/Core/Math.h"
 
 class ScriptDriver;
@@ -35,16 +38,39 @@ public:
     static constexpr float FightRange = 18;
     // Harvestable points are looked for this far away.
     static constexpr float HarvestRange = 90;
-    // How near to a place where a way ended another way counts as ending there too.
-    static constexpr float BlockedRadius = 12;
+    // The room the route keeps round the vehicle's centre.
+    static constexpr float RouteClearance = 2.5f;
+    // Game seconds a route is followed before it is planned again from where the vehicle is.
+    static constexpr float ReplanSeconds = 6;
+    // How far a moving goal may get from the planned one before the route is planned again.
+    static constexpr float ReplanDistance = 5;
+    // How far from a closed passage's centre the open ground in front of it lies.
+    static constexpr float PassageReach = 16;
+    // How near to a character counts as there: it is talked to from anywhere in its circle.
+    static constexpr float TalkReach = 8;
+    // How near to a boss lair's centre counts as there: the boss is in sight and fought from then on.
+    static constexpr float LairReach = 20;
+    // How near to a goal the vehicle may be held back by the goal itself (a deposit it works, an enemy it fights).
+    static constexpr float WorkRadius = 12;
+    // Game seconds after which cells learned to be blocked are tried again.
+    static constexpr float ForgetSeconds = 120;
+    // The speed the patience with a far goal allows for, in world units a second.
+    static constexpr float RouteSpeed = 4;
     // Game seconds between two rounds of the journal and the pass for rewards that can be claimed.
     static constexpr float ClaimEverySeconds = 180;
+    // Game seconds between two tries at the bases window, a construction site and the market.
+    static constexpr float BuildEverySeconds = 30;
+    static constexpr float ConstructEverySeconds = 45;
+    static constexpr float ShopEverySeconds = 120;
 
 private:
     // --- Behaviours ---
     bool AnswerWindow();
     bool Retreat();
     bool Upgrade();
+    bool Build();
+    bool Construct();
+    bool Shop();
     bool Claim();
     bool Interact();
     bool VisitGiver();
@@ -56,11 +82,16 @@ private:
     // --- Acting ---
     bool Tap(const std::string& name);
     bool CanTap(const std::string& name) const;
-    // Drives toward the goal under the key for one decision; a goal not reached in the patience, or that blocks the
-    // way three times, is shunned for four times as long.
-    void Pursue(const std::string& key, Vec3 goal, float patienceSeconds);
-    // Drives toward a scene position for one decision, going round what blocks the way.
-    void DriveTo(Vec3 target);
+    // Closes the top window by its close button, else by the back key.
+    void CloseWindow();
+    // Drives toward the goal under the key for one decision; a goal that no route reaches, that is not reached in
+    // the patience (longer for a long route), or that blocks the way five times, is shunned for four times as long.
+    // A goal counts as reached from any open ground within the reach.
+    void Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach = 0);
+    // Drives along the route toward a scene position for one decision, stepping aside from what blocks the way.
+    void DriveTo(Vec3 target, float reach = 0);
+    // The route planner of the running session, made again for a new one; none before the world is set up.
+    AutoplayRoute* Route();
     void Stick(Vec2 direction);
     void Frames(float seconds);
 
@@ -70,8 +101,6 @@ private:
     Vec3 SceneOf(Vec2 logical) const;
     // The logical position of a scene one, by the vehicle's own.
     Vec2 Logical(Vec3 scene) const;
-    // The straight way there passes near a place where a way ended lately.
-    bool Blocked(Vec3 scene) const;
     float HealthFraction() const;
     // The quest the player works on now: the tracked one, else the first current one.
     const StoryQuestDefinition* Quest() const;
@@ -86,29 +115,38 @@ private:
     std::string failure;
 
     // Going round: the sideways escape under way.
-    // The nearest the vehicle has come to the goal, and how long it has not come nearer.
+    // Where the vehicle last made way, and how long it has stood still since.
     float stillSeconds = 0;
-    float closest = 1e9f;
+    Vec3 stillFrom{0};
     float detourSeconds = 0;
     Vec2 detour{0, 0};
     int detourSide = 1;
     int detours = 0;
     // Targets given up for a while (a point or place the vehicle cannot reach), by key, until the game second.
     std::map<std::string, double> shunned;
-    // Logical places where a way ended, with its heading, until the game second; goals beyond them are left alone.
-    struct BlockedWay {
-        Vec2 place{0, 0};
-        Vec2 heading{0, 0};
-        double until = 0;
-    };
-    std::vector<BlockedWay> blocked;
     std::string target;
     float targetSeconds = 0;
+    float targetPatience = 0;
+    // The route, the session it was made for, when it is planned again and the passages open when it was.
+    std::optional<AutoplayRoute> route;
+    const TheGame* routeGame = nullptr;
+    float routeSeconds = 0;
+    // Decisions in a row in which the vehicle, steered along the route, hardly moved the way it was steered, and
+    // when the cells learned so are forgotten again.
+    int pushes = 0;
+    double nextForget = 0;
+    double nextPassageLook = 0;
+    size_t openedPassages = 0;
     // Exploring: the heading and how long it is kept.
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
     double nextInteract = 0;
     double nextClaim = 60;
+    double nextBuild = 0;
+    double nextConstruct = 0;
+    double nextShop = 0;
+    // Game seconds since play began, by the virtual clock (taps and answered windows run frames too).
+    double startSeconds = 0;
     double gameSeconds = 0;
 };

@@ -29,11 +29,11 @@ public:
 
     int Side() const { return side; }
     float Step() const { return step; }
+    // Open ground, and outside the gap of every passage that is not opened (a wrapped logical position).
+    bool Clear(Vec2 q, const WallPassageProgressionService* gates) const;
 
 private:
     Vec2 PointAt(int index) const;
-    // Open ground, and outside the gap of every passage that is not opened.
-    bool Clear(Vec2 q, const WallPassageProgressionService* gates) const;
     // Halfway along the shortest wrapped way from a to b.
     Vec2 Midpoint(Vec2 a, Vec2 b) const;
     // The clear grid point of the position's region nearest it within three grid steps, or -1.

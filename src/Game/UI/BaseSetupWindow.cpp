@@ -181,6 +181,7 @@ void BaseSetupWindow::AddBuildingButton(const std::string& lineId) {
         return;
     }
     SceneObject* view = services.viewsPool->Take(BuildingButton::TemplateAddress);
+    view->SetName(lineId);  // So that a script or a test can tap one building by its line.
     ViewUtils::PlaceLast(view, buildingButtonContainer.Get());
     auto* button = &SceneObjectUtils::GetOrAddComponent<BuildingButton>(*view);
     button->Bind();

@@ -1,0 +1,62 @@
+// Routes for the autoplay vehicle over the whole world: an A* search on square cells of half a terrain tile over the
+// torus, and a follower that steers at the furthest waypoint of the route in clear sight. A cell is open when the
+// vehicle's circle fits on open ground at its centre; the answers are kept until Forget (a passage opens).
+// Rule: positions are logical; a goal is planned to through its nearest image on the torus, so the route never runs
+// more than half the world round.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+
+class AutoplayRoute {
+public:
+    // Whether the vehicle can stand at a logical position (wrapped or not).
+    using OpenTest = std::function<bool(Vec2 logical)>;
+
+    AutoplayRoute(float worldSize, float cellSize, float clearance, OpenTest open);
+
+    // Plans from the start to the goal. False when the goal cannot be reached: the route then ends at the reached
+    // cell nearest to it. A goal whose own cell is closed (a point on a cliff's foot) counts as reached from an open
+    // cell beside it (diagonals included), or from one within the reach.
+    bool Plan(Vec2 start, Vec2 goal, float reach = 0);
+    // The logical point to steer at from here: the furthest of the next waypoints in clear sight, the goal once the
+    // route is run. Sets offRoute when here is more than two cells from every waypoint ahead.
+    Vec2 Next(Vec2 here, bool& offRoute);
+    // Drops the remembered cell answers, for when the ground changes (a passage opens).
+    void Forget();
+    // Counts the cell at the logical position as blocked until Forget: something the open test does not know of
+    // stops the vehicle there.
+    void MarkBlocked(Vec2 logical);
+
+    bool Planned() const { return planned; }
+    bool Reaches() const { return reaches; }
+    Vec2 Goal() const { return goal; }
+    // The length of the planned way, in world units.
+    float Length() const { return length; }
+    const std::vector<Vec2>& Waypoints() const { return waypoints; }
+
+    // How many waypoints ahead the follower looks for one in clear sight.
+    static constexpr int LookAhead = 16;
+
+private:
+    bool Blocked(int gx, int gz);
+    // The shortest wrapped offset from b to a.
+    Vec2 Delta(Vec2 a, Vec2 b) const;
+
+    float worldSize;
+    float cellSize;
+    float clearance;
+    int side;
+    OpenTest open;
+    std::vector<int8_t> known;  // per wrapped cell: -1 not asked yet, 0 open, 1 blocked
+
+    bool planned = false;
+    bool reaches = false;
+    Vec2 goal{0, 0};
+    float length = 0;
+    std::vector<Vec2> waypoints;  // wrapped logical cell centres, the goal last when reached
+    size_t progress = 0;
+};

@@ -16,8 +16,8 @@ namespace {
 constexpr int TemplateLoadAttempts = 3;
 
 // Loads a template by address in the next completion pass, trying again on failure; done gets null at the end.
-void LoadTemplateAsync(std::string address, int attemptsLeft,
-                       std::function<void(std::shared_ptr<const Template>)> done) {
+void LoadTemplateAsync(const std::string& address, int attemptsLeft,
+                       const std::function<void(std::shared_ptr<const Template>)>& done) {
     AssetStore::LoadAsync<Template>(address, [address, attemptsLeft, done](std::shared_ptr<const Template> loaded) {
         if (loaded || attemptsLeft <= 1)
             done(std::move(loaded));
@@ -101,7 +101,7 @@ void ConstructionSite::SwapVisual() {
     std::string address = *current->stagePrefab;
     int stage = requestedStage = stageIndex;
     Ref<ConstructionSite> self = RefTo(this);
-    LoadTemplateAsync(address, TemplateLoadAttempts, [self, stage](std::shared_ptr<const Template> loaded) {
+    LoadTemplateAsync(address, TemplateLoadAttempts, [self, stage](const std::shared_ptr<const Template>& loaded) {
         if (!self || self->stageIndex != stage || self->requestedStage != stage) return;
         if (!loaded) {
             DebugUtils::LogError("ConstructionSite: failed to load stage " + std::to_string(stage) + "'s visual for " +

@@ -46,7 +46,7 @@ int RunMapTest(const std::string& assets, Vec2i size) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"Dravik: steer a mining vehicle across a planet that wraps around"};
     std::string dataDir, assets = AssetPaths::DefaultRoot().string(), window = "540x960";
     bool version = false, mapTest = false, debug = false;
@@ -98,4 +98,7 @@ int main(int argc, char** argv) {
     }
     Engine::Shutdown();
     return status;
+} catch (const std::exception& failure) {
+    std::fprintf(stderr, "dravik: %s\n", failure.what());
+    return 1;
 }

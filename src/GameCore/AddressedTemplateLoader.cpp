@@ -64,7 +64,7 @@ std::shared_ptr<const Template> LoadBlocking(const Target& target) {
     return nullptr;
 }
 
-void LoadAsyncAttempt(Target target, int attempt, Loaded onLoaded) {
+void LoadAsyncAttempt(const Target& target, int attempt, const Loaded& onLoaded) {
     AssetStore::LoadAsync<Template>(target.address, [target, attempt, onLoaded](std::shared_ptr<const Template> asset) {
         if (asset) {
             Store(target, asset);
@@ -95,7 +95,7 @@ void LoadAsyncTarget(const Target& target, Loaded onLoaded) {
 const char* retryNote = "' - will retry on the first real Load()/LoadAsync() call instead.";
 
 // One attempt; calls finished whatever happens.
-void PreloadOneAsync(const Target& target, std::function<void()> finished) {
+void PreloadOneAsync(const Target& target, const std::function<void()>& finished) {
     try {
         AssetStore::LoadAsync<Template>(target.address, [target, finished](std::shared_ptr<const Template> asset) {
             if (asset)
@@ -117,7 +117,7 @@ void PreloadTargets(const std::vector<Target>& targets, std::function<void()> do
         return;
     }
     auto remaining = std::make_shared<size_t>(targets.size());
-    auto finished = [remaining, done] {
+    auto finished = [remaining, done = std::move(done)] {
         if (--*remaining == 0 && done) done();
     };
     for (const Target& target : targets) PreloadOneAsync(target, finished);

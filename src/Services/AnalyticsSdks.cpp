@@ -1,5 +1,7 @@
 #include "Services/AnalyticsSdks.h"
 
+#include <utility>
+
 const char* CloudDependencyStatusName(CloudDependencyStatus status) {
     switch (status) {
         case CloudDependencyStatus::Available: return "Available";
@@ -43,10 +45,14 @@ IMetricsSdk& Metrics() { return *Slot<IMetricsSdk, DesktopMetricsSdk>(); }
 ISocialSdk& Social() { return *Slot<ISocialSdk, DesktopSocialSdk>(); }
 IAttributionSdk& Attribution() { return *Slot<IAttributionSdk, DesktopAttributionSdk>(); }
 
-void SetCloud(std::shared_ptr<ICloudAnalyticsSdk> sdk) { Slot<ICloudAnalyticsSdk, DesktopCloudAnalyticsSdk>() = sdk; }
-void SetMetrics(std::shared_ptr<IMetricsSdk> sdk) { Slot<IMetricsSdk, DesktopMetricsSdk>() = sdk; }
-void SetSocial(std::shared_ptr<ISocialSdk> sdk) { Slot<ISocialSdk, DesktopSocialSdk>() = sdk; }
-void SetAttribution(std::shared_ptr<IAttributionSdk> sdk) { Slot<IAttributionSdk, DesktopAttributionSdk>() = sdk; }
+void SetCloud(std::shared_ptr<ICloudAnalyticsSdk> sdk) {
+    Slot<ICloudAnalyticsSdk, DesktopCloudAnalyticsSdk>() = std::move(sdk);
+}
+void SetMetrics(std::shared_ptr<IMetricsSdk> sdk) { Slot<IMetricsSdk, DesktopMetricsSdk>() = std::move(sdk); }
+void SetSocial(std::shared_ptr<ISocialSdk> sdk) { Slot<ISocialSdk, DesktopSocialSdk>() = std::move(sdk); }
+void SetAttribution(std::shared_ptr<IAttributionSdk> sdk) {
+    Slot<IAttributionSdk, DesktopAttributionSdk>() = std::move(sdk);
+}
 
 void Reset() {
     SetCloud(nullptr);

@@ -1,5 +1,6 @@
 #include "Bake/FlatMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

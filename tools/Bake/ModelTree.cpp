@@ -80,7 +80,7 @@ class ModelReader {
 public:
     ModelReader(const fs::path& root, const Palette& palette) : root(root), palette(palette) {}
 
-    std::vector<ModelPart> ReadFile(const fs::path& file, std::vector<const Json*> recolors) {
+    std::vector<ModelPart> ReadFile(const fs::path& file, const std::vector<const Json*>& recolors) {
         if (std::find(stack.begin(), stack.end(), file) != stack.end()) throw BakeError("includes itself");
         if (stack.size() >= maxIncludeDepth) throw BakeError("includes nest too deep");
         sources.push_back(file);
@@ -264,6 +264,7 @@ private:
 
 // Collects the include targets of a parsed model, without checking anything else. The file goes by value,
 // as it may be an element of `out`, which grows.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void CollectIncludes(const Json& parts, fs::path file, const fs::path& root, std::vector<fs::path>& out) {
     if (!parts.is_array()) return;
     for (auto& part : parts) {

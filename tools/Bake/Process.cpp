@@ -14,6 +14,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments) {
     ProcessResult result;
     if (arguments.empty()) return {-1, "nothing to run"};
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 

@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include "Bake/Baker.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"Bakes the game's art sources and copies its assets"};
     BakeOptions options;
     bool quiet = false;
@@ -31,4 +33,7 @@ int main(int argc, char** argv) {
         fmt::print("Baked {}, copied {}, removed {}, {} up to date\n", summary.made, summary.copied, summary.removed,
                    summary.current);
     return summary.errors.empty() ? 0 : 1;
+} catch (const std::exception& failure) {
+    std::fprintf(stderr, "dravik-bake: %s\n", failure.what());
+    return 1;
 }

@@ -684,7 +684,7 @@ void WriteGltf(const Bake& bake, const std::filesystem::path& target) {
             for (uint32_t index : mesh.subMeshes[s]) {
                 uint8_t alpha = index < mesh.colours.size() ? mesh.colours[index].a : 255;
                 blend |= alpha < 255;
-                uint8_t* c = &colours[index * 4];
+                uint8_t* c = &colours[size_t(index) * 4];
                 c[0] = static_cast<uint8_t>(std::nearbyint(colour.r * 255));
                 c[1] = static_cast<uint8_t>(std::nearbyint(colour.g * 255));
                 c[2] = static_cast<uint8_t>(std::nearbyint(colour.b * 255));

@@ -406,6 +406,7 @@ int RunPart(const BenchArguments& args, const std::string& part, const std::file
                                    "--assets",       args.assets,      "--window", args.window,
                                    "--data-dir",     dataDir.string(), "--laps",   std::to_string(args.laps)};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     std::cout << std::flush;

@@ -27,7 +27,7 @@ std::vector<Family>& Families() {
 std::vector<std::string> AddressesOf(const std::string& extension) {
     std::vector<std::string> addresses;
     std::error_code error;
-    auto root = AssetPaths::Root();
+    const auto& root = AssetPaths::Root();
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (error) break;

@@ -82,13 +82,13 @@ void MediationAdsProvider::BeginInterstitial(const std::string& placement, std::
 }
 
 void MediationAdsProvider::RefuseRewarded(const std::string& placement, const std::string& reasons,
-                                          std::function<void(bool)> callback) {
+                                          const std::function<void(bool)>& callback) {
     Log::Warning("[Ads] Rewarded not ready for '{}' {}", placement, reasons);
     if (callback) callback(false);
 }
 
 void MediationAdsProvider::RefuseInterstitial(const std::string& placement, const std::string& reasons,
-                                              std::function<void(bool)> callback) {
+                                              const std::function<void(bool)>& callback) {
     Log::Warning("[Ads] Interstitial not ready for '{}' {}", placement, reasons);
     if (callback) callback(false);
 }

@@ -49,9 +49,10 @@ protected:
     void BeginRewarded(const std::string& placement, std::function<void(bool)> callback);
     void BeginInterstitial(const std::string& placement, std::function<void(bool)> callback);
     // The "not ready" warning of a refused show and the false result.
-    void RefuseRewarded(const std::string& placement, const std::string& reasons, std::function<void(bool)> callback);
+    void RefuseRewarded(const std::string& placement, const std::string& reasons,
+                        const std::function<void(bool)>& callback);
     void RefuseInterstitial(const std::string& placement, const std::string& reasons,
-                            std::function<void(bool)> callback);
+                            const std::function<void(bool)>& callback);
     void OnRewardGranted() { rewardedGranted = true; }
     // The ad closed: settled one frame later with the reward flag of that moment, then the next load.
     void OnRewardedClosed();

@@ -152,7 +152,7 @@ void GooglePlayAuthProvider::AuthenticateGoogleOrFallbackToGuest(Callback onComp
 }
 
 void GooglePlayAuthProvider::TrySilentAuthenticate(int attempt, Callback onCompleted) {
-    service.SilentSignIn([this, attempt, onCompleted](GamesServiceStatus status) {
+    service.SilentSignIn([this, attempt, onCompleted = std::move(onCompleted)](GamesServiceStatus status) {
         Log::Info("[Auth][GooglePlay] Silent Authenticate callback. attempt={}/{}, status={}", attempt + 1,
                   SilentRetryCount, GamesServiceStatusName(status));
         if (status != GamesServiceStatus::Success)
@@ -200,7 +200,7 @@ void GooglePlayAuthProvider::AfterSilentAttempts(Callback onCompleted) {
 }
 
 void GooglePlayAuthProvider::RequestInteractive(Callback onCompleted) {
-    service.InteractiveSignIn([this, onCompleted](GamesServiceStatus status) {
+    service.InteractiveSignIn([this, onCompleted = std::move(onCompleted)](GamesServiceStatus status) {
         Log::Info("[Auth][GooglePlay] Interactive Authenticate callback. status={}", GamesServiceStatusName(status));
         if (status == GamesServiceStatus::Canceled) {
             Preferences::Shared().SetInt(InteractiveDeclinedKey, 1);
@@ -245,7 +245,7 @@ void GooglePlayAuthProvider::TryEstablishLiveSession(IGamesService& service, std
         if (onCompleted) onCompleted(true);
         return;
     }
-    service.SilentSignIn([&service, onCompleted](GamesServiceStatus status) {
+    service.SilentSignIn([&service, onCompleted = std::move(onCompleted)](GamesServiceStatus status) {
         Log::Info("[Auth][GooglePlay] Live session establishment for cloud save: {}", GamesServiceStatusName(status));
         bool success = status == GamesServiceStatus::Success;
         if (success) {

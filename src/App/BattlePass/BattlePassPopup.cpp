@@ -277,7 +277,7 @@ void BattlePassPopup::OnUnlockPremiumButtonTap() {
     }
     Ref<BattlePassPopup> self(this);
     market->ShowConfirmPurchasePopup(std::make_shared<MarketOfferTemplate>(*offer),
-                                     [self](OfferPtr bought, bool success) {
+                                     [self](const OfferPtr& bought, bool success) {
                                          if (self) self->OnPremiumPurchaseComplete(bought, success);
                                      });
 }

@@ -166,7 +166,7 @@ void CloudSaveService::ClearDeclined() {
 }
 
 void CloudSaveService::ResolveAtStartup(std::function<void()> onCompleted) {
-    auto done = [onCompleted] {
+    auto done = [onCompleted = std::move(onCompleted)] {
         if (onCompleted) onCompleted();
     };
     EnsureLiveThenContinue([this, done] {
@@ -197,7 +197,7 @@ void CloudSaveService::ResolveAtStartup(std::function<void()> onCompleted) {
 }
 
 void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
-                                        std::function<void()> done) {
+                                        const std::function<void()>& done) {
     if (bytes.empty()) {
         Log::Info("[CloudSave] No cloud snapshot data on account.");
         done();
@@ -362,7 +362,7 @@ void CloudSaveService::Commit(Bytes data, float playTime, std::optional<Bytes> c
 }
 
 void CloudSaveService::DeleteCloudSnapshot(std::function<void()> onCompleted) {
-    auto done = [onCompleted] {
+    auto done = [onCompleted = std::move(onCompleted)] {
         if (onCompleted) onCompleted();
     };
     if (!CanUseCloud() || deleteInFlight) {

@@ -59,7 +59,7 @@ private:
     std::string SkipReason() const;
     std::string UserId() const;
     void ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
-                          std::function<void()> onCompleted);
+                          const std::function<void()>& onCompleted);
     void Commit(Bytes data, float playTime, std::optional<Bytes> coverPng);
     void ShowFailure(const std::string& titleTerm, const std::string& bodyTerm);
     ITemplateProvider* TemplateProvider() const;

@@ -54,6 +54,7 @@ int ClampedPick(const Ref<Dropdown>& dropdown, const std::vector<int>& options, 
 
 std::vector<std::string> AsTexts(const std::vector<int>& values) {
     std::vector<std::string> texts;
+    texts.reserve(values.size());
     for (int value : values) texts.push_back(std::to_string(value));
     return texts;
 }

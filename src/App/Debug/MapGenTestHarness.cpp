@@ -41,9 +41,10 @@ const char* FaceName(WallFace face) {
 
 // Pixels are RGB, three bytes each.
 void SetPixel(std::vector<uint8_t>& pixels, int index, Color color) {
-    pixels[index * 3] = Channel(color.r);
-    pixels[index * 3 + 1] = Channel(color.g);
-    pixels[index * 3 + 2] = Channel(color.b);
+    size_t at = size_t(index) * 3;
+    pixels[at] = Channel(color.r);
+    pixels[at + 1] = Channel(color.g);
+    pixels[at + 2] = Channel(color.b);
 }
 
 // The pixel array runs from the world's z = 0 upward, so its first row becomes the texture's bottom row (textures
@@ -262,7 +263,7 @@ void MapGenTestHarness::UpdateLegend() {
     if (!legend) return;
     const WorldConfig& c = world->config;
     std::string text;
-    auto line = [&](std::string value) { text += value + "\n"; };
+    auto line = [&](const std::string& value) { text += value + "\n"; };
     using TextFormat::ApplyOr;
     line(ApplyOr("seed={0}   worldSize={1}m ({2}x{3} chunks of {4}m)", seed, c.WorldSize(), c.worldSizeInChunks,
                  c.worldSizeInChunks, c.chunkSize));

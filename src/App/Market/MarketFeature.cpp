@@ -298,7 +298,7 @@ void MarketFeature::Initialize(IAppFeatureProvider& registry) {
 
 void MarketFeature::SetBalance(std::optional<MarketConfig> market, std::optional<DailyDealsConfig> deals) {
     marketConfig = std::move(market);
-    dailyDealsConfig = std::move(deals);
+    dailyDealsConfig = deals;
 }
 
 void MarketFeature::OnAppInitialized(const IEvent&) {
@@ -547,14 +547,14 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
     }
     Ref<MarketFeature> self(this);
     Tween::Delay(0.25f,
-                 [self, offer, success, callback] {
+                 [self, offer = std::move(offer), success, callback = std::move(callback)] {
                      if (self) self->FinishPurchase(offer, success, callback);
                  })
         .SetUnscaled()
         .SetOwner(this);
 }
 
-void MarketFeature::FinishPurchase(OfferPtr offer, bool success, PurchaseCallback callback) {
+void MarketFeature::FinishPurchase(const OfferPtr& offer, bool success, const PurchaseCallback& callback) {
     if (UiBlocker* blocker = Blocker()) blocker->UnblockAll(this);
     if (auto* notebook = success && features ? features->GetAppFeature<NotebookFeature>() : nullptr)
         notebook->MarkMarketPurchase();

@@ -138,7 +138,7 @@ protected:
 
 private:
     void OnAppInitialized(const IEvent&);
-    void FinishPurchase(OfferPtr offer, bool success, PurchaseCallback callback);
+    void FinishPurchase(const OfferPtr& offer, bool success, const PurchaseCallback& callback);
 
     std::unique_ptr<EventMessenger> events;
     std::unique_ptr<MarketModel> model;

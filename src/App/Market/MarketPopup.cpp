@@ -508,7 +508,7 @@ void ConfirmPurchasePopup::OnPurchaseComplete(OfferPtr bought, bool success) {
     if (!success) return;
     auto callback = std::move(onConfirmCallback);
     onConfirmCallback = nullptr;
-    if (callback) callback(bought, true);
+    if (callback) callback(std::move(bought), true);
     Hide();
 }
 

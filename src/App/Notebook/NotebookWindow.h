@@ -58,7 +58,6 @@ private:
     IAppFeatureProvider* features = nullptr;
     std::string questId;
     std::function<void(const std::string&)> onClaimClicked;
-    bool rewardItemReady = false;
 };
 
 class NotebookWindow : public ModalWindow {

@@ -33,6 +33,7 @@ void DravikGameResourceResolver::SpendUpTo(const std::string& resourceId, int am
 
 std::vector<std::string> DravikGameResourceResolver::AllResourceIds() const {
     std::vector<std::string> ids;
+    ids.reserve(GameResourceTypeCount);
     for (int i = 0; i < GameResourceTypeCount; ++i)
         ids.emplace_back(*ResourceTypeName(static_cast<GameResourceType>(i)));
     return ids;

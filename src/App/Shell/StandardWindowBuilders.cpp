@@ -245,17 +245,18 @@ void StandardWindowBuilders::Setup(ITemplateProvider* templateProvider) {
     StandardWindows* windows = StandardWindows::Instance();
     if (!windows) return;
     auto orNone = [](const std::string& text) { return text.empty() ? nullptr : &text; };
-    windows->SetCreateMessageWindowFunc(
-        [orNone](const std::string& caption, const std::string& description, std::function<void()> ok,
-                 const std::string& okText) { return ShowMessageWindow(caption, description, ok, orNone(okText)); });
+    windows->SetCreateMessageWindowFunc([orNone](const std::string& caption, const std::string& description,
+                                                 std::function<void()> ok, const std::string& okText) {
+        return ShowMessageWindow(caption, description, std::move(ok), orNone(okText));
+    });
     windows->SetCreateYesNoWindowFunc([orNone](const std::string& caption, const std::string& description,
                                                std::function<void()> yes, std::function<void()> no,
                                                const std::string& yesText, const std::string& noText) {
-        return ShowYesNoWindow(caption, description, yes, no, orNone(yesText), orNone(noText));
+        return ShowYesNoWindow(caption, description, std::move(yes), std::move(no), orNone(yesText), orNone(noText));
     });
     windows->SetCreateWaitWindowFunc(
         [](const std::string& caption, const std::string& description, std::function<void()> cancel) {
-            return ShowWaitWindow(caption, description, cancel);
+            return ShowWaitWindow(caption, description, std::move(cancel));
         });
 }
 

@@ -500,7 +500,7 @@ void StoryQuestView::Close(std::function<void()> afterClose) {
         Show(chat, false);
         action = nullptr;
         Ref<StoryQuestView> self(this);
-        EndStage([self, afterClose] {
+        EndStage([self, afterClose = std::move(afterClose)] {
             if (!self) return;
             self->CloseImmediate();
             self->Refresh();

@@ -112,7 +112,7 @@ void AssetStore::InstantiateAsync(std::string_view address, SceneObject* parent,
     bool hadParent = parent != nullptr;
     std::string name(address);
     LoadAsync<Template>(address,
-                        [name, parentRef, hadParent, done = std::move(done)](std::shared_ptr<const Template> t) {
+                        [name, parentRef, hadParent, done = std::move(done)](const std::shared_ptr<const Template>& t) {
                             SceneObject* instance = nullptr;
                             // A parent that went away meanwhile gets no instance.
                             if (t && (!hadParent || parentRef.Alive())) {

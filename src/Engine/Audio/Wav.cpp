@@ -46,7 +46,7 @@ WavResult ParseWav(std::span<const uint8_t> bytes) {
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return fail("the data chunk comes before the format chunk");
-            size_t frameBytes = size_t(2 * result.wav.channels);
+            size_t frameBytes = 2 * size_t(result.wav.channels);
             size_t frames = size / frameBytes;
             result.wav.samples.resize(frames * size_t(result.wav.channels));
             for (size_t i = 0; i < result.wav.samples.size(); ++i)

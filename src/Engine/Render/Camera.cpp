@@ -36,7 +36,7 @@ std::array<Vec3, 8> Camera::Corners(float nearDistance, float farDistance) const
         float w = h * aspect;
         const Vec2 signs[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int i = 0; i < 4; ++i)
-            corners[size_t(slice * 4 + i)] = position + rotation * Vec3(signs[i].x * w, signs[i].y * h, d);
+            corners[size_t(slice) * 4 + size_t(i)] = position + rotation * Vec3(signs[i].x * w, signs[i].y * h, d);
     }
     return corners;
 }

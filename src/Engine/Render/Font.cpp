@@ -91,7 +91,7 @@ private:
             size_t table = sub.start + tableOffset;
             uint32_t first = U16(table), count = U16(table + 2);
             if (glyph < first || glyph >= first + count) return std::nullopt;
-            return U16(table + 4 + 2 * (glyph - first));
+            return U16(table + 4 + 2 * size_t(glyph - first));
         };
         auto row = classOf(U16(sub.start + 10), left), column = classOf(U16(sub.start + 12), right);
         if (!row || !column || *row + *column + 2 > sub.length) return 0;

@@ -26,8 +26,8 @@ std::optional<AtlasSlot> GlyphAtlas::Add(int width, int height, std::span<const 
 
     AtlasPage& page = pages.back();
     for (int row = 0; row < height; ++row)
-        std::memcpy(&page.pixels[static_cast<size_t>(rect->y + row) * page.width + rect->x], &bitmap[row * width],
-                    width);
+        std::memcpy(&page.pixels[static_cast<size_t>(rect->y + row) * page.width + rect->x],
+                    &bitmap[static_cast<size_t>(row) * width], width);
     page.dirty = page.dirty.Union(*rect);
     ++page.version;
     return AtlasSlot{static_cast<int>(pages.size()) - 1, *rect};

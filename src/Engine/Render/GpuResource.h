@@ -30,8 +30,8 @@ struct GpuSlot {
     bool usable = true;  // false when the data could not be sent as it stands
 
     GpuSlot() = default;
-    GpuSlot(const GpuSlot&) {}  // NOLINT: a copy starts with no GL objects
-    GpuSlot& operator=(const GpuSlot&) { return *this; }
+    GpuSlot(const GpuSlot&) {}                            // NOLINT: a copy starts with no GL objects
+    GpuSlot& operator=(const GpuSlot&) { return *this; }  // NOLINT: and assigning keeps the slot's own
     ~GpuSlot() { Reset(); }
 
     // Whether the objects belong to the current context.

@@ -184,7 +184,7 @@ Texture MakePuffTexture() {
             float dx = (float(x) + 0.5f) / size * 2 - 1, dy = (float(y) + 0.5f) / size * 2 - 1;
             float d = std::sqrt(dx * dx + dy * dy);
             float a = Math::Clamp01(1 - d);
-            texture.pixels[size_t(y * size + x)] = uint8_t(std::nearbyint(a * a * (3 - 2 * a) * 255));
+            texture.pixels[size_t(y) * size_t(size) + size_t(x)] = uint8_t(std::nearbyint(a * a * (3 - 2 * a) * 255));
         }
     }
     return texture;

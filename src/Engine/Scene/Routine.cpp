@@ -28,7 +28,7 @@ void DestroyFrames(RoutineState& state) {
 
 void ReportError(RoutineState& state, std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         Log::Error("{}: a routine failed: {}", state.owner ? state.owner->Path() : "<none>", e.what());
     } catch (...) {

@@ -29,7 +29,7 @@ std::optional<Crypto::Bytes> RunCipher(bool encrypt, std::span<const uint8_t> in
     if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(), static_cast<int>(input.size())) != 1)
         return std::nullopt;
     if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1) return std::nullopt;
-    output.resize(static_cast<size_t>(written + finalWritten));
+    output.resize(static_cast<size_t>(written) + static_cast<size_t>(finalWritten));
     return output;
 }
 

@@ -1,8 +1,8 @@
 #include "Engine/Ui/Layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/RectTransform.h"
@@ -193,10 +193,8 @@ uint64_t LayoutGroup::ChildSignature() {
         mix(child->Id().generation);
     }
     Vec2 size = Rect().Size();
-    uint32_t bits[2];
-    std::memcpy(bits, &size, sizeof bits);
-    mix(bits[0]);
-    mix(bits[1]);
+    mix(std::bit_cast<uint32_t>(size.x));
+    mix(std::bit_cast<uint32_t>(size.y));
     return h;
 }
 

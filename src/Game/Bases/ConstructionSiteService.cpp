@@ -66,8 +66,9 @@ void ConstructionSiteService::Spawn(const PlacedZone& zone, const ZoneDefinition
             }
         }
     }
-    site.Init({&zone, &settings, startVisual, stageIndex, deposited, args.origin, args.parent, args.dravikTransform,
-               args.dravikHealth, args.gameUI, type.requiredBossId, args.bossProgression, args.hooks});
+    site.Init({&zone, &settings, startVisual, stageIndex, std::move(deposited), args.origin, args.parent,
+               args.dravikTransform, args.dravikHealth, args.gameUI, type.requiredBossId, args.bossProgression,
+               args.hooks});
     site.onStageCompleted.Subscribe(this, &ConstructionSiteService::ForwardStageCompleted);
     site.onCompleted.Subscribe(this, &ConstructionSiteService::ForwardCompleted);
     sites.push_back(RefTo(&site));

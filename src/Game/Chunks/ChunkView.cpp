@@ -365,6 +365,7 @@ void ChunkView::ReleaseEnemiesForSpot(int spotId) {
     }
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copies keep both spots alive while the data swaps them
 void ChunkView::RegenerateSpot(std::shared_ptr<const SpotData> oldSpot, std::shared_ptr<const SpotData> newSpot) {
     if (!oldSpot) return;
     int oldId = oldSpot->id;  // read before the data lets go of the old spot

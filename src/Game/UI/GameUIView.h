@@ -97,7 +97,7 @@ public:
     void SetPopulation(float current, float capacity);
     void ShowObjectInfo(const std::string& title, const std::string& description,
                         std::function<void()> onEnter) override;
-    void SetObjectInfoProgress(bool visible, float progress01);
+    void SetObjectInfoProgress(bool visible, float progress01) override;
     void HideObjectInfo() override;
     void HideWorldFeatures();
     void Dispose() override;

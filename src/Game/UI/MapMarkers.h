@@ -30,7 +30,7 @@ struct MapMarkerSizes {
 class MapMarkerSet {
 public:
     MapMarkerSet(RectTransform* layer, RectTransform* fallbackParent, MapMarkerSizes sizes)
-        : layer(layer), fallbackParent(fallbackParent), sizes(sizes) {}
+        : layer(layer), fallbackParent(fallbackParent), sizes(std::move(sizes)) {}
 
     struct Placed {
         Ref<RectTransform> rect;

@@ -56,7 +56,7 @@ void WorldMapWindow::Init(const Setup& given) {
     RebuildZoneMarkers();
     markers->BuildDravikMarker();
     markers->ClearRadarMarkers();
-    lastSpotRefreshTime = -INFINITY;
+    lastSpotRefreshTime = -HUGE_VAL;
     RefreshView();
     RenderFog();
 }

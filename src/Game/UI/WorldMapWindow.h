@@ -95,7 +95,7 @@ private:
     Ref<Canvas> canvas;
     std::unique_ptr<Texture> fogTexture;
     Vec2 panOffset{0, 0};
-    double lastSpotRefreshTime = -INFINITY;
+    double lastSpotRefreshTime = -HUGE_VAL;
     std::vector<WorldMapService::RadarSource> radarSources;
     std::unique_ptr<MapMarkerSet> markers;
 };

@@ -19,6 +19,7 @@ ChunkData::ChunkData(ChunkCoord coord, std::vector<std::shared_ptr<const SpotDat
     }
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copies may be the list's own, which the swap drops
 void ChunkData::ReplaceSpot(std::shared_ptr<const SpotData> oldSpot, std::shared_ptr<const SpotData> newSpot) {
     if (oldSpot) {
         int oldId = oldSpot->id;  // read before the list lets go of it

@@ -127,6 +127,7 @@ T ChanceRoulette(const std::vector<T>& data, const std::vector<int32_t>& weights
 template <class T>
 T ChanceRoulette(const std::vector<std::pair<T, int32_t>>& data, Random* random = nullptr) {
     std::vector<int32_t> weights;
+    weights.reserve(data.size());
     for (const auto& entry : data) weights.push_back(entry.second);
     auto index = RouletteIndex(weights, RouletteDraw(weights, Source(random)));
     return index ? data[*index].first : T{};

@@ -79,12 +79,14 @@ bool IsNull(const JsonNode& node);
 template <class T>
 struct JsonValue;
 
+// A type cannot be put in parentheses. NOLINTBEGIN(bugprone-macro-parentheses)
 #define DRAVIK_JSON_VALUE(Type)                          \
     template <>                                          \
     struct JsonValue<Type> {                             \
         static void Read(const JsonNode& node, Type& v); \
         static void Write(JsonNode& out, const Type& v); \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 DRAVIK_JSON_VALUE(bool);
 DRAVIK_JSON_VALUE(float);
 DRAVIK_JSON_VALUE(double);

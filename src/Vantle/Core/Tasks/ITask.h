@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Vantle/Core/Events/EventMessenger.h"
@@ -40,7 +41,8 @@ public:
 // A state change of a task. It holds the task weakly, so an event never keeps its task alive.
 class TaskEvent : public IEvent {
 public:
-    TaskEvent(TaskEventType type, std::weak_ptr<ITask> task) : eventType(static_cast<int32_t>(type)), task(task) {}
+    TaskEvent(TaskEventType type, std::weak_ptr<ITask> task)
+        : eventType(static_cast<int32_t>(type)), task(std::move(task)) {}
 
     int32_t EventType() const override { return eventType; }
     // The task, or null once it is gone.

@@ -15,6 +15,7 @@
 #include "Game/Story/StorySite.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
 
@@ -192,4 +193,61 @@ TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
     auto* streaming = dynamic_cast<ChunkStreamingService*>(game.EntityQuery());
     ASSERT_TRUE(streaming);
     EXPECT_TRUE(streaming->AliensAtPeace());
+}
+
+TEST_F(Play, ABossKilledInItsLairGivesItsRewardLineExactlyOneFreeTier) {
+    Run("ready\n");
+    TheGame& game = *TheGame::instance();
+    game.DebugSetDravikLevel(60);  // every line at tier 6
+    auto boss = [] {
+        for (EnemyView* enemy : EnemyView::ActiveBodies())
+            if (!enemy->IsDead() && enemy->Definition()->bossId == "world_boss_01") return enemy;
+        return static_cast<EnemyView*>(nullptr);
+    };
+    // Its lair is found by looking over the world three chunks at a time: each place loads the chunks around it.
+    float step = 3.0f * static_cast<float>(game.Config()->chunkSize);
+    for (float z = step / 2; z < WorldSize() && !boss(); z += step)
+        for (float x = step / 2; x < WorldSize() && !boss(); x += step) Run(fmt::format("goto {} {}\n", x, z));
+    ASSERT_TRUE(boss()) << "the first boss was not found";
+    const int tier = game.Loadout()->CurrentTier("laser_turret");
+    ASSERT_GT(tier, 0);
+    Vec2 at = boss()->LogicalPosition();
+    Run(fmt::format("goto {} {}\nwait 2\nshot play-boss-fight.png\n", at.x, at.y - 12));
+    // Six frames in a row: a laser flash of 0.15 s fades out over them.
+    for (int frame = 1; frame <= 6; ++frame) Run(fmt::format("shot play-boss-beam-{}.png\n", frame));
+    for (int second = 0; second < 90 && boss(); ++second) Run("wait 1\n");
+    ASSERT_FALSE(boss()) << "the boss outlived the fight";
+    Run("wait 1\nshot play-boss-reward.png\n");
+    EXPECT_EQ(game.Loadout()->CurrentTier("laser_turret"), tier + 1);
+    EXPECT_TRUE(game.StoryBossDefeated("world_boss_01"));
+    Run("wait 2\n");
+    EXPECT_EQ(game.Loadout()->CurrentTier("laser_turret"), tier + 1);
+}
+
+TEST_F(Play, DrillingAnInnerPassageOpenShowsTheSecondRegionsDepositsWithoutAReload) {
+    Run("ready\n");
+    TheGame& game = *TheGame::instance();
+    game.DebugSetDravikLevel(100);  // the drill at tier 10
+    ZoneWallField walls(*game.Config());
+    const WallPassageInfo* inner = nullptr;
+    for (const WallPassageInfo& passage : walls.Passages())
+        if (passage.ring == WallRing::Inner) {
+            inner = &passage;
+            break;
+        }
+    ASSERT_TRUE(inner);
+    bool northSouth = inner->face == WallFace::North || inner->face == WallFace::South;
+    Vec2 across = northSouth ? Vec2(0, 1) : Vec2(1, 0);
+    Vec2 at = inner->worldPosition;
+    Run(fmt::format("goto {} {}\nwait 0.5\n", at.x - across.x * 14, at.y - across.y * 14));
+    size_t before = game.EntityQuery()->GetAllResourcePointViews().size();
+    ASSERT_FALSE(game.Config()->secondRegionOpened);
+    for (int step = 0; step < 300 && !game.Config()->secondRegionOpened; ++step) {
+        Vec2 toward = WorldCoordUtils::WrapDelta(at, DravikPosition(), WorldSize());
+        float length = std::max(glm::length(toward), 0.001f);
+        Run(fmt::format("stick {} {}\nwait 0.2\n", toward.x / length, toward.y / length));
+    }
+    ASSERT_TRUE(game.Config()->secondRegionOpened) << "the passage did not open";
+    Run("stick 0 0\nwait 1\nshot play-inner-passage-open.png\n");
+    EXPECT_GT(game.EntityQuery()->GetAllResourcePointViews().size(), before);
 }

@@ -147,6 +147,9 @@ void ZoneHarvestModule::OnLateFrame() {
     }
 
     bool damaging = DamageEnemiesInZone(zone);
+    // A kill may have replaced this very module (a boss rewarding its line): it let go of everything as it was
+    // removed, and must neither mark more nor hold the crushing sound on.
+    if (Retired()) return;
     bool breaking = TryBreakWallPassages(zone);
     bool repairing = TryInteractWithCrashedUfo(zone);
     SetCrushingSound(damaging || breaking || repairing || !currentlyHarvesting.empty());
@@ -177,6 +180,7 @@ bool ZoneHarvestModule::DamageEnemiesInZone(const HarvestZone& zone) {
     for (IEnemy* enemy : nextDamaging) {
         Ref<SceneObject> object(&enemy->Transform());
         enemy->TakeDamage(amount);
+        if (Retired()) return false;
         // A killing blow may release the enemy at once; then it is only forgotten.
         if (!object || enemy->IsDead()) {
             DropMarked(currentlyDamaging, enemy);

@@ -73,6 +73,8 @@ public:
 protected:
     void OnLateFrame() override;
     void OnDisable() override { StopActiveHarvestVisuals(); }
+    // Removed from the vehicle or switched off, possibly by what its own work set off.
+    bool Retired() const { return !chunkStreaming || !IsActiveAndEnabled(); }
 
     // Ends every highlight, hit and repair this module started.
     virtual void StopActiveHarvestVisuals();

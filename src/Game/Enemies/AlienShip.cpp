@@ -33,6 +33,11 @@ namespace {
 
 Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
 
+// Whether a piece in flight was let go by its unloading chunk to finish the flight on its own.
+bool LetGoByItsChunk(const LooseResourceView& piece) {
+    return !piece.host && piece.isBeingCollected && !piece.Object().Parent();
+}
+
 // Whether a pooled view still lives the life it had when it was taken as a target.
 bool InSameLife(const Ref<EnemyView>& enemy, int life) {
     return enemy && enemy->Object().ActiveInHierarchy() && enemy->Life() == life;
@@ -297,8 +302,15 @@ void AlienShipBehavior::CollectDrops(float dt) {
     for (size_t i = myDrops.size(); i-- > 0;) {
         Drop& drop = myDrops[i];
         LooseResourceView* piece = drop.piece.Get();
+        if (!piece || !piece->Object().ActiveInHierarchy()) {
+            myDrops.erase(myDrops.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // A piece in flight whose chunk unloaded was let go to finish its flight on its own: the ship pulls it in
+        // and gives it back to its pool itself.
+        if (drop.flying && LetGoByItsChunk(*piece)) drop.host = nullptr;
         // A piece picked up by someone else went back to its pool, and may lie elsewhere in another life.
-        if (!piece || !piece->Object().ActiveInHierarchy() || piece->host != drop.host) {
+        if (piece->host != drop.host) {
             myDrops.erase(myDrops.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -315,7 +327,7 @@ void AlienShipBehavior::CollectDrops(float dt) {
         if (!piece->TickCollect(Object().Position(), dt)) continue;
         IResourceHost* host = drop.host;
         myDrops.erase(myDrops.begin() + static_cast<std::ptrdiff_t>(i));
-        if (host) host->CollectLooseResource(*piece);
+        ReturnPiece(*piece, host);
     }
 }
 
@@ -335,10 +347,25 @@ void AlienShipBehavior::StopHarvesting() {
 void AlienShipBehavior::OnDisable() {
     StopHarvesting();
     // Pieces in flight to the ship would hang in the air for good, out of everyone's reach.
-    for (Drop& drop : myDrops)
-        if (LooseResourceView* piece = drop.piece.Get(); piece && drop.flying && piece->host == drop.host)
+    // One whose chunk is gone has no ground to fall back to and goes back to its pool.
+    for (Drop& drop : myDrops) {
+        LooseResourceView* piece = drop.piece.Get();
+        if (!piece || !drop.flying || !piece->Object().ActiveInHierarchy()) continue;
+        if (drop.host && piece->host == drop.host)
             piece->DropBack();
+        else if (LetGoByItsChunk(*piece))
+            ReturnPiece(*piece, nullptr);
+    }
     myDrops.clear();
+}
+
+void AlienShipBehavior::ReturnPiece(LooseResourceView& piece, IResourceHost* host) {
+    if (host)
+        host->CollectLooseResource(piece);
+    else if (piece.viewsPool)
+        piece.viewsPool->Release(piece.TemplateId(), &piece.Object());
+    else
+        SceneObject::Destroy(&piece.Object());
 }
 
 void AlienShipBehavior::StartBeam() {

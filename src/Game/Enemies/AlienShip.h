@@ -124,6 +124,8 @@ private:
     void HarvestStep(float deltaTime);
     void AttackStep(float deltaTime);
     void CollectDrops(float deltaTime);
+    // Hands a piece that reached the ship back: through its chunk, or straight to its pool once its chunk is gone.
+    static void ReturnPiece(LooseResourceView& piece, IResourceHost* host);
     void StartBeam();
     void StopBeam();
     void StopHarvesting();

@@ -11,6 +11,7 @@
 #include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/ResourceSpotHud.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
+#include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Movement/StaticObstacle.h"
@@ -487,4 +488,45 @@ TEST_F(Chunks, UnloadingReturnsEverythingToThePoolButAPieceInFlightFinishesItsFl
     SceneObject::Destroy(&chunk.Object());
     Frames();
     EXPECT_TRUE(pieces[0]->Object().ActiveInHierarchy());
+}
+
+TEST_F(Chunks, PiecesPulledByTheAlienShipWhenTheirChunkUnloadsStillReachItAndGoBackToThePool) {
+    auto& chunk = Build({Deposit(1, GameResourceType::Sapphire, {{10, 10}}, {})});
+    ResourcePointView& point = *chunk.resourcePointViews()[0];
+    vehicle = SceneObject::Create("Vehicle");
+    vehicle->SetPosition(point.Object().Position() + Vec3(150, 0, 0));
+    // The loaded world as the ship sees it: this chunk's crystal.
+    struct World : IWorldEntityQuery {
+        std::vector<IResourcePoint*> points;
+        std::vector<LooseResourceView*> pieces;
+        std::vector<IEnemy*> enemies;
+        std::vector<WallPassageObstacleView*> passages;
+        const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
+        const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
+        const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
+        const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
+    } world;
+    world.points = {&point};
+    EnemyDefinition shipDefinition{
+        .enemyId = "alien_ship", .maxHp = 50, .moveSpeed = 0.01f, .isFlying = true, .roamerHarvestPower = 6000};
+    SceneObject* shipObject = SceneObject::Create("Ship", &chunk.Object());
+    auto& behavior = shipObject->AddComponent<AlienShipBehavior>();
+    auto& ship = shipObject->AddComponent<EnemyView>();
+    ship.Init(&shipDefinition, nullptr, vehicle, &chunk, {10, 10}, {10, 10}, 1, 1, KillBonusStat::MaxHp, 0, -1, nullptr,
+              0, 1.5f, -1, 1);
+    behavior.Configure(&world, &pool);
+    Frames(30 * 4 +
+           3);  // above the crystal, it takes it as its target after 4 s, drains it at once and waits for the pieces
+    ASSERT_EQ(behavior.DropCount(), 7u);
+    std::vector<LooseResourceView*> pieces = chunk.looseResourceViews();
+    for (LooseResourceView* piece : pieces) piece->TickDrop(1);
+    Frames(2);  // the ship pulls them in
+    for (LooseResourceView* piece : pieces) ASSERT_TRUE(piece->isBeingCollected);
+
+    chunk.ReleaseAllResourcePoints();  // the vehicle drove away
+    for (LooseResourceView* piece : pieces) ASSERT_EQ(piece->host, nullptr);
+    Frames(30);
+    EXPECT_EQ(behavior.DropCount(), 0u);
+    EXPECT_EQ(pool.Released(pieces[0]->TemplateId()), 7);
+    for (LooseResourceView* piece : pieces) EXPECT_FALSE(piece->Object().ActiveInHierarchy());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,17 @@ struct Enemy : Component, IEnemy {
     float hp = 1000;
     bool peaceful = false;
     int marks = 0;
+    std::function<void()> onHit;  // what a hit sets off, as a boss kill and its reward do
 
     SceneObject& Transform() const override { return Object(); }
     bool IsDead() const override { return hp <= 0; }
     bool IsAttacking() const override { return false; }
     bool IsPeacefulWithPlayer() const override { return peaceful; }
     const EnemyDefinition* Definition() const override { return &definition; }
-    void TakeDamage(float amount) override { hp -= amount; }
+    void TakeDamage(float amount) override {
+        hp -= amount;
+        if (onHit) onHit();
+    }
     void BeginZoneHarvestHit() override { ++marks; }
     void EndZoneHarvestHit() override { --marks; }
 };
@@ -295,6 +300,23 @@ TEST_F(Harvest, DisablingOrRemovingTheModuleEndsEveryMarkItMade) {
     thresher.OnRemoved();
     EXPECT_EQ(point.workers, 0);
     EXPECT_EQ(enemy.marks, 0);
+}
+
+TEST_F(Harvest, AKillThatReplacesTheModuleInItsOwnUpdateLeavesNoMarkAndNoSoundBehind) {
+    auto& thresher = Install<ThresherModule>(30);
+    Enemy& boss = AddEnemy({0, 0, 1});
+    Enemy& guard = AddEnemy({0.5f, 0, 0.5f});
+    boss.hp = 0.5f;
+    // The boss rewards this module's line: the loadout removes the module and gives its object back to the pool.
+    boss.onHit = [&] {
+        thresher.OnRemoved();
+        thresher.Object().SetActive(false);
+    };
+    Frames(1);
+    EXPECT_TRUE(boss.IsDead());
+    EXPECT_EQ(guard.marks, 0);
+    EXPECT_EQ(ZoneHarvestModule::CrushingSoundUsers(), 0);
+    EXPECT_TRUE(sounds.calls.empty());
 }
 
 TEST_F(Harvest, APointDestroyedWhileWorkedIsDroppedWithoutACall) {

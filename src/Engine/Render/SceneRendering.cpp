@@ -363,11 +363,11 @@ void Gather(const SceneObject& object, Drawables& found) {
     for (const auto& component : object.Components()) {
         Component* c = component.get();
         if (c->IsDestroyed()) continue;
-        if (auto* camera = dynamic_cast<CameraView*>(c)) found.cameras.push_back(camera);
-        if (auto* sun = dynamic_cast<SunLight*>(c); sun && !found.sun) found.sun = sun;
-        if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) found.meshes.push_back(mesh);
-        if (auto* line = dynamic_cast<LineRenderer*>(c)) found.lineRenderers.push_back(line);
-        if (auto* emitter = dynamic_cast<ParticleEmitter*>(c)) found.particleEmitters.push_back(emitter);
+        if (auto* camera = ComponentTypes::As<CameraView>(c)) found.cameras.push_back(camera);
+        if (auto* sun = ComponentTypes::As<SunLight>(c); sun && !found.sun) found.sun = sun;
+        if (auto* mesh = ComponentTypes::As<MeshRenderer>(c)) found.meshes.push_back(mesh);
+        if (auto* line = ComponentTypes::As<LineRenderer>(c)) found.lineRenderers.push_back(line);
+        if (auto* emitter = ComponentTypes::As<ParticleEmitter>(c)) found.particleEmitters.push_back(emitter);
     }
     for (const SceneObject* child : object.Children()) Gather(*child, found);
 }

@@ -69,6 +69,11 @@ std::string DemangledName(const char* mangled) {
     return name;
 }
 
+int NextIndex() {
+    static int next = 0;
+    return next++;
+}
+
 const ComponentType* Find(std::string_view name) {
     for (const ComponentType* type : Registry())
         if (type->name == name) return type;

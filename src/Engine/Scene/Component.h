@@ -8,6 +8,7 @@
 // An override never calls the base hook.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,7 @@ enum ComponentHook : uint32_t {
 struct ComponentType {
     std::string name;
     int order = 0;
+    int index = 0;  // dense, in the order the types were first used
     // Starts with every hook; a base hook that runs clears its bit, so later passes skip the type.
     mutable uint32_t hooks = ~0u;
     std::function<Component*()> create;  // empty for types that templates cannot name
@@ -112,6 +114,38 @@ void Add(const ComponentType* type);
 // A readable type name for types that did not register one.
 std::string DemangledName(const char* mangled);
 
+// The next dense type index.
+int NextIndex();
+
+// Whether components of a type are a T, and where the T lies within one. A type's layout is fixed, so the cast is
+// worked out once a type instead of a dynamic_cast on every lookup.
+struct CastOffset {
+    enum : int8_t { Unknown, No, Yes } state = Unknown;
+    ptrdiff_t offset = 0;
+};
+
+template <class T>
+CastOffset CastOf(const Component* component, const ComponentType& type) {
+    static std::vector<CastOffset> offsets;
+    if (static_cast<size_t>(type.index) >= offsets.size()) offsets.resize(static_cast<size_t>(type.index) + 1);
+    CastOffset& cast = offsets[static_cast<size_t>(type.index)];
+    if (cast.state == CastOffset::Unknown) {
+        auto* t = dynamic_cast<const T*>(component);
+        cast.state = t ? CastOffset::Yes : CastOffset::No;
+        if (t) cast.offset = reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(component);
+    }
+    return cast;
+}
+
+// An attached component as a T, or null: dynamic_cast with the answer kept for its type.
+template <class T>
+T* As(Component* component) {
+    if (!component) return nullptr;
+    CastOffset cast = CastOf<T>(component, component->Type());
+    if (cast.state != CastOffset::Yes) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(component) + cast.offset);
+}
+
 // The description of T, made once. Registered types get their name; others a generated one.
 template <class T>
 const ComponentType& TypeOf() {
@@ -119,6 +153,7 @@ const ComponentType& TypeOf() {
         ComponentType t;
         t.name = DemangledName(typeid(T).name());
         t.order = T::ExecutionOrder;
+        t.index = NextIndex();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) t.create = [] { return new T(); };
         return t;
     }();

@@ -35,6 +35,8 @@ struct State {
     std::vector<SceneObject*> doomedObjects;
     std::vector<Component*> doomedComponents;
     std::vector<System> systems;
+    std::vector<const ComponentType*> usedTypes;
+    std::vector<std::vector<Component*>> byType;  // by type index, in creation order
     int nextSystemId = 1;
     uint64_t nextSequence = 1;
     int suspended = 0;
@@ -102,6 +104,58 @@ std::vector<SceneObject*> Scene::AllObjects() {
     for (auto& object : S().objects)
         if (!object->IsDestroyed()) all.push_back(object.get());
     return all;
+}
+
+const std::vector<const ComponentType*>& Scene::UsedTypes() { return S().usedTypes; }
+
+const std::vector<Component*>& Scene::ComponentsOf(const ComponentType& type) {
+    static const std::vector<Component*> none;
+    auto& byType = S().byType;
+    return static_cast<size_t>(type.index) < byType.size() ? byType[static_cast<size_t>(type.index)] : none;
+}
+
+void Scene::SortByCreation(std::vector<Component*>& components) {
+    std::sort(components.begin(), components.end(),
+              [](Component* a, Component* b) { return a->sequence < b->sequence; });
+}
+
+namespace {
+
+// Where an object stands in a depth-first walk from the roots: its sibling index at every level, the root's first.
+std::vector<int> ScenePosition(const SceneObject& object) {
+    std::vector<int> position;
+    for (const SceneObject* o = &object; o; o = o->Parent()) position.push_back(o->SiblingIndex());
+    std::reverse(position.begin(), position.end());
+    return position;
+}
+
+// Whether a walk from the roots reaches the object: an active one, or with inactive ones every object whose
+// parents below the root are not being destroyed.
+bool Reached(const SceneObject& object, bool includeInactive) {
+    if (!includeInactive) return object.ActiveInHierarchy();
+    for (const SceneObject* o = &object; o->Parent(); o = o->Parent())
+        if (o->IsDestroyed()) return false;
+    return true;
+}
+
+}  // namespace
+
+void Scene::SortInSceneOrder(std::vector<SceneObject*>& objects) {
+    std::vector<std::pair<std::vector<int>, SceneObject*>> keyed;
+    keyed.reserve(objects.size());
+    for (SceneObject* object : objects) keyed.emplace_back(ScenePosition(*object), object);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) objects[i] = keyed[i].second;
+}
+
+void Scene::KeepFound(std::vector<Component*>& components, bool includeInactive) {
+    std::erase_if(components, [&](Component* c) { return !Reached(c->Object(), includeInactive); });
+    // Components of one object keep their creation order, which is the order the object lists them in.
+    std::vector<std::pair<std::vector<int>, Component*>> keyed;
+    keyed.reserve(components.size());
+    for (Component* c : components) keyed.emplace_back(ScenePosition(c->Object()), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) components[i] = keyed[i].second;
 }
 
 SceneObject* Scene::Find(std::string_view path) {
@@ -202,6 +256,12 @@ void Scene::RemoveRoot(SceneObject* object) { std::erase(S().roots, object); }
 void Scene::Enlist(Component* component) {
     auto& s = S();
     component->sequence = s.nextSequence++;
+    auto index = static_cast<size_t>(component->Type().index);
+    if (index >= s.byType.size()) s.byType.resize(index + 1);
+    if (s.byType[index].empty() &&
+        std::find(s.usedTypes.begin(), s.usedTypes.end(), &component->Type()) == s.usedTypes.end())
+        s.usedTypes.push_back(&component->Type());
+    s.byType[index].push_back(component);
     for (auto& list : s.lists)
         if (component->Type().hooks & list.hook) list.pending.push_back(component);
 }
@@ -283,6 +343,10 @@ void Scene::RunDestruction() {
             std::erase_if(list.pending, [&](Component* c) { return gone.contains(c); });
         }
         std::erase_if(s.starts, [&](Component* c) { return gone.contains(c); });
+        std::vector<bool> touched(s.byType.size());
+        for (Component* c : gone) touched[static_cast<size_t>(c->Type().index)] = true;
+        for (size_t index = 0; index < touched.size(); ++index)
+            if (touched[index]) std::erase_if(s.byType[index], [&](Component* c) { return gone.contains(c); });
         for (Component* c : gone) RoutineScheduler::StopAll(c);
 
         // Only now is memory freed: refs stayed usable through the whole batch.

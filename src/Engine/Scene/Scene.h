@@ -40,19 +40,42 @@ public:
     // Every live object, in creation order.
     static std::vector<SceneObject*> AllObjects();
 
+    // The first found in scene order: depth first from the roots, active objects only unless asked.
     template <class T>
     static T* FindObjectOfType(bool includeInactive = false) {
-        for (SceneObject* root : Roots())
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        std::vector<Component*> listed = Listed<T>();
+        if (listed.size() > MostSortedFinds) {
+            for (SceneObject* root : Roots())
+                if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+            return nullptr;
+        }
+        KeepFound(listed, includeInactive);
+        return listed.empty() ? nullptr : ComponentTypes::As<T>(listed.front());
     }
+    // Every one found, in scene order.
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<T*> found;
-        for (SceneObject* root : Roots())
-            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+        std::vector<Component*> listed = Listed<T>();
+        if (listed.size() > MostSortedFinds) {
+            for (SceneObject* root : Roots())
+                for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+            return found;
+        }
+        KeepFound(listed, includeInactive);
+        for (Component* c : listed) found.push_back(ComponentTypes::As<T>(c));
         return found;
     }
+    // Every component that is a T and not being destroyed, on active and inactive objects alike, in creation
+    // order. The scene lists components by type as they come and go, so this walks nothing.
+    template <class T>
+    static std::vector<T*> ComponentsOfType() {
+        std::vector<T*> found;
+        for (Component* c : Listed<T>()) found.push_back(ComponentTypes::As<T>(c));
+        return found;
+    }
+    // Sorts objects into scene order: a parent before its children, siblings in their order.
+    static void SortInSceneOrder(std::vector<SceneObject*>& objects);
     // A root object by name, or a path from a root ("UI/Windows").
     static SceneObject* Find(std::string_view path);
 
@@ -78,6 +101,31 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+
+    // Above this many listed, a search walks the scene instead of sorting what the lists hold.
+    static constexpr size_t MostSortedFinds = 512;
+
+    // The component types that have had components, and each one's components in creation order.
+    static const std::vector<const ComponentType*>& UsedTypes();
+    static const std::vector<Component*>& ComponentsOf(const ComponentType& type);
+    template <class T>
+    static std::vector<Component*> Listed() {
+        std::vector<Component*> found;
+        int types = 0;
+        for (const ComponentType* type : UsedTypes()) {
+            const std::vector<Component*>& list = ComponentsOf(*type);
+            if (list.empty() || ComponentTypes::CastOf<T>(list.front(), *type).state != ComponentTypes::CastOffset::Yes)
+                continue;
+            ++types;
+            for (Component* c : list)
+                if (!c->IsDestroyed()) found.push_back(c);
+        }
+        if (types > 1) SortByCreation(found);
+        return found;
+    }
+    static void SortByCreation(std::vector<Component*>& components);
+    // Keeps the components that a walk from the roots would find, in the order it would find them.
+    static void KeepFound(std::vector<Component*>& components, bool includeInactive);
 
     static void Register(SceneObject* object);
     static void AddRoot(SceneObject* object);

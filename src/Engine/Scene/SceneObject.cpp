@@ -9,16 +9,6 @@ namespace {
 
 uint64_t placementCounter = 0;
 
-// Visits the children of an object depth first; false once a visit asked to stop. A plain recursion: a walk runs
-// over the whole scene several times a frame.
-bool Descend(const SceneObject& object, bool includeInactive, const std::function<bool(const SceneObject&)>& visit) {
-    for (SceneObject* child : object.Children()) {
-        if (child->IsDestroyed() || (!includeInactive && !child->ActiveInHierarchy())) continue;
-        if (!visit(*child) || !Descend(*child, includeInactive, visit)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SceneObject* ObjectOfRefTarget(Tracked* target) {
@@ -106,12 +96,6 @@ void SceneObject::RefreshLive(bool deactivatedByObject) {
         Component* c = components[i].get();
         c->Refresh(active, deactivatedByObject);
     }
-}
-
-void SceneObject::Walk(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
-    if (!visit(*this)) return;
-    Descend(*this, includeInactive, visit);
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPlacement) {

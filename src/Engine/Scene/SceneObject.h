@@ -57,14 +57,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) return t;
+            if (auto* t = ComponentTypes::As<T>(c.get()); t && !c->destroying) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) found.push_back(t);
+            if (auto* t = ComponentTypes::As<T>(c.get()); t && !c->destroying) found.push_back(t);
         return found;
     }
     template <class T>
@@ -157,7 +157,22 @@ private:
     friend class Component;
 
     void Attach(Component* component, const ComponentType* type);
-    void Walk(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
+    // Visits this object, then its children depth first, until a visit returns false.
+    template <class Visit>
+    void Walk(bool includeInactive, Visit&& visit) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        if (visit(*this)) Descend(includeInactive, visit);
+    }
+    // A plain recursion: walks run over the whole scene. A visited object is active when inactive ones are left
+    // out, so a child's own flags tell whether it is.
+    template <class Visit>
+    bool Descend(bool includeInactive, Visit& visit) const {
+        for (const SceneObject* child : children) {
+            if (child->destroying || (!includeInactive && !child->activeSelf)) continue;
+            if (!visit(*child) || !child->Descend(includeInactive, visit)) return false;
+        }
+        return true;
+    }
     void MarkPlacementChanged();
     // Brings every component's live flag in line with the object's activity, running hooks in order.
     void RefreshLive(bool deactivatedByObject);

@@ -148,15 +148,29 @@ void Visit(SceneObject* object, VisitState state, std::vector<Batch>& batches, s
     for (int i = 0; i < object->ChildCount(); ++i) Visit(object->Child(i), state, batches, batch, false);
 }
 
-void FindRootCanvases(SceneObject* object, std::vector<Batch>& batches) {
-    if (!object->ActiveSelf() || object->IsDestroyed()) return;
-    if (Canvas* canvas = object->GetComponent<Canvas>()) {
-        if (!canvas->Enabled() || canvas->offscreen) return;
-        batches.push_back({canvas->sortingOrder, {}});
-        Visit(object, {}, batches, batches.size() - 1, true);
-        return;
+// The tops of the canvas trees in scene order: on each canvas's path from its root, the highest object with a
+// canvas, when every object on the path is active itself (and, when asked, none is being destroyed). The scene
+// lists its canvases, so the world around them is not walked.
+std::vector<SceneObject*> CanvasTops(bool skipDestroyed) {
+    std::vector<SceneObject*> tops;
+    for (Canvas* canvas : Scene::ComponentsOfType<Canvas>()) {
+        SceneObject* top = nullptr;
+        bool reached = true;
+        for (SceneObject* o = &canvas->Object(); o && reached; o = o->Parent()) {
+            reached = o->ActiveSelf() && !(skipDestroyed && o->IsDestroyed());
+            if (o->GetComponent<Canvas>()) top = o;
+        }
+        if (reached && std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
     }
-    for (int i = 0; i < object->ChildCount(); ++i) FindRootCanvases(object->Child(i), batches);
+    Scene::SortInSceneOrder(tops);
+    return tops;
+}
+
+void AddRootCanvas(SceneObject* object, std::vector<Batch>& batches) {
+    Canvas* canvas = object->GetComponent<Canvas>();
+    if (!canvas->Enabled() || canvas->offscreen) return;
+    batches.push_back({canvas->sortingOrder, {}});
+    Visit(object, {}, batches, batches.size() - 1, true);
 }
 
 }  // namespace
@@ -183,7 +197,7 @@ float PixelRatio() { return S().pixelRatio; }
 
 std::vector<PlacedGraphic> Graphics() {
     std::vector<Batch> batches;
-    for (SceneObject* root : std::vector<SceneObject*>(Scene::Roots())) FindRootCanvases(root, batches);
+    for (SceneObject* top : CanvasTops(true)) AddRootCanvas(top, batches);
     std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.order < b.order; });
     std::vector<PlacedGraphic> all;
     for (auto& batch : batches) all.insert(all.end(), batch.items.begin(), batch.items.end());
@@ -248,14 +262,7 @@ void SetPresenter(std::function<void(const UiDrawList&)> presenter) { S().presen
 void RunLayout() {
     UiLayout::RebuildDirty();
     // Every rect under a canvas in step before anything draws or is hit; the rest of the scene is not visited.
-    std::function<void(SceneObject*, bool)> sync = [&](SceneObject* o, bool underCanvas) {
-        if (!o->ActiveSelf()) return;
-        underCanvas = underCanvas || o->GetComponent<Canvas>();
-        if (underCanvas)
-            if (auto* rect = o->GetComponent<RectTransform>()) rect->Sync();
-        for (int i = 0; i < o->ChildCount(); ++i) sync(o->Child(i), underCanvas);
-    };
-    for (SceneObject* root : std::vector<SceneObject*>(Scene::Roots())) sync(root, false);
+    for (SceneObject* top : CanvasTops(false)) RectTransform::SyncTree(*top);
 }
 
 }  // namespace Ui

@@ -47,10 +47,11 @@ void Collect(SceneObject* object, std::vector<SceneObject*>& out) {
 std::vector<ILayoutController*> ControllersOf(SceneObject* object) {
     std::vector<ILayoutController*> found;
     for (auto& c : object->Components())
-        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c.get()); fitter && Live(fitter)) found.push_back(fitter);
+        if (auto* fitter = ComponentTypes::As<ContentSizeFitter>(c.get()); fitter && Live(fitter))
+            found.push_back(fitter);
     for (auto& c : object->Components())
-        if (auto* controller = dynamic_cast<ILayoutController*>(c.get());
-            controller && Live(c.get()) && !dynamic_cast<ContentSizeFitter*>(c.get()))
+        if (auto* controller = ComponentTypes::As<ILayoutController>(c.get());
+            controller && Live(c.get()) && !ComponentTypes::As<ContentSizeFitter>(c.get()))
             found.push_back(controller);
     return found;
 }
@@ -61,11 +62,18 @@ void Rebuild(RectTransform& root) {
     for (int axis = 0; axis < 2; ++axis) {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it)
             for (auto& c : (*it)->Components())
-                if (auto* source = dynamic_cast<ILayoutSource*>(c.get()); source && Live(c.get()))
+                if (auto* source = ComponentTypes::As<ILayoutSource>(c.get()); source && Live(c.get()))
                     source->CalculateLayout(axis);
         for (SceneObject* object : objects)
             for (ILayoutController* controller : ControllersOf(object)) controller->SetLayout(axis);
     }
+}
+
+// The layout groups on active objects, in no particular order.
+std::vector<LayoutGroup*> ActiveGroups() {
+    std::vector<LayoutGroup*> groups = Scene::ComponentsOfType<LayoutGroup>();
+    std::erase_if(groups, [](LayoutGroup* group) { return !group->Object().ActiveInHierarchy(); });
+    return groups;
 }
 
 float StartFor(int axis, const LayoutPadding& padding) { return axis == 0 ? padding.left : padding.top; }
@@ -93,12 +101,17 @@ void ForceRebuild(RectTransform& rect) {
 }
 
 // Groups whose children or own size changed since the last frame are marked, whoever changed them.
+// Groups are marked in scene order, so the rebuilds run in the order a walk of the scene would give them.
 void LayoutSignatureCheck() {
-    for (LayoutGroup* group : Scene::FindObjectsOfType<LayoutGroup>())
+    std::vector<SceneObject*> changed;
+    for (LayoutGroup* group : ActiveGroups())
         if (uint64_t signature = group->ChildSignature(); signature != group->lastSignature) {
             group->lastSignature = signature;
-            MarkDirty(group->Object().GetComponent<RectTransform>());
+            if (std::find(changed.begin(), changed.end(), &group->Object()) == changed.end())
+                changed.push_back(&group->Object());
         }
+    Scene::SortInSceneOrder(changed);
+    for (SceneObject* object : changed) MarkDirty(object->GetComponent<RectTransform>());
 }
 
 void RebuildDirty() {
@@ -111,14 +124,14 @@ void RebuildDirty() {
             Scene::Guard(r, "layout", [&] { Rebuild(*r); });
     S().rebuilding = false;
     // Signatures after the rebuild, so that what layout itself moved does not count as a change.
-    for (LayoutGroup* group : Scene::FindObjectsOfType<LayoutGroup>()) group->lastSignature = group->ChildSignature();
+    for (LayoutGroup* group : ActiveGroups()) group->lastSignature = group->ChildSignature();
 }
 
 LayoutSizes SizesOf(RectTransform& rect, int axis) {
     LayoutSizes sizes;
     std::vector<LayoutSizes> overrides;
     for (auto& c : rect.Object().Components()) {
-        auto* source = dynamic_cast<ILayoutSource*>(c.get());
+        auto* source = ComponentTypes::As<ILayoutSource>(c.get());
         if (!source || !Live(c.get())) continue;
         LayoutSizes s = source->LayoutSize(axis);
         if (source->LayoutPriority() > 0) {

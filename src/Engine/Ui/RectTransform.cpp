@@ -26,29 +26,29 @@ RectTransform* RectTransform::ParentRect() const {
 
 Vec2 RectTransform::Size() {
     RectTransform* parent = ParentRect();
-    Vec2 parentSize = parent ? parent->Size() : Vec2{0, 0};
-    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return SizeIn(parent ? parent->Size() : Vec2{0, 0});
 }
 
-UiRect RectTransform::Rect() {
-    Vec2 size = Size();
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
+UiRect RectTransform::Rect() { return RectOfSize(Size()); }
 
 Vec2 RectTransform::Reference() {
     RectTransform* parent = ParentRect();
-    if (!parent) return {0, 0};
-    UiRect p = parent->Rect();
+    return parent ? ReferenceIn(*parent, parent->Size()) : Vec2{0, 0};
+}
+
+Vec2 RectTransform::ReferenceIn(const RectTransform& parent, Vec2 parentSize) const {
+    UiRect p = parent.RectOfSize(parentSize);
     return p.Min() + p.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
 }
 
-void RectTransform::SyncSelf() {
+void RectTransform::SyncSelf() { SyncSelfAt(Reference()); }
+
+void RectTransform::SyncSelfAt(Vec2 reference) {
     SceneObject& o = Object();
     Vec3 local = o.LocalPosition();
     Vec2 now{local.x, local.y};
     const SceneObject* parent = o.Parent();
     bool parentChanged = !synced || parent != syncedParent || (parent && !(parent->Id() == syncedParentId));
-    Vec2 reference = Reference();
     // Moved from outside since our last write: the anchored position follows the object. After a new parent
     // that kept the local placement, the anchored position is kept instead.
     if (synced && now != writtenLocal) anchoredPosition = now - (parentChanged ? reference : appliedReference);
@@ -70,6 +70,27 @@ void RectTransform::Sync() {
         if (Canvas* canvas = chain[i]->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot())
             canvas->FitToScreen();
         chain[i]->SyncSelf();
+    }
+}
+
+void RectTransform::SyncTree(SceneObject& top) {
+    RectTransform* rect = top.GetComponent<RectTransform>();
+    if (rect) rect->Sync();
+    SyncChildren(top, rect, rect ? rect->Size() : Vec2{0, 0});
+}
+
+void RectTransform::SyncChildren(SceneObject& object, RectTransform* rect, Vec2 size) {
+    // Children are read by index: a sync moves objects but never changes the hierarchy.
+    for (int i = 0; i < object.ChildCount(); ++i) {
+        SceneObject* child = object.Child(i);
+        if (!child->ActiveSelf()) continue;
+        RectTransform* childRect = child->GetComponent<RectTransform>();
+        Vec2 childSize{0, 0};
+        if (childRect) {
+            childRect->SyncSelfAt(rect ? childRect->ReferenceIn(*rect, size) : Vec2{0, 0});
+            childSize = childRect->SizeIn(rect ? size : Vec2{0, 0});
+        }
+        SyncChildren(*child, childRect, childSize);
     }
 }
 

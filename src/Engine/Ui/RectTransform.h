@@ -63,6 +63,9 @@ public:
 
     // Brings the object's local position in line with the rect, and its parents' first.
     void Sync();
+    // Sync of the object's rect and of every rect below it on objects active themselves, top down: each reads its
+    // parent's size as just worked out instead of climbing to the top again.
+    static void SyncTree(SceneObject& top);
 
 private:
     friend class Canvas;
@@ -71,7 +74,14 @@ private:
     void OnDisable() override;
     // Sync of this rect alone; the parent must be in step already.
     void SyncSelf();
+    void SyncSelfAt(Vec2 reference);
+    // Syncs the rects below an object whose rect (or none) and size are known, depth first.
+    static void SyncChildren(SceneObject& object, RectTransform* rect, Vec2 size);
     Vec2 Reference();
+    // The point in a parent's rect of that size that the anchors and pivot hang from.
+    Vec2 ReferenceIn(const RectTransform& parent, Vec2 parentSize) const;
+    UiRect RectOfSize(Vec2 size) const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+    Vec2 SizeIn(Vec2 parentSize) const { return parentSize * (anchorMax - anchorMin) + sizeDelta; }
     void Changed();
 
     Vec2 anchorMin{0.5f, 0.5f};

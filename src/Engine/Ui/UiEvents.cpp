@@ -92,7 +92,10 @@ SceneObject* HitAt(Vec2 position) {
 
 namespace UiEvents {
 
-std::vector<UiHit> RaycastAll(Vec2 position) {
+namespace {
+
+// The graphics under a screen point, topmost first; only the first when one is all the caller needs.
+std::vector<UiHit> Hits(Vec2 position, bool firstOnly) {
     std::vector<UiHit> hits;
     Vec2 world = position / Canvas::ScaleFactor();
     auto graphics = Ui::Graphics();
@@ -100,13 +103,19 @@ std::vector<UiHit> RaycastAll(Vec2 position) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksRaycasts) continue;
         if (it->clip && !it->clip->Contains(world)) continue;
-        if (g->HitTest(world)) hits.push_back({&g->Object(), g});
+        if (!g->HitTest(world)) continue;
+        hits.push_back({&g->Object(), g});
+        if (firstOnly) break;
     }
     return hits;
 }
 
+}  // namespace
+
+std::vector<UiHit> RaycastAll(Vec2 position) { return Hits(position, false); }
+
 std::optional<UiHit> Raycast(Vec2 position) {
-    auto hits = RaycastAll(position);
+    auto hits = Hits(position, true);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }

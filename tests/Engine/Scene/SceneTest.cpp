@@ -243,3 +243,63 @@ TEST_F(SceneHooks, QuittingAlsoDestroysWhatADisableHookMovedToTheTop) {
     EXPECT_TRUE(Scene::Roots().empty());
     EXPECT_EQ(calls.back(), "fx:destroy");
 }
+
+namespace {
+
+// An interface that lies ahead of the component in the object, so a cast to it moves the pointer.
+class Marked {
+public:
+    virtual ~Marked() = default;
+    virtual int Mark() const = 0;
+};
+
+class MarkedA : public Marked, public Component {
+public:
+    int mark = 0;
+    int Mark() const override { return mark; }
+};
+
+class MarkedB : public MarkedA {};
+
+// What a walk from the roots finds, the order searches must keep.
+std::vector<Marked*> Walked(bool includeInactive) {
+    std::vector<Marked*> found;
+    for (SceneObject* root : Scene::Roots())
+        for (Marked* m : root->GetComponentsInChildren<Marked>(includeInactive)) found.push_back(m);
+    return found;
+}
+
+}  // namespace
+
+TEST_F(SceneHooks, SearchesByTypeFindWhatAWalkFindsInSceneOrder) {
+    // Made in one order, then rearranged: the searches follow the hierarchy, not creation.
+    SceneObject* late = SceneObject::Create("Late");
+    SceneObject* early = SceneObject::Create("Early");
+    SceneObject* child = SceneObject::Create("Child", late);
+    SceneObject* hidden = SceneObject::Create("Hidden", early);
+    SceneObject* doomed = SceneObject::Create("Doomed", early);
+    int next = 0;
+    for (SceneObject* o : {child, late, hidden, early, doomed}) {
+        o->AddComponent<MarkedB>().mark = ++next;
+        o->AddComponent<MarkedA>().mark = ++next;
+    }
+    early->SetAsFirstSibling();
+    child->SetParent(early);
+    hidden->SetActive(false);
+    SceneObject::Destroy(doomed);
+
+    for (bool includeInactive : {false, true}) {
+        std::vector<Marked*> found = Scene::FindObjectsOfType<Marked>(includeInactive);
+        EXPECT_EQ(found, Walked(includeInactive)) << includeInactive;
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(Scene::FindObjectOfType<Marked>(includeInactive), found.front());
+    }
+    std::vector<int> marks;
+    for (Marked* m : Scene::FindObjectsOfType<Marked>()) marks.push_back(m->Mark());
+    EXPECT_EQ(marks, (std::vector<int>{7, 8, 1, 2, 3, 4}));
+    EXPECT_EQ(Scene::ComponentsOfType<MarkedB>().size(), 5u);  // the doomed object's stay listed until the end
+    Frames();
+    EXPECT_EQ(Scene::ComponentsOfType<MarkedB>().size(), 4u);
+    EXPECT_EQ(Scene::ComponentsOfType<MarkedA>().size(), 8u);
+    EXPECT_EQ(Scene::FindObjectOfType<Quiet>(), nullptr);
+}

@@ -125,7 +125,8 @@ void WorldMapWindow::OnFrame() {
 
 void WorldMapWindow::OnDrag(UiPointerEvent& event) {
     if (!setup.config || !markerLayer.Get()) return;
-    float scale = std::max(Canvas::ScaleFactor(), 0.01f);
+    // Pointer deltas are screen pixels; a window outside any canvas takes them as its own units.
+    float scale = std::max(canvas.Get() ? Canvas::ScaleFactor() : 1.0f, 0.01f);
     float ppm = PixelsPerMeter();
     if (!(ppm > 0)) return;
     panOffset = WorldCoordUtils::Wrap(panOffset - event.delta / scale / ppm, WorldSize());

@@ -63,8 +63,8 @@ protected:
         map.markerLayer = &Rect("Markers", &image.Object(), {320, 320});
         return map;
     }
-    WorldMapWindow& MakeWindow(const BaseBuildingService* bases = nullptr) {
-        RectTransform& root = Rect("WorldMapWindow", canvas, {1000, 1600});
+    WorldMapWindow& MakeWindow(const BaseBuildingService* bases = nullptr, bool inCanvas = true) {
+        RectTransform& root = Rect("WorldMapWindow", inCanvas ? canvas : nullptr, {1000, 1600});
         root.Object().SetActive(false);
         auto& window = root.Object().AddComponent<WorldMapWindow>();
         window.backgroundImage = &Rect("Background", &root.Object(), {1000, 1000}).Object().AddComponent<RawImage>();
@@ -200,6 +200,21 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
     Frames(1);
     EXPECT_TRUE(window.Markers()->DravikMarker()->Object().ActiveSelf());
     window.Dispose();
+}
+
+TEST_F(MapViews, TheWorldMapCountsDragsInCanvasUnitsAndWithoutACanvasAtScaleOne) {
+    Ui::SetScreenSize({2160, 3840});  // canvas scale 2
+    float size = float(world->config.WorldSize());
+    UiPointerEvent drag;
+    drag.delta = {2000, 0};
+    WorldMapWindow& inCanvas = MakeWindow();
+    inCanvas.OnDrag(drag);
+    EXPECT_NEAR(inCanvas.PanOffset().x, WorldCoordUtils::Wrap(-320.0f, size), 1e-3f);
+    inCanvas.Dispose();
+    WorldMapWindow& alone = MakeWindow(nullptr, false);
+    alone.OnDrag(drag);
+    EXPECT_NEAR(alone.PanOffset().x, WorldCoordUtils::Wrap(-640.0f, size), 1e-3f);
+    alone.Dispose();
 }
 
 TEST_F(MapViews, TheWorldMapWithoutAVehicleCentresOnTheOrigin) {

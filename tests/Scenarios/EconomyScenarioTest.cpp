@@ -2,16 +2,22 @@
 // level-scaled price, the free pack's refill, the daily deals, and the reward queue across a restart.
 #include <gtest/gtest.h>
 
+#include "../App/Analytics/FakeAnalyticsSdks.h"
 #include "App/BattlePass/BattlePassFeature.h"
+#include "App/BattlePass/BattlePassPopup.h"
 #include "App/Data/RewardData.h"
 #include "App/Market/MarketFeature.h"
+#include "App/Market/MarketPopup.h"
 #include "App/Rewards/RewardPopup.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/ResourcesFeature.h"
 #include "App/Vip/VipFeature.h"
+#include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Progression/VipBonusService.h"
+#include "GameCore/GameplayPause.h"
+#include "GameCore/Loc.h"
 #include "RealApplication.h"
 #include "Vantle/Engine/Ui/UiSplash.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -72,12 +78,18 @@ protected:
 }  // namespace
 
 TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBitsOnceItsPopupCloses) {
+    FakeAnalyticsSdks sdks;
     Start();
     ReachLevelThirteen();
     int iron = Owned("Iron");
     SetBits(31);
-    Run("tap Market\nwait 1\ntap ResourcePack_Iron\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n");
+    Run("tap Market\nwait 1\n");
+    EXPECT_TRUE(GameplayPause::IsPaused()) << "the market holds play while it is open";
+    Run("tap ResourcePack_Iron\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Wallet().GetAmount("Bits"), 31);
+    // The pack has no price of its own: the purchase is tried and reported as failed, and the window stays open.
+    EXPECT_EQ(sdks.journal.Of("social MarketOfferPurchaseFailed offerId='ResourcePack_Iron'").size(), 1u);
+    EXPECT_TRUE(Market().confirmPurchasePopup()->Object().ActiveSelf());
     EXPECT_EQ(Owned("Iron"), iron);
     EXPECT_FALSE(Rewards().HasPendingRewards());
 
@@ -201,6 +213,25 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_EQ(Owned("Iron"), iron + 30);
 }
 
+TEST_F(Economy, TheOpenMarketRewritesItsPriceRowsWhenTheLanguageChanges) {
+    Start();
+    ReachLevelThirteen();
+    Run("tap Market\nwait 1\n");
+    auto freeView = [] {
+        for (const OfferPtr& offer : Market().GetAvailableOffers())
+            if (offer->isFreeOffer)
+                for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(offer->category))
+                    if (view && view->Offer() && view->Offer()->id == offer->id) return view.Get();
+        return static_cast<OfferView*>(nullptr);
+    };
+    ASSERT_TRUE(freeView() && freeView()->textPrice);
+    EXPECT_EQ(freeView()->textPrice->Text(), "Free");
+    ASSERT_TRUE(Loc::Service()->SetLanguage("de"));
+    Run("wait 0.1\n");
+    EXPECT_EQ(freeView()->textPrice->Text(), "Gratis");
+    Loc::Service()->SetLanguage("en");
+}
+
 TEST_F(Economy, ADoubledBattlePassTierGivesExactlyTwiceHoweverFastTheTapsAndTheAdLeavesNoBlocker) {
     Start();
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
@@ -214,6 +245,34 @@ TEST_F(Economy, ADoubledBattlePassTierGivesExactlyTwiceHoweverFastTheTapsAndTheA
     Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Owned("Iron"), iron + 2 * once);
     EXPECT_FALSE(Rewards().HasPendingRewards());
+}
+
+TEST_F(Economy, TheBattlePassWindowOpensWithTheFirstTierNotYetReachedOnTheBottomOfItsView) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    auto& pass = *Features().GetAppFeature<BattlePassFeature>();
+    ASSERT_GT(pass.ActiveTierCount(), 8);
+    // The bottom edge of a row against the viewport's, in interface world units.
+    auto gap = [&pass](int tier) {
+        BattlePassPopup* popup = pass.Popup();
+        ScrollRect& scroll = *popup->tiersScrollRect;
+        RectTransform* viewport =
+            scroll.viewport ? scroll.viewport.Get() : scroll.Object().GetComponent<RectTransform>();
+        RectTransform* row = popup->TierItems().at(tier)->Object().GetComponent<RectTransform>();
+        return row->WorldCorners()[0].y - viewport->WorldCorners()[0].y;
+    };
+    pass.PointsSink()->AddPoints(pass.GetTierThreshold(5), SeasonPointReason::KillBigEnemy);
+    int target = 0;
+    while (pass.GetTierThreshold(target) <= pass.Points()) ++target;
+    ASSERT_GT(target, 3);
+    Run("tap Buttons/BattlePass\nwait 1\n");
+    EXPECT_NEAR(gap(target), 0, 1);
+    EXPECT_GT(pass.Popup()->tiersScrollRect->NormalizedPosition().y, 0.05f) << "a row in the middle of the ladder";
+
+    Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
+    pass.PointsSink()->AddPoints(pass.GetTierThreshold(pass.ActiveTierCount() - 1), SeasonPointReason::KillBigEnemy);
+    Run("tap Buttons/BattlePass\nwait 1\n");
+    EXPECT_NEAR(gap(pass.ActiveTierCount() - 1), 0, 1) << "with every tier reached, the last row";
 }
 
 TEST_F(Economy, BothTracksAreClaimedAndTheNextSeasonPaysWhatWasLeftUnclaimedInItsPopups) {

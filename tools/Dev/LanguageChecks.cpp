@@ -235,6 +235,7 @@ constexpr std::string_view CodeTerms = R"(
     ui/passage/blocked ui/passage/requirement_format
     ui/requirements/impossible
     ui/resource/depleted_format
+    ui/rewards/battle_pass_premium_unlocked
     ui/time/hours_minutes ui/time/minutes_seconds
     ui/ufo/requirement_format ui/ufo/title
     ui/unit/per_second

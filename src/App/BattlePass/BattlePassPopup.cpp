@@ -7,6 +7,7 @@
 #include "App/Rewards/EconomyContext.h"
 #include "App/Shell/StaticDataFeature.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Ui/Layout.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -178,20 +179,52 @@ void BattlePassPopup::Show() {
     if (!wasActive && features) EconomyContext::PlaySound(*features, "PopupShow");
 }
 
-// The first tier not yet reached comes into view; with every tier reached, the last.
+// The first tier not yet reached comes into view with its bottom edge on the viewport's; with every tier reached,
+// the last.
 void BattlePassPopup::ScrollToFirstIncompleteTier() {
-    if (!tiersScrollRect || !battlePass) return;
+    if (!tiersScrollRect || !tiersScrollRect->content || !battlePass) return;
+    RectTransform& content = *tiersScrollRect->content;
+    int count = battlePass->ActiveTierCount();
     int target = -1;
-    for (int i = 0; i < battlePass->ActiveTierCount(); ++i)
+    for (int i = 0; i < count; ++i)
         if (battlePass->GetTierThreshold(i) > battlePass->Points()) {
             target = i;
             break;
         }
-    if (target < 0) target = battlePass->ActiveTierCount() - 1;
-    float position = 1;
-    if (target >= 0 && battlePass->ActiveTierCount() > 1)
-        position = 1.0f - static_cast<float>(target) / static_cast<float>(battlePass->ActiveTierCount() - 1);
-    tiersScrollRect->SetNormalizedPosition({0, position});
+    if (target < 0) target = count - 1;
+    RectTransform* row = target >= 0 && target < static_cast<int>(tierItems.size()) && tierItems[target]
+                             ? tierItems[target]->Object().GetComponent<RectTransform>()
+                             : nullptr;
+    if (!row) {
+        tiersScrollRect->SetNormalizedPosition({tiersScrollRect->NormalizedPosition().x, 1});
+        return;
+    }
+    UiLayout::RebuildDirty();
+    RectTransform* viewport = tiersScrollRect->viewport ? tiersScrollRect->viewport.Get()
+                                                        : tiersScrollRect->Object().GetComponent<RectTransform>();
+    if (!viewport) return;
+    float delta = viewport->WorldCorners()[0].y - row->WorldCorners()[0].y;
+    float scrollable = content.Size().y - viewport->Size().y;
+    if (scrollable <= 0) return;
+    float scale = 1;
+    if (RectTransform* parent = content.ParentRect()) scale = parent->Object().LossyScale().y;
+    if (std::fabs(scale) < 1e-6f) scale = 1;
+    Vec2 position = tiersScrollRect->NormalizedPosition();
+    position.y = std::clamp(position.y - (delta / scale) / scrollable, 0.0f, 1.0f);
+    tiersScrollRect->SetNormalizedPosition(position);
+}
+
+// With the rows in a grid, the ladder is as tall as its rows, and the progress bar runs its whole length.
+void BattlePassPopup::FitLadderToTiers() {
+    auto* grid = tiersContent ? tiersContent->Object().GetComponent<GridLayoutGroup>() : nullptr;
+    if (!grid) return;
+    int rows = static_cast<int>(tierItems.size());
+    float height = grid->cellSize.y * static_cast<float>(rows) + grid->padding.top + grid->padding.bottom +
+                   grid->spacing.y * static_cast<float>(std::max(rows - 1, 0));
+    if (tiersScrollRect && tiersScrollRect->content) tiersScrollRect->content->SetSize(1, height);
+    tiersContent->SetSize(1, height);
+    if (progressSlider)
+        if (auto* bar = progressSlider->Object().GetComponent<RectTransform>()) bar->SetSize(0, height);
 }
 
 void BattlePassPopup::Hide() {
@@ -252,6 +285,7 @@ void BattlePassPopup::Refresh() {
             });
         tierItems.emplace_back(&row);
     }
+    FitLadderToTiers();
 }
 
 void BattlePassPopup::OnClaimFreeClicked(int tierIndex) { OnClaim(tierIndex, BattlePassTrack::Free); }

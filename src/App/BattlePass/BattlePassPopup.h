@@ -89,6 +89,7 @@ public:
 private:
     void ClearRows();
     void ScrollToFirstIncompleteTier();
+    void FitLadderToTiers();
     void OnClaimFreeClicked(int tierIndex);
     void OnClaimPremiumClicked(int tierIndex);
     void OnClaim(int tierIndex, BattlePassTrack track);

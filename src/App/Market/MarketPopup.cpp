@@ -271,6 +271,7 @@ bool MarketPopup::Initialize() {
         });
     if (auto* wallet = features ? features->GetAppFeature<ResourcesFeature>() : nullptr)
         wallet->onChanged.Subscribe(this, &MarketPopup::RefreshBitsValue);
+    Loc::OnLanguageChanged().Subscribe(this, &MarketPopup::OnLanguageChanged);
     RefreshBitsValue();
     if (rootContainer) {
         for (SceneObject* child : rootContainer->Object().Children()) {
@@ -296,11 +297,11 @@ bool MarketPopup::Initialize() {
 }
 
 void MarketPopup::OnEnable() {
-    ModalWindow::OnEnable();
+    GameplayPauseWindow::OnEnable();
     if (IsInitialized()) RefreshOffers();
 }
 
-void MarketPopup::OnDisable() { ModalWindow::OnDisable(); }
+void MarketPopup::OnDisable() { GameplayPauseWindow::OnDisable(); }
 
 void MarketPopup::Show() {
     if (itemsScrollRect) itemsScrollRect->SetNormalizedPosition({0, 1});
@@ -403,6 +404,10 @@ void MarketPopup::OnPremiumUnlocked(const IEvent&) {
     if (Object().ActiveSelf()) RefreshOffers();
 }
 
+void MarketPopup::OnLanguageChanged() {
+    if (IsInitialized() && Object().ActiveInHierarchy()) RefreshOffers();
+}
+
 void MarketPopup::Dispose() {
     if (IsDisposed()) return;
     ClearOffers();
@@ -413,8 +418,9 @@ void MarketPopup::Dispose() {
                                                  &MarketPopup::OnPremiumUnlocked);
     }
     if (closeButton) closeButton->onClick.UnsubscribeAll(this);
+    if (IsInitialized()) Loc::OnLanguageChanged().UnsubscribeAll(this);
     features = nullptr;
-    ModalWindow::Dispose();
+    GameplayPauseWindow::Dispose();
 }
 
 // --- ConfirmPurchasePopup ---
@@ -494,9 +500,9 @@ void ConfirmPurchasePopup::OnOkButtonTap() {
     auto* market = features->GetAppFeature<MarketFeature>();
     auto* rewards = features->GetAppFeature<RewardsFeature>();
     if (!market || !rewards) return;
-    // The stored price may be composite or random: it is opened before it is checked.
-    RewardPtr priceRecord = market->EffectivePrice(*offer);
-    auto opened = priceRecord ? rewards->OpenReward(priceRecord.get(), nullptr) : nullptr;
+    // The offer's own price is checked, none being payable; it may be composite or random, so it is opened first.
+    // A price that follows from the reward is left to the purchase, which reports it as a failure.
+    auto opened = offer->price ? rewards->OpenReward(offer->price.get(), nullptr) : nullptr;
     if (opened && !rewards->CheckPrice(opened.get())) return;
     Ref<ConfirmPurchasePopup> self(this);
     market->PurchaseOffer(offer, [self](OfferPtr bought, bool success) {

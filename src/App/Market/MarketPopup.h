@@ -13,6 +13,7 @@
 #include "Engine/Animation/Tween.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/ScrollRect.h"
+#include "GameCore/GameplayPause.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
 namespace MarketTemplates {
@@ -75,7 +76,7 @@ private:
     OfferPtr offer;
 };
 
-class MarketPopup : public ModalWindow {
+class MarketPopup : public GameplayPauseWindow {
 public:
     using ModalWindow::Initialize;
     void Describe(Fields& fields) override;
@@ -107,6 +108,7 @@ private:
     void ClearOffers();
     void OnPurchaseComplete(OfferPtr offer, bool success);
     void OnPremiumUnlocked(const IEvent&);
+    void OnLanguageChanged();
 
     IAppFeatureProvider* features = nullptr;
     std::map<std::string, Ref<SceneObject>> categoryHeaders;

@@ -11,6 +11,7 @@
 #include "Engine/Core/Log.h"
 #include "Game/Bases/BuildingRegistry.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
+#include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -227,7 +228,9 @@ void RewardView::ApplyReward(RewardItemView& view, const RewardData& reward, con
             view.SetCounterText("+1");
             return;
         }
-        case RewardTypeId::BattlePassPremiumUnlock: view.SetCounterText("Battle Pass Premium Unlocked"); return;
+        case RewardTypeId::BattlePassPremiumUnlock:
+            view.SetCounterText(Loc::Get("ui/rewards/battle_pass_premium_unlocked"));
+            return;
         case RewardTypeId::KillBonus: {
             const auto& bonus = static_cast<const KillBonusRewardData&>(reward);
             auto icon = KillBonusStatCatalog::IconTemplatePath(bonus.stat);

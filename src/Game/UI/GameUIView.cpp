@@ -137,8 +137,14 @@ Routine GameUIView::DamageFlash() {
         if (Slider* bar = hpBar.Get())
             if (RectTransform* fill = bar->fillRect.Get()) hpBarFillImage = fill->Object().GetComponent<UiImage>();
     if (UiImage* image = hpBarFillImage.Get()) image->color = hpBarFlash;
+    if (Label* text = hpValueText.Get()) {
+        if (!hpValueNormal) hpValueNormal = text->color;
+        text->color = hpValueFlash;
+    }
     co_await WaitRealSeconds{hpBarFlashSeconds};
     if (UiImage* image = hpBarFillImage.Get()) image->color = hpBarNormal;
+    if (Label* text = hpValueText.Get())
+        if (hpValueNormal) text->color = *hpValueNormal;
 }
 
 void GameUIView::OnFrame() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Engine/Core/Event.h"
@@ -55,6 +56,8 @@ class GameUIView : public VantleBehaviour, public IObjectInfoCard {
 public:
     static constexpr Color hpBarNormal{0.2f, 0.8f, 0.2f, 1};
     static constexpr Color hpBarFlash{1, 1, 1, 1};
+    // The hit points stay readable on the white fill: the number turns dark while the bar flashes.
+    static constexpr Color hpValueFlash{0.08f, 0.1f, 0.13f, 1};
     static constexpr float hpBarFlashSeconds = 0.12f;
     static constexpr const char* DoubleLootFxTemplate = "Game/Prefabs/UI/DoubleLootFx.prefab";
     static constexpr const char* ObjectName = "GameUI";
@@ -128,4 +131,5 @@ private:
     Ref<VipBonusService> vipBonus;
     Ref<HeroHealth> heroHealth;
     Ref<UiImage> hpBarFillImage;
+    std::optional<Color> hpValueNormal;  // the number's own colour, taken before its first flash
 };

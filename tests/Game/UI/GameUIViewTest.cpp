@@ -142,7 +142,7 @@ TEST_F(Hud, TheShippedHudAndItsPooledTemplatesCarryEveryPartAndIconTheCodeNames)
     for (const std::string& icon : icons) EXPECT_TRUE(pool->Take(icon)) << icon;
 }
 
-TEST_F(Hud, TheBarStartsFullFlashesWhiteOnAHitEvenWhilePausedAndShowsHitPointsRoundedUp) {
+TEST_F(Hud, TheBarStartsFullFlashesWhiteWithADarkNumberOnAHitEvenWhilePausedAndShowsHitPointsRoundedUp) {
     GameUIView& hud = MakeHud();
     Init(hud);
     SceneObject* vehicle = SceneObject::Create("Dravik");
@@ -153,16 +153,21 @@ TEST_F(Hud, TheBarStartsFullFlashesWhiteOnAHitEvenWhilePausedAndShowsHitPointsRo
     EXPECT_EQ(hud.hpValueText->Text(), "40");
 
     auto* fill = hud.hpBar->fillRect->Object().GetComponent<UiImage>();
+    Color textColor = hud.hpValueText->color;
     Time::SetScale(0);
     health.TakeDamage(27.8f);
     EXPECT_EQ(hud.hpValueText->Text(), "13");  // 12.2 rounds up
     EXPECT_EQ(fill->color, GameUIView::hpBarFlash);
-    Frames(4);  // 0.13 s of real time
+    EXPECT_EQ(hud.hpValueText->color, GameUIView::hpValueFlash);  // dark on the white fill
+    Frames(2);
+    health.TakeDamage(1);  // a second hit inside the flash
+    Frames(6);
     EXPECT_EQ(fill->color, GameUIView::hpBarNormal);
+    EXPECT_EQ(hud.hpValueText->color, textColor);
     Time::SetScale(1);
     health.Heal(10);
     EXPECT_EQ(fill->color, GameUIView::hpBarNormal);  // healing never flashes
-    EXPECT_NEAR(hud.hpBar->Value(), 0.222f, 1e-3f);
+    EXPECT_NEAR(hud.hpBar->Value(), 0.212f, 1e-3f);
 }
 
 TEST_F(Hud, EveryRefreshCountsTheModuleAndChassisUpgradesThatCanBePaidNow) {

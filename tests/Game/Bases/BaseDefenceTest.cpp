@@ -1,6 +1,7 @@
 #include "BasesFixture.h"
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "FakeWorldQuery.h"
 #include "Game/Bases/BaseTurrets.h"
 #include "Game/Bases/DravikHealZone.h"
 #include "LogGuard.h"
@@ -21,16 +22,7 @@ struct Target : IEnemy {
     float damage = 0;
 };
 
-struct World : IWorldEntityQuery {
-    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
-    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
-    std::vector<LooseResourceView*> pieces;
-    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
-    std::vector<IResourcePoint*> points;
-    std::vector<WallPassageObstacleView*> passages;
-    std::vector<IEnemy*> enemies;
-};
+using World = FakeWorldQuery;
 
 struct Defence : AssetTest {
     BuildingRegistry registry = RegistryFrom(R"({"lines": [

@@ -6,6 +6,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "FakeWorldQuery.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Bases/PlayContracts.h"
 #include "Game/Chunks/ChunkView.h"
@@ -496,16 +497,7 @@ TEST_F(Chunks, PiecesPulledByTheAlienShipWhenTheirChunkUnloadsStillReachItAndGoB
     vehicle = SceneObject::Create("Vehicle");
     vehicle->SetPosition(point.Object().Position() + Vec3(150, 0, 0));
     // The loaded world as the ship sees it: this chunk's crystal.
-    struct World : IWorldEntityQuery {
-        std::vector<IResourcePoint*> points;
-        std::vector<LooseResourceView*> pieces;
-        std::vector<IEnemy*> enemies;
-        std::vector<WallPassageObstacleView*> passages;
-        const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
-        const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
-        const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-        const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
-    } world;
+    FakeWorldQuery world;
     world.points = {&point};
     EnemyDefinition shipDefinition{
         .enemyId = "alien_ship", .maxHp = 50, .moveSpeed = 0.01f, .isFlying = true, .roamerHarvestPower = 6000};

@@ -3,6 +3,7 @@
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
+#include "FakeWorldQuery.h"
 #include "Game/Bases/PlayContracts.h"
 #include "Game/Dravik/CombatModules.h"
 #include "Game/Enemies/EnemyHost.h"
@@ -29,16 +30,7 @@ struct Chunk : IEnemyHost {
     void ReleaseEnemyView(EnemyView& enemy) override { enemy.Object().SetActive(false); }
 };
 
-struct World : IWorldEntityQuery {
-    std::vector<IResourcePoint*> points;
-    std::vector<LooseResourceView*> pieces;
-    std::vector<IEnemy*> enemies;
-    std::vector<WallPassageObstacleView*> passages;
-    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
-    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
-    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
-};
+using World = FakeWorldQuery;
 
 // An origin whose shifts the test raises by hand.
 struct Origin : IWorldOrigin {

@@ -6,6 +6,7 @@
 #include "Engine/Input/InputActions.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "FakeWorldQuery.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/HeroHealth.h"
 #include "Game/Enemies/EnemyRegistry.h"
@@ -35,16 +36,7 @@ struct Enemy : Component, IEnemy {
     void EndZoneHarvestHit() override {}
 };
 
-struct Query : IWorldEntityQuery {
-    std::vector<IResourcePoint*> points;
-    std::vector<IEnemy*> enemies;
-    std::vector<WallPassageObstacleView*> passages;
-    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
-    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
-    std::vector<LooseResourceView*> pieces;
-    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
-};
+using Query = FakeWorldQuery;
 
 // A vehicle on open ground far from the seam, driven by the real "Player/Move" keys.
 class Driving : public SceneTest {

@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "FakeWorldQuery.h"
 #include "Game/Bases/BasesFixture.h"
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Dravik/HeroHealth.h"
@@ -99,16 +100,7 @@ TEST_F(SupportModule, SupportModulesRefuseATierRecordOfAnotherKindButTheGenerato
 
 namespace {
 
-struct LooseQuery : IWorldEntityQuery {
-    std::vector<IResourcePoint*> points;
-    std::vector<LooseResourceView*> pieces;
-    std::vector<IEnemy*> enemies;
-    std::vector<WallPassageObstacleView*> passages;
-    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
-    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
-    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
-};
+using LooseQuery = FakeWorldQuery;
 
 // A magnet at the origin with radius 10, pulling from 1 m/s up to 11 m/s.
 class Magnet : public SceneTest {

@@ -6,6 +6,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "FakeWorldQuery.h"
 #include "Game/Bases/BasesFixture.h"
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Dravik/GameAssetPaths.h"
@@ -52,16 +53,7 @@ struct Host : IResourceHost {
     void CollectLooseResource(LooseResourceView& piece) override { collected.push_back(&piece); }
 };
 
-struct Pieces : IWorldEntityQuery {
-    const std::vector<IResourcePoint*>& GetAllResourcePointViews() override { return points; }
-    const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override { return pieces; }
-    const std::vector<IEnemy*>& GetActiveEnemies() override { return enemies; }
-    const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override { return passages; }
-    std::vector<IResourcePoint*> points;
-    std::vector<LooseResourceView*> pieces;
-    std::vector<IEnemy*> enemies;
-    std::vector<WallPassageObstacleView*> passages;
-};
+using Pieces = FakeWorldQuery;
 
 struct Reports : IGameProgressSink {
     void OnResourceCollected(GameResourceType type, int amount) override { collected.emplace_back(type, amount); }

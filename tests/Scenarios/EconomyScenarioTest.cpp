@@ -101,6 +101,29 @@ TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBits
     EXPECT_EQ(Owned("Iron"), iron + 750);
 }
 
+TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCard) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\ntap Market\nwait 1\n");
+    int rows = 0, scaled = 0;
+    for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
+        for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(category)) {
+            if (!view || !view->reward) continue;
+            UiRect card = view->Object().GetComponent<RectTransform>()->WorldBounds();
+            for (const Ref<RewardItemView>& item : view->reward->itemsRO()) {
+                UiRect bounds = item->Object().GetComponent<RectTransform>()->WorldBounds();
+                EXPECT_GE(bounds.x, card.x - 0.5f) << view->Offer()->id;
+                EXPECT_LE(bounds.x + bounds.width, card.x + card.width + 0.5f) << view->Offer()->id;
+            }
+            ++rows;
+            if (view->reward->itemsRO().size() > 1) {
+                ++scaled;
+                EXPECT_LT(view->reward->Object().LocalScale().x, 1) << view->Offer()->id;
+            }
+        }
+    EXPECT_GT(rows, 10);
+    EXPECT_GE(scaled, 2) << "the two larger crates hold two items each";
+}
+
 TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) {
     Start();
     ReachLevelThirteen();

@@ -38,6 +38,7 @@ void CloudAnalyticsService::SendEvent(const std::string& eventName, AnalyticsPar
 }
 
 void CloudAnalyticsService::LogEvent(const std::string& eventName, std::vector<CloudAnalyticsParameter> parameters) {
+    if (!isInitialized) return;
     for (const auto& common : WithCommon({})) parameters.push_back(ToSdk(common));
     AnalyticsSdks::Cloud().LogEvent(eventName, parameters);
 }

@@ -15,6 +15,7 @@ void MetricsAnalyticsService::SendEvent(const std::string& eventName, AnalyticsP
 }
 
 void MetricsAnalyticsService::Report(const std::string& eventName, AnalyticsParameters parameters) {
+    if (!isInitialized) return;
     AnalyticsSdks::Metrics().ReportEvent(eventName, BuildJson(WithCommon(std::move(parameters))));
 }
 

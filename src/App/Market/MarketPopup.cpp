@@ -11,6 +11,7 @@
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Ui/Layout.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/Ui/ScreenComponents.h"
@@ -189,7 +190,35 @@ void OfferView::SetPrice(const RewardPtr& priceRecord) {
 
 void OfferView::SetReward(const RewardPtr& shown) {
     ShowOf(reward, shown != nullptr);
-    if (reward && shown) reward->Setup(shown.get());
+    if (!reward || !shown) return;
+    reward->Setup(shown.get());
+    FitRewardRow();
+}
+
+void OfferView::FitRewardRow() {
+    // A row of items wider than the reward's rect is scaled down as a whole, so a crate with several items stays
+    // inside its card.
+    SceneObject& row = reward->Object();
+    auto* rect = row.GetComponent<RectTransform>();
+    if (!rect) return;
+    float spacing = 0;
+    if (auto* group = row.GetComponent<HorizontalLayoutGroup>()) spacing = group->spacing;
+    float needed = 0;
+    int count = 0;
+    for (const Ref<RewardItemView>& item : reward->itemsRO()) {
+        auto* itemRect = item ? item->Object().GetComponent<RectTransform>() : nullptr;
+        if (!itemRect) continue;
+        needed += UiLayout::SizesOf(*itemRect, 0).preferred;
+        ++count;
+    }
+    if (count > 1) needed += spacing * static_cast<float>(count - 1);
+    if (rewardRowWidth < 0) rewardRowWidth = rect->SizeDelta().x;
+    float room = rewardRowWidth;
+    bool tooWide = needed > room && room > 0;
+    // The rect takes the row's whole width, so that the row is centred, and the scale brings it back to the room.
+    rect->SetSizeDelta(Vec2(tooWide ? needed : room, rect->SizeDelta().y));
+    float scale = tooWide ? room / needed : 1.0f;
+    row.SetLocalScale(Vec3(scale, scale, 1));
 }
 
 void OfferView::SetLocalizedPrice(const std::string& term) { SetTextPrice(Loc::Get(term)); }

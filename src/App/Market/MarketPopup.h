@@ -71,9 +71,11 @@ public:
 
 private:
     void OnButton();
+    void FitRewardRow();
 
     IAppFeatureProvider* features = nullptr;
     OfferPtr offer;
+    float rewardRowWidth = -1;  // the reward rect's width in the template
 };
 
 class MarketPopup : public GameplayPauseWindow {

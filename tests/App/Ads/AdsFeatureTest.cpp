@@ -211,3 +211,141 @@ TEST(MediationAppKey, AnEmptyAppKeyNeverStartsTheServiceAndReportsFailure) {
     AdMediation::SetFirst(nullptr);
     Scene::Reset();
 }
+
+namespace {
+
+// A first mediation service that starts at once and whose ads are ready; the test plays the service's side of a
+// show by calling the ad's listeners.
+class ScriptedSdk : public IFirstMediationSdk {
+public:
+    struct Ad : IFirstMediationAd {
+        ScriptedSdk* owner = nullptr;
+        FirstMediationAdListeners listeners;
+        void SetListeners(FirstMediationAdListeners value) override { listeners = std::move(value); }
+        void ClearListeners() override { listeners = {}; }
+        void Load() override { ++owner->loads; }
+        bool IsReady() const override { return true; }
+        void Show(const std::string& placement) override { owner->shown.push_back(placement); }
+        void Destroy() override {}
+    };
+    void SetStartListeners(FirstMediationStartListeners value) override { start = std::move(value); }
+    void ClearStartListeners() override { start = {}; }
+    void Start(const std::string&) override {
+        if (auto ok = start.succeeded) ok();
+    }
+    std::unique_ptr<IFirstMediationAd> CreateRewardedAd(const std::string&) override { return Make(rewarded); }
+    std::unique_ptr<IFirstMediationAd> CreateInterstitialAd(const std::string&) override { return Make(interstitial); }
+    std::unique_ptr<IFirstMediationAd> Make(Ad*& into) {
+        auto ad = std::make_unique<Ad>();
+        ad->owner = this;
+        into = ad.get();
+        return ad;
+    }
+
+    FirstMediationStartListeners start;
+    Ad* rewarded = nullptr;
+    Ad* interstitial = nullptr;
+    std::vector<std::string> shown;
+    int loads = 0;
+};
+
+class FirstMediationShows : public Ads {
+protected:
+    void SetUp() override {
+        Ads::SetUp();
+        AdMediation::SetFirst(sdk);
+        AdsConfig config;
+        config.firstMediationAppKey = "key-from-settings";
+        config.rewardedAdUnitId = "rewarded-unit";
+        config.interstitialAdUnitId = "interstitial-unit";
+        provider = &SceneObject::Create("FirstMediationAds")->AddComponent<FirstMediationAdsService>();
+        provider->Initialize(*registry, config, nullptr);
+        ads->adImpressionSink = [this](const AdImpressionReport& report) { impressions.push_back(report); };
+        raised.clear();
+    }
+    void TearDown() override {
+        SceneObject::Destroy(&provider->Object());
+        Frames();
+        AdMediation::SetFirst(nullptr);
+        Ads::TearDown();
+    }
+    void ShowRewarded(const std::string& placement) {
+        provider->ShowRewardedAd(placement, [this](bool ok) { results.push_back(ok); });
+    }
+
+    std::shared_ptr<ScriptedSdk> sdk = std::make_shared<ScriptedSdk>();
+    FirstMediationAdsService* provider = nullptr;
+    std::vector<bool> results;
+    std::vector<AdImpressionReport> impressions;
+};
+
+}  // namespace
+
+TEST_F(FirstMediationShows, ARewardedShowIsSettledOnceAFrameAfterItClosesWithTheRewardFlagOfThatMoment) {
+    ASSERT_TRUE(provider->IsRewardedAdReady());
+    int loads = sdk->loads;
+
+    // Closed without the reward callback: no reward, and nothing from inside the close itself.
+    ShowRewarded("first");
+    EXPECT_FALSE(provider->IsRewardedAdReady()) << "one show at a time";
+    provider->ShowRewardedAd("second", [this](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, std::vector<bool>{false}) << "refused at once";
+    sdk->rewarded->listeners.closed({});
+    EXPECT_EQ(results.size(), 1u);
+    Frames(2);
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_EQ(raised, (std::vector<int32_t>{2101, 2103}));
+    EXPECT_EQ(sdk->loads, loads + 1) << "the next ad is loaded";
+
+    // The reward callback before the close pays.
+    raised.clear();
+    results.clear();
+    ShowRewarded("third");
+    sdk->rewarded->listeners.rewarded({}, {});
+    sdk->rewarded->listeners.closed({});
+    Frames(2);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(raised, (std::vector<int32_t>{2101, 2102}));
+
+    // A display failure after the close stops the close's routine: one result, false.
+    raised.clear();
+    results.clear();
+    ShowRewarded("fourth");
+    sdk->rewarded->listeners.rewarded({}, {});
+    sdk->rewarded->listeners.closed({});
+    sdk->rewarded->listeners.displayFailed({}, "broken");
+    Frames(3);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(raised, (std::vector<int32_t>{2101, 2103}));
+    EXPECT_EQ(sdk->shown, (std::vector<std::string>{"first", "third", "fourth"}));
+}
+
+TEST_F(FirstMediationShows, ImpressionsFallBackToTheFormatAndToTheUnitIdWhereTheInfoHasNone) {
+    AdImpressionInfo bare;
+    bare.adUnitId = "unit-7";
+    bare.adNetwork = "net";
+    sdk->rewarded->listeners.displayed(bare);
+    AdImpressionInfo full{"video", 0.002, "net", "Big Unit", "unit-8"};
+    sdk->interstitial->listeners.displayed(full);
+    sdk->interstitial->listeners.displayed({});
+    ASSERT_EQ(impressions.size(), 3u);
+    EXPECT_EQ(impressions[0].format, "rewarded");
+    EXPECT_EQ(impressions[0].unitName, "unit-7");
+    EXPECT_EQ(impressions[0].revenueUsd, 0);
+    EXPECT_EQ(impressions[0].platform, FirstMediationAdsService::PlatformLabel);
+    EXPECT_EQ(impressions[1].format, "video");
+    EXPECT_EQ(impressions[1].unitName, "Big Unit");
+    EXPECT_EQ(impressions[1].source, "net");
+    EXPECT_DOUBLE_EQ(impressions[1].revenueUsd, 0.002);
+    EXPECT_EQ(impressions[2].format, "interstitial");
+    EXPECT_EQ(impressions[2].unitName, "");
+
+    // An interstitial is settled by its close at once, and a failed display reports its own event.
+    std::vector<bool> shown;
+    provider->ShowInterstitial("pause", [&](bool ok) { shown.push_back(ok); });
+    sdk->interstitial->listeners.closed({});
+    provider->ShowInterstitial("pause", [&](bool ok) { shown.push_back(ok); });
+    sdk->interstitial->listeners.displayFailed({}, "broken");
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(raised, (std::vector<int32_t>{2104, 2105, 2104, 2106}));
+}

@@ -8,6 +8,7 @@
 #include "App/Analytics/AnalyticsFeature.h"
 #include "App/Analytics/AnalyticsSettings.h"
 #include "App/Analytics/AttributionAnalyticsService.h"
+#include "App/Analytics/CloudAnalyticsService.h"
 #include "App/Analytics/CloudSdkFeature.h"
 #include "App/Analytics/GameAnalyticsSink.h"
 #include "App/Analytics/LogAnalyticsService.h"
@@ -245,6 +246,8 @@ TEST_F(AnalyticsTest, ABackEndWhoseSdkIsNotReadyStaysSilentWhileTheOthersReport)
     EXPECT_EQ(sdks.journal.lines,
               (Lines{"metrics profile vip_level=2",
                      "metrics QuestRewardClaimed {\"quest_id\":\"q\",\"playtime\":0,\"dravik_level\":1}"}));
+    static_cast<CloudAnalyticsService&>(*feature.Services()[0]).LogEvent("Direct", {});
+    EXPECT_TRUE(sdks.journal.Of("cloud").empty()) << "a direct event of a back-end that is not ready goes nowhere";
 
     // The social back-end asks at every call, so it reports from the moment its SDK has started.
     sdks.social->initialized = true;

@@ -182,14 +182,19 @@ TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
                        : fmt::format("stick {} {}\nwait 0.034\n", toward.x / length, toward.y / length));
     }
     ASSERT_TRUE(game.UfoRepaired());
-    // The ship model leaves fast, 300 m in 4 s: it is in the picture only for the first few frames.
+    // The repaired ship lifts off where the wreck lay, hovers in the picture, then speeds away.
     SceneObject* departure = Scene::Find("TheGame/AlienShipDeparture");
     ASSERT_TRUE(departure);
     std::optional<Vec3> hull = DrawnPart(*departure);
     ASSERT_TRUE(hull);
-    EXPECT_GT(hull->y, 9);
-    EXPECT_TRUE(InFrame(*hull)) << "the departing ship is not in the picture";
-    Run("shot play-ufo-departure.png\nwait 0.1\nshot play-ufo-departure-later.png\n");
+    EXPECT_LT(hull->y, 3);
+    EXPECT_TRUE(InFrame(*hull)) << "the repaired ship is not in the picture";
+    Run("stick 0 0\nshot play-ufo-departure.png\nwait 2\n");
+    hull = DrawnPart(*departure);
+    ASSERT_TRUE(hull);
+    EXPECT_GT(hull->y, 8);
+    EXPECT_TRUE(InFrame(*hull, 0.05f)) << "the hovering ship is not in the picture";
+    Run("shot play-ufo-departure-later.png\n");
     auto* streaming = dynamic_cast<ChunkStreamingService*>(game.EntityQuery());
     ASSERT_TRUE(streaming);
     EXPECT_TRUE(streaming->AliensAtPeace());

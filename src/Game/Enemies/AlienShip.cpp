@@ -458,6 +458,11 @@ AlienShipDepartureFx::~AlienShipDepartureFx() { shiftSubscription.Reset(); }
 void AlienShipDepartureFx::OnFrame() {
     elapsed += Time::Delta();
     float t = std::clamp(elapsed / durationSeconds, 0.0f, 1.0f);
-    Object().SetPosition(start + (end - start) * t);
+    float lift = std::min(t / liftShare, 1.0f);
+    lift = lift * lift * (3 - 2 * lift);
+    float away = std::max(t - leaveShare, 0.0f) / (1 - leaveShare);
+    away = away * away * away;
+    Vec3 delta = end - start;
+    Object().SetPosition(start + Vec3(delta.x * away, delta.y * lift, delta.z * away));
     if (t >= 1) SceneObject::Destroy(&Object());
 }

@@ -29,6 +29,9 @@
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/HeroHealth.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/CombatModules.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBossRewardService.h"
@@ -38,14 +41,12 @@
 #include "Game/Dravik/DravikEngineAudio.h"
 #include "Game/Dravik/DravikInstanceStore.h"
 #include "Game/Dravik/GameInputConfig.h"
-#include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/ModuleRegistry.h"
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/CrashedUfo.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Progression/GameBalanceConfig.h"
@@ -57,7 +58,6 @@
 #include "Game/UI/ConstructionWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/GameUIView.h"
-#include "Game/UI/PooledParticleEffect.h"
 #include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
 #include "Game/UI/WorldMapWindow.h"
@@ -662,7 +662,11 @@ void TheGame::CreateAlienShip() {
     SceneObject* object = SceneObject::Create("AlienShipDirector", &Object());
     auto& director = object->AddComponent<AlienShipDirector>();
     world->alienShipDirector = &director;
-    director.Init(world->alienShipDefinition, world->chunkStreaming.Get(), world->dravik.Get(), world->origin.get(),
+    ChunkStreamingService* streaming = world->chunkStreaming.Get();
+    AlienShipDirector::ChunkLookup lookup;
+    if (streaming)
+        lookup = [streaming](ChunkCoord coord) -> IEnemyHost* { return streaming->TryGetLoadedChunk(coord); };
+    director.Init(world->alienShipDefinition, streaming, std::move(lookup), world->dravik.Get(), world->origin.get(),
                   world->Config(), world->balanceConfig ? &*world->balanceConfig : nullptr,
                   world->worldProgression.get(), setup.viewsPool);
 }

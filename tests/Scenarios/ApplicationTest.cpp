@@ -9,7 +9,7 @@
 
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"

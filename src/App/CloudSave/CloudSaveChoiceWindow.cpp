@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/TheApp.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"

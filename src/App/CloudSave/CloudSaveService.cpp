@@ -9,7 +9,7 @@
 #include "App/CloudSave/CloudSaveArchive.h"
 #include "App/CloudSave/CloudSaveChoiceWindow.h"
 #include "App/CloudSave/CloudSaveCover.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/GameProgressData.h"
 #include "App/Features/AppFeatureProvider.h"

@@ -17,7 +17,6 @@
 #include "Game/Enemies/OriginShiftSubscription.h"
 #include "Game/WorldGen/ChunkCoord.h"
 
-class ChunkStreamingService;
 class IWorldEntityQuery;
 class IEnemyHost;
 class WorldOriginService;
@@ -37,10 +36,7 @@ public:
     // The loaded chunk of a coordinate, or null.
     using ChunkLookup = std::function<IEnemyHost*(ChunkCoord)>;
 
-    void Init(const EnemyDefinition* shipDefinition, ChunkStreamingService* chunkStreaming,
-              SceneObject* dravikTransform, IWorldOrigin* origin, const WorldConfig* config,
-              const GameBalanceConfig* balanceConfig, WorldProgressionService* worldProgression, IViewsPool* viewsPool);
-    // The same over any entity query and chunk lookup.
+    // The live world and its loaded chunks come from the streaming service, which the session passes in as both.
     void Init(const EnemyDefinition* shipDefinition, IWorldEntityQuery* entityQuery, ChunkLookup loadedChunk,
               SceneObject* dravikTransform, IWorldOrigin* origin, const WorldConfig* config,
               const GameBalanceConfig* balanceConfig, WorldProgressionService* worldProgression, IViewsPool* viewsPool);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/CloudSave/CloudSaveChoiceWindow.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/ShellFixture.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"

@@ -2,9 +2,9 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyHost.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"

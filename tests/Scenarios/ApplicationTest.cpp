@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "App/CloudSave/CloudSaveCover.h"
-#include "App/Features/AppFeatureProvider.h"
 #include "App/Data/AppConfig.h"
+#include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"

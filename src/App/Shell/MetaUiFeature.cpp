@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
 #include "App/Shell/AppSettingsWindow.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"

@@ -1,4 +1,4 @@
-#include "Game/UI/PooledParticleEffect.h"
+#include "Game/Common/PooledParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +66,8 @@ void PooledParticleEffect::ShiftAll(Vec3 delta) {
             for (Particle& particle : emitter->Particles()) particle.position += delta;
     }
 }
+
+PooledParticleEffect::~PooledParticleEffect() { SetPlaying(false); }
 
 void PooledParticleEffect::OnDestroy() { SetPlaying(false); }
 

@@ -239,6 +239,33 @@ TEST_F(HudPicture, TheHudFitsThePortraitAndTheLandscapeScreenWithNoPanelOverAnot
         }
 }
 
+TEST_F(HudPicture, TheInfoCardShrinksToWhatItShows) {
+    ASSERT_TRUE(localization.SetLanguage(Localization::FallbackCode));
+    Scene::Reset();
+    AssetStore::Install();
+    Ui::SetScreenSize({540, 960});
+    Ui::Install();
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameUIView* hud = BuildHud(canvas);
+    ASSERT_TRUE(hud);
+    Frames(2);
+    SceneObject* card = hud->Object().Find("ObjectInfo");
+    float withEnter = ScreenBounds(card).height;
+
+    // A card with a progress bar and no enter button, as a site being repaired shows it: no empty lower half.
+    hud->ShowObjectInfo("ui/construction/far_outpost_a/name", "", nullptr);
+    hud->SetObjectInfoProgress(true, 0.5f);
+    Frames(2);
+    UiRect box = ScreenBounds(card);
+    UiRect bar = ScreenBounds(hud->Object().Find("ObjectInfo/Progress"));
+    EXPECT_LT(box.height, withEnter * 0.7f);
+    EXPECT_GE(bar.y, box.y);
+    EXPECT_LE(bar.y + bar.height, box.y + box.height);
+    EXPECT_LT(bar.y - box.y, 24.0f);  // screen y grows upwards: the bar sits just above the lower edge
+}
+
 TEST_F(HudPicture, TheWorldMapFillsTheScreenWithItsFogAndMarkers) {
     for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
         Scene::Reset();

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "App/CloudSave/CloudSaveArchive.h"
-#include "App/Data/CloudSavePaths.h"
 #include "App/CloudSave/CloudSaveService.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/FakeGamesService.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"

@@ -62,6 +62,45 @@ TEST(AutoplayRoute, TakesTheShortWayRoundTheWorldsEdge) {
     EXPECT_EQ(route.Waypoints().back(), Cell(9, 5));
 }
 
+TEST(AutoplayRoute, TakesTheLongWayRoundWhenTheShortOneIsShut) {
+    // A wall along the world's edge shuts the short way west over it; the goal is still reached going east.
+    Map walled{std::vector<std::string>(10, ".........#")};
+    AutoplayRoute route = walled.Route();
+    ASSERT_TRUE(route.Plan(Cell(1, 5), Cell(8, 5)));
+    ExpectOpen(walled, route);
+    EXPECT_EQ(route.Waypoints().back(), Cell(8, 5));
+    EXPECT_NEAR(route.Length(), 7 * 4.0f, 0.01f);
+}
+
+TEST(AutoplayRoute, SetsOutFromClosedGroundAndOutOfLearnedBlocksAroundIt) {
+    // The vehicle stands in the middle of a closed band (a passage's gap): the way starts from the open ground
+    // nearest to it.
+    Map band{{
+        "..........",
+        "..........",
+        "########..",
+        "########..",
+        "########..",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+    }};
+    AutoplayRoute route = band.Route();
+    ASSERT_TRUE(route.Plan(Cell(3, 3), Cell(3, 7)));
+    ExpectOpen(band, route);
+    EXPECT_FLOAT_EQ(glm::length(route.Waypoints().front() - Cell(3, 3)), 8);
+
+    // Held back on every side, the cells learned to be blocked would shut it in for good: they are forgotten.
+    Map open{std::vector<std::string>(10, "..........")};
+    AutoplayRoute hemmed = open.Route();
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dz) hemmed.MarkBlocked(Cell(5 + dx, 5 + dz));
+    EXPECT_TRUE(hemmed.Plan(Cell(5, 5), Cell(1, 1)));
+}
+
 TEST(AutoplayRoute, ReportsAGoalBehindAClosedRingAndEndsNearestToIt) {
     Map ring{{
         "..........",

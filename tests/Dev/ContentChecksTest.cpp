@@ -24,13 +24,21 @@ protected:
         Write("Resources/DefaultAppConfig.json", R"({"uiTemplateConfig": {"entries": [
             {"key": "MetaUiPanel", "address": "App/UI/Gone"}, {"key": "MetaUiPanel", "address": "App/UI/Gone"}]}})");
         Write("Game/Prefabs/Zones/Ufo.prefab",
-              R"({"name": "CrashedUfo", "components": [{"type": "CrashedUfoInteractable", "requiredSawTier": 9}]})");
+              R"({"name": "CrashedUfo", "components": [{"type": "CrashedUfoInteractable", "requiredSawTier": 11}]})");
         Write("Balance/Dravik/Turrets.json", R"({"zones": [{"missilePrefab": "Game/Prefabs/Gone.prefab"},
             {"construction": {}, "spawnPrefab": "Game/Prefabs/Zones/SelfBuilt.prefab"}]})");
         Write("Balance/Dravik/WorldConfig.json", R"({"innerWallPassageRequiredDrillTier": 4})");
 
-        // The shipped balance with the drill's tier 2 on sale only behind the inner wall, and no sapphire in the
-        // first region, whose budget shrinks to match.
+        // The shipped module prices with the drill's tier 2 charged in gold, which grows only in the last region.
+        std::ifstream modulesIn(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / "Balance/Dravik/ModuleRegistry.json");
+        Json modules = Json::parse(modulesIn);
+        for (Json& line : modules["lines"])
+            for (Json& tier : line["tiers"])
+                if (line["lineId"] == "drill" && tier["tier"] == 2) tier["upgradeCost"] = {{"gold", 200}};
+        Write("Balance/Dravik/ModuleRegistry.json", modules.dump(2));
+
+        // The shipped world balance with no sapphire in the first region, whose budget shrinks to match, and its
+        // own price table's drill tier 2 on sale only behind the inner wall, which play does not go by.
         std::ifstream in(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / "Balance/Dravik/FixedWorldBalance.json");
         Json balance = Json::parse(in);
         for (Json& price : balance["upgradePrices"])
@@ -94,9 +102,11 @@ TEST_F(BrokenContent, TermsKeysAndAddressesThatContentNamesMustExist) {
 }
 
 TEST_F(BrokenContent, EveryTierThatAGateOrTheUfoNeedsIsPayableFromTheNearSide) {
-    EXPECT_TRUE(Holds(report.problems, {"gate to the Second region", "drill tier 2", "on sale only from the Second"}));
+    EXPECT_TRUE(Holds(report.problems,
+                      {"ModuleRegistry.json", "gate to the Second region", "drill tier 2", "Gold grows only beyond"}));
     EXPECT_TRUE(Holds(report.problems, {"gate to the Second region", "drill tier 3", "Sapphire grows only beyond"}));
     EXPECT_FALSE(Holds(report.problems, {"gate to the Ice region", "Sapphire"}));  // the second region has it
+    EXPECT_FALSE(Holds(report.problems, {"on sale only"}));
     EXPECT_TRUE(Holds(report.problems, {"gate to the Second region", "takes drill tier 3", "says 4"}));
-    EXPECT_TRUE(Holds(report.problems, {"crashed UFO", "saw tier 9, which has no price"}));
+    EXPECT_TRUE(Holds(report.problems, {"crashed UFO", "saw tier 11, which has no price"}));
 }

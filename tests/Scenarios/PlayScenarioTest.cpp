@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <tuple>
 
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
@@ -12,6 +14,7 @@
 #include "Game/Common/HeroHealth.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Resources/ResourcePointView.h"
 #include "Game/Story/StorySite.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
@@ -255,4 +258,64 @@ TEST_F(Play, DrillingAnInnerPassageOpenShowsTheSecondRegionsDepositsWithoutARelo
     ASSERT_TRUE(game.Config()->secondRegionOpened) << "the passage did not open";
     Run("stick 0 0\nwait 1\nshot play-inner-passage-open.png\n");
     EXPECT_GT(game.EntityQuery()->GetAllResourcePointViews().size(), before);
+}
+
+TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroundKeepsLoading) {
+    Run("ready\n");
+    TheGame* game = TheGame::instance();
+    // A line of open ground across the seam on x, 120 m long.
+    std::optional<float> lane;
+    for (float z = 20; z < WorldSize() && !lane; z += 8) {
+        bool open = true;
+        for (float x = -60; x <= 60 && open; x += 2)
+            for (float side : {-4.0f, 0.0f, 4.0f}) open = open && game->IsOpenGround({x, z + side});
+        if (open) lane = z;
+    }
+    ASSERT_TRUE(lane) << "no open lane across the seam";
+    Run(fmt::format("goto {} {}\nstick 1 0\nwait 1\n", WorldSize() - 56, *lane));
+
+    // A point is known by its spot, its id and the chunk it lies in: a pooled view taken again elsewhere is another.
+    auto points = [&] {
+        std::map<std::tuple<int, int, int, int>, Vec2> seen;
+        Vec3 vehicle = game->Dravik()->Position();
+        Vec2 logical = DravikPosition();
+        for (IResourcePoint* point : game->EntityQuery()->GetAllResourcePointViews()) {
+            auto* view = dynamic_cast<ResourcePointView*>(point);
+            if (!view) continue;
+            Vec3 p = point->Transform().Position();
+            Vec2 at = WorldCoordUtils::Wrap(logical + Vec2(p.x - vehicle.x, p.z - vehicle.z), WorldSize());
+            seen[{view->spotId, view->resourceId, static_cast<int>(at.x) / 128, static_cast<int>(at.y) / 128}] = at;
+        }
+        return seen;
+    };
+    auto before = points();
+    Vec2 was = DravikPosition();
+    Vec3 wasScene = game->Dravik()->Position();
+    int shifts = 0, unloadedRun = 0, longestUnloaded = 0, compared = 0;
+    bool crossed = false;
+    for (int frame = 0; frame < 600 && !(crossed && shifts > 0 && SeamDistance(DravikPosition().x) > 40); ++frame) {
+        Run("wait 0.0334\n");
+        Vec2 now = DravikPosition();
+        Vec3 scene = game->Dravik()->Position();
+        float step = WrappedDistance(now, was);
+        EXPECT_LT(step, 8.34f / 30 + 0.01f) << "the vehicle jumped at frame " << frame;
+        // An origin shift moves the scene under the vehicle, not its logical position.
+        if (glm::length(Vec2(scene.x - wasScene.x, scene.z - wasScene.z)) > step + 1) ++shifts;
+        crossed = crossed || (was.x > WorldSize() / 2 && now.x < WorldSize() / 2);
+        auto after = points();
+        for (const auto& [key, at] : after)
+            if (auto it = before.find(key); it != before.end()) {
+                ++compared;
+                EXPECT_LT(WrappedDistance(at, it->second), 0.01f) << "a resource point moved at frame " << frame;
+            }
+        before = std::move(after);
+        unloadedRun = game->IsFocusAreaLoaded() ? 0 : unloadedRun + 1;
+        longestUnloaded = std::max(longestUnloaded, unloadedRun);
+        was = now;
+        wasScene = scene;
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_GE(shifts, 1);
+    EXPECT_GT(compared, 100);
+    EXPECT_LE(longestUnloaded, 9) << "streaming stalled";
 }

@@ -114,6 +114,8 @@ std::string Play(const AutoplayArguments& args, const fs::path& folder) {
     while (fault.empty() && minute() < played + args.minutes && !Engine::QuitRequested()) {
         if (!player.Decide(error)) fault = error;
         if (!driver.LoggedErrors().empty()) fault = "an error was logged: " + driver.LoggedErrors().front();
+        for (const std::string& note : player.TakeNotes())
+            if (args.trace) fmt::print(stderr, "{:.2f} {}\n", minute(), note);
         if (args.trace && minute() >= nextTrace) {
             nextTrace = minute() + 1.0 / 6;
             fmt::print(stderr, "{:.2f} {}: {}\n", minute(), player.Doing(), AppLaunch::State().dump());

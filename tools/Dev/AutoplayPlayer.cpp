@@ -24,6 +24,7 @@
 #include "Game/WorldGen/WorldConfig.h"
 #include "GameCore/GameInventory.h"
 #include "GameCore/QuestWorldSnapshot.h"
+#include "GameCore/ResourceCatalog.h"
 #include "GameCore/WorldEntityQuery.h"
 
 namespace {
@@ -35,6 +36,14 @@ const std::vector<std::string> AnswerButtons{"Continue", "DialogueAction", "Acce
 const std::vector<std::string> UpgradeOrder{"thresher",       "drill",    "engine", "generator", "chassis",
                                             "laser_turret",   "saw",      "radar",  "magnet",    "repair",
                                             "missile_turret", "drone_pad"};
+
+// The answers of the purchase question and of a reward shown.
+const char* const ConfirmOk = "ConfirmPurchasePopup/Panel/Content/Ok";
+const char* const RewardOk = "RewardPopup/Panel/Content/Ok";
+// Answering the same window with the same button this many times in a row, it is dismissed by the back key.
+constexpr int SameAnswers = 3;
+// A point of the 540 by 960 screen above every pop-up's panel.
+constexpr Vec2 BackdropTap{270, 150};
 
 std::string LastPart(const std::string& path) {
     auto slash = path.rfind('/');
@@ -54,12 +63,33 @@ bool AutoplayPlayer::Decide(std::string& error) {
     TheApp* app = TheApp::instance();
     story = app && app->features() ? app->features()->GetAppFeature<StoryQuestFeature>() : nullptr;
     failed = false;
+    if (story && story->Ready) {
+        std::string under;
+        for (const StoryQuestDefinition& quest : story->Quests())
+            if (StoryQuestState state = story->State(&quest);
+                state != StoryQuestState::Locked && state != StoryQuestState::Completed)
+                under += fmt::format(" {} ({})", quest.id,
+                                     state == StoryQuestState::Available ? "offered"
+                                     : state == StoryQuestState::Active  ? "under way"
+                                                                         : "to hand in");
+        if (under != questsSeen) notes.push_back("quests open:" + under), questsSeen = under;
+    }
     if (!game || !game->IsFullyInitialized() || !game->Dravik()) {
         doing = "waiting for the session";
         Frames(DriveSeconds);
-    } else if (AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
-               VisitGiver() || Fight() || FollowStory() || Harvest() || Explore()) {
-    } else {
+        if (failed) error = failure;
+        return !failed;
+    }
+    if (!sitesNoted) {
+        sitesNoted = true;
+        std::string sites;
+        for (const StorySite& site : game->StorySites())
+            if (site.kind != StorySite::CharacterKind)
+                sites += fmt::format(" {} {} at {:.0f},{:.0f};", site.kind, site.id, site.position.x, site.position.y);
+        notes.push_back("story sites:" + sites);
+    }
+    if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
+          VisitGiver() || Fight() || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
         Frames(DriveSeconds);
     }
@@ -84,15 +114,24 @@ bool AutoplayPlayer::AnswerWindow() {
     if (window.empty()) return false;
     doing = "answering " + window;
     Stick({0, 0});
+    std::string answer;
     for (const std::string& wanted : AnswerButtons)
         for (const std::string& path : buttons)
-            if (path.find("/" + window + "/") != std::string::npos && LastPart(path) == wanted) {
-                Tap(path);
-                Frames(0.3f);
-                return true;
-            }
-    driver.Step("key Escape", failure);
-    Frames(0.3f);
+            if (answer.empty() && path.find("/" + window + "/") != std::string::npos && LastPart(path) == wanted)
+                answer = path;
+    // A button that answers nothing (a purchase that cannot be paid) leaves the screen as it was: after a few
+    // tries the window is dismissed by the back key.
+    std::string screen;
+    for (const std::string& text : texts) screen += text + "\n";
+    sameAnswers = !answer.empty() && answer == lastAnswer && screen == lastScreen ? sameAnswers + 1 : 1;
+    lastAnswer = answer, lastScreen = screen;
+    if (!answer.empty() && sameAnswers <= SameAnswers) {
+        Tap(answer);
+        Frames(0.3f);
+        return true;
+    }
+    sameAnswers = 0;
+    Dismiss(window);
     return true;
 }
 
@@ -116,10 +155,10 @@ bool AutoplayPlayer::Upgrade() {
     // While a quest waits for a module's tier, or for materials, they are saved up, and only what a quest asks for
     // is upgraded.
     bool saving = false;
-    if (const StoryQuestDefinition* quest = Quest(); quest && quest->condition == "module_tier") {
-        order.push_back(quest->moduleLineId);
-        saving = story->State(quest) == StoryQuestState::Active;
-    }
+    std::vector<const StoryQuestDefinition*> active = ActiveQuests();
+    for (const StoryQuestDefinition* quest : active)
+        if (quest->condition == "module_tier") order.push_back(quest->moduleLineId);
+    if (!active.empty() && active.front()->condition == "module_tier") saving = true;
     if (story)
         for (const StoryQuestDefinition& quest : story->Quests())
             saving = saving || (story->IsCurrent(&quest) && !quest.costs.empty() && !story->HasMaterials(&quest));
@@ -149,8 +188,10 @@ bool AutoplayPlayer::Upgrade() {
 }
 
 bool AutoplayPlayer::Build() {
-    const StoryQuestDefinition* quest = Quest();
-    if (!quest || quest->condition != "building" || story->State(quest) != StoryQuestState::Active) return false;
+    const StoryQuestDefinition* quest = nullptr;
+    for (const StoryQuestDefinition* active : ActiveQuests())
+        if (!quest && active->condition == "building") quest = active;
+    if (!quest) return false;
     if (gameSeconds < nextBuild || !CanTap("Bases")) return false;
     nextBuild = gameSeconds + BuildEverySeconds;
     doing = "building " + quest->moduleLineId;
@@ -171,29 +212,38 @@ bool AutoplayPlayer::Build() {
 }
 
 bool AutoplayPlayer::Construct() {
-    if (gameSeconds < nextConstruct || !CanTap("ObjectInfo/Enter")) return false;
+    if (gameSeconds < nextConstruct || !game->Inventory() || !CanTap("ObjectInfo/Enter")) return false;
     nextConstruct = gameSeconds + ConstructEverySeconds;
     doing = "paying into a construction site";
     Stick({0, 0});
     Tap("ObjectInfo/Enter");
     Frames(0.5f);
     // Each deposit pays what the inventory holds towards one stage; the window closes itself once the site is built.
-    for (int deposit = 0; deposit < 4 && CanTap("ConstructionWindow/Deposit"); ++deposit)
-        Tap("ConstructionWindow/Deposit"), Frames(0.5f);
-    if (CanTap("ConstructionWindow/Close")) Tap("ConstructionWindow/Close"), Frames(0.3f);
+    auto held = [this] {
+        int sum = 0;
+        for (const auto& [item, amount] : game->Inventory()->Items()) sum += amount;
+        return sum;
+    };
+    int before = held();
+    for (int deposit = 0; deposit < 4 && CanTap("ConstructionWindow/Panel/Content/Deposit"); ++deposit)
+        Tap("ConstructionWindow/Panel/Content/Deposit"), Frames(0.5f);
+    if (CanTap("ConstructionWindow/Panel/Content/Deposit")) CloseWindow();
+    // Nothing to pay with: the site the story sent the vehicle to waits while it harvests.
+    if (held() == before && target.starts_with("site ")) shunned[target] = gameSeconds + 300, target.clear();
     return true;
 }
 
 bool AutoplayPlayer::Shop() {
     if (gameSeconds < nextShop || !CanTap("Market")) return false;
     // The market helps when a quest waits on an upgrade or a building that the inventory cannot pay for: its kit.
-    const StoryQuestDefinition* quest = Quest();
-    if (!quest || story->State(quest) != StoryQuestState::Active) return false;
     std::string offer;
-    if (quest->condition == "module_tier")
-        offer = quest->moduleLineId == "chassis" ? "chassis_kit" : "module_kit_" + quest->moduleLineId;
-    else if (quest->condition == "building")
-        offer = "build_kit_" + quest->moduleLineId;
+    for (const StoryQuestDefinition* quest : ActiveQuests()) {
+        if (!offer.empty()) break;
+        if (quest->condition == "module_tier")
+            offer = quest->moduleLineId == "chassis" ? "chassis_kit" : "module_kit_" + quest->moduleLineId;
+        else if (quest->condition == "building")
+            offer = "build_kit_" + quest->moduleLineId;
+    }
     if (offer.empty()) return false;
     nextShop = gameSeconds + ShopEverySeconds;
     doing = "shopping for " + offer;
@@ -207,9 +257,10 @@ bool AutoplayPlayer::Shop() {
     }
     if (Tap(offer)) {
         Frames(0.5f);
-        if (Tap("ConfirmPurchasePopup/Ok")) Frames(0.5f);
-        for (int answer = 0; answer < 3 && CanTap("RewardPopup/Ok"); ++answer) Tap("RewardPopup/Ok"), Frames(0.5f);
-        if (CanTap("ConfirmPurchasePopup/Close")) Tap("ConfirmPurchasePopup/Close"), Frames(0.3f);
+        if (Tap(ConfirmOk)) Frames(0.5f);
+        for (int answer = 0; answer < 3 && CanTap(RewardOk); ++answer) Tap(RewardOk), Frames(0.5f);
+        // Still asked: the offer costs more than is held, and the question is dismissed.
+        if (CanTap(ConfirmOk)) Dismiss("ConfirmPurchasePopup");
     }
     CloseWindow();
     return true;
@@ -229,7 +280,7 @@ bool AutoplayPlayer::Claim() {
                 if (!tapped && Tap(claim)) tapped = true, Frames(0.5f);
             if (!tapped) break;
             // A claim shows its reward; taking it returns to the window.
-            for (int answer = 0; answer < 5 && CanTap("RewardPopup/Ok"); ++answer) Tap("RewardPopup/Ok"), Frames(0.5f);
+            for (int answer = 0; answer < 5 && CanTap(RewardOk); ++answer) Tap(RewardOk), Frames(0.5f);
         }
         Tap("Close");
         Frames(0.3f);
@@ -270,24 +321,28 @@ bool AutoplayPlayer::VisitGiver() {
 bool AutoplayPlayer::Fight() {
     IWorldEntityQuery* query = game->EntityQuery();
     if (!query) return false;
-    const StoryQuestDefinition* quest = Quest();
-    bool hunting = quest && story->State(quest) == StoryQuestState::Active && Hunting(quest);
+    std::vector<const StoryQuestDefinition*> hunts, active = ActiveQuests();
+    for (const StoryQuestDefinition* quest : active)
+        if (Hunting(quest)) hunts.push_back(quest);
     IEnemy* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (IEnemy* enemy : query->GetActiveEnemies()) {
         if (enemy->IsDead() || enemy->IsPeacefulWithPlayer()) continue;
         float distance = Flat(enemy->Transform().Position(), Here());
         const EnemyDefinition* kind = enemy->Definition();
+        std::string id = kind ? kind->enemyId : std::string();
+        bool boss = kind && !kind->bossId.empty();
         // A boss is fought only when a quest asks for it: met on the way it is driven past.
-        if (kind && !kind->bossId.empty() &&
-            !(quest && quest->condition == "kill_boss" && quest->targetId == kind->bossId))
-            continue;
-        bool wanted = enemy->IsAttacking() && distance < FightRange;
-        if (hunting && distance < HarvestRange) {
-            const EnemyDefinition* definition = enemy->Definition();
-            std::string id = definition ? definition->enemyId : std::string();
-            wanted = wanted || quest->condition == "kills" || quest->condition == "combat_test" ||
-                     StoryQuestFeature::MatchesTarget(id, quest->targetId);
+        bool wanted = !boss && enemy->IsAttacking() && distance < FightRange;
+        for (const StoryQuestDefinition* quest : hunts) {
+            if (boss) {
+                // A boss is taken on when its quest is the first under way, or once the vehicle went to its lair.
+                wanted = wanted || (quest->condition == "kill_boss" && quest->targetId == kind->bossId &&
+                                    (quest == active.front() || quest->id == lairQuest));
+            } else if (distance < HarvestRange) {
+                wanted = wanted || quest->condition == "kills" || quest->condition == "combat_test" ||
+                         (quest->condition == "kill_type" && StoryQuestFeature::MatchesTarget(id, quest->targetId));
+            }
         }
         if (wanted && distance < bestDistance && !shunned.contains(Key(enemy))) best = enemy, bestDistance = distance;
     }
@@ -301,21 +356,52 @@ bool AutoplayPlayer::Fight() {
 bool AutoplayPlayer::Harvest() {
     IWorldEntityQuery* query = game->EntityQuery();
     DravikLoadout* loadout = game->Loadout();
-    if (!query || !loadout) return false;
+    IGameInventory* inventory = game->Inventory();
+    if (!query || !loadout || !inventory) return false;
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
     IResourcePoint* best = nullptr;
     float bestSpeed = 0;
     float bestScore = std::numeric_limits<float>::max();
+    bool bestScarce = false;
     for (IResourcePoint* point : query->GetAllResourcePointViews()) {
         float speed = 0;
         for (ZoneHarvestModule* module : harvesters) speed = std::max(speed, module->HarvestProgressPerSecond(*point));
-        if (speed <= 0 || shunned.contains(Key(point))) continue;
+        if (speed <= 0) continue;
+        std::string resource(ResourceTypeName(point->ResourceType()).value_or(""));
+        Remember(resource, Logical(point->Transform().Position()));
+        if (shunned.contains(Key(point))) continue;
         float distance = Flat(point->Transform().Position(), Here());
-        if (distance > HarvestRange) continue;
+        // What the inventory lacks is looked for further away and worked first; what it holds plenty of comes last.
+        int held = inventory->GetAmount(resource);
+        bool scarce = held < ScarceAmount;
+        if (distance > (scarce ? 3 * HarvestRange : HarvestRange)) continue;
         // Near and quick points first: seconds to get there and to work it.
         float score = distance / 8 + 1 / speed;
         if (Key(point) == target) score *= 0.5f;
-        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed;
+        if (scarce) score *= 0.25f;
+        if (held >= PlentyAmount) score *= 3;
+        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed, bestScarce = scarce;
+    }
+    // Nothing the inventory lacks is in reach: the nearest place where some was seen before, if any.
+    if (!bestScarce) {
+        std::optional<Vec3> place;
+        std::string key;
+        for (const auto& [resource, places] : seen) {
+            if (inventory->GetAmount(resource) >= ScarceAmount) continue;
+            for (Vec2 at : places) {
+                std::string id = fmt::format("deposit {} {:.0f},{:.0f}", resource, at.x, at.y);
+                Vec3 scene = SceneOf(at);
+                if (shunned.contains(id) || Flat(scene, Here()) < HarvestRange / 2) continue;
+                if (!place || Flat(scene, Here()) < Flat(*place, Here())) place = scene, key = id;
+            }
+        }
+        if (place) {
+            doing = "going for " + key;
+            Pursue(key, *place, 300, WorkRadius);
+            // Once there, the points in sight are worked; the place is not gone to again for a while.
+            if (Flat(*place, Here()) < WorkRadius) shunned[key] = gameSeconds + 600, target.clear();
+            return true;
+        }
     }
     if (!best) return false;
     doing = "harvesting";
@@ -323,45 +409,96 @@ bool AutoplayPlayer::Harvest() {
     return true;
 }
 
+void AutoplayPlayer::Remember(const std::string& resource, Vec2 logical) {
+    if (resource.empty()) return;
+    std::vector<Vec2>& places = seen[resource];
+    float size = game->Config() ? static_cast<float>(game->Config()->WorldSize()) : 0;
+    for (Vec2 at : places) {
+        Vec2 d = at - logical;
+        if (size > 0) d -= size * glm::round(d / size);
+        if (glm::length(d) < RememberSpacing) return;
+    }
+    places.push_back(logical);
+}
+
 bool AutoplayPlayer::FollowStory() {
-    const StoryQuestDefinition* quest = Quest();
-    if (!quest || story->State(quest) != StoryQuestState::Active) return false;
-    // A boss is looked for in its lair; other enemies to hunt that are not in sight are looked for half of the
-    // time, and the other half goes to harvesting.
-    if (quest->condition == "kill_boss" && !shunned.contains("story " + quest->id))
-        if (std::optional<Vec2> lair = game->BossLair(quest->targetId)) {
-            doing = "going to the lair of " + quest->targetId;
-            Pursue("story " + quest->id, SceneOf(*lair), 600, LairReach);
+    // The first quest under way that has a place to go to that is not given up on; enemies to hunt that are not in
+    // sight and have no lair are looked for half of the time, and the other half goes to harvesting.
+    bool hunt = false;
+    for (const StoryQuestDefinition* quest : ActiveQuests()) {
+        std::string key = "story " + quest->id;
+        std::optional<Vec3> place;
+        float reach = 0;
+        if (quest->condition == "kill_boss") {
+            // A boss is looked for in its lair.
+            if (std::optional<Vec2> lair = game->BossLair(quest->targetId)) place = SceneOf(*lair), reach = LairReach;
+        } else if (quest->condition == "passage" || quest->condition == "ice_passage") {
+            // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
+            reach = PassageReach;
+            int drill = game->StoryModuleTier("drill");
+            for (WallPassageObstacleView* passage : game->EntityQuery()->GetAllWallPassageViews()) {
+                if (passage->requiredDrillTier > drill) continue;
+                Vec3 at = passage->Object().Position();
+                if (!place || Flat(at, Here()) < Flat(*place, Here())) place = at;
+            }
+        } else if (std::optional<StorySite> site = SiteFor(*quest)) {
+            key = "site " + site->id;
+            place = SceneOf(site->position);
+            // A site to inspect is inspected from anywhere near its edge; a site to build or mend is worked from
+            // its middle.
+            reach = story->QuestForSite(&*site) == quest ? site->radius + SiteReach : WorkReach;
+        }
+        if (!place || shunned.contains(key)) {
+            hunt = hunt || Hunting(quest);
+            continue;
+        }
+        doing = "following the story to " + quest->id;
+        if (quest->condition == "kill_boss") lairQuest = quest->id;
+        Pursue(key, *place, 600, reach);
+        return true;
+    }
+    // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond.
+    if (!hunt || static_cast<int>(gameSeconds / 60) % 2 == 0) {
+        std::optional<Vec3> passage;
+        std::string key;
+        int drill = game->StoryModuleTier("drill");
+        std::vector<int> opened = game->BuildQuestWorldSnapshot().openedWallPassageIds;
+        for (WallPassageObstacleView* view : game->EntityQuery()->GetAllWallPassageViews()) {
+            std::string id = fmt::format("passage {}", view->passageId);
+            if (view->requiredDrillTier > drill || shunned.contains(id) ||
+                std::find(opened.begin(), opened.end(), view->passageId) != opened.end())
+                continue;
+            Vec3 at = view->Object().Position();
+            if (!passage || Flat(at, Here()) < Flat(*passage, Here())) passage = at, key = id;
+        }
+        if (passage) {
+            doing = "opening " + key;
+            Pursue(key, *passage, 300, PassageReach);
             return true;
         }
-    if (Hunting(quest)) return static_cast<int>(gameSeconds / 60) % 2 == 0 && Explore();
-    std::optional<Vec3> place;
-    float reach = 0;
-    if (quest->condition == "passage" || quest->condition == "ice_passage") {
-        // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
-        reach = PassageReach;
-        int drill = game->StoryModuleTier("drill");
-        for (WallPassageObstacleView* passage : game->EntityQuery()->GetAllWallPassageViews()) {
-            if (passage->requiredDrillTier > drill) continue;
-            Vec3 at = passage->Object().Position();
-            if (!place || Flat(at, Here()) < Flat(*place, Here())) place = at;
-        }
-    } else {
-        std::string kind = !quest->discovery.empty()                                   ? quest->discovery
-                           : quest->condition == "ufo" || quest->condition == "repair" ? StorySite::UfoKind
-                           : quest->condition == "base"                                ? StorySite::BaseKind
-                                                                                       : std::string();
-        if (kind.empty()) return false;
-        for (const StorySite& site : game->StorySites()) {
-            if (site.kind != kind) continue;
-            Vec3 at = SceneOf(site.position);
-            if (!place || Flat(at, Here()) < Flat(*place, Here())) place = at;
+    }
+    return hunt && static_cast<int>(gameSeconds / 60) % 2 == 0 && Explore();
+}
+
+std::optional<StorySite> AutoplayPlayer::SiteFor(const StoryQuestDefinition& quest) {
+    std::string kind = !quest.discovery.empty()                                  ? quest.discovery
+                       : quest.condition == "ufo" || quest.condition == "repair" ? StorySite::UfoKind
+                       : quest.condition == "base"                               ? StorySite::BaseKind
+                                                                                 : std::string();
+    if (kind.empty()) return std::nullopt;
+    // The nearest site the quest still waits to have inspected, not given up on; once none is left, the base to
+    // build or the ship to mend.
+    std::optional<StorySite> nearest, work;
+    for (const StorySite& site : game->StorySites()) {
+        if (site.kind != kind || shunned.contains("site " + site.id)) continue;
+        if (story->QuestForSite(&site) == &quest) {
+            if (!nearest || Flat(SceneOf(site.position), Here()) < Flat(SceneOf(nearest->position), Here()))
+                nearest = site;
+        } else if (kind == StorySite::UfoKind || kind == StorySite::BaseKind) {
+            work = site;
         }
     }
-    if (!place || shunned.contains("story " + quest->id)) return false;
-    doing = "following the story to " + quest->id;
-    Pursue("story " + quest->id, *place, 600, reach);
-    return true;
+    return nearest ? nearest : work;
 }
 
 bool AutoplayPlayer::Explore() {
@@ -389,6 +526,16 @@ bool AutoplayPlayer::Tap(const std::string& name) {
     return true;
 }
 
+void AutoplayPlayer::Dismiss(const std::string& window) {
+    // A pop-up over a backdrop goes by a tap on the backdrop, above its panel; any other window by the back key.
+    std::string why;
+    if (!UiQuery::Locate(window + "/Backdrop", why) && why.starts_with("it is covered"))
+        driver.Step(fmt::format("tap {} {}", BackdropTap.x, BackdropTap.y), failure);
+    else
+        driver.Step("key Escape", failure);
+    Frames(0.3f);
+}
+
 void AutoplayPlayer::CloseWindow() {
     if (!Tap("Close")) driver.Step("key Escape", failure);
     Frames(0.3f);
@@ -410,6 +557,10 @@ void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSec
     if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);
     bool unreachable = planner && planner->Planned() && !planner->Reaches();
     if (unreachable || targetSeconds > targetPatience || detours >= 5) {
+        notes.push_back(fmt::format("gives up on {} ({})", key,
+                                    unreachable    ? "no route"
+                                    : detours >= 5 ? "blocked"
+                                                   : "out of patience"));
         shunned[key] = gameSeconds + 4 * patienceSeconds;
         target.clear();
     }
@@ -544,10 +695,10 @@ float AutoplayPlayer::HealthFraction() const {
     return state.maxHp > 0 ? state.hp / state.maxHp : 0;
 }
 
-const StoryQuestDefinition* AutoplayPlayer::Quest() const {
-    if (!story) return nullptr;
-    // An active quest that play can advance comes before one that only waits for a conversation.
-    for (const StoryQuestDefinition& quest : story->Quests())
-        if (story->State(&quest) == StoryQuestState::Active) return &quest;
-    return story->Tracked();
+std::vector<const StoryQuestDefinition*> AutoplayPlayer::ActiveQuests() const {
+    std::vector<const StoryQuestDefinition*> active;
+    if (story)
+        for (const StoryQuestDefinition& quest : story->Quests())
+            if (story->State(&quest) == StoryQuestState::Active) active.push_back(&quest);
+    return active;
 }

@@ -11,10 +11,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dev/AutoplayRoute.h"
 #include "Engine/Core/Math.h"
+#include "Game/Story/StorySite.h"
 
 class ScriptDriver;
 class TheGame;
@@ -29,6 +31,8 @@ public:
     bool Decide(std::string& error);
     // The behaviour that acted last, for the stuck report.
     const std::string& Doing() const { return doing; }
+    // What the player noticed or gave up on since the last call, for the trace.
+    std::vector<std::string> TakeNotes() { return std::exchange(notes, {}); }
 
     // Seconds of game time a decision drives the stick for.
     static constexpr float DriveSeconds = 0.5f;
@@ -36,8 +40,13 @@ public:
     static constexpr float RetreatHealth = 0.35f;
     // Enemies closer than this that attack are fought.
     static constexpr float FightRange = 18;
-    // Harvestable points are looked for this far away.
+    // Harvestable points are looked for this far away, and three times as far for a resource the inventory holds
+    // less than ScarceAmount of; one it holds PlentyAmount of is worked only when nothing else is near.
     static constexpr float HarvestRange = 90;
+    static constexpr int ScarceAmount = 300;
+    static constexpr int PlentyAmount = 1500;
+    // Places where a resource was seen are remembered this far apart, to go back to once it runs short.
+    static constexpr float RememberSpacing = 40;
     // The room the route keeps round the vehicle's centre.
     static constexpr float RouteClearance = 2.5f;
     // Game seconds a route is followed before it is planned again from where the vehicle is.
@@ -50,6 +59,10 @@ public:
     static constexpr float TalkReach = 8;
     // How near to a boss lair's centre counts as there: the boss is in sight and fought from then on.
     static constexpr float LairReach = 20;
+    // How far beyond a story site's edge it can be inspected from (the game allows a little more).
+    static constexpr float SiteReach = 8;
+    // How near to a site's middle the vehicle works on it (a construction site offers itself a little further).
+    static constexpr float WorkReach = 8;
     // How near to a goal the vehicle may be held back by the goal itself (a deposit it works, an enemy it fights).
     static constexpr float WorkRadius = 12;
     // Game seconds after which cells learned to be blocked are tried again.
@@ -78,12 +91,16 @@ private:
     bool Harvest();
     bool FollowStory();
     bool Explore();
+    // Notes where points of the resource were seen.
+    void Remember(const std::string& resource, Vec2 logical);
 
     // --- Acting ---
     bool Tap(const std::string& name);
     bool CanTap(const std::string& name) const;
     // Closes the top window by its close button, else by the back key.
     void CloseWindow();
+    // Dismisses the window without answering it.
+    void Dismiss(const std::string& window);
     // Drives toward the goal under the key for one decision; a goal that no route reaches, that is not reached in
     // the patience (longer for a long route), or that blocks the way five times, is shunned for four times as long.
     // A goal counts as reached from any open ground within the reach.
@@ -102,8 +119,10 @@ private:
     // The logical position of a scene one, by the vehicle's own.
     Vec2 Logical(Vec3 scene) const;
     float HealthFraction() const;
-    // The quest the player works on now: the tracked one, else the first current one.
-    const StoryQuestDefinition* Quest() const;
+    // The quests under way, in the story's order.
+    std::vector<const StoryQuestDefinition*> ActiveQuests() const;
+    // The story site the quest sends the vehicle to, if any.
+    std::optional<StorySite> SiteFor(const StoryQuestDefinition& quest);
     // The quest asks for kills.
     static bool Hunting(const StoryQuestDefinition* quest);
 
@@ -111,6 +130,11 @@ private:
     TheGame* game = nullptr;
     StoryQuestFeature* story = nullptr;
     std::string doing;
+    std::vector<std::string> notes;
+    std::string questsSeen;
+    bool sitesNoted = false;
+    // Logical places where points of each resource were seen, RememberSpacing apart.
+    std::map<std::string, std::vector<Vec2>> seen;
     bool failed = false;
     std::string failure;
 
@@ -141,6 +165,11 @@ private:
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
+    // The quest whose boss the vehicle was last sent to the lair of: it is fought when met.
+    std::string lairQuest;
+    // The button that answered the last window, the texts shown then, and how many times in a row both were so.
+    std::string lastAnswer, lastScreen;
+    int sameAnswers = 0;
     double nextInteract = 0;
     double nextClaim = 60;
     double nextBuild = 0;

@@ -31,35 +31,86 @@ Vec2 AutoplayRoute::Delta(Vec2 a, Vec2 b) const {
     return {WorldCoordUtils::WrapDelta(a.x, b.x, worldSize), WorldCoordUtils::WrapDelta(a.y, b.y, worldSize)};
 }
 
-void AutoplayRoute::Forget() { std::fill(known.begin(), known.end(), -1); }
+void AutoplayRoute::Forget() {
+    std::fill(known.begin(), known.end(), -1);
+    learned = false;
+}
 
 void AutoplayRoute::MarkBlocked(Vec2 logical) {
     auto cell = LocalGridPathfinder::ToCell(WorldCoordUtils::Wrap(logical, worldSize), cellSize);
     known[static_cast<size_t>(WorldCoordUtils::Wrap(cell.gz, side)) * side + WorldCoordUtils::Wrap(cell.gx, side)] = 1;
+    learned = true;
 }
 
 bool AutoplayRoute::Plan(Vec2 start, Vec2 to, float reach) {
     start = WorldCoordUtils::Wrap(start, worldSize);
     goal = WorldCoordUtils::Wrap(to, worldSize);
-    // The goal's nearest image: the search runs in the unwrapped square round the start.
-    Vec2 image = start + Delta(goal, start);
-    std::vector<Vec2> cells;
-    CellTest test = [this](int gx, int gz) { return Blocked(gx, gz); };
-    LocalGridPathfinder::TryFindPath(start, image, cellSize, side / 2 + 1, test, cells);
-    Vec2 end = cells.empty() ? start : cells.back();
-    reaches = glm::length(end - image) <= std::max(1.5f * cellSize, reach);
-    if (reaches && end != image) cells.push_back(image);
+    Vec2 origin = start;
+    // A vehicle pressed against a cliff or standing in a passage's gap is on a closed cell: the way starts at the
+    // nearest open cell beside it.
+    std::vector<Vec2> shortest;
+    auto cell = LocalGridPathfinder::ToCell(start, cellSize);
+    if (Blocked(cell.gx, cell.gz)) {
+        float nearest = std::numeric_limits<float>::max();
+        Vec2 from = start;
+        for (int dz = -StartSearch; dz <= StartSearch; ++dz)
+            for (int dx = -StartSearch; dx <= StartSearch; ++dx)
+                if (!Blocked(cell.gx + dx, cell.gz + dz)) {
+                    Vec2 centre = LocalGridPathfinder::CellCenter({cell.gx + dx, cell.gz + dz}, cellSize);
+                    if (float d = glm::length(centre - start); d < nearest) nearest = d, from = centre;
+                }
+        if (from != start) shortest.push_back(from), start = from;
+    }
+    std::vector<Vec2> found;
+    reaches = Search(start, reach, found);
+    // Hemmed in by cells learned to be blocked (the vehicle was held back on every side): they are forgotten and
+    // the way is planned again.
+    Vec2 end = found.empty() ? start : found.back();
+    if (!reaches && learned && glm::length(end - start) <= 2 * cellSize) {
+        Forget();
+        reaches = Search(start, reach, found);
+    }
+    shortest.insert(shortest.end(), found.begin(), found.end());
     waypoints.clear();
     length = 0;
-    Vec2 previous = start;
-    for (Vec2 cell : cells) {
-        length += glm::length(cell - previous);
-        previous = cell;
-        waypoints.push_back(WorldCoordUtils::Wrap(cell, worldSize));
+    Vec2 previous = origin;
+    for (Vec2 point : shortest) {
+        length += glm::length(point - previous);
+        previous = point;
+        waypoints.push_back(WorldCoordUtils::Wrap(point, worldSize));
     }
     progress = 0;
     planned = true;
     return reaches;
+}
+
+bool AutoplayRoute::Search(Vec2 start, float reach, std::vector<Vec2>& shortest) {
+    CellTest test = [this](int gx, int gz) { return Blocked(gx, gz); };
+    // The goal's nearest image first, searched in the square round the start that reaches half the world each way.
+    // When the short way round is shut (it crosses a closed wall), the images beside it are tried, the long ways
+    // round, each in a square that holds it and room to go round what lies between.
+    Vec2 nearest = start + Delta(goal, start);
+    Vec2 far{nearest.x >= start.x ? nearest.x - worldSize : nearest.x + worldSize,
+             nearest.y >= start.y ? nearest.y - worldSize : nearest.y + worldSize};
+    std::vector<Vec2> cells;
+    bool reached = false;
+    float best = std::numeric_limits<float>::max();
+    for (Vec2 candidate : {nearest, Vec2{far.x, nearest.y}, Vec2{nearest.x, far.y}, far}) {
+        Vec2 span = glm::abs(candidate - start) / cellSize;
+        int radius = candidate == nearest ? side / 2 + 1 : static_cast<int>(std::max(span.x, span.y)) + side / 4;
+        LocalGridPathfinder::TryFindPath(start, candidate, cellSize, radius, test, cells);
+        Vec2 end = cells.empty() ? start : cells.back();
+        bool found = glm::length(end - candidate) <= std::max(1.5f * cellSize, reach);
+        if (candidate == nearest) shortest = cells;
+        if (!found) continue;
+        if (end != candidate) cells.push_back(candidate);
+        float way = 0;
+        Vec2 previous = start;
+        for (Vec2 point : cells) way += glm::length(point - previous), previous = point;
+        if (way < best) best = way, shortest = cells, reached = true;
+        if (candidate == nearest) break;
+    }
+    return reached;
 }
 
 Vec2 AutoplayRoute::Next(Vec2 here, bool& offRoute) {

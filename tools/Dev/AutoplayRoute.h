@@ -1,8 +1,8 @@
 // Routes for the autoplay vehicle over the whole world: an A* search on square cells of half a terrain tile over the
 // torus, and a follower that steers at the furthest waypoint of the route in clear sight. A cell is open when the
 // vehicle's circle fits on open ground at its centre; the answers are kept until Forget (a passage opens).
-// Rule: positions are logical; a goal is planned to through its nearest image on the torus, so the route never runs
-// more than half the world round.
+// Rule: positions are logical; a goal is planned to through its nearest image on the torus, and through the images
+// beside it (the long ways round) only when no way reaches the nearest one.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ public:
 
     // Plans from the start to the goal. False when the goal cannot be reached: the route then ends at the reached
     // cell nearest to it. A goal whose own cell is closed (a point on a cliff's foot) counts as reached from an open
-    // cell beside it (diagonals included), or from one within the reach.
+    // cell beside it (diagonals included), or from one within the reach. A start on a closed cell sets out from the
+    // nearest open one within StartSearch cells; a start hemmed in by cells learned to be blocked forgets them.
     bool Plan(Vec2 start, Vec2 goal, float reach = 0);
     // The logical point to steer at from here: the furthest of the next waypoints in clear sight, the goal once the
     // route is run. Sets offRoute when here is more than two cells from every waypoint ahead.
@@ -40,9 +41,13 @@ public:
 
     // How many waypoints ahead the follower looks for one in clear sight.
     static constexpr int LookAhead = 16;
+    // How many cells round a start on closed ground an open one is looked for.
+    static constexpr int StartSearch = 3;
 
 private:
     bool Blocked(int gx, int gz);
+    // The search from the start to the goal's images; the way found, or the one toward the nearest image.
+    bool Search(Vec2 start, float reach, std::vector<Vec2>& shortest);
     // The shortest wrapped offset from b to a.
     Vec2 Delta(Vec2 a, Vec2 b) const;
 
@@ -52,6 +57,7 @@ private:
     int side;
     OpenTest open;
     std::vector<int8_t> known;  // per wrapped cell: -1 not asked yet, 0 open, 1 blocked
+    bool learned = false;       // some cell is blocked by MarkBlocked
 
     bool planned = false;
     bool reaches = false;

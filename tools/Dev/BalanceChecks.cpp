@@ -1,5 +1,5 @@
 // Content checks of the world's balance: every drill tier up to a gate's requirement, and every saw tier up to the
-// crashed UFO's, is on sale before the gate (or the UFO) is reached and costs only resources that can be harvested
+// crashed UFO's, has a price in the module registry that play charges, made only of resources that can be harvested
 // on the near side; the tiers that the story names agree with the gates.
 #include <nlohmann/json.hpp>
 
@@ -9,14 +9,17 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Dravik/ModuleRegistry.h"
 #include "Game/Enemies/CrashedUfo.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
+#include "Vantle/Json/JsonUtils.h"
 #include "fmt/format.h"
 
 namespace {
 
 constexpr const char* BalanceDocument = "Balance/Dravik/FixedWorldBalance.json";
+constexpr const char* ModulesDocument = "Balance/Dravik/ModuleRegistry.json";
 constexpr const char* WorldDocument = "Balance/Dravik/WorldConfig.json";
 constexpr const char* UfoTemplate = "Game/Prefabs/Zones/Ufo.prefab";
 // The layout puts the crashed UFO at the snow latitude, so it is reached once the ice region is open.
@@ -34,26 +37,22 @@ bool Harvestable(const DravikFixedWorldBalance& balance, GameResourceType type, 
     return false;
 }
 
-// Every tier from 2 up to `tier` of the line must be on sale before `beyond` and payable from there.
-void CheckTiers(ContentReport& report, const DravikFixedWorldBalance& balance, const std::string& lineId, int tier,
-                DravikRegion beyond, const std::string& what) {
+// Every tier from 2 up to `tier` of the line must have a price that is payable before `beyond`.
+void CheckTiers(ContentReport& report, const ModuleRegistry& modules, const DravikFixedWorldBalance& balance,
+                const std::string& lineId, int tier, DravikRegion beyond, const std::string& what) {
+    const ModuleLine* line = modules.Find(lineId);
     for (int t = 2; t <= tier; ++t) {
         ++report.checked;
-        auto price = std::find_if(balance.upgradePrices->begin(), balance.upgradePrices->end(),
-                                  [&](const DravikFixedUpgradePrice& u) { return u.lineId == lineId && u.tier == t; });
-        if (price == balance.upgradePrices->end()) {
+        const ModuleDefinition* definition = line ? line->TierDefinition(t) : nullptr;
+        if (!definition) {
             report.problems.push_back(
-                fmt::format("{}: {} needs {} tier {}, which has no price", BalanceDocument, what, lineId, t));
+                fmt::format("{}: {} needs {} tier {}, which has no price", ModulesDocument, what, lineId, t));
             continue;
         }
-        if (price->availableAfterEntering >= beyond)
-            report.problems.push_back(fmt::format("{}: {} needs {} tier {}, which is on sale only from the {} region",
-                                                  BalanceDocument, what, lineId, t,
-                                                  DravikRegionName(price->availableAfterEntering)));
-        for (auto [type, amount] : price->cost.value_or(FixedCost{}))
-            if (amount > 0 && !Harvestable(balance, type, beyond))
+        for (auto [type, amount] : definition->upgradeCost.NonZeroAmounts())
+            if (!Harvestable(balance, type, beyond))
                 report.problems.push_back(fmt::format("{}: {} needs {} tier {}, whose {} grows only beyond it",
-                                                      BalanceDocument, what, lineId, t,
+                                                      ModulesDocument, what, lineId, t,
                                                       ResourceTypeName(type).value_or("?")));
     }
 }
@@ -67,12 +66,18 @@ ContentCheckRegistration gateTiers("gate tiers", [](ContentReport& report) {
         report.problems.push_back(fmt::format("{}: {}", BalanceDocument, e.what()));
         return;
     }
+    ModuleRegistry modules;
+    auto modulesJson = JsonUtils::Parse(AssetPaths::ReadText(ModulesDocument).value_or(""));
+    if (auto parsed = modulesJson ? ModuleRegistryJsonLoader().Parse(*modulesJson) : std::nullopt)
+        modules = std::move(*parsed);
+    else
+        report.problems.push_back(fmt::format("{}: is missing or malformed", ModulesDocument));
     std::optional<WorldConfig> world;
     auto worldJson = nlohmann::ordered_json::parse(AssetPaths::ReadText(WorldDocument).value_or(""), nullptr, false);
     if (worldJson.is_object()) world = WorldConfigJsonLoader().Parse(worldJson);
     for (const DravikFixedGate& gate : *balance.gates) {
         std::string what = fmt::format("the gate to the {} region", DravikRegionName(gate.destination));
-        CheckTiers(report, balance, "drill", gate.requiredDrillTier, gate.destination, what);
+        CheckTiers(report, modules, balance, "drill", gate.requiredDrillTier, gate.destination, what);
         if (!world) continue;
         // The story tells the player the world configuration's tier; the gate itself takes the balance's.
         int told = gate.destination == DravikRegion::Second ? world->innerWallPassageRequiredDrillTier
@@ -89,8 +94,8 @@ ContentCheckRegistration gateTiers("gate tiers", [](ContentReport& report) {
     if (!crashed)
         report.problems.push_back(fmt::format("{}: is missing or has no crashed UFO", UfoTemplate));
     else
-        CheckTiers(report, balance, "saw", crashed->requiredSawTier, static_cast<DravikRegion>(int(UfoRegion) + 1),
-                   "the crashed UFO");
+        CheckTiers(report, modules, balance, "saw", crashed->requiredSawTier,
+                   static_cast<DravikRegion>(int(UfoRegion) + 1), "the crashed UFO");
     if (ufo) SceneObject::Destroy(ufo);
 });
 

@@ -297,7 +297,7 @@ void ParticleEmitter::Stop(bool clear) {
     if (clear) buffer.particles.clear();
 }
 
-void ParticleEmitter::Emit(int count) { buffer.Emit(count, Object().Position(), Random::Shared()); }
+void ParticleEmitter::Emit(int count) { buffer.Emit(count, Object().Position(), Random::Effects()); }
 
 void ParticleEmitter::OnFrame() {
     float dt = Time::Delta() * simulationSpeed;

@@ -67,6 +67,8 @@ void PooledParticleEffect::ShiftAll(Vec3 delta) {
     }
 }
 
+PooledParticleEffect::~PooledParticleEffect() { SetPlaying(false); }
+
 void PooledParticleEffect::OnDestroy() { SetPlaying(false); }
 
 void PooledParticleEffect::SpawnAndPlay(IViewsPool* viewsPool, const std::string& templateId, Vec3 worldPosition,

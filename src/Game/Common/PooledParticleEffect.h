@@ -41,6 +41,10 @@ public:
     // without a parent (their parents move by themselves).
     static void ShiftAll(Vec3 delta);
 
+    // An effect that never started (its host was never shown) is destroyed without OnDestroy: it leaves the
+    // playing list here.
+    ~PooledParticleEffect() override;
+
     bool IsPlaying() const { return playing; }
     bool AutoRelease() const { return autoRelease; }
     bool IsHierarchyScaled() const { return hierarchyScaled; }

@@ -137,6 +137,17 @@ TEST_F(UnitHudTest, AnOriginShiftMovesTheParticlesOfPlayingEffectsAndTheEffectsT
     EXPECT_EQ(attached->Object().LocalPosition(), (Vec3{0, 1, 0}));  // its parent moves it
     EXPECT_EQ(fading->Object().Position(), (Vec3{2, 0, 0}) + shift);
     EXPECT_EQ(gone->Object().Position(), (Vec3{5, 0, 0}));  // back in the pool: left alone
+
+    // An effect on a host that is never shown goes with its host without ever having started: later shifts must
+    // not reach it.
+    SceneObject* hidden = SceneObject::Create("Hidden");
+    hidden->SetActive(false);
+    ASSERT_TRUE(PooledParticleEffect::AttachAndPlay(&pool, "Glow", hidden, {0, 0, 0}));
+    SceneObject::Destroy(hidden);
+    Frames(1);
+    spark = sparks->Particles().front().position;
+    PooledParticleEffect::ShiftAll(shift);
+    EXPECT_EQ(sparks->Particles().front().position, spark + shift);
 }
 
 TEST_F(UnitHudTest, AnEffectScalesItsParticlesAwayFromOneAndTurnsOnlyTowardAPointBesideIt) {

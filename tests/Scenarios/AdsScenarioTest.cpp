@@ -3,11 +3,11 @@
 #include "App/Ads/AdOfferView.h"
 #include "App/Ads/AdOffersFeature.h"
 #include "App/Ads/AdsFeature.h"
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Common/UserStatsFeature.h"
 #include "App/RateUs/RateUsFeature.h"
 #include "App/RateUs/RateUsPopup.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
-#include "App/Shell/UserStatsFeature.h"
 #include "Engine/Ui/Control.h"
 #include "RealApplication.h"
 

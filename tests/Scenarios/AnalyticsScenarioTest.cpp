@@ -6,7 +6,7 @@
 
 #include "../App/Analytics/FakeAnalyticsSdks.h"
 #include "App/Analytics/AnalyticsFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
+#include "App/Common/GameInventoryFeature.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "GameCore/ResourceCatalog.h"

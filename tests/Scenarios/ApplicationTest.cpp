@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "App/CloudSave/CloudSaveCover.h"
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/StartupTasks.h"
 #include "App/Shell/TheApp.h"
 #include "App/User/UserProgressFeature.h"

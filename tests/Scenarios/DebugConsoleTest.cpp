@@ -2,10 +2,10 @@
 // reaches the chosen level, hiding the interface restores only what it hid, and a slot saved and then loaded ends
 // the application with the slot's state at the next start; the ad controls reach the ads feature.
 #include "App/Ads/AdsFeature.h"
+#include "App/Common/ResourcesFeature.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugCheatsPanel.h"
 #include "App/Debug/DebugSaveService.h"
-#include "App/Shell/ResourcesFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"

@@ -2,7 +2,7 @@
 // drives the vehicle, the HUD's taps and texts are there to read, and a gain shows in the resource rows.
 #include <gtest/gtest.h>
 
-#include "App/Shell/GameInventoryFeature.h"
+#include "App/Common/GameInventoryFeature.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
 

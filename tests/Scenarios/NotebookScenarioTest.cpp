@@ -6,11 +6,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/Notebook/NotebookWindow.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/MetaUiFeature.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"

@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
 #include "App/Story/StoryQuestFeature.h"
 #include "App/Story/StoryQuestView.h"
 #include "Engine/Scene/SceneObject.h"

@@ -2,7 +2,7 @@
 // exist; the music theme that start-up asks for has tracks.
 #include <set>
 
-#include "App/Shell/AudioFeature.h"
+#include "App/Common/AudioFeature.h"
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/Settings.h"

@@ -6,10 +6,10 @@
 #include "App/Ads/AdOfferView.h"
 #include "App/Ads/AdsFeature.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameFeature.h"
 #include "App/Shell/MetaUiFeature.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Time.h"
@@ -138,7 +138,7 @@ const AdOfferDefinition* AdOffersFeature::PickOffer(const std::vector<AdOfferDef
 bool AdOffersFeature::IsOfferEligible(const AdOfferDefinition* definition) const {
     if (!definition || definition->weight <= 0 || !features) return false;
     if (definition->rewardKind == AdOfferRewardKind::KillBonus) {
-        auto* game = features->GetAppFeature<GameFeature>();
+        auto* game = features->GetAppFeature<IGameFeature>();
         float amount = 0;
         return game &&
                game->TryComputeKillBonusAmount(definition->killBonusStat,
@@ -156,7 +156,7 @@ std::shared_ptr<OpenedRewardData> AdOffersFeature::BuildReward(const AdOfferDefi
         auto bonus = std::make_shared<KillBonusRewardData>();
         bonus->stat = definition.killBonusStat;
         bonus->percent = std::max(definition.killBonusPercent, MinShare);
-        auto* game = features->GetAppFeature<GameFeature>();
+        auto* game = features->GetAppFeature<IGameFeature>();
         float amount = 0;
         if (!game || !game->TryComputeKillBonusAmount(bonus->stat, bonus->percent, amount)) amount = 0;
         bonus->amount = amount;

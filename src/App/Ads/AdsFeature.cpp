@@ -6,14 +6,14 @@
 #include "App/Ads/DummyAdsService.h"
 #include "App/Ads/FirstMediationAdsService.h"
 #include "App/Ads/SecondMediationAdsSystem.h"
+#include "App/Common/AudioFeature.h"
+#include "App/Common/ResourcesFeature.h"
+#include "App/Common/UserStatsFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/AudioFeature.h"
-#include "App/Shell/GameFeature.h"
-#include "App/Shell/ResourcesFeature.h"
-#include "App/Shell/UserStatsFeature.h"
 #include "Engine/Assets/Settings.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Time.h"
@@ -65,7 +65,7 @@ bool IsActiveGameplay(const IAppFeatureProvider* features) {
     if (EconomyContext::Current().sessionReady) {
         if (!EconomyContext::Current().sessionReady()) return false;
     } else {
-        auto* game = features->GetAppFeature<GameFeature>();
+        auto* game = features->GetAppFeature<IGameFeature>();
         if (!game || !game->HasGame()) return false;
     }
     if (IsModalWindowOpen()) return false;
@@ -105,7 +105,7 @@ void AdsFeature::Initialize(IAppFeatureProvider& registry) {
             else
                 Log::Info("[Ads] Initialization failed");
         });
-    if (auto* game = registry.GetAppFeature<GameFeature>(); game && game->Events()) {
+    if (auto* game = registry.GetAppFeature<IGameFeature>(); game && game->Events()) {
         gameEvents = game->Events();
         gameEvents->AddListener(static_cast<int32_t>(GameEventType::DravikSpawned), this, &AdsFeature::OnDravikSpawned);
     }
@@ -145,7 +145,7 @@ void AdsFeature::Dispose() {
     if (IsDisposed()) return;
     if (gameEvents) {
         // The game feature may have been disposed first, and its messenger with it.
-        auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+        auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
         if (game && game->Events() == gameEvents)
             gameEvents->RemoveListener(static_cast<int32_t>(GameEventType::DravikSpawned),
                                        EventDelegate::Of(this, &AdsFeature::OnDravikSpawned));

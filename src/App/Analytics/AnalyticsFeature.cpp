@@ -9,10 +9,10 @@
 #include "App/Analytics/CloudAnalyticsService.h"
 #include "App/Analytics/MetricsAnalyticsService.h"
 #include "App/Analytics/SocialAnalyticsService.h"
+#include "App/Common/UserStatsFeature.h"
 #include "App/Features/AppEventTypes.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/GameFeature.h"
-#include "App/Shell/UserStatsFeature.h"
+#include "App/Features/IGameFeature.h"
 #include "Engine/Core/Ref.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
@@ -113,7 +113,7 @@ int32_t AnalyticsFeature::GetPlayTimeMinutes(const IAppFeatureProvider* provider
 }
 
 int32_t AnalyticsFeature::GetDravikLevel(const IAppFeatureProvider* provider) {
-    auto* game = provider ? provider->GetAppFeature<GameFeature>() : nullptr;
+    auto* game = provider ? provider->GetAppFeature<IGameFeature>() : nullptr;
     return game ? game->GetDravikLevel() : 1;
 }
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "App/Common/StaticDataFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
-#include "App/Shell/StaticDataFeature.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Ui/Layout.h"
 #include "GameCore/Loc.h"

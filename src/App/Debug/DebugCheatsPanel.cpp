@@ -4,12 +4,12 @@
 
 #include "App/Ads/AdOffersFeature.h"
 #include "App/Ads/AdsFeature.h"
+#include "App/Common/ResourcesFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/ResourcesFeature.h"
 #include "App/Shell/TheApp.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "App/AppVersion.h"
+#include "App/Common/UserStatsFeature.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugCheatsPanel.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/TheApp.h"
-#include "App/Shell/UserStatsFeature.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"

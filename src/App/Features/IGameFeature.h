@@ -12,6 +12,9 @@
 
 class EventMessenger;
 
+// The events that Events() raises.
+enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002 };
+
 class IGameFeature {
 public:
     virtual ~IGameFeature() = default;
@@ -22,11 +25,15 @@ public:
     virtual bool IsGameReady() const = 0;
     virtual bool IsVipWarmUpActive() const = 0;
     virtual int GetDravikLevel() const = 0;
+    virtual int GetMaxModuleTier() const = 0;
     // A fresh snapshot of the running session for the quests; none without a session.
     virtual std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const = 0;
     virtual bool IsEconomicResourceAvailable(const std::string& resourceId) const = 0;
     virtual bool TryComputeKillBonusAmount(KillBonusStat stat, float percent, float& amount) const = 0;
     virtual KillBonusStat PickEligibleKillBonusStat() const = 0;
+    virtual bool CanApplyModuleUpgradeKit(const std::string& lineId) const = 0;
+    virtual bool CanApplyBuildingUpgradeKit(const std::string& lineId) const = 0;
+    virtual bool CanApplyChassisUpgradeKit() const = 0;
 
     virtual UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId) = 0;
     virtual ChassisUpgradeResult TryApplyChassisUpgradeKit() = 0;

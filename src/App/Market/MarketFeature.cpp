@@ -7,15 +7,15 @@
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
+#include "App/Common/StaticDataFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Market/MarketPopup.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameFeature.h"
 #include "App/Shell/MetaUiFeature.h"
-#include "App/Shell/StaticDataFeature.h"
-#include "App/Shell/UnlocksFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Animation/Tween.h"
 #include "Engine/Core/Clock.h"
@@ -167,7 +167,7 @@ void MarketModel::CheckDailyDealSpawn() {
     Resize(data->dailyDealSeed, n, 0);
     Resize(data->dailyDealNextUtcTicks, n, int64_t{0});
     if (n == 0) return;
-    auto* game = features->GetAppFeature<GameFeature>();
+    auto* game = features->GetAppFeature<IGameFeature>();
     int64_t now = Clock::UtcTicks();
     bool changed = false;
     Random& random = Random::Shared();
@@ -464,7 +464,7 @@ std::shared_ptr<MarketOfferTemplate> MarketFeature::BuildDailyDealOfferTemplate(
     std::string statName = model->GetDailyDealKillBonusStat(slot);
     if (!statName.empty() && EnumUtils::TryParseValue(statName, stat)) {
         float p = deals ? deals->ComputeKillBonusPercentForBitsValue(stat, value) : 0.05f;
-        auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+        auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
         float amount = 0;
         if (!game || !game->TryComputeKillBonusAmount(stat, p, amount) || amount <= 0) return nullptr;
         auto bonus = std::make_shared<KillBonusRewardData>();

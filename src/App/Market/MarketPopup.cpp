@@ -4,10 +4,10 @@
 
 #include "App/Analytics/AnalyticsFeature.h"
 #include "App/BattlePass/BattlePassFeature.h"
+#include "App/Common/ResourcesFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/ResourcesFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"

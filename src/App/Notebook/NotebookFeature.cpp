@@ -6,13 +6,13 @@
 
 #include "App/Ads/AdsFeature.h"
 #include "App/Analytics/AnalyticsFeature.h"
+#include "App/Common/StaticDataFeature.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Notebook/NotebookWindow.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameFeature.h"
 #include "App/Shell/MetaUiFeature.h"
-#include "App/Shell/StaticDataFeature.h"
 #include "App/Story/StoryQuestFeature.h"
 #include "App/Story/StoryQuestView.h"
 #include "Engine/Core/Log.h"
@@ -309,7 +309,7 @@ void NotebookFeature::OnModuleUpgraded(const std::string& lineId, int newTier) {
 
 void NotebookFeature::OnLoadoutChanged() {
     if (!world) return;
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
     if (std::optional<QuestWorldSnapshot> fresh = game ? game->BuildQuestWorldSnapshot() : std::nullopt) {
         world->moduleTiers = std::move(fresh->moduleTiers);
         world->installedLineIds = std::move(fresh->installedLineIds);

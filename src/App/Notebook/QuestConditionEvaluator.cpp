@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "App/Shell/GameInventoryFeature.h"
+#include "App/Common/GameInventoryFeature.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/WorldGen/ZoneWallField.h"
 

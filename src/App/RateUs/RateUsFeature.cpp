@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "App/Ads/AdsFeature.h"
+#include "App/Common/UserStatsFeature.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/RateUs/RateUsPopup.h"
 #include "App/Rewards/EconomyContext.h"
-#include "App/Shell/UserStatsFeature.h"
 #include "Engine/Core/Log.h"
 #include "GameCore/UiTemplateConfig.h"
 

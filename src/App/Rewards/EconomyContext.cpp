@@ -1,10 +1,10 @@
 #include "App/Rewards/EconomyContext.h"
 
+#include "App/Common/AudioFeature.h"
+#include "App/Common/RequirementChecker.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AudioFeature.h"
-#include "App/Shell/GameFeature.h"
-#include "App/Shell/RequirementChecker.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Shell/TheApp.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -91,19 +91,19 @@ bool EconomyContext::CheckRequirement(const IAppFeatureProvider& features, const
 
 bool EconomyContext::IsGameReady(const IAppFeatureProvider& features) {
     if (Current().sessionReady) return Current().sessionReady();
-    auto* game = features.GetAppFeature<GameFeature>();
+    auto* game = features.GetAppFeature<IGameFeature>();
     return game && game->IsGameReady();
 }
 
 int EconomyContext::DravikLevel(const IAppFeatureProvider& features) {
     if (Current().dravikLevel) return Current().dravikLevel();
-    auto* game = features.GetAppFeature<GameFeature>();
+    auto* game = features.GetAppFeature<IGameFeature>();
     return game ? game->GetDravikLevel() : 1;
 }
 
 bool EconomyContext::IsResourceAvailable(const IAppFeatureProvider& features, const std::string& resourceId) {
     if (Current().resourceAvailable) return Current().resourceAvailable(resourceId);
-    auto* game = features.GetAppFeature<GameFeature>();
+    auto* game = features.GetAppFeature<IGameFeature>();
     return game && game->IsEconomicResourceAvailable(resourceId);
 }
 

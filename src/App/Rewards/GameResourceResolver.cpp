@@ -1,7 +1,7 @@
 #include "App/Rewards/GameResourceResolver.h"
 
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Data/StaticAppData.h"
-#include "App/Shell/GameInventoryFeature.h"
 
 namespace {
 

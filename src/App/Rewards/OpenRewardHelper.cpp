@@ -3,10 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "App/Common/StaticDataFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
-#include "App/Shell/StaticDataFeature.h"
 #include "Engine/Core/Log.h"
 #include "Vantle/Core/RandomUtils.h"
 

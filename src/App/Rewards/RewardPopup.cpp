@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "App/Ads/AdsFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/UnlocksFeature.h"
 
 REGISTER_COMPONENT(RewardPopup);
 

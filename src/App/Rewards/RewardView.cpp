@@ -4,10 +4,10 @@
 
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/OpenRewardHelper.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameFeature.h"
 #include "Engine/Core/Log.h"
 #include "Game/Bases/BuildingRegistry.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
@@ -238,7 +238,7 @@ void RewardView::ApplyReward(RewardItemView& view, const RewardData& reward, con
             float amount = bonus.amount;
             if (amount <= 0 && bonus.percent > 0) {
                 amount = 0;
-                auto* game = features.GetAppFeature<GameFeature>();
+                auto* game = features.GetAppFeature<IGameFeature>();
                 if (!game || !game->TryComputeKillBonusAmount(bonus.stat, bonus.percent, amount)) amount = 0;
             }
             view.SetCounterText("+" + NumberFormat::Format(amount, NumberRounding::Down));

@@ -3,13 +3,13 @@
 #include <stdexcept>
 
 #include "App/BattlePass/BattlePassFeature.h"
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Common/ResourcesFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardPopup.h"
-#include "App/Shell/GameFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
-#include "App/Shell/ResourcesFeature.h"
 #include "Engine/Core/Log.h"
 
 REGISTER_COMPONENT(RewardsFeature);
@@ -122,7 +122,7 @@ void RewardsFeature::AddReward(const OpenedRewardData* reward) {
 }
 
 void RewardsFeature::GrantItem(const RewardData& item) {
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
     switch (item.Type()) {
         case RewardTypeId::Resource: {
             const auto& resource = static_cast<const ResourceRewardData&>(item);

@@ -1,7 +1,7 @@
 #include "App/Shell/AppSettingsWindow.h"
 
+#include "App/Common/AudioFeature.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AudioFeature.h"
 #include "App/Shell/SettingsFeature.h"
 #include "App/Shell/StandardWindowBuilders.h"
 

@@ -13,6 +13,7 @@
 
 #include "App/Data/GameProgressData.h"
 #include "App/Features/AppFeature.h"
+#include "App/Features/IGameFeature.h"
 #include "Engine/Core/Ref.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
@@ -28,13 +29,12 @@ class CompositeGameProgressSink;
 class GameAnalyticsSink;
 class Random;
 
-enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002 };
-
 class GameFeature : public VantleBehaviour,
                     public IAppFeature,
                     public IAppFeatureOnAppInitialized,
                     public IStorableAppFeature,
-                    public IHaveEventsAppFeature {
+                    public IHaveEventsAppFeature,
+                    public IGameFeature {
 public:
     using VantleBehaviour::Initialize;
     static constexpr float AutosaveIntervalSeconds = 20.0f;
@@ -81,26 +81,26 @@ public:
     void OnUpgradableBasesChanged(bool hasUpgradable, int count);
 
     // --- The meta layer's questions (neutral answers without a session) ---
-    bool HasGame() const;
-    bool IsGameReady() const;
-    bool IsVipWarmUpActive() const;
+    bool HasGame() const override;
+    bool IsGameReady() const override;
+    bool IsVipWarmUpActive() const override;
     int GetWorldTier() const;
     int GetEconomicStage() const;
-    int GetDravikLevel() const;
-    int GetMaxModuleTier() const;
+    int GetDravikLevel() const override;
+    int GetMaxModuleTier() const override;
     // A fresh snapshot of the running session for the quests; none without a session.
-    std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const;
-    bool IsEconomicResourceAvailable(const std::string& resourceId) const;
-    UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId);
-    bool CanApplyModuleUpgradeKit(const std::string& lineId) const;
-    bool CanApplyBuildingUpgradeKit(const std::string& lineId) const;
-    ChassisUpgradeResult TryApplyChassisUpgradeKit();
-    bool CanApplyChassisUpgradeKit() const;
-    void ApplyPremiumParametersBoost(float percent);
-    void ApplyKillBonusPercent(KillBonusStat stat, float percent);
-    void ApplyKillBonusAmount(KillBonusStat stat, float amount);
-    bool TryComputeKillBonusAmount(KillBonusStat stat, float percent, float& amount) const;
-    KillBonusStat PickEligibleKillBonusStat() const;
+    std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const override;
+    bool IsEconomicResourceAvailable(const std::string& resourceId) const override;
+    UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId) override;
+    bool CanApplyModuleUpgradeKit(const std::string& lineId) const override;
+    bool CanApplyBuildingUpgradeKit(const std::string& lineId) const override;
+    ChassisUpgradeResult TryApplyChassisUpgradeKit() override;
+    bool CanApplyChassisUpgradeKit() const override;
+    void ApplyPremiumParametersBoost(float percent) override;
+    void ApplyKillBonusPercent(KillBonusStat stat, float percent) override;
+    void ApplyKillBonusAmount(KillBonusStat stat, float amount) override;
+    bool TryComputeKillBonusAmount(KillBonusStat stat, float percent, float& amount) const override;
+    KillBonusStat PickEligibleKillBonusStat() const override;
     std::optional<std::string> GetRandomBuildingLineId(Random& random) const;
     std::optional<std::string> GetRandomModuleLineId(Random& random) const;
     void OpenModulesWindow();

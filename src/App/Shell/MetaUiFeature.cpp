@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "App/Common/AudioFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppSettingsWindow.h"
-#include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/TheApp.h"
-#include "App/Shell/UnlocksFeature.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
 #include "Vantle/Engine/IAssetProvider.h"

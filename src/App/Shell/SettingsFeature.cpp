@@ -1,7 +1,7 @@
 #include "App/Shell/SettingsFeature.h"
 
+#include "App/Common/AudioFeature.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AudioFeature.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Storage/Preferences/Preferences.h"

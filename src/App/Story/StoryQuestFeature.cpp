@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
 #include "App/Story/StoryQuestView.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Scene/SceneObject.h"

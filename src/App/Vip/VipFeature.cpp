@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "App/Analytics/AnalyticsFeature.h"
+#include "App/Common/StaticDataFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/StaticDataFeature.h"
 #include "App/Vip/VipPopup.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Format.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Rewards/EconomyContext.h"
-#include "App/Shell/GameFeature.h"
 #include "Engine/Core/Format.h"
 #include "Game/UI/PriceItemPanel.h"
 #include "GameCore/Loc.h"
@@ -232,7 +232,7 @@ void VipPopup::RefreshWarmUpText() {
     bool applies = tier && tier->warmUpMinutes > 0;
     SetVisible(warmupBoostPanel.Get(), applies);
     if (!applies || !warmUpText) return;
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
     if (game && game->IsVipWarmUpActive()) {
         Loc::Apply(warmUpText.Get(), [] { return Loc::Get("ui/vip/active"); });
     } else if (vip->IsWarmUpAvailableToday()) {

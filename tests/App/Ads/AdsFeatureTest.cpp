@@ -5,7 +5,7 @@
 #include "../Rewards/EconomyFixture.h"
 #include "App/Ads/AdsFeature.h"
 #include "App/Ads/FirstMediationAdsService.h"
-#include "App/Shell/UserStatsFeature.h"
+#include "App/Common/UserStatsFeature.h"
 #include "Engine/Scene/Time.h"
 #include "GameCore/GameplayPause.h"
 #include "Services/AdMediation.h"

@@ -16,7 +16,7 @@
 #include "App/Analytics/MetricsAnalyticsService.h"
 #include "App/Analytics/SocialSdkFeature.h"
 #include "App/Auth/AuthProviders.h"
-#include "App/Shell/UserStatsFeature.h"
+#include "App/Common/UserStatsFeature.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "FakeAnalyticsSdks.h"

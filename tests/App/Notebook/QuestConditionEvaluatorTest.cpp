@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "App/Common/GameInventoryFeature.h"
 #include "App/Notebook/QuestConditionEvaluator.h"
-#include "App/Shell/GameInventoryFeature.h"
 #include "Game/WorldGen/ZoneWallField.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The game feature without a running session: neutral answers, and the timing of its saves.
 #include <gtest/gtest.h>
 
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/GameInventoryFeature.h"
-#include "App/Shell/UnlocksFeature.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Scene/Time.h"
 #include "ShellFixture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "App/Common/ResourcesFeature.h"
+#include "App/Common/UserStatsFeature.h"
 #include "App/Data/FeatureSections.h"
-#include "App/Shell/ResourcesFeature.h"
-#include "App/Shell/UserStatsFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "ShellFixture.h"
 

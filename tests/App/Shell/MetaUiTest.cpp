@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "App/Common/AudioFeature.h"
+#include "App/Common/StaticDataFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Shell/AppSettingsWindow.h"
-#include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/MetaUiFeature.h"
 #include "App/Shell/SettingsFeature.h"
-#include "App/Shell/StaticDataFeature.h"
-#include "App/Shell/UnlocksFeature.h"
 #include "Engine/Assets/Settings.h"
 #include "ShellFixture.h"
 #include "Vantle/Core/Events/SimpleEvent.h"

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "App/AppVersion.h"
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Common/StaticDataFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/UserProgressData.h"
 #include "App/Shell/AppVersionPanel.h"
-#include "App/Shell/GameInventoryFeature.h"
-#include "App/Shell/StaticDataFeature.h"
 #include "App/Shell/TemplatePathApp.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "ShellFixture.h"

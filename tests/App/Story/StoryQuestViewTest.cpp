@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "../../LogGuard.h"
+#include "App/Common/AudioFeature.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/Notebook/NotebookWindow.h"
-#include "App/Shell/AudioFeature.h"
 #include "App/Story/NotebookPopup.h"
 #include "App/Story/QuestDialoguePopup.h"
 #include "App/Story/StoryQuestView.h"

@@ -1,10 +1,10 @@
-#include "App/Shell/RequirementChecker.h"
+#include "App/Common/RequirementChecker.h"
 
 #include <stdexcept>
 
+#include "App/Common/UnlocksFeature.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/GameFeature.h"
-#include "App/Shell/UnlocksFeature.h"
+#include "App/Features/IGameFeature.h"
 #include "GameCore/Loc.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool BattlePassPremiumUnlocked() {
     return query && query();
 }
 
-GameFeature& Game(const IAppFeatureProvider& features) { return *features.GetAppFeature<GameFeature>(true); }
+IGameFeature& Game(const IAppFeatureProvider& features) { return *features.GetAppFeature<IGameFeature>(true); }
 
 const char* KindName(RequirementTypeId kind) {
     switch (kind) {

@@ -1,4 +1,4 @@
-#include "App/Shell/StaticDataFeature.h"
+#include "App/Common/StaticDataFeature.h"
 
 #include "App/Features/AppFeatureProvider.h"
 

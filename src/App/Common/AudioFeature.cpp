@@ -1,4 +1,4 @@
-#include "App/Shell/AudioFeature.h"
+#include "App/Common/AudioFeature.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "App/Analytics/SdkStartupTasks.h"
+#include "App/Shell/SdkStartupTasks.h"
 
 #include "App/Analytics/CloudSdkFeature.h"
 #include "App/Analytics/SocialSdkFeature.h"

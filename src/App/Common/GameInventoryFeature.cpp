@@ -1,4 +1,4 @@
-#include "App/Shell/GameInventoryFeature.h"
+#include "App/Common/GameInventoryFeature.h"
 
 #include "App/Data/FeatureSections.h"
 #include "App/Data/UserProgressData.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "App/Common/RequirementChecker.h"
+#include "App/Common/StaticDataFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/RequirementChecker.h"
-#include "App/Shell/StaticDataFeature.h"
-#include "App/Shell/UnlocksFeature.h"
+#include "App/Shell/ShellFixture.h"
 #include "App/User/UserProgressFeature.h"
-#include "ShellFixture.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "App/Shell/AudioFeature.h"
+#include "App/Common/AudioFeature.h"
+#include "App/Shell/ShellFixture.h"
 #include "Game/Common/PlayContracts.h"
-#include "ShellFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "App/Shell/ResourcesFeature.h"
+#include "App/Common/ResourcesFeature.h"
 
 #include <algorithm>
 #include <limits>

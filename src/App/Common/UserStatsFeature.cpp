@@ -1,4 +1,4 @@
-#include "App/Shell/UserStatsFeature.h"
+#include "App/Common/UserStatsFeature.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "App/Shell/UnlocksFeature.h"
+#include "App/Common/UnlocksFeature.h"
 
+#include "App/Common/RequirementChecker.h"
+#include "App/Common/StaticDataFeature.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/RequirementChecker.h"
-#include "App/Shell/StaticDataFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Log.h"
 #include "Vantle/Core/DebugUtils.h"

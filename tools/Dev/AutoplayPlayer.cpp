@@ -137,7 +137,17 @@ bool AutoplayPlayer::AnswerWindow() {
 
 bool AutoplayPlayer::Retreat() {
     float health = HealthFraction();
-    if (health < RetreatHealth) retreating = true;
+    if (health < RetreatHealth && !retreating) {
+        retreating = true;
+        // Beaten by a boss: it and its quest wait while the vehicle harvests and upgrades.
+        if (doing.starts_with("fighting boss") || target.starts_with("story ")) {
+            if (!target.empty()) shunned[target] = gameSeconds + StrengthenSeconds;
+            if (!lairQuest.empty()) shunned["story " + lairQuest] = gameSeconds + StrengthenSeconds;
+            lairQuest.clear();
+            strengthenUntil = gameSeconds + StrengthenSeconds;
+            target.clear();
+        }
+    }
     if (health > 0.95f || health <= 0) retreating = false;
     if (!retreating) return false;
     doing = "going home to heal";
@@ -162,6 +172,7 @@ bool AutoplayPlayer::Upgrade() {
     if (story)
         for (const StoryQuestDefinition& quest : story->Quests())
             saving = saving || (story->IsCurrent(&quest) && !quest.costs.empty() && !story->HasMaterials(&quest));
+    if (gameSeconds < strengthenUntil) saving = false;
     if (!saving) order.insert(order.end(), UpgradeOrder.begin(), UpgradeOrder.end());
     for (const std::string& lineId : order) {
         bool can = false;

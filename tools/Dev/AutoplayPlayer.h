@@ -38,6 +38,8 @@ public:
     static constexpr float DriveSeconds = 0.5f;
     // Below this fraction of its hit points the vehicle goes home.
     static constexpr float RetreatHealth = 0.35f;
+    // A boss that sent the vehicle home is left alone this long, while every line is upgraded.
+    static constexpr float StrengthenSeconds = 300;
     // Enemies closer than this that attack are fought.
     static constexpr float FightRange = 18;
     // Harvestable points are looked for this far away, and three times as far for a resource the inventory holds
@@ -165,6 +167,8 @@ private:
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
+    // Until this game second, after losing to a boss, nothing is saved up for: the vehicle grows stronger first.
+    double strengthenUntil = 0;
     // The quest whose boss the vehicle was last sent to the lair of: it is fought when met.
     std::string lairQuest;
     // The button that answered the last window, the texts shown then, and how many times in a row both were so.

@@ -8,6 +8,7 @@
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
+#include "Engine/Assets/Settings.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
@@ -16,6 +17,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Fields.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Bases/BaseBuildingBalanceConfig.h"
@@ -29,6 +31,9 @@
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/HeroHealth.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/CombatModules.h"
 #include "Game/Dravik/DebugProgressionSimulator.h"
 #include "Game/Dravik/DravikBossRewardService.h"
@@ -38,14 +43,12 @@
 #include "Game/Dravik/DravikEngineAudio.h"
 #include "Game/Dravik/DravikInstanceStore.h"
 #include "Game/Dravik/GameInputConfig.h"
-#include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/ModuleRegistry.h"
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/CrashedUfo.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Progression/GameBalanceConfig.h"
@@ -57,7 +60,6 @@
 #include "Game/UI/ConstructionWindow.h"
 #include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/GameUIView.h"
-#include "Game/UI/PooledParticleEffect.h"
 #include "Game/UI/PopupViews.h"
 #include "Game/UI/WorldMapService.h"
 #include "Game/UI/WorldMapWindow.h"
@@ -76,6 +78,7 @@
 #include "GameCore/JsonConfigLoader.h"
 #include "GameCore/Loc.h"
 #include "GameCore/QuestWorldSnapshot.h"
+#include "GameCore/ResourceCatalog.h"
 #include "GameCore/ResourcesLoadRetry.h"
 #include "GameCore/SaveRequests.h"
 #include "GameCore/UiTemplateConfig.h"
@@ -173,6 +176,44 @@ std::string MissingDocument(const GameConfig* config, const char* name, const ch
     return "Game: " + GameConfigExtensions::BalancePath(config, name) + suffix;
 }
 
+// The settings asset in the built-in resources that may rename resources and kill-bonus stats and swap their models.
+constexpr const char* ThemeCatalogResourcePath = "ThemeCatalog";
+
+// The theme settings asset as it is written: types and stats as their numbers, empty texts overriding nothing.
+struct ThemeResourceAsset {
+    ResourceThemeEntry entry;
+    void Describe(Fields& fields) {
+        fields("type", entry.type)("displayName", entry.displayName)("iconTemplatePathOverride",
+                                                                     entry.iconTemplatePathOverride)(
+            "pointTemplatePathOverride", entry.pointTemplatePathOverride)("looseTemplatePathOverride",
+                                                                          entry.looseTemplatePathOverride);
+    }
+};
+
+struct ThemeKillBonusAsset {
+    KillBonusThemeEntry entry;
+    void Describe(Fields& fields) {
+        fields("stat", entry.stat)("displayName", entry.displayName)("iconTemplatePathOverride",
+                                                                     entry.iconTemplatePathOverride);
+    }
+};
+
+struct ThemeCatalogAsset {
+    std::vector<ThemeResourceAsset> resources;
+    std::vector<ThemeKillBonusAsset> killBonusStats;
+    void Describe(Fields& fields) { fields("resources", resources)("killBonusStats", killBonusStats); }
+};
+
+// The theme of the built-in resources, or none: the asset may be missing, and the built-in names and paths apply.
+std::shared_ptr<const ThemeCatalog> LoadThemeCatalog() {
+    auto asset = Settings::Load<ThemeCatalogAsset>(ThemeCatalogResourcePath);
+    if (!asset) return nullptr;
+    auto theme = std::make_shared<ThemeCatalog>();
+    for (const ThemeResourceAsset& resource : asset->resources) theme->resources.push_back(resource.entry);
+    for (const ThemeKillBonusAsset& stat : asset->killBonusStats) theme->killBonusStats.push_back(stat.entry);
+    return theme;
+}
+
 }  // namespace
 
 TheGame::TheGame() : world(std::make_unique<TheGameWorld>()) {}
@@ -191,6 +232,8 @@ void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
     ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();
+    // The kill-bonus catalog reads through this session's balance resources, which go with it.
+    KillBonusStatCatalog::ReleaseResources(world->resources);
     SaveRequests::SetRequester(nullptr);
     VantleBehaviour::OnDestroy();
 }
@@ -285,8 +328,9 @@ void TheGame::LoadBalanceDocuments() {
 
     // The kill-bonus names and icons need the game configuration's balance root.
     if (!config) throw std::invalid_argument("TheGame: no game configuration was given");
-    ResourceCatalog::SetTheme(nullptr);
-    KillBonusStatCatalog::Configure(world->resources, nullptr, config->balanceResourcesRoot);
+    std::shared_ptr<const ThemeCatalog> theme = LoadThemeCatalog();
+    ResourceCatalog::SetTheme(theme);
+    KillBonusStatCatalog::Configure(world->resources, theme, config->balanceResourcesRoot);
 
     world->moduleRegistry = LoadDocument<ModuleRegistryJsonLoader>(resources, config, "ModuleRegistry");
     if (!world->moduleRegistry)
@@ -662,7 +706,11 @@ void TheGame::CreateAlienShip() {
     SceneObject* object = SceneObject::Create("AlienShipDirector", &Object());
     auto& director = object->AddComponent<AlienShipDirector>();
     world->alienShipDirector = &director;
-    director.Init(world->alienShipDefinition, world->chunkStreaming.Get(), world->dravik.Get(), world->origin.get(),
+    ChunkStreamingService* streaming = world->chunkStreaming.Get();
+    AlienShipDirector::ChunkLookup lookup;
+    if (streaming)
+        lookup = [streaming](ChunkCoord coord) -> IEnemyHost* { return streaming->TryGetLoadedChunk(coord); };
+    director.Init(world->alienShipDefinition, streaming, std::move(lookup), world->dravik.Get(), world->origin.get(),
                   world->Config(), world->balanceConfig ? &*world->balanceConfig : nullptr,
                   world->worldProgression.get(), setup.viewsPool);
 }

@@ -15,7 +15,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Routine.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Progression/KillBonusStat.h"
 #include "Game/Progression/VipBonusService.h"

@@ -34,10 +34,17 @@ struct Target {
     std::string address;
 };
 
+// A cached template, unless the asset store has been reset since it was loaded: the store then no longer holds it,
+// and a template of the old store (read from another asset folder, perhaps) is not handed out again.
 std::shared_ptr<const Template> TryGetCached(std::string_view key) {
     auto& cache = Cache();
     auto it = cache.find(key);
-    return it == cache.end() ? nullptr : it->second.asset;
+    if (it == cache.end()) return nullptr;
+    if (!AssetStore::IsLoaded<Template>(it->second.address)) {
+        cache.erase(it);
+        return nullptr;
+    }
+    return it->second.asset;
 }
 
 // Keeps the template and the store's hold on it; an entry it replaces gives its own hold back.

@@ -28,10 +28,10 @@ namespace {
 
 Vec3 Transform(const Mat4& matrix, Vec3 point) { return Vec3(matrix * Vec4(point, 1)); }
 
-Vec3 PositionOf(const BoundarySample& sample) { return {sample.x, sample.y, sample.z}; }
+Vec3 PositionOf(const BoundarySample& sample) { return {sample.X, sample.Y, sample.Z}; }
 
 float DistanceSquaredXZ(const BoundarySample& a, const BoundarySample& b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
+    float dx = a.X - b.X, dz = a.Z - b.Z;
     return dx * dx + dz * dz;
 }
 
@@ -81,7 +81,7 @@ void RefineSharpCornersOnSpline(const WorldSpline& spline, float spacing, const 
             float angle = ComputeCornerAngleDegreesXZ(PositionOf(samples[previous]), PositionOf(samples[i]),
                                                       PositionOf(samples[next]));
             if (!(angle < settings.sharpCornerAngleDegrees)) continue;
-            float tPrevious = samples[previous].t, tHere = samples[i].t, tNext = samples[next].t;
+            float tPrevious = samples[previous].T, tHere = samples[i].T, tNext = samples[next].T;
             float m1 = MidSplineT(tPrevious, tHere, closed);
             if (std::abs(m1 - tPrevious) >= minDeltaT && std::abs(tHere - m1) >= minDeltaT)
                 insertions.push_back({i - 1, m1});
@@ -129,7 +129,7 @@ Vec3 ResolveWorldPosition(const FillContext& context, uint64_t key, PointD point
     const BoundarySample* nearest = nullptr;
     double nearestSquared = 0;
     for (const auto& sample : context.samples) {
-        double dx = sample.x - point.x, dz = sample.z - point.y;
+        double dx = sample.X - point.x, dz = sample.Z - point.y;
         double squared = dx * dx + dz * dz;
         if (squared <= snapSquared && (!nearest || squared <= nearestSquared)) {
             nearest = &sample;
@@ -156,7 +156,7 @@ uint32_t GetOrAddVertex(const FillContext& context, PointD point, WeldMap& weld,
 bool TryAppendPlainFill(const FillContext& context, const PathD& innerPolygon, std::vector<Vec3>& vertices,
                         std::vector<uint32_t>& indices, std::vector<Vec2>& uvs, std::string& errorMessage) {
     PathsD solution;
-    switch (Polygon::Triangulate(innerPolygon, solution, DecimalPlaces)) {
+    switch (Polygon::Triangulate(innerPolygon, solution, ClipperDecimalPlaces)) {
         case TriangulateResult::Success: break;
         case TriangulateResult::NoPolygons: errorMessage = "Boundary polygon is empty."; return false;
         case TriangulateResult::PathsIntersect: errorMessage = "Boundary polygon self-intersects."; return false;
@@ -209,7 +209,7 @@ float ComputeCornerAngleDegreesXZ(Vec3 previous, Vec3 current, Vec3 next) {
 void SortAndDedupeBoundarySamples(std::vector<BoundarySample>& samples, float minDistance) {
     if (samples.size() < 2) return;
     std::stable_sort(samples.begin(), samples.end(),
-                     [](const BoundarySample& a, const BoundarySample& b) { return a.t < b.t; });
+                     [](const BoundarySample& a, const BoundarySample& b) { return a.T < b.T; });
     float minSquared = minDistance * minDistance;
     std::vector<BoundarySample> kept;
     kept.reserve(samples.size());
@@ -218,13 +218,13 @@ void SortAndDedupeBoundarySamples(std::vector<BoundarySample>& samples, float mi
         const BoundarySample& sample = samples[i];
         BoundarySample& last = kept.back();
         if (DistanceSquaredXZ(sample, last) < minSquared) {
-            if (sample.isKnot && !last.isKnot) last = sample;
+            if (sample.IsKnot && !last.IsKnot) last = sample;
             continue;
         }
         kept.push_back(sample);
     }
     if (kept.size() >= 2 && DistanceSquaredXZ(kept.front(), kept.back()) < minSquared) {
-        if (!kept.front().isKnot && kept.back().isKnot)
+        if (!kept.front().IsKnot && kept.back().IsKnot)
             kept.erase(kept.begin());
         else
             kept.pop_back();
@@ -274,7 +274,7 @@ namespace {
 std::unordered_map<uint64_t, Vec3> BuildBoundaryWorldPositionLookup(const std::vector<BoundarySample>& samples) {
     std::unordered_map<uint64_t, Vec3> lookup;
     lookup.reserve(samples.size());
-    for (const auto& sample : samples) lookup[PackVertexKey(sample.x, sample.z)] = PositionOf(sample);
+    for (const auto& sample : samples) lookup[PackVertexKey(sample.X, sample.Z)] = PositionOf(sample);
     return lookup;
 }
 
@@ -283,7 +283,7 @@ float ComputeInteriorFallbackWorldY(const std::vector<BoundarySample>& samples, 
                                     const SplineAreaMeshSettings& settings) {
     if (settings.flatHeightMode == SplineAreaFlatHeightMode::FixedOffset) return bakerWorldY + settings.yOffset;
     float sum = 0;
-    for (const auto& sample : samples) sum += sample.y;
+    for (const auto& sample : samples) sum += sample.Y;
     float divisor = samples.size() < 2 ? 1.0f : static_cast<float>(samples.size());
     return sum / divisor + settings.yOffset;
 }
@@ -311,7 +311,7 @@ bool TryBuild(const WorldSpline& spline, const Mat4& outputLocalToWorld, float b
 
     PathD innerPolygon;
     innerPolygon.reserve(samples.size());
-    for (const auto& sample : samples) innerPolygon.push_back({sample.x, sample.z});
+    for (const auto& sample : samples) innerPolygon.push_back({sample.X, sample.Z});
     Mat4 worldToOutputLocal = glm::inverse(outputLocalToWorld);
 
     bool writeUvs = settings.enableAtlasTiling || settings.generateWorldXzUvs;
@@ -432,7 +432,7 @@ std::unordered_map<uint64_t, float> BuildBoundaryGridWorldLookup(const std::vect
                                                                  const PathD& gridPath) {
     std::unordered_map<uint64_t, float> lookup;
     for (size_t i = 0; i < samples.size() && i < gridPath.size(); ++i)
-        lookup[PackVertexKey(gridPath[i].x, gridPath[i].y)] = samples[i].y;
+        lookup[PackVertexKey(gridPath[i].x, gridPath[i].y)] = samples[i].Y;
     return lookup;
 }
 
@@ -458,7 +458,7 @@ struct AtlasFill {
                 nearestSquared = squared;
             }
         }
-        return nearest >= 0 ? samples[nearest].y : fallbackY;
+        return nearest >= 0 ? samples[nearest].Y : fallbackY;
     }
 
     uint32_t GetOrAddAtlasVertex(PointD grid, double tileMinX, double tileMinZ, WeldMap& weld,
@@ -528,7 +528,7 @@ bool TryAppendAtlasTiledFill(const std::vector<BoundarySample>& samples, float f
         return false;
     }
 
-    PolygonClip clip({gridPolygon}, DecimalPlaces);
+    PolygonClip clip({gridPolygon}, ClipperDecimalPlaces);
     int triangleCount = 0;
     auto columns = static_cast<int>(tilesX), rows = static_cast<int>(tilesZ);
     for (int z = 0; z < rows; ++z) {
@@ -543,7 +543,8 @@ bool TryAppendAtlasTiledFill(const std::vector<BoundarySample>& samples, float f
             for (const auto& piece : pieces) {
                 if (piece.size() < 3) continue;
                 PathsD triangles;
-                if (Polygon::Triangulate(piece, triangles, DecimalPlaces) != TriangulateResult::Success) continue;
+                if (Polygon::Triangulate(piece, triangles, ClipperDecimalPlaces) != TriangulateResult::Success)
+                    continue;
                 for (const auto& triangle : triangles) {
                     if (triangle.size() < 3) continue;
                     if (triangleCount + 1 > MaxOutputTriangles) {
@@ -704,9 +705,11 @@ void AppendAtlasTileSplitParams(Vec2 gridA, Vec2 gridB, float tileSize, std::vec
 PathD InflateOutwardPath(const PathD& innerPolygon, float width) {
     if (width <= 1e-8f || innerPolygon.size() < 3) return {};
     double innerArea = std::abs(Polygon::Area(innerPolygon));
-    PathD loop = TryGetLargestInflatedPath(Polygon::InflateMitred({innerPolygon}, width, 2, DecimalPlaces), innerArea);
+    PathD loop =
+        TryGetLargestInflatedPath(Polygon::InflateMitred({innerPolygon}, width, 2, ClipperDecimalPlaces), innerArea);
     if (loop.empty())
-        loop = TryGetLargestInflatedPath(Polygon::InflateMitred({innerPolygon}, -width, 2, DecimalPlaces), innerArea);
+        loop = TryGetLargestInflatedPath(Polygon::InflateMitred({innerPolygon}, -width, 2, ClipperDecimalPlaces),
+                                         innerArea);
     return loop;
 }
 
@@ -735,11 +738,11 @@ bool TryAppendEdgeRibbon(const PathD& innerPolygon, const std::vector<BoundarySa
     for (size_t i = 0; i < n; ++i) {
         PointD closest;
         double squared = 0;
-        if (!TryFindClosestPointOnPathXZ(loop, {samples[i].x, samples[i].z}, closest, squared)) {
+        if (!TryFindClosestPointOnPathXZ(loop, {samples[i].X, samples[i].Z}, closest, squared)) {
             errorMessage = fmt::format("Edge ribbon could not map boundary sample {} to the offset loop.", i);
             return false;
         }
-        outer[i] = {static_cast<float>(closest.x), samples[i].y + outerYOffset, static_cast<float>(closest.y)};
+        outer[i] = {static_cast<float>(closest.x), samples[i].Y + outerYOffset, static_cast<float>(closest.y)};
         largestSquared = std::max(largestSquared, squared);
     }
     if (largestSquared < 0.01 * static_cast<double>(width) * width) {
@@ -767,7 +770,7 @@ bool TryAppendEdgeRibbon(const PathD& innerPolygon, const std::vector<BoundarySa
     if (!useAtlas) {
         std::vector<uint32_t> innerIndex(n), outerIndex(n);
         for (size_t i = 0; i < n; ++i) {
-            uint64_t key = PackVertexKey(samples[i].x, samples[i].z);
+            uint64_t key = PackVertexKey(samples[i].X, samples[i].Z);
             if (auto found = weld.find(key); found != weld.end()) {
                 innerIndex[i] = found->second;
             } else {

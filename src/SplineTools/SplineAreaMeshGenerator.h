@@ -50,9 +50,9 @@ struct SplineAreaMeshSettings {
 };
 
 struct BoundarySample {
-    float t = 0;  // normalised spline parameter
-    float x = 0, y = 0, z = 0;
-    bool isKnot = false;
+    float T = 0;  // normalised spline parameter
+    float X = 0, Y = 0, Z = 0;
+    bool IsKnot = false;
 };
 
 // Maps a welded vertex key to its index in the vertex list.
@@ -65,7 +65,7 @@ inline constexpr float BoundsPad = 0.002f;
 inline constexpr int MaxOutputTriangles = 262144;
 inline constexpr int MaxAtlasTileCount = 65536;
 inline constexpr int MinBoundarySamples = 32;
-inline constexpr int DecimalPlaces = 4;
+inline constexpr int ClipperDecimalPlaces = 4;
 inline constexpr double WeldQuantize = 10000.0;
 inline constexpr uint32_t MaxSixteenBitVertices = 65000;
 

@@ -81,8 +81,8 @@ bool SplineTileAreaBaker::BuildAreas(std::vector<BakedArea>& areas, std::string&
             return false;
         }
         if (!error.empty()) Log::Warning("[SplineTools] {} {}{}: {}", Path(), SplineChildPrefix, i, error);
-        BakedArea area{result.combinedMesh.ToMesh(), result.materials, std::nullopt};
-        if (result.triggerMesh) area.triggerMesh = result.triggerMesh->ToMesh();
+        BakedArea area{result.CombinedMesh.ToMesh(), result.Materials, std::nullopt};
+        if (result.TriggerMesh) area.triggerMesh = result.TriggerMesh->ToMesh();
         areas.push_back(std::move(area));
     }
     return true;

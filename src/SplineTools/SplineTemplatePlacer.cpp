@@ -7,6 +7,7 @@
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Render/RenderGroups.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 
@@ -81,6 +82,16 @@ void SplineTemplatePlacer::RemoveCollidersRecursively(SceneObject* root) {
     for (auto it = colliders.rbegin(); it != colliders.rend(); ++it) SceneObject::Destroy(*it);
 }
 
+void SplineTemplatePlacer::RemoveLodsRecursively(SceneObject* root) {
+    if (!root) return;
+    for (LodGroup* group : root->GetComponentsInChildren<LodGroup>(true)) {
+        for (size_t level = 1; level < group->levels.size(); ++level)
+            for (const auto& renderer : group->levels[level].renderers)
+                if (renderer) renderer->Object().SetActive(false);
+        group->SetEnabled(false);
+    }
+}
+
 void SplineTemplatePlacer::AddMeshCollidersRecursively(SceneObject* root) {
     if (!root) return;
     for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>(false)) {
@@ -138,6 +149,7 @@ bool SplineTemplatePlacer::Rebuild(const GroundRaycast& ground, std::string& err
             ApplyAlignY(instance, placement.position.y, global.alignY);
             if (global.inheritRootLayer) ApplyLayerRecursively(instance, Object().Layer());
             if (global.removeColliders) RemoveCollidersRecursively(instance);
+            if (global.removeLods) RemoveLodsRecursively(instance);
             if (global.addMeshColliders) AddMeshCollidersRecursively(instance);
             OverrideMaterialRecursively(instance, overrideMaterial);
             ++lastInstanceCount;

@@ -61,6 +61,9 @@ public:
     static void ApplyLayerRecursively(SceneObject* root, int layer);
     // Destroys every collider under root, inactive ones included, last to first. They stop answering rays at once.
     static void RemoveCollidersRecursively(SceneObject* root);
+    // Keeps only the most detailed level of every level-of-detail group under root, inactive ones included: the
+    // objects of the other levels' renderers are deactivated, then the group is disabled.
+    static void RemoveLodsRecursively(SceneObject* root);
     // Gives every active renderer under root that has a mesh a mesh collider, unless its object already has one.
     static void AddMeshCollidersRecursively(SceneObject* root);
     // Sets every material slot of every renderer under root, inactive ones included; nothing without a material.

@@ -162,7 +162,7 @@ bool TryBuildTriggerMesh(const PathD& gridPolygon, float height, const Mat4& gri
         return false;
     }
     PathsD solution;
-    TriangulateResult result = Polygon::Triangulate(gridPolygon, solution, DecimalPlaces);
+    TriangulateResult result = Polygon::Triangulate(gridPolygon, solution, ClipperDecimalPlaces);
     if (result == TriangulateResult::NoPolygons) {
         errorMessage = "Boundary polygon is empty.";
         return false;
@@ -303,14 +303,14 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
         return false;
     }
 
-    CombineByMaterial(placements, fmt::format("{}{}", MeshNamePrefix, splineIndex), result.combinedMesh,
-                      result.materials);
+    CombineByMaterial(placements, fmt::format("{}{}", MeshNamePrefix, splineIndex), result.CombinedMesh,
+                      result.Materials);
     if (settings->generateTriggerZone) {
         MeshData trigger;
         std::string triggerError;
         if (TryBuildTriggerMesh(polygon, settings->heightOffset, gridToLocal,
                                 fmt::format("{}{}", TriggerMeshNamePrefix, splineIndex), trigger, triggerError))
-            result.triggerMesh = std::move(trigger);
+            result.TriggerMesh = std::move(trigger);
         else
             errorMessage = triggerError;
     }

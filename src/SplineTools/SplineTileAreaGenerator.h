@@ -80,7 +80,7 @@ namespace SplineTileAreaGenerator {
 inline constexpr const char* MeshNamePrefix = "SplineTileArea_";
 inline constexpr const char* TriggerMeshNamePrefix = "SplineTileAreaTrigger_";
 inline constexpr int MinBoundarySamples = 32;
-inline constexpr int DecimalPlaces = 4;
+inline constexpr int ClipperDecimalPlaces = 4;
 inline constexpr double WeldQuantize = 10000.0;
 inline constexpr int MaxGridCells = 65536;
 
@@ -96,9 +96,9 @@ struct GridBounds {
 };
 
 struct BuildResult {
-    MeshData combinedMesh;
-    std::vector<std::string> materials;  // one per sub-mesh of combinedMesh, in order
-    std::optional<MeshData> triggerMesh;
+    MeshData CombinedMesh;
+    std::vector<std::string> Materials;  // one per sub-mesh of CombinedMesh, in order
+    std::optional<MeshData> TriggerMesh;
 };
 
 // Builds the tile area of spline splineIndex. Null settings mean the defaults. A failed trigger mesh still

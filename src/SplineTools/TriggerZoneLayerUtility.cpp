@@ -81,27 +81,27 @@ ProbeRaycastDebugInfo EvaluateProbeSurfaceRaycast(const ZoneCollider* probeColli
                                                   Vec3 occupantPivot, float raycastStartHeight,
                                                   float maxSurfaceBelowFeet, float maxHorizontalDistance) {
     ProbeRaycastDebugInfo info;
-    info.occupantPivot = occupantPivot;
-    info.origin = GetProbeRayOrigin(occupantPivot, raycastStartHeight);
-    info.rayEnd = info.origin - Math::Up * GetProbeRayMaxDistance(raycastStartHeight, maxSurfaceBelowFeet);
+    info.OccupantPivot = occupantPivot;
+    info.Origin = GetProbeRayOrigin(occupantPivot, raycastStartHeight);
+    info.RayEnd = info.Origin - Math::Up * GetProbeRayMaxDistance(raycastStartHeight, maxSurfaceBelowFeet);
     if (!probeCollider || !probeCollider->enabled) {
-        info.rejectReason = MissingCollider;
+        info.RejectReason = MissingCollider;
         return info;
     }
     auto hit = CastProbeRay(*probeCollider, occupantPivot, raycastStartHeight, maxSurfaceBelowFeet);
     if (!hit) {
-        info.rejectReason = NoHit;
+        info.RejectReason = NoHit;
         return info;
     }
-    info.hasHit = true;
-    info.hitPoint = hit->point;
-    if (!IsWithinProbeScanWindow(occupantPivot, hit->point.y, maxSurfaceBelowFeet, info.rejectReason)) return info;
+    info.HasHit = true;
+    info.HitPoint = hit->point;
+    if (!IsWithinProbeScanWindow(occupantPivot, hit->point.y, maxSurfaceBelowFeet, info.RejectReason)) return info;
     float dx = hit->point.x - occupantPivot.x, dz = hit->point.z - occupantPivot.z;
     if (dx * dx + dz * dz > maxHorizontalDistance * maxHorizontalDistance) {
-        info.rejectReason = TooFar;
+        info.RejectReason = TooFar;
         return info;
     }
-    info.accepted = true;
+    info.Accepted = true;
     return info;
 }
 
@@ -110,15 +110,15 @@ bool TryGetProbeSurfacePoint(const ZoneCollider* probeCollider, const MeshBounds
                              float maxHorizontalDistance) {
     auto info = EvaluateProbeSurfaceRaycast(probeCollider, occupantBounds, occupantPivot, raycastStartHeight,
                                             maxSurfaceBelowFeet, maxHorizontalDistance);
-    surfacePoint = info.accepted ? info.hitPoint : Vec3{};
-    return info.accepted;
+    surfacePoint = info.Accepted ? info.HitPoint : Vec3{};
+    return info.Accepted;
 }
 
 bool IsOverProbeSurface(const ZoneCollider* probeCollider, const MeshBounds& occupantBounds, Vec3 occupantPivot,
                         float raycastStartHeight, float maxSurfaceBelowFeet, float maxHorizontalDistance) {
     return EvaluateProbeSurfaceRaycast(probeCollider, occupantBounds, occupantPivot, raycastStartHeight,
                                        maxSurfaceBelowFeet, maxHorizontalDistance)
-        .accepted;
+        .Accepted;
 }
 
 bool TryGetProbeContactPoint(const ZoneCollider* probeCollider, const MeshBounds&, Vec3 occupantPivot,

@@ -54,13 +54,13 @@ inline constexpr float DefaultMaxHorizontalDistance = 0.75f;
 
 // The outcome of one probe test.
 struct ProbeRaycastDebugInfo {
-    Vec3 occupantPivot{};
-    Vec3 origin{};
-    Vec3 hitPoint{};  // zero without a hit
-    Vec3 rayEnd{};
-    bool hasHit = false;
-    bool accepted = false;
-    std::optional<std::string> rejectReason;
+    Vec3 OccupantPivot{};
+    Vec3 Origin{};
+    Vec3 HitPoint{};  // zero without a hit
+    Vec3 RayEnd{};
+    bool HasHit = false;
+    bool Accepted = false;
+    std::optional<std::string> RejectReason;
 };
 
 // Forgets the cached layer index, so that the next use looks the name up again.

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <stdexcept>
 
 #include "Services/GamesService.h"
 
@@ -18,6 +19,7 @@ public:
     int commits = 0;
     SavedGameUpdate lastUpdate;
     int deletes = 0;
+    bool deleteThrows = false;
 
     void Open(const std::string& name, OpenCallback onOpened) override {
         if (openStatus != GamesServiceStatus::Success) return onOpened(openStatus, std::nullopt);
@@ -40,6 +42,7 @@ public:
     }
     void Delete(const SavedGameMetadata& game) override {
         ++deletes;
+        if (deleteThrows) throw std::runtime_error("the service refused the delete");
         games.erase(game.name);
     }
 };

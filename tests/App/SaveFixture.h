@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Data/JsonParserRegister.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -182,8 +183,8 @@ TEST(Sound, BakedSoundsAreAudibleUnclippedAndTheMusicLoopsForAMinute) {
 }
 
 TEST(Sound, BakedSoundsOfOneKindAreEvenlyLoudAndEveryLoopJoinsWithoutAClick) {
-    // Sounds of one folder (effects, interface, voices, music) play side by side, so none may stand out from the
-    // others by more than this; a loop's seam may jump no further than its largest step elsewhere.
+    // Sounds of one folder (effects, interface, voices, music) play side by side, so the loudest and the quietest
+    // of them may differ by no more than this; a loop's seam may jump no further than its largest step elsewhere.
     constexpr float allowedDb = 6;
     namespace fs = std::filesystem;
     fs::path art = fs::path(DRAVIK_SOURCE_ART) / "Audio", baked = fs::path(DRAVIK_BAKED_ASSETS) / "Audio";
@@ -204,13 +205,9 @@ TEST(Sound, BakedSoundsOfOneKindAreEvenlyLoudAndEveryLoopJoinsWithoutAClick) {
     }
     ASSERT_GE(loudnessByFolder.size(), 4u);
     for (auto& [folder, sounds] : loudnessByFolder) {
-        std::vector<float> levels;
-        for (auto& sound : sounds) levels.push_back(sound.second);
-        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-        float median = levels[levels.size() / 2];
-        for (auto& [name, level] : sounds) {
-            SCOPED_TRACE(folder + "/" + name);
-            EXPECT_NEAR(level, median, allowedDb);
-        }
+        auto [quietest, loudest] =
+            std::minmax_element(sounds.begin(), sounds.end(), [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_LE(loudest->second - quietest->second, allowedDb)
+            << folder << ": " << loudest->first << " against " << quietest->first;
     }
 }

@@ -15,9 +15,10 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
 #include "Game/Chunks/WorldSaveService.h"
+#include "Game/Common/HeroHealth.h"
 #include "Game/Dravik/DravikController.h"
-#include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/ZoneHarvestModule.h"
+#include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/TheGame.h"
 #include "Game/UI/BaseSetupWindow.h"
@@ -30,6 +31,7 @@
 #include "GameCore/GameInventory.h"
 #include "GameCore/GameplayPause.h"
 #include "GameCore/QuestWorldSnapshot.h"
+#include "GameCore/ResourceCatalog.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
@@ -43,6 +45,10 @@ class ShippedDocuments : public IBalanceResources {
 public:
     explicit ShippedDocuments(std::filesystem::path folder) : folder(std::move(folder)) {}
     std::optional<std::string> LoadText(const std::string& path) override {
+        if (freed) {
+            ADD_FAILURE() << "read after the session let go of its documents: " << path;
+            return std::nullopt;
+        }
         for (const std::string& gone : removed)
             if (path.ends_with("/" + gone)) return std::nullopt;
         return folder.LoadText(path);
@@ -51,6 +57,7 @@ public:
 
     // The enemy catalog stays out: these tests are about the session, and guards would need their own templates.
     std::vector<std::string> removed{"EnemyRegistry"};
+    bool freed = false;  // stands for documents that are gone
 
 private:
     FolderBalanceResources folder;
@@ -196,6 +203,19 @@ TEST_F(Session, AThrownStartIsReportedInTheEngineLog) {
     TheGame& game = Start();
     EXPECT_FALSE(game.IsFullyInitialized());
     EXPECT_EQ(spawns, 0);
+}
+
+TEST_F(Session, TheKillBonusCatalogNeverReadsTheDocumentsOfAnEndedSession) {
+    // A start that fails after the catalog was pointed at the session's documents, before anything read it.
+    documents.removed.push_back("FixedWorldBalance");
+    ExpectLoggedError("FixedWorldBalance is required");
+    TheGame& game = Start();
+    ASSERT_FALSE(game.IsFullyInitialized());
+    SceneObject::Destroy(&game.Object());
+    Frames(1);
+    documents.freed = true;
+    EXPECT_TRUE(KillBonusStatCatalog::IsAttackStat(KillBonusStat::LaserTurret));  // read before the end
+    EXPECT_FALSE(KillBonusStatCatalog::IsAttackStat(KillBonusStat::MaxHp));
 }
 
 TEST_F(Session, ASavedPositionAndLoadoutComeBack) {
@@ -384,4 +404,33 @@ TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForA
     ASSERT_TRUE(map);
     map->GetComponent<WorldMapWindow>()->Dispose();
     Frames(1);
+}
+
+TEST_F(Session, AThemeSettingsAssetRenamesAndReplacesWhatItNamesAndItsAbsenceRestoresTheBuiltInPaths) {
+    // A copy of the shipped assets (the session plays no sound) with a theme added to the built-in resources.
+    TempFolder themed;
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(DRAVIK_BAKED_ASSETS))
+        if (entry.path().filename() != "Audio")
+            fs::copy(entry.path(), themed.path / entry.path().filename(), fs::copy_options::recursive);
+    nlohmann::ordered_json theme = {
+        {"resources", {{{"type", 2}, {"pointTemplatePathOverride", "Game/Prefabs/Themed/Gold.prefab"}}}},
+        {"killBonusStats", {{{"stat", 0}, {"iconTemplatePathOverride", "Game/Themed/Heart.prefab"}}}}};
+    ASSERT_TRUE(Storage::WriteText(themed.path / "Resources" / "ThemeCatalog.json", theme.dump()).Ok());
+    AssetPaths::SetRoot(themed.path);
+    std::string builtIn = ResourceCatalog::PointTemplatePath(GameResourceType::Iron, 0);
+
+    ASSERT_TRUE(Start().IsFullyInitialized());
+    EXPECT_EQ(ResourceCatalog::PointTemplatePath(GameResourceType::Gold, 0), "Game/Prefabs/Themed/Gold.prefab");
+    EXPECT_EQ(ResourceCatalog::PointTemplatePath(GameResourceType::Iron, 0), builtIn);  // no entry: built in
+    EXPECT_EQ(KillBonusStatCatalog::IconTemplatePath(KillBonusStat::MaxHp), "Game/Themed/Heart.prefab");
+
+    // The next session without the asset does not keep the last one's theme.
+    SceneObject::Destroy(&TheGame::instance()->Object());
+    Frames(1);
+    AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
+    ASSERT_TRUE(Start().IsFullyInitialized());
+    EXPECT_EQ(ResourceCatalog::PointTemplatePath(GameResourceType::Gold, 0),
+              "Game/Prefabs/ResourceEntities/DepositGold.prefab");
+    EXPECT_NE(KillBonusStatCatalog::IconTemplatePath(KillBonusStat::MaxHp), "Game/Themed/Heart.prefab");
 }

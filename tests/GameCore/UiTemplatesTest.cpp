@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "../Engine/Assets/AssetFixture.h"
+#include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Scene/SceneObject.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
@@ -60,6 +62,23 @@ TEST_F(TemplateLoader, LoadCachesAndHoldsTheTemplateUntilReleaseAll) {
     EXPECT_EQ(AssetStore::Holds("Stage"), 0);
     EXPECT_FALSE(AddressedTemplateLoader::IsCached("Stage"));
     AddressedTemplateLoader::ReleaseAll();  // empty: nothing
+}
+
+TEST_F(TemplateLoader, AfterTheAssetStoreIsResetATemplateIsReadAgainFromTheFolderInUse) {
+    auto first = AddressedTemplateLoader::Load("Stage");
+    ASSERT_TRUE(first);
+    // A new store over another folder (as each play session of a test, or a second asset folder, has) with a
+    // different template under the same address.
+    AssetStore::Reset();
+    Write("Stage.json", R"({"name": "Stage", "children": [{"name": "Second"}]})");
+    EXPECT_FALSE(AddressedTemplateLoader::IsCached("Stage"));
+    auto second = AddressedTemplateLoader::Load("Stage");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    SceneObject* built = second->Instantiate(nullptr);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->Find("Second"));
+    EXPECT_EQ(AssetStore::Holds("Stage"), 1);
 }
 
 TEST_F(TemplateLoader, AnAddressThatNeverLoadsWarnsTwiceThenFails) {

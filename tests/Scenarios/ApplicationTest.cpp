@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
@@ -117,6 +119,58 @@ TEST_F(RealApplication, APlayThatCannotBeBuiltShowsTheErrorWindowAndKeepsTheSave
     for (int axis = 0; axis < 2; ++axis)
         EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
             << again[0] << " after " << moved[0];
+}
+
+namespace {
+
+// Every file under the folder and its bytes.
+std::map<std::string, std::vector<uint8_t>> FilesUnder(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            if (auto bytes = Storage::ReadBytes(entry.path()); bytes.Ok())
+                files[std::filesystem::relative(entry.path(), folder).string()] = *bytes;
+    return files;
+}
+
+}  // namespace
+
+TEST_F(RealApplication, OnAFullDiskThePlayRunsOnWithTheOldFilesIntactAndALaterSaveSucceeds) {
+    drawEvery = 30;
+    Start();
+    Run("ready\nstick 0 1\nwait 1\nstick 0 0\nwait 6\n");
+    auto* inventory = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
+    inventory->Add("Iron", 7);
+    Run("wait 21\n");
+    auto before = FilesUnder(folder.path);
+    std::string profile = std::string("Users/") + Features().userProgress()->userId + ".bin";
+    ASSERT_TRUE(before.count(profile));
+
+    // The disk fills up: every write of data fails, for the profile, the preferences and the chunks alike.
+    Storage::FailEvery(StorageOp::WriteData);
+    AllowLoggedErrors(true);
+    inventory->Add("Iron", 5);
+    std::string error;
+    for (const char* step : {"stick 1 0", "wait 2", "stick 0 0", "wait 25", "state"})
+        ASSERT_TRUE(driver->Step(step, error)) << step << ": " << error;
+    EXPECT_TRUE(TheApp::instance()->isAppInitialized());
+    EXPECT_TRUE(Features().GetAppFeature<GameFeature>()->IsGameReady()) << "the play goes on";
+    for (const auto& [name, bytes] : before) {
+        auto now = Storage::ReadBytes(folder / name);
+        ASSERT_TRUE(now.Ok()) << name << " is gone";
+        EXPECT_TRUE(*now == bytes) << name << " changed on the full disk";
+    }
+    Storage::ResetFaults();
+    AllowLoggedErrors(false);
+
+    // Room again: the kept change marks are written at the next retry, and a restart has them.
+    ASSERT_TRUE(driver->Step("wait 7", error)) << error;
+    EXPECT_FALSE(*Storage::ReadBytes(folder / profile) == before[profile]) << "the retry wrote the profile";
+    Stop();
+    Start();
+    auto again = Run("ready\nstate\n");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["inventory"]["Iron"], 12) << again[0];
 }
 
 TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButtonQuits) {

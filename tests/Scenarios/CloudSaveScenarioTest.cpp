@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App/CloudSave/CloudSaveArchive.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/FakeGamesService.h"
 #include "App/User/SimplerAES.h"

@@ -2,7 +2,7 @@
 // reaches the chosen level, hiding the interface restores only what it hid, and a slot saved and then loaded ends
 // the application with the slot's state at the next start; the ad controls reach the ads feature.
 #include "App/Ads/AdsFeature.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugCheatsPanel.h"
 #include "App/Debug/DebugSaveService.h"
 #include "App/Shell/ResourcesFeature.h"

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <tuple>
 
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
 #include "Game/Chunks/ChunkStreamingService.h"
-#include "Game/Dravik/HeroHealth.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/HeroHealth.h"
 #include "Game/Enemies/AlienShip.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Resources/ResourcePointView.h"
 #include "Game/Story/StorySite.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
@@ -182,14 +185,19 @@ TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
                        : fmt::format("stick {} {}\nwait 0.034\n", toward.x / length, toward.y / length));
     }
     ASSERT_TRUE(game.UfoRepaired());
-    // The ship model leaves fast, 300 m in 4 s: it is in the picture only for the first few frames.
+    // The repaired ship lifts off where the wreck lay, hovers in the picture, then speeds away.
     SceneObject* departure = Scene::Find("TheGame/AlienShipDeparture");
     ASSERT_TRUE(departure);
     std::optional<Vec3> hull = DrawnPart(*departure);
     ASSERT_TRUE(hull);
-    EXPECT_GT(hull->y, 9);
-    EXPECT_TRUE(InFrame(*hull)) << "the departing ship is not in the picture";
-    Run("shot play-ufo-departure.png\nwait 0.1\nshot play-ufo-departure-later.png\n");
+    EXPECT_LT(hull->y, 3);
+    EXPECT_TRUE(InFrame(*hull)) << "the repaired ship is not in the picture";
+    Run("stick 0 0\nshot play-ufo-departure.png\nwait 2\n");
+    hull = DrawnPart(*departure);
+    ASSERT_TRUE(hull);
+    EXPECT_GT(hull->y, 8);
+    EXPECT_TRUE(InFrame(*hull, 0.05f)) << "the hovering ship is not in the picture";
+    Run("shot play-ufo-departure-later.png\n");
     auto* streaming = dynamic_cast<ChunkStreamingService*>(game.EntityQuery());
     ASSERT_TRUE(streaming);
     EXPECT_TRUE(streaming->AliensAtPeace());
@@ -250,4 +258,64 @@ TEST_F(Play, DrillingAnInnerPassageOpenShowsTheSecondRegionsDepositsWithoutARelo
     ASSERT_TRUE(game.Config()->secondRegionOpened) << "the passage did not open";
     Run("stick 0 0\nwait 1\nshot play-inner-passage-open.png\n");
     EXPECT_GT(game.EntityQuery()->GetAllResourcePointViews().size(), before);
+}
+
+TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroundKeepsLoading) {
+    Run("ready\n");
+    TheGame* game = TheGame::instance();
+    // A line of open ground across the seam on x, 120 m long.
+    std::optional<float> lane;
+    for (float z = 20; z < WorldSize() && !lane; z += 8) {
+        bool open = true;
+        for (float x = -60; x <= 60 && open; x += 2)
+            for (float side : {-4.0f, 0.0f, 4.0f}) open = open && game->IsOpenGround({x, z + side});
+        if (open) lane = z;
+    }
+    ASSERT_TRUE(lane) << "no open lane across the seam";
+    Run(fmt::format("goto {} {}\nstick 1 0\nwait 1\n", WorldSize() - 56, *lane));
+
+    // A point is known by its spot, its id and the chunk it lies in: a pooled view taken again elsewhere is another.
+    auto points = [&] {
+        std::map<std::tuple<int, int, int, int>, Vec2> seen;
+        Vec3 vehicle = game->Dravik()->Position();
+        Vec2 logical = DravikPosition();
+        for (IResourcePoint* point : game->EntityQuery()->GetAllResourcePointViews()) {
+            auto* view = dynamic_cast<ResourcePointView*>(point);
+            if (!view) continue;
+            Vec3 p = point->Transform().Position();
+            Vec2 at = WorldCoordUtils::Wrap(logical + Vec2(p.x - vehicle.x, p.z - vehicle.z), WorldSize());
+            seen[{view->spotId, view->resourceId, static_cast<int>(at.x) / 128, static_cast<int>(at.y) / 128}] = at;
+        }
+        return seen;
+    };
+    auto before = points();
+    Vec2 was = DravikPosition();
+    Vec3 wasScene = game->Dravik()->Position();
+    int shifts = 0, unloadedRun = 0, longestUnloaded = 0, compared = 0;
+    bool crossed = false;
+    for (int frame = 0; frame < 600 && !(crossed && shifts > 0 && SeamDistance(DravikPosition().x) > 40); ++frame) {
+        Run("wait 0.0334\n");
+        Vec2 now = DravikPosition();
+        Vec3 scene = game->Dravik()->Position();
+        float step = WrappedDistance(now, was);
+        EXPECT_LT(step, 8.34f / 30 + 0.01f) << "the vehicle jumped at frame " << frame;
+        // An origin shift moves the scene under the vehicle, not its logical position.
+        if (glm::length(Vec2(scene.x - wasScene.x, scene.z - wasScene.z)) > step + 1) ++shifts;
+        crossed = crossed || (was.x > WorldSize() / 2 && now.x < WorldSize() / 2);
+        auto after = points();
+        for (const auto& [key, at] : after)
+            if (auto it = before.find(key); it != before.end()) {
+                ++compared;
+                EXPECT_LT(WrappedDistance(at, it->second), 0.01f) << "a resource point moved at frame " << frame;
+            }
+        before = std::move(after);
+        unloadedRun = game->IsFocusAreaLoaded() ? 0 : unloadedRun + 1;
+        longestUnloaded = std::max(longestUnloaded, unloadedRun);
+        was = now;
+        wasScene = scene;
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_GE(shifts, 1);
+    EXPECT_GT(compared, 100);
+    EXPECT_LE(longestUnloaded, 9) << "streaming stalled";
 }

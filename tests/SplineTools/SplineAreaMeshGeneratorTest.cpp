@@ -92,7 +92,7 @@ TEST(SplineAreaMesh, BoundaryVerticesKeepTheirSampleHeightsAndPlanarUvsFollowWor
         Vec3 worldPosition = mesh.vertices[i] + Vec3{1, 0, 0};
         bool matched = false;
         for (const auto& sample : samples)
-            matched |= glm::distance(worldPosition, Vec3{sample.x, sample.y, sample.z}) < 1e-4f;
+            matched |= glm::distance(worldPosition, Vec3{sample.X, sample.Y, sample.Z}) < 1e-4f;
         EXPECT_TRUE(matched) << i;
         EXPECT_NEAR(mesh.uvs[i].x, worldPosition.x * 0.1f, 1e-5);
         EXPECT_NEAR(mesh.uvs[i].y, worldPosition.z * 0.1f, 1e-5);
@@ -156,15 +156,15 @@ TEST(SplineAreaMesh, UniformSamplingIsRefinedPassByPassUntilHalvesFallBelowTheMi
         auto samples = Gen::BuildBoundarySamples(square, spacing, settings);
         EXPECT_EQ(samples.size(), count) << spacing << " " << passes;
         int knots = 0;
-        for (const auto& sample : samples) knots += sample.isKnot;
+        for (const auto& sample : samples) knots += sample.IsKnot;
         EXPECT_EQ(knots, 4);
-        for (size_t i = 1; i < samples.size(); ++i) EXPECT_LT(samples[i - 1].t, samples[i].t);
+        for (size_t i = 1; i < samples.size(); ++i) EXPECT_LT(samples[i - 1].T, samples[i].T);
     }
     WorldSpline open(PolylineSpline({{0, 0}, {31, 0}}, false), Mat4{1.0f});
     auto samples = Gen::BuildBoundarySamples(open, 2, SplineAreaMeshSettings{});
     ASSERT_EQ(samples.size(), 32u);  // t = i / 31, both ends included
-    EXPECT_NEAR(samples[1].x, 1, 1e-3);
-    EXPECT_TRUE(samples.back().isKnot);
+    EXPECT_NEAR(samples[1].X, 1, 1e-3);
+    EXPECT_TRUE(samples.back().IsKnot);
 }
 
 TEST(SplineAreaMesh, DeduplicationKeepsKnotsOverNearbyPlainSamples) {
@@ -174,10 +174,10 @@ TEST(SplineAreaMesh, DeduplicationKeepsKnotsOverNearbyPlainSamples) {
     };
     Gen::SortAndDedupeBoundarySamples(samples, 0.3f);
     ASSERT_EQ(samples.size(), 3u);
-    EXPECT_EQ(samples[0].t, 0.3f);  // the plain first sample gave way to the knot that closes the loop
-    EXPECT_EQ(samples[1].t, 0.51f);
-    EXPECT_TRUE(samples[1].isKnot);
-    EXPECT_EQ(samples[2].t, 0.99f);
+    EXPECT_EQ(samples[0].T, 0.3f);  // the plain first sample gave way to the knot that closes the loop
+    EXPECT_EQ(samples[1].T, 0.51f);
+    EXPECT_TRUE(samples[1].IsKnot);
+    EXPECT_EQ(samples[2].T, 0.99f);
 }
 
 TEST(SplineAreaMesh, AtlasInteriorPointsTakeTheFixedHeightAndTilesSplitSharedPoints) {

@@ -3,6 +3,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/RenderGroups.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
@@ -92,6 +93,7 @@ TEST_F(SplineComponents, ARebuildAlignsAndPostProcessesEachInstance) {
     settings.global.alignY = SplinePlacerAlignY::Min;
     settings.global.removeColliders = true;
     settings.global.addMeshColliders = true;
+    settings.global.removeLods = true;
     // A one-metre box whose pivot is at its centre, with a box collider to be replaced by a mesh collider.
     auto box = std::make_shared<Mesh>(Mesh::Box(Vec3(1)));
     auto maker = [&](const SplinePlacerPrefabEntry&, SceneObject* parent) {
@@ -101,6 +103,11 @@ TEST_F(SplineComponents, ARebuildAlignsAndPostProcessesEachInstance) {
         SceneObject* hidden = SceneObject::Create("Hidden", rock);
         hidden->AddComponent<MeshRenderer>().SetMesh(box);
         hidden->SetActive(false);
+        // Two levels of detail, the far one showing: removing them shows the near one for good.
+        SceneObject* far = SceneObject::Create("Far", rock);
+        auto& lods = rock->AddComponent<LodGroup>();
+        lods.levels = {{0.5f, {rock->GetComponent<MeshRenderer>()}}, {0.1f, {&far->AddComponent<MeshRenderer>()}}};
+        lods.ShowLevel(1);
         return rock;
     };
     std::string error;
@@ -110,6 +117,9 @@ TEST_F(SplineComponents, ARebuildAlignsAndPostProcessesEachInstance) {
     EXPECT_EQ(rock->GetComponent<BoxCollider>(), nullptr);
     EXPECT_NE(rock->GetComponent<MeshCollider>(), nullptr);
     EXPECT_EQ(rock->Find("Hidden")->GetComponent<MeshCollider>(), nullptr);  // only active renderers get one
+    EXPECT_FALSE(rock->GetComponent<LodGroup>()->Enabled());
+    EXPECT_TRUE(rock->GetComponent<MeshRenderer>()->Enabled());
+    EXPECT_FALSE(rock->Find("Far")->ActiveSelf());
 
     auto material = std::make_shared<Material>();
     SplineTemplatePlacer::OverrideMaterialRecursively(rock, material);

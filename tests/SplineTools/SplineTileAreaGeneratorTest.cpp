@@ -82,15 +82,15 @@ TEST(SplineTileArea, ASquarePavesFillInsideAndEdgePiecesAroundIt) {
     ASSERT_TRUE(Gen::TryBuildSpline(&container, 0, Mat4{1.0f}, &settings, result, error)) << error;
     EXPECT_TRUE(error.empty());
     // Corner points 1..9 are inside: 8 x 8 fill tiles, 4 x 8 edges, 4 corners; edges come first in no material.
-    ASSERT_EQ(result.materials, (std::vector<std::string>{"ground", "edge"}));
-    ASSERT_EQ(result.combinedMesh.subMeshes.size(), 2u);
-    EXPECT_EQ(result.combinedMesh.subMeshes[0].size(), (64u + 4u) * 6u);
-    EXPECT_EQ(result.combinedMesh.subMeshes[1].size(), 32u * 6u);
-    EXPECT_EQ(result.combinedMesh.name, "SplineTileArea_0");
-    EXPECT_TRUE(result.combinedMesh.use32BitIndices);
-    ASSERT_TRUE(result.triggerMesh);
-    EXPECT_EQ(result.triggerMesh->name, "SplineTileAreaTrigger_0");
-    EXPECT_NEAR(result.triggerMesh->bounds.size.x, 9, 1e-3);
+    ASSERT_EQ(result.Materials, (std::vector<std::string>{"ground", "edge"}));
+    ASSERT_EQ(result.CombinedMesh.subMeshes.size(), 2u);
+    EXPECT_EQ(result.CombinedMesh.subMeshes[0].size(), (64u + 4u) * 6u);
+    EXPECT_EQ(result.CombinedMesh.subMeshes[1].size(), 32u * 6u);
+    EXPECT_EQ(result.CombinedMesh.name, "SplineTileArea_0");
+    EXPECT_TRUE(result.CombinedMesh.use32BitIndices);
+    ASSERT_TRUE(result.TriggerMesh);
+    EXPECT_EQ(result.TriggerMesh->name, "SplineTileAreaTrigger_0");
+    EXPECT_NEAR(result.TriggerMesh->bounds.size.x, 9, 1e-3);
 }
 
 TEST(SplineTileArea, AWorldGridIsBroughtIntoTheOutputObjectsSpace) {
@@ -103,11 +103,11 @@ TEST(SplineTileArea, AWorldGridIsBroughtIntoTheOutputObjectsSpace) {
     std::string error;
     Mat4 output = glm::translate(Mat4{1.0f}, Vec3{101, 0, 0});
     ASSERT_TRUE(Gen::TryBuildSpline(&container, 0, output, &settings, result, error)) << error;
-    EXPECT_NEAR(result.combinedMesh.bounds.center.x, 3 - 101, 1e-3);
+    EXPECT_NEAR(result.CombinedMesh.bounds.center.x, 3 - 101, 1e-3);
     // Aligned, the grid lies in the output's own frame: there x = -100 and -98 are inside, the tiles span -102 .. -96.
     settings.alignToRootTransform = true;
     ASSERT_TRUE(Gen::TryBuildSpline(&container, 0, output, &settings, result, error)) << error;
-    EXPECT_NEAR(result.combinedMesh.bounds.center.x, -99, 1e-3);
+    EXPECT_NEAR(result.CombinedMesh.bounds.center.x, -99, 1e-3);
 }
 
 TEST(SplineTileArea, BuildFailuresNameTheirCause) {
@@ -156,8 +156,8 @@ TEST(SplineTileArea, AFailedTriggerMeshStillBuildsTheTiles) {
     std::string error;
     EXPECT_TRUE(Gen::TryBuildSpline(&bowTie, 0, Mat4{1.0f}, &settings, result, error));
     EXPECT_EQ(error, "Boundary polygon self-intersects.");
-    EXPECT_FALSE(result.triggerMesh);
-    EXPECT_FALSE(result.combinedMesh.vertices.empty());
+    EXPECT_FALSE(result.TriggerMesh);
+    EXPECT_FALSE(result.CombinedMesh.vertices.empty());
 }
 
 TEST(SplineTileArea, TheCrossingRuleCountsEdgesToTheRight) {

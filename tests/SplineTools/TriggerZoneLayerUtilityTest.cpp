@@ -62,24 +62,24 @@ TEST_F(TriggerZoneLayer, TheProbeTestAcceptsOrNamesItsOneReason) {
     for (const auto& [surface, startHeight, accepted, reason] : cases) {
         ZoneCollider probe = ProbeAt(surface);
         auto info = Zones::EvaluateProbeSurfaceRaycast(&probe, {}, pivot, startHeight);
-        EXPECT_EQ(info.accepted, accepted) << surface.x << "," << surface.y;
-        EXPECT_EQ(info.rejectReason, reason ? std::optional<std::string>(reason) : std::nullopt);
-        EXPECT_EQ(info.hasHit, accepted || reason != std::string("No raycast hit on probe mesh"));
-        EXPECT_EQ(info.origin, (Vec3{0, startHeight, 0}));
+        EXPECT_EQ(info.Accepted, accepted) << surface.x << "," << surface.y;
+        EXPECT_EQ(info.RejectReason, reason ? std::optional<std::string>(reason) : std::nullopt);
+        EXPECT_EQ(info.HasHit, accepted || reason != std::string("No raycast hit on probe mesh"));
+        EXPECT_EQ(info.Origin, (Vec3{0, startHeight, 0}));
         Vec3 point;
         EXPECT_EQ(Zones::TryGetProbeSurfacePoint(&probe, {}, pivot, point, startHeight), accepted);
         EXPECT_EQ(point, accepted ? surface : Vec3{});
         EXPECT_EQ(Zones::IsOverProbeSurface(&probe, {}, pivot, startHeight), accepted);
     }
     ZoneCollider floor = ProbeAt({0, 0.2f, 0});
-    EXPECT_NEAR(Zones::EvaluateProbeSurfaceRaycast(&floor, {}, pivot).rayEnd.y, 0.2f, 1e-6);
+    EXPECT_NEAR(Zones::EvaluateProbeSurfaceRaycast(&floor, {}, pivot).RayEnd.y, 0.2f, 1e-6);
     ZoneCollider far = ProbeAt({3, 0.5f, 0});
     Vec3 contact;
     EXPECT_TRUE(Zones::TryGetProbeContactPoint(&far, {}, pivot, contact));  // no horizontal check
     EXPECT_EQ(contact, (Vec3{3, 0.5f, 0}));
     far.enabled = false;
-    EXPECT_EQ(Zones::EvaluateProbeSurfaceRaycast(&far, {}, pivot).rejectReason, "Probe collider missing or disabled");
-    EXPECT_EQ(Zones::EvaluateProbeSurfaceRaycast(nullptr, {}, pivot).rejectReason,
+    EXPECT_EQ(Zones::EvaluateProbeSurfaceRaycast(&far, {}, pivot).RejectReason, "Probe collider missing or disabled");
+    EXPECT_EQ(Zones::EvaluateProbeSurfaceRaycast(nullptr, {}, pivot).RejectReason,
               "Probe collider missing or disabled");
     EXPECT_FALSE(Zones::TryGetProbeContactPoint(&far, {}, pivot, contact));
 }

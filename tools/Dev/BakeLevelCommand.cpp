@@ -504,15 +504,15 @@ void RunTileAreas(const Level& level, Bake& bake) {
             throw LevelError(fmt::format("tile area \"{}\": {}", tool.name, error));
         if (!error.empty()) Log::Warning("[BakeLevel] tile area \"{}\": {}", tool.name, error);
         std::vector<Color> colours;
-        for (const auto& material : result.materials) {
+        for (const auto& material : result.Materials) {
             Color colour;
             Color::TryParseHex(material, colour);
             colours.push_back(colour);
         }
         bake.meshes.push_back(
-            {tool.name, ToWorld(result.combinedMesh, output), colours, {terrain, std::nullopt}, false});
-        if (result.triggerMesh) {
-            BakedMesh trigger{tool.name + " trigger", ToWorld(*result.triggerMesh, output), {tool.fill}, {}, true};
+            {tool.name, ToWorld(result.CombinedMesh, output), colours, {terrain, std::nullopt}, false});
+        if (result.TriggerMesh) {
+            BakedMesh trigger{tool.name + " trigger", ToWorld(*result.TriggerMesh, output), {tool.fill}, {}, true};
             TriggerZoneLayerUtility::TryAssignLayer(&trigger.object);
             TriggerZoneLayerUtility::EnsureIgnoredFromNavMeshBuild(&trigger.object);
             bake.meshes.push_back(std::move(trigger));
@@ -617,9 +617,9 @@ void WritePlacements(const Bake& bake, const std::filesystem::path& target) {
     }
     json& probes = root["probes"] = json::array();
     for (const auto& result : bake.probes) {
-        json entry{{"probe", result.probe}, {"zone", result.zone}, {"accepted", result.info.accepted}};
-        if (result.info.hasHit) entry["hit"] = Array(result.info.hitPoint);
-        if (result.info.rejectReason) entry["reason"] = *result.info.rejectReason;
+        json entry{{"probe", result.probe}, {"zone", result.zone}, {"accepted", result.info.Accepted}};
+        if (result.info.HasHit) entry["hit"] = Array(result.info.HitPoint);
+        if (result.info.RejectReason) entry["reason"] = *result.info.RejectReason;
         probes.push_back(std::move(entry));
     }
     WriteFile(target, root.dump(2) + "\n");
@@ -880,9 +880,9 @@ void WritePreview(const Bake& bake, const std::filesystem::path& target) {
         for (size_t i = 0; i + 1 < line.size(); ++i) canvas.Line(line[i], line[i + 1], Color{1, 1, 1, 1}, 0.6f);
     for (const auto& placed : bake.placed) canvas.Disc(placed.position, 0.45f * placed.scale.x, placed.colour);
     std::map<std::string, bool> accepted;
-    for (const auto& result : bake.probes) accepted[result.probe] |= result.info.accepted;
+    for (const auto& result : bake.probes) accepted[result.probe] |= result.info.Accepted;
     for (const auto& result : bake.probes)
-        canvas.Cross(result.info.occupantPivot, 5,
+        canvas.Cross(result.info.OccupantPivot, 5,
                      accepted[result.probe] ? Color::Bytes(80, 230, 120) : Color::Bytes(240, 70, 60));
     std::string png = canvas.EncodePng();
     if (png.empty()) throw LevelError(fmt::format("could not encode {}", target.filename().string()));

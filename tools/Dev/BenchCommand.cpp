@@ -44,7 +44,7 @@
 #include "Engine/Ui/UiQuery.h"
 #include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/DetailTemplates.h"
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "Game/Story/StorySite.h"
 #include "Game/TheGame.h"
 #include "Game/WorldGen/FixedWorldBalance.h"

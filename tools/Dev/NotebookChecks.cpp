@@ -11,7 +11,7 @@
 #include "App/Notebook/NotebookFeature.h"
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "fmt/format.h"
 
 namespace {

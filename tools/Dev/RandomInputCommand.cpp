@@ -1,9 +1,10 @@
 // dravik-dev random-input: game time of random taps, drags, keys, typing and stick moves into a late-game save,
 // through the real input path. The save is made first with the developer cheats; then the application starts again
-// without them and the input begins. After every minute of it the windows are left by their Close buttons or the back
-// key, and then no window, pause or covered HUD may remain. A logged error, a failed step or a crash ends the run; one
-// JSON line sums it up, and the exit status is non-zero when anything was found. Late in the game a frame of the
-// software renderer is slow, so an hour of game time takes hours.
+// without them and the input begins. After every minute of it the windows and conversations are left by their Close
+// buttons, the back key or a tap beside them, and then no window, pause or covered HUD may remain. A logged error, a
+// failed step or a crash ends the run; one JSON line sums it up, and the exit status is non-zero when anything was
+// found. The game runs on the virtual clock and draws one frame in --draw-every (the taps find their buttons by layout,
+// not by pixels), so that an hour of game time is feasible also in a sanitised build.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -16,10 +17,12 @@
 #include "Dev/Command.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Clock.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Ui/UiQuery.h"
+#include "GameCore/DialogueMode.h"
 #include "GameCore/GameplayPause.h"
 
 namespace {
@@ -30,14 +33,19 @@ struct RandomInputArguments {
     float hours = 1;
     float checkEverySeconds = 60;  // game seconds between two checks that every window can be left
     uint64_t seed = 1;
+    int drawEvery = 30;
     std::string dataDir;
     std::string assets = AssetPaths::DefaultRoot().string();
 };
 
-// A small window: the software renderer draws every frame, and an hour of play is 108 000 of them.
+// A small window: the frames that are drawn stay cheap.
 constexpr int Width = 180, Height = 320;
+// The virtual clock's time at the first start; each later start begins where the one before it ended.
+constexpr int64_t StartUtcTicks = 638'700'000'000'000'000;
 // Closing taps or back presses that must leave every window in turn.
 constexpr int MostLeaveAttempts = 12;
+// A tap in the top left corner, on the backdrop of a window that leaves it room.
+constexpr const char* BackdropTap = "tap 2 2\nwait 0.7\n";
 // A HUD button that any open window covers, and that nothing else hides in play.
 constexpr std::string_view HudProbe = "Modules";
 // Keys that the game or its windows read, and a few that nothing should.
@@ -50,7 +58,7 @@ constexpr std::string_view LateGameScript =
 // The application started on the data folder, with the driver that plays it; stops it as closing the window does.
 class Session {
 public:
-    Session(const RandomInputArguments& args, bool debug, std::string& error) {
+    Session(const RandomInputArguments& args, bool debug, int64_t& utcTicks, std::string& error) : utcTicks(utcTicks) {
         lock = AppLaunch::TakeDataFolder(fs::path(args.dataDir), error);
         if (!lock) return;
         EngineOptions options;
@@ -59,6 +67,8 @@ public:
         options.headless = true;
         options.silent = true;
         options.seed = args.seed;
+        options.virtualUtcTicks = utcTicks;
+        options.drawEvery = std::max(1, args.drawEvery);
         started = Engine::Start(options, error);
         if (!started) return;
         AppExit::Reset();
@@ -72,6 +82,7 @@ public:
     ~Session() {
         driver.reset();
         if (started) {
+            utcTicks = Clock::UtcTicks() + Clock::TicksPerSecond;
             Engine::RequestQuit();
             Engine::Shutdown();
         }
@@ -101,6 +112,7 @@ public:
 
 private:
     std::optional<DataFolderLock> lock;
+    int64_t& utcTicks;
     bool started = false;
     std::ostringstream out;
     std::optional<ScriptDriver> driver;
@@ -132,23 +144,35 @@ std::pair<std::string, float> RandomStep(Random& random) {
 std::optional<std::string> LeaveWindows(Session& session, int& windowsLeft) {
     std::string error;
     if (!session.Steps("stick 0 0\nwait 0.5\n", error)) return error;
-    // A view that pauses play without being a modal window, such as the journal, is left the same way.
+    // A view that is no modal window but pauses play, such as the journal, or holds the dialogue mode, such as a
+    // conversation, is left the same way.
+    auto held = [] { return GameplayPause::IsPaused() || DialogueMode::Active(); };
     for (int attempt = 0; attempt < MostLeaveAttempts; ++attempt) {
         std::string window = session.Window();
-        bool pausedWithoutWindow = window.empty() && GameplayPause::IsPaused();
-        if (window.empty() && !pausedWithoutWindow) break;
+        bool heldWithoutWindow = window.empty() && held();
+        if (window.empty() && !heldWithoutWindow) break;
+        // A window without a Close button may close on the back key or, as a confirmation does, on a tap on its
+        // backdrop: the two are tried in turn.
         std::string why;
         bool closable = UiQuery::Locate("Close", why).has_value();
-        if (!session.Steps(closable ? "tap Close\nwait 0.7\n" : "key Escape\nwait 0.7\n", error)) return error;
-        if (pausedWithoutWindow ? !GameplayPause::IsPaused() : session.Window() != window) ++windowsLeft;
+        const char* leave = closable ? "tap Close\nwait 0.7\n" : attempt % 2 ? BackdropTap : "key Escape\nwait 0.7\n";
+        if (!session.Steps(leave, error)) return error;
+        if (heldWithoutWindow ? !held() : session.Window() != window) ++windowsLeft;
     }
     if (std::string window = session.Window(); !window.empty())
-        return fmt::format("the window {} cannot be left by a Close button or the back key", window);
+        return fmt::format("the window {} cannot be left by a Close button, the back key or a tap beside it", window);
+    if (DialogueMode::Active())
+        return std::string("the conversation cannot be left by a Close button, the back key or a tap beside it");
     if (!session.Steps("wait 1\n", error)) return error;
     if (GameplayPause::IsPaused() || Time::Scale() <= 0)
         return fmt::format("no window is open, but play stays paused (time scale {})", Time::Scale());
     std::string why;
-    if (!UiQuery::Locate(HudProbe, why)) return fmt::format("no window is open, but the HUD cannot be tapped: {}", why);
+    if (!UiQuery::Locate(HudProbe, why)) {
+        std::vector<std::string> buttons, texts;
+        UiQuery::Describe(buttons, texts);
+        return fmt::format("no window is open, but the HUD cannot be tapped: {}; state {}; buttons {}; texts {}", why,
+                           AppLaunch::State().dump(), nlohmann::json(buttons).dump(), nlohmann::json(texts).dump());
+    }
     return std::nullopt;
 }
 
@@ -157,8 +181,9 @@ int RandomInput(RandomInputArguments args) {
     bool ownFolder = args.dataDir.empty();
     if (ownFolder) args.dataDir = (work / "data").string();
     std::string error;
+    int64_t utcTicks = StartUtcTicks;
     {
-        Session setup(args, true, error);
+        Session setup(args, true, utcTicks, error);
         if (!setup.Ok() || !setup.Steps(LateGameScript, error)) {
             fmt::print(stderr, "random-input: the late-game save failed: {}\n", error);
             return 1;
@@ -170,7 +195,7 @@ int RandomInput(RandomInputArguments args) {
     int steps = 0, checks = 0, windowsLeft = 0, restarts = 0;
     std::optional<std::string> fault;
     while (!fault && gameSeconds < end) {
-        Session session(args, false, error);
+        Session session(args, false, utcTicks, error);
         if (!session.Ok() || !session.Step("ready", error)) {
             fault = "the start failed: " + error;
             break;
@@ -209,6 +234,7 @@ DevCommand command("random-input", "plays random taps, drags and keys into a lat
                        app.add_option("--check-every", args->checkEverySeconds,
                                       "game seconds between two checks that every window can be left");
                        app.add_option("--seed", args->seed, "the seed of the input");
+                       app.add_option("--draw-every", args->drawEvery, "draws one frame in this many");
                        app.add_option("--data-dir", args->dataDir, "the data folder (a fresh one by default)");
                        app.add_option("--assets", args->assets, "the baked asset folder");
                        return [args] { return RandomInput(*args); };

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "GameCore/UiTemplateConfig.h"

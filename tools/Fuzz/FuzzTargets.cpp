@@ -8,7 +8,7 @@
 
 #include "App/AppVersion.h"
 #include "App/CloudSave/CloudSaveArchive.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Data/JsonParserRegister.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "App/User/SimplerAES.h"

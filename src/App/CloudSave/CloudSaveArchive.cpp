@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "App/AppVersion.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/UserProgressData.h"
 #include "App/User/SimplerAES.h"

@@ -2,13 +2,16 @@
 
 #include <exception>
 
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/TheApp.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/Layers.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Ui/RectTransform.h"
 #include "GameCore/Loc.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
@@ -50,7 +53,111 @@ std::shared_ptr<const Template> ChoiceTemplate(ITemplateProvider* templateProvid
     }
 }
 
+// --- The built-in look ---
+
+constexpr Color BackdropColor{0, 0, 0, 0.72f};
+constexpr Color PanelColor{0.12f, 0.14f, 0.18f, 1};
+constexpr Color CardColor{0.18f, 0.2f, 0.24f, 1};
+constexpr Color PlaceholderColor{0.1f, 0.12f, 0.16f, 1};
+constexpr Color CardLabelColor{0.95f, 0.92f, 0.85f, 1};
+constexpr Color DetailsColor{0.8f, 0.85f, 0.9f, 1};
+constexpr Vec2 PanelSize{1000, 1680};
+
+SceneObject* UiObject(const char* name, SceneObject* parent) {
+    SceneObject* object = SceneObject::Create(name, parent);
+    object->SetLayer(Layers::Ui);
+    return object;
+}
+
+// A child of the given size, centred across its parent and hanging the given distance below the parent's top.
+SceneObject* BelowTop(const char* name, SceneObject* parent, Vec2 size, float fromTop) {
+    SceneObject* object = UiObject(name, parent);
+    auto& rect = object->GetOrAddComponent<RectTransform>();
+    rect.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition({0, -fromTop});
+    return object;
+}
+
+Label& AddLabel(SceneObject* object, const char* text, float size, bool bold, bool wrap, Color color) {
+    auto& label = object->AddComponent<Label>();
+    label.fontSize = label.minFontSize = size;
+    label.bold = bold;
+    label.wrap = wrap;
+    label.align = TextAlign::Center;
+    label.verticalAlign = TextVerticalAlign::Middle;
+    label.overflow = TextOverflow::Ellipsis;
+    label.color = color;
+    label.raycastTarget = false;
+    label.SetText(text);
+    return label;
+}
+
+struct DefaultCard {
+    Button* button;
+    RawImage* cover;
+    Graphic* placeholder;
+    Label* label;
+    Label* details;
+};
+
+DefaultCard BuildCard(SceneObject* panel, const char* name, const char* text, float fromTop) {
+    SceneObject* card = BelowTop(name, panel, {920, 720}, fromTop);
+    auto& backdrop = card->AddComponent<UiImage>();
+    backdrop.color = CardColor;
+    auto& button = card->AddComponent<Button>();
+    button.targetGraphic = &backdrop;
+    button.colors.normal = {1, 1, 1, 1};
+    button.colors.hover = {0.92f, 0.95f, 1, 1};
+    button.colors.pressed = {0.75f, 0.9f, 0.8f, 1};
+    button.colors.disabled = {0.55f, 0.55f, 0.55f, 0.7f};
+    Label& label = AddLabel(BelowTop("Label", card, {860, 64}, 24), text, 48, true, false, CardLabelColor);
+    auto& placeholder = BelowTop("CoverPlaceholder", card, {860, 484}, 104)->AddComponent<UiImage>();
+    placeholder.color = PlaceholderColor;
+    placeholder.raycastTarget = false;
+    auto& cover = BelowTop("Cover", card, {860, 484}, 104)->AddComponent<RawImage>();
+    cover.raycastTarget = false;
+    Label& details = AddLabel(BelowTop("Details", card, {860, 100}, 608), "-", 36, false, true, DetailsColor);
+    return {&button, &cover, &placeholder, &label, &details};
+}
+
 }  // namespace
+
+CloudSaveChoiceWindow* CloudSaveChoiceWindow::BuildDefault(SceneObject* parent) {
+    SceneObject* root = UiObject("CloudSaveChoiceWindow", parent);
+    auto& rect = root->GetOrAddComponent<RectTransform>();
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    rect.SetAnchoredPosition({0, 0});
+    auto& backdrop = root->AddComponent<UiImage>();
+    backdrop.color = BackdropColor;
+    backdrop.raycastTarget = true;
+    auto& window = root->AddComponent<CloudSaveChoiceWindow>();
+
+    SceneObject* panel = UiObject("Panel", root);
+    auto& panelRect = panel->GetOrAddComponent<RectTransform>();
+    panelRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    panelRect.SetSizeDelta(PanelSize);
+    panelRect.SetAnchoredPosition({0, 0});
+    auto& panelImage = panel->AddComponent<UiImage>();
+    panelImage.color = PanelColor;
+
+    window.titleText = &AddLabel(BelowTop("Title", panel, {920, 80}, 36), "Choose save", 56, true, false, {1, 1, 1, 1});
+    DefaultCard local = BuildCard(panel, "LocalCard", "Local", 140);
+    DefaultCard cloud = BuildCard(panel, "CloudCard", "Cloud", 900);
+    window.localCardButton = local.button;
+    window.localCoverImage = local.cover;
+    window.localCoverPlaceholder = local.placeholder;
+    window.localLabelText = local.label;
+    window.localDetailsText = local.details;
+    window.cloudCardButton = cloud.button;
+    window.cloudCoverImage = cloud.cover;
+    window.cloudCoverPlaceholder = cloud.placeholder;
+    window.cloudLabelText = cloud.label;
+    window.cloudDetailsText = cloud.details;
+    return &window;
+}
 
 void CloudSaveChoiceWindow::Describe(Fields& fields) {
     fields("titleText", titleText)("localCardButton", localCardButton)("localCoverImage", localCoverImage)(

@@ -45,6 +45,9 @@ public:
     static std::shared_ptr<Texture> LoadCoverTexture(const std::filesystem::path& path);
     // The same from encoded bytes; none when they are empty or do not decode.
     static std::shared_ptr<Texture> LoadCoverTexture(std::span<const uint8_t> bytes);
+    // The built-in look, every field wired, under the parent: a dark backdrop over the whole parent that takes the
+    // pointer, a centred 1000 x 1680 panel with the title and the two cards. Not initialised and not shown.
+    static CloudSaveChoiceWindow* BuildDefault(SceneObject* parent);
 
     // Binds the title and both cards; the window keeps the covers until it is disposed.
     void Bind(const std::string& title, const CloudSaveChoiceInfo* local, const CloudSaveChoiceInfo* cloud,

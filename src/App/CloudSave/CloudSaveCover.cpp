@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Shell/TheApp.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"
@@ -20,9 +20,9 @@
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Engine/Ui/UiRendering.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/GameAssetPaths.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 #include "Game/Dravik/DravikLoadout.h"
-#include "Game/Dravik/GameAssetPaths.h"
 #include "Game/UI/HudPanels.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Engine/VantleApplication.h"

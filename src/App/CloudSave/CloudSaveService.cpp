@@ -9,10 +9,12 @@
 #include "App/CloudSave/CloudSaveArchive.h"
 #include "App/CloudSave/CloudSaveChoiceWindow.h"
 #include "App/CloudSave/CloudSaveCover.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/GameProgressData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/GameFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"
@@ -300,8 +302,8 @@ ITemplateProvider* CloudSaveService::TemplateProvider() const {
 
 void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
     if (uploadInFlight) return;
-    auto* progress = features ? features->userProgress() : nullptr;
-    if (progress && progress->conditions.savingDisabled && progress->conditions.savingDisabled()) return;
+    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    if (game && game->IsSavingDisabled()) return;
     if (!ignoreCooldown && lastSuccessfulUploadUtc &&
         Clock::UtcTicks() - *lastSuccessfulUploadUtc <
             static_cast<int64_t>(UploadCooldownSeconds * Clock::TicksPerSecond))
@@ -309,14 +311,9 @@ void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
     EnsureLiveThenContinue([this] {
         std::string userId = UserId();
         if (!CanUseCloud() || uploadInFlight || userId.empty()) return;
-        std::optional<float> fromStats = playTimeSource ? playTimeSource() : std::nullopt;
-        float playTime = fromStats ? *fromStats : CloudSaveArchive::PeekLocalPlayTime(userId, UseBinaryLocalFiles());
+        float playTime = UploadPlayTime(userId);
         int32_t revision = features && features->userProgress() ? features->userProgress()->revision : 0;
-        auto cover = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
-        if (!cover && renderCover) {
-            renderCover();
-            cover = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
-        }
+        auto cover = UploadCover(userId);
         auto packed = CloudSaveArchive::Pack(userId, playTime, revision, UseBinaryLocalFiles(), true);
         if (!packed.Success()) {
             Log::Warning("[CloudSave] Pack skipped: {}", packed.error);
@@ -324,6 +321,21 @@ void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
         }
         Commit(std::move(*packed.data), playTime, std::move(cover));
     });
+}
+
+float CloudSaveService::UploadPlayTime(const std::string& userId) const {
+    if (auto* stats = features ? features->GetAppFeature<UserStatsFeature>() : nullptr)
+        return static_cast<float>(stats->playTime);
+    return CloudSaveArchive::PeekLocalPlayTime(userId, UseBinaryLocalFiles());
+}
+
+std::optional<Bytes> CloudSaveService::UploadCover(const std::string& userId) const {
+    auto cover = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
+    if (cover) return cover;
+    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    if (!game) return std::nullopt;
+    game->TryRenderSaveCover();
+    return CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
 }
 
 void CloudSaveService::Commit(Bytes data, float playTime, std::optional<Bytes> coverPng) {
@@ -373,8 +385,13 @@ void CloudSaveService::DeleteCloudSnapshot(std::function<void()> onCompleted) {
     service->SavedGames()->Open(CloudSavePaths::SnapshotFilename,
                                 [this, done](GamesServiceStatus status, std::optional<SavedGameMetadata> game) {
                                     if (status == GamesServiceStatus::Success && game) {
-                                        service->SavedGames()->Delete(*game);
-                                        Log::Info("[CloudSave] Deleted cloud snapshot.");
+                                        // A failed delete must still clear the mark and call back.
+                                        try {
+                                            service->SavedGames()->Delete(*game);
+                                            Log::Info("[CloudSave] Deleted cloud snapshot.");
+                                        } catch (const std::exception& e) {
+                                            Log::Warning("[CloudSave] Delete failed: {}", e.what());
+                                        }
                                     } else {
                                         Log::Warning("[CloudSave] Delete failed: {}", GamesServiceStatusName(status));
                                     }

@@ -29,10 +29,6 @@ public:
 
     ShowChoice showChoice;
     ShowMessage showMessage;
-    // The play time to upload; the local profile's when unset.
-    std::function<std::optional<float>()> playTimeSource;
-    // Asks the game to render the save cover, when there is none yet.
-    std::function<void()> renderCover;
 
     // The games service in use; the process-wide one unless a test sets another before use.
     IGamesService* service = &GamesService::Shared();
@@ -58,6 +54,10 @@ private:
     void EnsureLiveThenContinue(std::function<void()> next);
     std::string SkipReason() const;
     std::string UserId() const;
+    // The user statistics feature's play time; the local profile's without that feature.
+    float UploadPlayTime(const std::string& userId) const;
+    // The local cover as a PNG; when there is none, the game feature is asked to render one first.
+    std::optional<Bytes> UploadCover(const std::string& userId) const;
     void ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
                           const std::function<void()>& onCompleted);
     void Commit(Bytes data, float playTime, std::optional<Bytes> coverPng);

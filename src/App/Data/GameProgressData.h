@@ -11,7 +11,7 @@
 
 #include "App/Data/SaveJson.h"
 #include "App/Data/UserProgressData.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 
 struct GameProgressKillBonuses {
     float maxHp = 0, hpRegen = 0, thresherPower = 0, drillPower = 0, sawPower = 0, laserTurret = 0, missileTurret = 0,

@@ -4,10 +4,10 @@
 
 #include "App/Ads/AdOffersFeature.h"
 #include "App/Ads/AdsFeature.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugSaveService.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/ResourcesFeature.h"
 #include "App/Shell/TheApp.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "App/AppVersion.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugCheatsPanel.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"

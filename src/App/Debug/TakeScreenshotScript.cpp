@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Image.h"

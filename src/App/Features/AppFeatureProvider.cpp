@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "App/CloudSave/CloudSaveService.h"
-#include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Log.h"
 
 std::vector<std::type_index>& AppFeatureProvider::KnownTypes() {
@@ -22,15 +20,8 @@ UserProgressFeature* AppFeatureProvider::userProgress() const { return userProgr
 
 CloudSaveService* AppFeatureProvider::cloudSave() const { return cloudSaveShortcut.Get(); }
 
-void AppFeatureProvider::SetShortcut(IAppFeature* feature, const std::string& name) {
-    if (auto* shared = dynamic_cast<AppFeature*>(feature))
-        appShortcut = shared;
-    else if (auto* progress = dynamic_cast<UserProgressFeature*>(feature))
-        userProgressShortcut = progress;
-    else if (auto* cloud = dynamic_cast<CloudSaveService*>(feature))
-        cloudSaveShortcut = cloud;
-    else if (std::find(KnownTypes().begin(), KnownTypes().end(), std::type_index(typeid(*feature))) ==
-             KnownTypes().end())
+void AppFeatureProvider::WarnUnlessKnown(std::type_index type, const std::string& name) {
+    if (std::find(KnownTypes().begin(), KnownTypes().end(), type) == KnownTypes().end())
         Log::Warning("Unknown feature added {}", name);
 }
 

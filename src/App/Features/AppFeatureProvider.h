@@ -63,7 +63,7 @@ public:
         if (GetAppFeature<T>()) throw std::logic_error("Feature already added " + name);
         T& feature = SceneObject::Create(name, featuresRoot.Get())->template AddComponent<T>();
         features.push_back({Ref<Component>(&feature), &feature});
-        SetShortcut(&feature, name);
+        SetShortcut(feature, name);
         if (initialize) static_cast<IAppFeature&>(feature).Initialize(*this);
         return feature;
     }
@@ -92,7 +92,20 @@ private:
         IAppFeature* feature = nullptr;
     };
 
-    void SetShortcut(IAppFeature* feature, const std::string& name);
+    // Keeps a shortcut to the feature when it is one of the three shared ones, else warns of a type not made known.
+    // Decided on the added type, so this folder needs none of the three types' headers.
+    template <class T>
+    void SetShortcut(T& feature, const std::string& name) {
+        if constexpr (std::is_base_of_v<AppFeature, T>)
+            appShortcut = &feature;
+        else if constexpr (std::is_base_of_v<UserProgressFeature, T>)
+            userProgressShortcut = &feature;
+        else if constexpr (std::is_base_of_v<CloudSaveService, T>)
+            cloudSaveShortcut = &feature;
+        else
+            WarnUnlessKnown(typeid(T), name);
+    }
+    static void WarnUnlessKnown(std::type_index type, const std::string& name);
     static std::vector<std::type_index>& KnownTypes();
 
     Ref<SceneObject> featuresRoot;

@@ -16,7 +16,7 @@
 #include "App/Story/StoryQuestFeature.h"
 #include "App/Story/StoryQuestView.h"
 #include "Engine/Core/Log.h"
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "GameCore/JsonConfigLoader.h"
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Events/SimpleEvent.h"

@@ -1,7 +1,7 @@
 #include "App/Rewards/EconomyContext.h"
 
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/RequirementChecker.h"

@@ -14,7 +14,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/Preferences/Preferences.h"
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 #include "GameCore/UiSounds.h"
 #include "Vantle/Engine/CameraManager.h"
 #include "Vantle/Engine/IAssetProvider.h"

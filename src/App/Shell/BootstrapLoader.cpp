@@ -1,6 +1,6 @@
 #include "App/Shell/BootstrapLoader.h"
 
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "Engine/Assets/SceneLoader.h"
 #include "Engine/Core/Log.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AppSettingsWindow.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"

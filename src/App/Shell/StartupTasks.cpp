@@ -29,7 +29,7 @@
 #include "App/Vip/VipFeature.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
-#include "Game/Dravik/GameAssetPaths.h"
+#include "Game/Common/GameAssetPaths.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "GameCore/BalanceResources.h"

@@ -3,10 +3,11 @@
 #include "App/Analytics/SdkStartupTasks.h"
 #include "App/AppVersion.h"
 #include "App/CloudSave/CloudSaveCover.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Data/JsonParserRegister.h"
+#include "App/Debug/WorldLoadDiagnostics.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"
@@ -82,6 +83,7 @@ bool TheApp::Initialize() {
             "found).");
     Log::Info("{} {}", ProductName, AppVersion);
     lowMemoryHandler = Engine::AddLowMemoryHandler([this] { OnLowMemory(); });
+    WorldLoadDiagnostics::StartCapturing();
 
     JsonParserRegister::RegisterClasses();
     localization = std::make_unique<Localization>();

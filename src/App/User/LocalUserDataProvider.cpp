@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App/AppVersion.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Storage.h"
 #include "Vantle/Core/Data/ValueTypes.h"

@@ -36,3 +36,8 @@ Random& Random::Shared() {
     static Random shared;
     return shared;
 }
+
+Random& Random::Effects() {
+    static Random effects(0x2545f4914f6cdd1dull);
+    return effects;
+}

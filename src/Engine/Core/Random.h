@@ -19,6 +19,9 @@ public:
 
     // The process-wide generator behind draws that name no source.
     static Random& Shared();
+    // The generator behind particles: play never reads it, so adding or removing an effect leaves play's draws
+    // as they were.
+    static Random& Effects();
 
 private:
     uint64_t state = 0;

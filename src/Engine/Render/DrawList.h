@@ -21,6 +21,9 @@ struct DrawItem {
     int subMesh = 0;
     std::optional<Color> baseColor;
     bool castShadows = true;
+    // The place of the sorting group the draw belongs to (see SortingGroup): blended draws of one material queue
+    // go in rising order of it, and far to near only within one place.
+    int64_t sortingPlace = 0;
 };
 
 // A straight line between two points, drawn as a flat strip that faces the camera.
@@ -69,3 +72,7 @@ struct DrawList {
     void Add(const Mesh& mesh, std::span<const Material* const> materials, const Mat4& transform,
              std::optional<Color> baseColor = std::nullopt);
 };
+
+// Puts blended draws in drawing order: by material queue, then by sorting place, then far to near from the eye
+// (by the centre of each mesh's bounds). Neighbours that match still share a draw.
+void SortBlended(std::vector<const DrawItem*>& items, Vec3 eye);

@@ -748,15 +748,7 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     s.DrawItems(opaque, false);
 
-    // Transparent draws go far to near; neighbours that match still share a draw.
-    Vec3 eye = s.camera.position;
-    auto distance = [&](const DrawItem* item) {
-        return glm::length(Vec3(item->transform * Vec4(item->mesh->bounds.Center(), 1)) - eye);
-    };
-    std::stable_sort(transparent.begin(), transparent.end(), [&](auto* a, auto* b) {
-        if (a->material->queue != b->material->queue) return a->material->queue < b->material->queue;
-        return distance(a) > distance(b);
-    });
+    SortBlended(transparent, s.camera.position);
     s.DrawItems(transparent, true);
 
     s.DrawUnlit(list);

@@ -12,6 +12,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/ModelData.h"
+#include "Engine/Render/RenderGroups.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/Time.h"
@@ -296,7 +297,7 @@ void ParticleEmitter::Stop(bool clear) {
     if (clear) buffer.particles.clear();
 }
 
-void ParticleEmitter::Emit(int count) { buffer.Emit(count, Object().Position(), Random::Shared()); }
+void ParticleEmitter::Emit(int count) { buffer.Emit(count, Object().Position(), Random::Effects()); }
 
 void ParticleEmitter::OnFrame() {
     float dt = Time::Delta() * simulationSpeed;
@@ -353,36 +354,48 @@ struct Drawables {
     std::vector<CameraView*> cameras;
     SunLight* sun = nullptr;
     std::vector<MeshRenderer*> meshes;
+    std::vector<int64_t> meshPlaces;  // each mesh's sorting place, from the nearest sorting group above it
     std::vector<LineRenderer*> lineRenderers;
     std::vector<ParticleEmitter*> particleEmitters;
 };
 
-// Adds the drawables of an active object and of its active children, depth first.
-void Gather(const SceneObject& object, Drawables& found) {
+// Adds the drawables of an active object and of its active children, depth first. place is the sorting place of
+// the nearest enabled sorting group above the object.
+void Gather(const SceneObject& object, Drawables& found, int64_t place) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    size_t firstMesh = found.meshes.size();
+    const SortingGroup* group = nullptr;
     for (const auto& component : object.Components()) {
         Component* c = component.get();
         if (c->IsDestroyed()) continue;
+        if (auto* sorting = ComponentTypes::As<SortingGroup>(c); sorting && sorting->Enabled()) group = sorting;
         if (auto* camera = ComponentTypes::As<CameraView>(c)) found.cameras.push_back(camera);
         if (auto* sun = ComponentTypes::As<SunLight>(c); sun && !found.sun) found.sun = sun;
-        if (auto* mesh = ComponentTypes::As<MeshRenderer>(c)) found.meshes.push_back(mesh);
+        if (auto* mesh = ComponentTypes::As<MeshRenderer>(c)) {
+            found.meshes.push_back(mesh);
+            found.meshPlaces.push_back(place);
+        }
         if (auto* line = ComponentTypes::As<LineRenderer>(c)) found.lineRenderers.push_back(line);
         if (auto* emitter = ComponentTypes::As<ParticleEmitter>(c)) found.particleEmitters.push_back(emitter);
     }
-    for (const SceneObject* child : object.Children()) Gather(*child, found);
+    if (group) {
+        place = group->Place();
+        std::fill(found.meshPlaces.begin() + static_cast<ptrdiff_t>(firstMesh), found.meshPlaces.end(), place);
+    }
+    for (const SceneObject* child : object.Children()) Gather(*child, found, place);
 }
 
 // Gathers them in one walk over the scene instead of one a kind: the world holds thousands of objects.
 Drawables GatherDrawables() {
     Drawables found;
-    for (SceneObject* root : Scene::Roots()) Gather(*root, found);
+    for (SceneObject* root : Scene::Roots()) Gather(*root, found, 0);
     return found;
 }
 
 }  // namespace
 
 void DrawCameras(Renderer& renderer, Vec2i screenSize) {
-    auto [cameras, sun, meshes, lineRenderers, particleEmitters] = GatherDrawables();
+    auto [cameras, sun, meshes, meshPlaces, lineRenderers, particleEmitters] = GatherDrawables();
     std::vector<CameraView*> views;
     for (CameraView* camera : cameras)
         if (camera->IsActiveAndEnabled()) views.push_back(camera);
@@ -392,8 +405,13 @@ void DrawCameras(Renderer& renderer, Vec2i screenSize) {
     DrawList list;
     for (CameraView* view : views) {
         list.Clear();
-        for (MeshRenderer* r : meshes)
-            if (r->IsActiveAndEnabled() && Layers::InMask(view->cullingMask, r->Object().Layer())) r->AddTo(list);
+        for (size_t i = 0; i < meshes.size(); ++i) {
+            MeshRenderer* r = meshes[i];
+            if (!r->IsActiveAndEnabled() || !Layers::InMask(view->cullingMask, r->Object().Layer())) continue;
+            size_t first = list.items.size();
+            r->AddTo(list);
+            for (size_t item = first; item < list.items.size(); ++item) list.items[item].sortingPlace = meshPlaces[i];
+        }
         for (LineRenderer* l : lineRenderers)
             if (l->IsActiveAndEnabled() && Layers::InMask(view->cullingMask, l->Object().Layer())) l->AddTo(list);
         for (ParticleEmitter* p : particleEmitters)

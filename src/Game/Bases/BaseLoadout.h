@@ -13,8 +13,8 @@
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
 #include "Game/Bases/BuildingRegistry.h"
-#include "Game/Bases/PlayContracts.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayContracts.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 
 class BaseLoadout;

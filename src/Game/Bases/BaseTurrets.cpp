@@ -7,7 +7,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
-#include "Game/Dravik/BeamFade.h"
+#include "Game/Common/BeamFade.h"
 #include "Vantle/Core/DebugUtils.h"
 
 REGISTER_COMPONENT(BaseLaserTurretBuilding);

@@ -12,7 +12,7 @@
 #include "Engine/Scene/Component.h"
 #include "Game/Bases/ColonistConfig.h"
 #include "Game/Bases/ColonistWaypointGraph.h"
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 
 class Animator;
 class IWorldOrigin;

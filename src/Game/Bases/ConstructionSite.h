@@ -10,8 +10,8 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
-#include "Game/Bases/PlayContracts.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayContracts.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 

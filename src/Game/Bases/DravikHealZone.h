@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Scene/Component.h"
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 
 class DravikHealZone : public Component {
 public:

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 
 class IBaseLoadoutSource;
 struct BaseBuildingBalanceConfig;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 
 class IBaseLoadoutSource;
 

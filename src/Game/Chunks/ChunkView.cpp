@@ -11,14 +11,13 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Game/Bases/PlayContracts.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/ResourceSpotHud.h"
 #include "Game/Chunks/SpotVisibility.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
-#include "Game/Dravik/DravikLoadout.h"
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Progression/GameBalanceConfig.h"
@@ -512,7 +511,7 @@ EnemyView* ChunkView::SpawnEnemyAtLocal(const EnemyDefinition* definition, Vec3 
     KillBonusStat stat = KillBonusStat::MaxHp;
     float amount = 0;
     if (definition->isBig) {
-        DravikLoadout* loadout = inputs.loadout;
+        IVehicleTiers* loadout = inputs.loadout;
         stat = KillBonusStatCatalog::PickEligible(
             [loadout](const std::string& line) { return loadout && loadout->IsInstalled(line); });
         amount = inputs.balanceConfig ? inputs.balanceConfig->GetKillBonusAmount(stat, level, true) : 0;

@@ -39,7 +39,7 @@ class ChunkStreamingService;
 class HeroHealth;
 class PersistentProgressionService;
 class VipBonusService;
-class DravikLoadout;
+class IVehicleTiers;
 class WorldProgressionService;
 class BossProgressionService;
 class WallPassageProgressionService;
@@ -82,7 +82,7 @@ public:
         HeroHealth* dravikHealth = nullptr;
         PersistentProgressionService* killProgression = nullptr;
         VipBonusService* vipBonus = nullptr;
-        DravikLoadout* loadout = nullptr;
+        IVehicleTiers* loadout = nullptr;
         SceneObject* dravikTransform = nullptr;
         ISeasonPointsSink* seasonPointsSink = nullptr;
         IGameProgressSink* progressSink = nullptr;
@@ -119,7 +119,7 @@ public:
     // Adds work to a point and gives its progress; a completed point takes no more.
     float AddProgress(int resourceId, float delta) override;
     // Completes the point: sound, loose pieces, the point leaves; nothing the second time.
-    std::vector<LooseResourceView*> CompleteHarvestPoint(ResourcePointView& point);
+    std::vector<LooseResourceView*> CompleteHarvestPoint(ResourcePointView& point) override;
     void CompleteHarvest(ResourcePointView& point) override { CompleteHarvestPoint(point); }
     // Drops pieces around a local position; a total is split among them without losing units.
     std::vector<LooseResourceView*> SpawnLooseResources(GameResourceType type, ResourceSize size, int pieceCount,
@@ -173,7 +173,7 @@ public:
     IWorldOrigin* Origin() const override { return inputs.origin; }
     const MountainField* GetMountainField() const override { return inputs.mountainField; }
     const ZoneWallField* GetZoneWallField() const { return inputs.zoneWallField; }
-    DravikLoadout* Loadout() const { return inputs.loadout; }
+    IVehicleTiers* Loadout() const { return inputs.loadout; }
     IObjectInfoCard* ObjectInfoCard() const { return inputs.objectInfoCard; }
 
     const std::vector<ResourcePointView*>& resourcePointViews() const { return resourcePointViewsList; }

@@ -9,7 +9,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Chunks/ChunkView.h"
-#include "Game/Dravik/DravikLoadout.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Movement/CollisionShapes.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Resources/HarvestProgressBarView.h"
@@ -148,7 +148,7 @@ WallPassageObstacleView& WallPassageObstacleView::Create(IViewsPool* viewsPool, 
         }
     }
     if (view.loadout)
-        view.loadout->onChanged.Subscribe(&view, std::function<void()>([v = &view] {
+        view.loadout->Changed().Subscribe(&view, std::function<void()>([v = &view] {
             if (v->infoPanelVisible) v->RefreshInfoPanel();
         }));
     Loc::OnLanguageChanged().Subscribe(&view, std::function<void()>([v = &view] {
@@ -238,6 +238,6 @@ void WallPassageObstacleView::OnDisable() {
 }
 
 void WallPassageObstacleView::OnDestroy() {
-    if (loadout) loadout->onChanged.UnsubscribeAll(this);
+    if (loadout) loadout->Changed().UnsubscribeAll(this);
     Loc::OnLanguageChanged().UnsubscribeAll(this);
 }

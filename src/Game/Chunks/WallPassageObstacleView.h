@@ -14,7 +14,7 @@
 #include "Game/WorldGen/ZoneWallField.h"
 
 class ChunkView;
-class DravikLoadout;
+class IVehicleTiers;
 class HarvestProgressBarView;
 class IObjectInfoCard;
 class IViewsPool;
@@ -79,7 +79,7 @@ private:
     Ref<HarvestProgressBarView> progressBar;
     bool infoPanelVisible = false;
     float currentProgress = 0;
-    DravikLoadout* loadout = nullptr;
+    IVehicleTiers* loadout = nullptr;
     IObjectInfoCard* infoCard = nullptr;
     Vec2 rectHalfExtents{0, 0};
     float radius = 0;

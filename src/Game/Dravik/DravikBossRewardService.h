@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Common/PlayerProgressSaveData.h"
+
 struct DravikFixedWorldBalance;
 struct ModuleRegistry;
 class BossProgressionService;
 class DravikLoadout;
-
-// The bosses whose rewards were already settled.
-struct DravikBossRewardSaveData {
-    std::vector<std::string> settledBossIds;
-
-    bool operator==(const DravikBossRewardSaveData&) const = default;
-};
 
 class DravikBossRewardService {
 public:

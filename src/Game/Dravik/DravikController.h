@@ -13,7 +13,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Dravik/DravikModule.h"
 #include "Game/WorldGen/WorldConfig.h"
 
@@ -43,7 +43,7 @@ struct DravikControllerSetup {
     UiJoystick* joystick = nullptr;
 };
 
-class DravikController : public Component, public IDravikControllerTuning, public IVehicleBody {
+class DravikController : public Component, public IDravikControllerTuning, public IVehicleTarget {
 public:
     static constexpr float MoveSpeedMetersPerSecond = 8.333334f;
     static constexpr float turnSpeedDegPerSec = 180;
@@ -75,7 +75,7 @@ public:
     void DivideSpeedMultipliers(float factor) override { RemoveSpeedMultiplier(factor, factor); }
 
     // Whether the vehicle's logical position is on lava; false without a field. Computed once a frame.
-    bool IsOnLava(const LavaField* lavaField);
+    bool IsOnLava(const LavaField* lavaField) override;
     // Every resource point of the loaded chunks.
     const std::vector<IResourcePoint*>& GetResourcePointsCached(IWorldEntityQuery* query);
     // Every active enemy that is not at peace with the player.

@@ -1,8 +1,8 @@
 #include "Game/Dravik/DravikEngineAudio.h"
 
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/HeroHealth.h"
 #include "Game/Dravik/DravikController.h"
-#include "Game/Dravik/HeroHealth.h"
 #include "GameCore/GameSounds.h"
 
 REGISTER_COMPONENT(DravikEngineAudio);

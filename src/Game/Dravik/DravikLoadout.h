@@ -13,6 +13,7 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Ref.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Dravik/DravikModule.h"
 #include "Game/Dravik/ModuleRegistry.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
@@ -26,7 +27,7 @@ enum class RemoveResult { Ok = 0, NotInstalled, Mandatory };
 std::string_view NameOf(UpgradeResult result);
 std::string_view NameOf(ChassisUpgradeResult result);
 
-class DravikLoadout : public Tracked {
+class DravikLoadout : public Tracked, public IVehicleTiers {
 public:
     static constexpr const char* ChassisGenerationKey = "__chassis";
     static constexpr float ModuleWeightSpeedMultiplier = 0.95f;
@@ -51,8 +52,9 @@ public:
                         IDravikInstanceStore& instances);
 
     // --- Queries ---
-    int CurrentTier(const std::string& lineId) const;
-    bool IsInstalled(const std::string& lineId) const { return resolvedModules.Contains(lineId); }
+    int CurrentTier(const std::string& lineId) const override;
+    bool IsInstalled(const std::string& lineId) const override { return resolvedModules.Contains(lineId); }
+    Event<>& Changed() override { return onChanged; }
     const OrderedMap<std::string, std::shared_ptr<const ModuleDefinition>>& Lines() const { return lineDefinitions; }
     int ChassisTier() const { return chassisTier; }
     int ChassisGridSize() const;

@@ -1,8 +1,8 @@
 // What a module mounted on the vehicle is and what it is given: the IDravikModule component interface, the record
 // of services handed to every installed module, the slot anchors of a chassis visual, and the small surfaces of the
-// vehicle that the loadout tunes (controller, hit points, pickup radius).
-// Rule: a module is bound to its tier record before installation, works only between OnInstalled and OnRemoved, and
-// releases in OnRemoved whatever it subscribed or reserved.
+// vehicle that the loadout tunes (controller, pickup radius; the hit points' IDravikMaxHp is one of the play
+// contracts). Rule: a module is bound to its tier record before installation, works only between OnInstalled and
+// OnRemoved, and releases in OnRemoved whatever it subscribed or reserved.
 #pragma once
 
 #include <optional>
@@ -12,6 +12,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/PlayContracts.h"
 
 struct ModuleDefinition;
 class IWorldEntityQuery;
@@ -36,13 +37,6 @@ public:
     virtual void MultiplySpeedMultipliers(float factor) = 0;
     // Divides them again (the weight of a removed module).
     virtual void DivideSpeedMultipliers(float factor) = 0;
-};
-
-// What the loadout changes on the vehicle's hit points.
-class IDravikMaxHp {
-public:
-    virtual ~IDravikMaxHp() = default;
-    virtual void SetMaxHp(float maxHp) = 0;
 };
 
 // The pickup collector on the vehicle object, found there by the loadout.

@@ -1,7 +1,7 @@
 #include "Game/Dravik/SupportModules.h"
 
 #include "Engine/Scene/Time.h"
-#include "Game/Dravik/HeroHealth.h"
+#include "Game/Common/HeroHealth.h"
 #include "Game/Progression/ProgressionServices.h"
 
 REGISTER_COMPONENT(RepairModule);

@@ -9,10 +9,8 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
-#include "Game/Chunks/ChunkStreamingService.h"
-#include "Game/Chunks/ChunkView.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyHost.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Progression/GameBalanceConfig.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/Resources/LooseResourceView.h"
@@ -46,15 +44,6 @@ bool InSameLife(const Ref<EnemyView>& enemy, int life) {
 }  // namespace
 
 // --- Director ---
-
-void AlienShipDirector::Init(const EnemyDefinition* shipDefinition, ChunkStreamingService* streaming,
-                             SceneObject* vehicle, IWorldOrigin* worldOrigin, const WorldConfig* worldConfig,
-                             const GameBalanceConfig* balance, WorldProgressionService* progression, IViewsPool* pool) {
-    ChunkLookup lookup;
-    if (streaming)
-        lookup = [streaming](ChunkCoord coord) -> IEnemyHost* { return streaming->TryGetLoadedChunk(coord); };
-    Init(shipDefinition, streaming, std::move(lookup), vehicle, worldOrigin, worldConfig, balance, progression, pool);
-}
 
 void AlienShipDirector::Init(const EnemyDefinition* shipDefinition, IWorldEntityQuery* entityQuery, ChunkLookup lookup,
                              SceneObject* vehicle, IWorldOrigin* worldOrigin, const WorldConfig* worldConfig,
@@ -269,11 +258,9 @@ void AlienShipBehavior::HarvestStep(float dt) {
             if (progress < 1) return;
             point->EndHarvesting();
             SetTargetPoint(nullptr);
-            if (auto* chunk = dynamic_cast<ChunkView*>(point->host))
-                for (LooseResourceView* piece : chunk->CompleteHarvestPoint(*point))
+            if (point->host)
+                for (LooseResourceView* piece : point->host->CompleteHarvestPoint(*point))
                     myDrops.push_back({piece, piece->host});
-            else
-                point->CompleteHarvest();
         } else {
             SetTargetPoint(nullptr);
         }
@@ -471,6 +458,11 @@ AlienShipDepartureFx::~AlienShipDepartureFx() { shiftSubscription.Reset(); }
 void AlienShipDepartureFx::OnFrame() {
     elapsed += Time::Delta();
     float t = std::clamp(elapsed / durationSeconds, 0.0f, 1.0f);
-    Object().SetPosition(start + (end - start) * t);
+    float lift = std::min(t / liftShare, 1.0f);
+    lift = lift * lift * (3 - 2 * lift);
+    float away = std::max(t - leaveShare, 0.0f) / (1 - leaveShare);
+    away = away * away * away;
+    Vec3 delta = end - start;
+    Object().SetPosition(start + Vec3(delta.x * away, delta.y * lift, delta.z * away));
     if (t >= 1) SceneObject::Destroy(&Object());
 }

@@ -17,7 +17,6 @@
 #include "Game/Enemies/OriginShiftSubscription.h"
 #include "Game/WorldGen/ChunkCoord.h"
 
-class ChunkStreamingService;
 class IWorldEntityQuery;
 class IEnemyHost;
 class WorldOriginService;
@@ -37,10 +36,7 @@ public:
     // The loaded chunk of a coordinate, or null.
     using ChunkLookup = std::function<IEnemyHost*(ChunkCoord)>;
 
-    void Init(const EnemyDefinition* shipDefinition, ChunkStreamingService* chunkStreaming,
-              SceneObject* dravikTransform, IWorldOrigin* origin, const WorldConfig* config,
-              const GameBalanceConfig* balanceConfig, WorldProgressionService* worldProgression, IViewsPool* viewsPool);
-    // The same over any entity query and chunk lookup.
+    // The live world and its loaded chunks come from the streaming service, which the session passes in as both.
     void Init(const EnemyDefinition* shipDefinition, IWorldEntityQuery* entityQuery, ChunkLookup loadedChunk,
               SceneObject* dravikTransform, IWorldOrigin* origin, const WorldConfig* config,
               const GameBalanceConfig* balanceConfig, WorldProgressionService* worldProgression, IViewsPool* viewsPool);
@@ -150,13 +146,16 @@ private:
     std::vector<Drop> myDrops;
 };
 
-// The short flight of a ship model leaving the repaired UFO: up and away, then gone.
+// The short flight of the repaired UFO: it lifts off where it lay, hovers, then speeds away and is gone.
 class AlienShipDepartureFx : public Component {
 public:
     static constexpr float riseHeight = 10;
     static constexpr float flightDistance = 300;
-    static constexpr float durationSeconds = 4;
-    static constexpr const char* ShipTemplate = "Game/Prefabs/Units/AlienShip.prefab";
+    static constexpr float durationSeconds = 6;
+    // The shares of the flight that the lift takes and after which the ship starts to move away.
+    static constexpr float liftShare = 0.35f;
+    static constexpr float leaveShare = 0.3f;
+    static constexpr const char* ShipTemplate = "Game/Prefabs/Zones/UfoDeparture.prefab";
 
     // Places a bare model of the ship at the scene position under the parent and starts its flight.
     static SceneObject* PlayAt(IAssetProvider* assetProvider, Vec3 scenePosition, SceneObject* parent);

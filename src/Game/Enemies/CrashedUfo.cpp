@@ -6,7 +6,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/ConstructionSite.h"
-#include "Game/Dravik/DravikLoadout.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Movement/CollisionShapes.h"
 #include "Game/Movement/StaticObstacle.h"
@@ -26,7 +26,7 @@ REGISTER_COMPONENT(CrashedUfoService);
 
 // --- Interactable ---
 
-void CrashedUfoInteractable::Init(SceneObject* vehicle, DravikLoadout* dravikLoadout, IViewsPool* pool,
+void CrashedUfoInteractable::Init(SceneObject* vehicle, IVehicleTiers* dravikLoadout, IViewsPool* pool,
                                   SceneObject* hudContainer, IObjectInfoCard* card) {
     dravikTransform = vehicle;
     loadout = dravikLoadout;
@@ -36,7 +36,7 @@ void CrashedUfoInteractable::Init(SceneObject* vehicle, DravikLoadout* dravikLoa
     auto refresh = [this] {
         if (infoPanelVisible) RefreshCard();
     };
-    if (loadout) loadout->onChanged.Subscribe(this, std::function<void()>(refresh));
+    if (loadout) loadout->Changed().Subscribe(this, std::function<void()>(refresh));
     Loc::OnLanguageChanged().Subscribe(this, std::function<void()>(refresh));
     if (viewsPool && hudContainer) {
         SceneObject* bar = nullptr;
@@ -105,7 +105,7 @@ void CrashedUfoInteractable::EndHarvesting() {
 
 void CrashedUfoInteractable::OnDestroy() {
     Loc::OnLanguageChanged().UnsubscribeAll(this);
-    if (loadout) loadout->onChanged.UnsubscribeAll(this);
+    if (loadout) loadout->Changed().UnsubscribeAll(this);
     loadout = nullptr;
     if (progressBar && viewsPool) viewsPool->Release(ProgressBarTemplate, &progressBar->Object());
     progressBar = nullptr;

@@ -18,7 +18,7 @@ class IAssetProvider;
 class IViewsPool;
 class WorldOriginService;
 struct WorldConfig;
-class DravikLoadout;
+class IVehicleTiers;
 class HarvestProgressBarView;
 class IObjectInfoCard;
 struct ZoneCatalog;
@@ -32,7 +32,7 @@ public:
 
     void Describe(Fields& fields) override { fields("requiredSawTier", requiredSawTier)("maxHealth", maxHealth); }
 
-    void Init(SceneObject* dravikTransform, DravikLoadout* loadout, IViewsPool* viewsPool, SceneObject* hudContainer,
+    void Init(SceneObject* dravikTransform, IVehicleTiers* loadout, IViewsPool* viewsPool, SceneObject* hudContainer,
               IObjectInfoCard* infoCard);
     // The saw starts or stops working the UFO; counted, so that workers may overlap.
     void BeginHarvesting();
@@ -58,7 +58,7 @@ private:
     int SawTier() const;
 
     Ref<SceneObject> dravikTransform;
-    DravikLoadout* loadout = nullptr;
+    IVehicleTiers* loadout = nullptr;
     IViewsPool* viewsPool = nullptr;
     IObjectInfoCard* infoCard = nullptr;
     Ref<HarvestProgressBarView> progressBar;
@@ -80,7 +80,7 @@ public:
         IViewsPool* viewsPool = nullptr;
         SceneObject* contentParent = nullptr;
         SceneObject* dravikTransform = nullptr;
-        DravikLoadout* loadout = nullptr;
+        IVehicleTiers* loadout = nullptr;
         SceneObject* hudContainer = nullptr;
         IObjectInfoCard* infoCard = nullptr;
         bool alreadyRepaired = false;

@@ -10,19 +10,18 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
-#include "Game/Bases/PlayContracts.h"
-#include "Game/Dravik/DravikController.h"
-#include "Game/Dravik/GameAssetPaths.h"
-#include "Game/Dravik/HeroHealth.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/GameAssetPaths.h"
+#include "Game/Common/HeroHealth.h"
+#include "Game/Common/PlayContracts.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Enemies/EnemyAnimation.h"
 #include "Game/Enemies/EnemyHost.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/UnitContact.h"
 #include "Game/Movement/CollisionShapes.h"
 #include "Game/Movement/MovementStrategies.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Movement/TileCollision.h"
-#include "Game/UI/PooledParticleEffect.h"
 #include "Game/WorldGen/BiomeField.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
@@ -95,7 +94,8 @@ void EnemyView::Init(const EnemyDefinition* def, HeroHealth* heroHealth, SceneOb
     Level = level;
     dravikHealth = heroHealth;
     dravikTransform = heroTransform;
-    dravikController = heroTransform ? heroTransform->GetComponent<DravikController>() : nullptr;
+    IVehicleTarget* target = heroTransform ? heroTransform->GetComponent<IVehicleTarget>() : nullptr;
+    dravikController = Ref<IVehicleTarget>::Bind(target, dynamic_cast<const Tracked*>(target));
 
     host = owner;
     lavaField = lava;

@@ -1,10 +1,9 @@
-// What modules, turrets and the vehicle see of an enemy (IEnemy), and the body of one enemy in the world
-// (EnemyView): its combat numbers, a four-state behaviour around the spot that it guards (idle, chase, attack,
-// return), its steps through the world and the crowd, its hit-point bar and sparks, and the hand-back of its death
-// to the chunk that owns it. Every enabled body is in one shared list, in order of enabling, which the contact rules,
-// the crowd pass and the vehicle's step walk.
-// Rule: a body joins the list when it is enabled and leaves when it is disabled, so the list holds no pooled body;
-// the owning chunk calls Init after every take from the pool, and the host, never the body, releases it.
+// The body of one enemy in the world (EnemyView), which modules, turrets and the vehicle see as an IEnemy: its combat
+// numbers, a four-state behaviour around the spot that it guards (idle, chase, attack, return), its steps through the
+// world and the crowd, its hit-point bar and sparks, and the hand-back of its death to the chunk that owns it. Every
+// enabled body is in one shared list, in order of enabling, which the contact rules, the crowd pass and the vehicle's
+// step walk. Rule: a body joins the list when it is enabled and leaves when it is disabled, so the list holds no pooled
+// body; the owning chunk calls Init after every take from the pool, and the host, never the body, releases it.
 #pragma once
 
 #include <memory>
@@ -16,6 +15,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Routine.h"
+#include "Game/Common/IEnemy.h"
 #include "Game/Progression/KillBonusStat.h"
 
 struct EnemyDefinition;
@@ -26,29 +26,13 @@ class LavaField;
 class MountainField;
 class IWorldOrigin;
 struct WorldConfig;
-class DravikController;
+class IVehicleTarget;
 class Animator;
 class IEnemyMovementStrategy;
 class IEnemySecondaryAttack;
 class IEnemyRoamingBehavior;
 class IUnitHud;
 class PooledParticleEffect;
-
-class IEnemy {
-public:
-    virtual ~IEnemy() = default;
-    virtual SceneObject& Transform() const = 0;
-    virtual bool IsDead() const = 0;
-    // Not dead and in its attack state.
-    virtual bool IsAttacking() const = 0;
-    virtual bool IsPeacefulWithPlayer() const = 0;
-    virtual const EnemyDefinition* Definition() const = 0;
-    virtual void TakeDamage(float amount) = 0;
-    // A harvesting zone starts touching it.
-    virtual void BeginZoneHarvestHit() = 0;
-    // A harvesting zone stops touching it.
-    virtual void EndZoneHarvestHit() = 0;
-};
 
 // The hit points and timers of one enemy life; a new one is made on every Init.
 class EnemyCombatCore {
@@ -219,7 +203,7 @@ private:
 
     Ref<HeroHealth> dravikHealth;
     Ref<SceneObject> dravikTransform;
-    Ref<DravikController> dravikController;
+    Ref<IVehicleTarget> dravikController;
     IEnemyHost* host = nullptr;
     const LavaField* lavaField = nullptr;
     const MountainField* mountainField = nullptr;

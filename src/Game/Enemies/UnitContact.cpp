@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Engine/Scene/SceneObject.h"
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Movement/CollisionShapes.h"
 

@@ -14,6 +14,18 @@
 #include "Game/WorldGen/WorldOrigin.h"
 #include "GameCore/WorldEntityQuery.h"
 
+namespace {
+
+// The image of a position nearest a reference on the torus: the position moved by whole world sizes, so that it keeps
+// its exact coordinates (the reference plus the wrapped offset rounds, and a goal on a cell's border would fall into
+// the next cell on some frames and not on others).
+Vec2 NearestImage(Vec2 position, Vec2 reference, float size) {
+    auto axis = [size](float value, float near) { return value + std::round((near - value) / size) * size; };
+    return {axis(position.x, reference.x), axis(position.y, reference.y)};
+}
+
+}  // namespace
+
 EnemyPathFollower::EnemyPathFollower(const MountainField* mountainField, const LavaField* lavaField,
                                      const IWorldOrigin* origin, const WorldConfig& config)
     : mountainField(mountainField), lavaField(lavaField), origin(origin), config(config) {
@@ -85,7 +97,7 @@ void EnemyPathFollower::Replan(Vec3 current, Vec3 goal, Vec2 chunkOrigin) {
     // world apart although the two stand a few metres from each other.
     float size = WorldSize();
     Vec2 from = ToLogical(current);
-    Vec2 to = from + WorldCoordUtils::WrapDelta(ToLogical(goal), from, size);
+    Vec2 to = NearestImage(ToLogical(goal), from, size);
     if (GridLineOfSight::HasClearLine(from, to, pathfindingCellSize, isBlockedDelegate)) {
         localWaypoints.clear();
         currentWaypointIndex = 0;

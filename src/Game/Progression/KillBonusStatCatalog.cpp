@@ -90,6 +90,13 @@ void Configure(IBalanceResources* resources, std::shared_ptr<const ThemeCatalog>
     s.definitions.reset();
 }
 
+void ReleaseResources(const IBalanceResources* resources) {
+    State& s = Catalog();
+    if (!resources || s.resources != resources) return;
+    Loaded();
+    s.resources = nullptr;
+}
+
 std::string DisplayName(KillBonusStat stat, const std::function<std::string(const std::string&)>& translate) {
     auto t = [&](const std::string& key) { return translate ? translate(key) : key; };
     if (auto e = ThemeEntry(stat); !e.displayName.empty()) return t(e.displayName);

@@ -1,6 +1,7 @@
 // The kill-bonus stats' names, icons, required module lines, roll weights and attack flags, read from the
 // "KillBonusStatCatalog" document, and the weighted pick of a stat among those the vehicle can use.
-// Rule: process-wide; Configure at each session start forgets the definitions, which load again on first use.
+// Rule: process-wide; Configure at each session start forgets the definitions, which load again on first use, and
+// the session's end lets go of its resources (ReleaseResources), so that no read reaches them afterwards.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,9 @@ inline constexpr int Count = KillBonusStatCount;
 // Stores where the document is read from, the theme, and the root ("Balance" when empty); forgets the definitions.
 void Configure(IBalanceResources* resources, std::shared_ptr<const ThemeCatalog> theme,
                const std::string& balanceResourcesRoot);
+// The session that configured the catalog with these resources ends and frees them: the definitions are read now
+// when they have not been yet, and the resources are forgotten. Resources that the catalog does not use change nothing.
+void ReleaseResources(const IBalanceResources* resources);
 
 // The theme's name, else the definition's, else the member name; each through the translation of keys.
 std::string DisplayName(KillBonusStat stat, const std::function<std::string(const std::string&)>& translate);

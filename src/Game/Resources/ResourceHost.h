@@ -4,6 +4,8 @@
 // Rule: the host returns points and pieces to the views pool; a point or piece never releases itself.
 #pragma once
 
+#include <vector>
+
 class SceneObject;
 class ResourcePointView;
 class LooseResourceView;
@@ -20,6 +22,11 @@ public:
     virtual float AddProgress(int resourceId, float delta) = 0;
     // Completes the point: records it, drops its pieces and returns it to the pool.
     virtual void CompleteHarvest(ResourcePointView& point) = 0;
+    // The same, giving the dropped pieces; a host that does not tell them gives none.
+    virtual std::vector<LooseResourceView*> CompleteHarvestPoint(ResourcePointView& point) {
+        CompleteHarvest(point);
+        return {};
+    }
     // The piece has reached the vehicle: returns it to the pool.
     virtual void CollectLooseResource(LooseResourceView& piece) = 0;
 };

@@ -2,8 +2,8 @@
 
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
-#include "Game/Bases/PlayContracts.h"
 #include "Game/Bases/StorageCapacityService.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Movement/CollisionShapes.h"
 #include "Game/Resources/LooseResourceView.h"
 #include "Game/Resources/ResourceHost.h"

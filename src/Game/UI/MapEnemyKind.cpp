@@ -1,6 +1,6 @@
 #include "Game/UI/MapEnemyKind.h"
 
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 
 MapEnemyKind::Kind MapEnemyKind::Of(const EnemyDefinition* definition) {
     if (!definition) return Kind::None;

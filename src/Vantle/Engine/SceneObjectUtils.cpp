@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "Engine/Render/RenderGroups.h"
+#include "Vantle/Core/DebugUtils.h"
+
 namespace SceneObjectUtils {
 
 SceneObject* CreateObject(const std::string& name, SceneObject* parent) { return SceneObject::Create(name, parent); }
@@ -46,6 +49,23 @@ void StretchRectTransform(RectTransform& rect) {
 }
 
 void SetLayerRecursive(SceneObject& object, int layer) { object.SetLayerRecursively(layer); }
+
+SortingGroup& SetSortingGroup(SceneObject& object, int sortingLayerId, int order) {
+    auto& group = object.GetOrAddComponent<SortingGroup>();
+    group.sortingLayerID = sortingLayerId;
+    group.sortingOrder = order;
+    return group;
+}
+
+SortingGroup& SetSortingGroup(SceneObject& object, std::string_view sortingLayerName, int order) {
+    int id = SortingLayers::NameToId(sortingLayerName);
+    if (id < 0) {
+        DebugUtils::LogWarning(GetSceneObjectPath(&object) + ": there is no sorting layer \"" +
+                               std::string(sortingLayerName) + "\"");
+        id = SortingLayers::Default;
+    }
+    return SetSortingGroup(object, id, order);
+}
 
 CameraView* GetCamera(const SceneObject* object) {
     if (object)

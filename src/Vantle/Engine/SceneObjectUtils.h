@@ -13,6 +13,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/RectTransform.h"
 
+class SortingGroup;
+
 namespace SceneObjectUtils {
 
 // A new object with the name, under the parent (keeping local placement) or at the root.
@@ -78,9 +80,12 @@ void ResetTransform(SceneObject& object);
 void StretchRectTransform(RectTransform& rect);
 
 // Sets the render layer of the object and of all its descendants.
-// (There is no sorting-group helper beside it: scene renderers have no sorting layers, and the interface draws in
-// canvas sorting order, then hierarchy order.)
 void SetLayerRecursive(SceneObject& object, int layer);
+
+// Gets or adds the object's sorting group and sets its sorting layer and order. A layer name that is not defined
+// is logged and leaves the group on the default layer.
+SortingGroup& SetSortingGroup(SceneObject& object, int sortingLayerId, int order);
+SortingGroup& SetSortingGroup(SceneObject& object, std::string_view sortingLayerName, int order);
 
 // The nearest camera on the object or above it, else the scene's main camera.
 CameraView* GetCamera(const SceneObject* object);

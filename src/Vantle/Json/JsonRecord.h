@@ -106,6 +106,10 @@ struct CellPointJsonConverter {
     static void Write(JsonNode& out, const CellPoint& point);
     [[noreturn]] static CellPoint Read(const JsonNode& node);
 };
+
+// A marker that a record may carry beside a described field. It holds no data, and nothing reads it.
+struct JsonPropAttribute {};
+
 DRAVIK_JSON_VALUE(StringHash);
 #undef DRAVIK_JSON_VALUE
 

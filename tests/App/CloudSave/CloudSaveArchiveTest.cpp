@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "App/CloudSave/CloudSaveArchive.h"
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/SaveFixture.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Storage/Zip.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "App/CloudSave/CloudSaveChoiceWindow.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/ShellFixture.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"
@@ -106,4 +106,27 @@ TEST_F(ChoiceWindow, ExactlyOneActionRunsOnceAndTheBackKeyKeepsTheLocalSave) {
     Frames();
     EXPECT_EQ(answers, (std::vector<std::string>{"cloud", "local"}));
     EXPECT_EQ(Stack().CurrentWindow(), nullptr);
+}
+
+TEST_F(ChoiceWindow, TheBuiltInLookHangsBothCardsInItsPanelAndOnlyAnAvailableCardAnswersATap) {
+    // The design canvas is 1080 x 1920: the panel's top lies at 1800, the local card's middle at 1300 and the cloud
+    // card's at 540.
+    auto* window = CloudSaveChoiceWindow::BuildDefault(MakeCanvas("ChoiceCanvas"));
+    ASSERT_NE(window, nullptr);
+    CloudSaveChoiceInfo local{CloudSaveChoiceWindow::LocalLabel, {}, {}, {}, false};
+    CloudSaveChoiceInfo cloud{CloudSaveChoiceWindow::CloudLabel, {}, [] { return std::string("Level 3"); }, {}, true};
+    window->Bind(
+        "", &local, &cloud, [this] { answers.push_back("local"); }, [this] { answers.push_back("cloud"); });
+    Frames(1);
+    EXPECT_EQ(window->titleText->Text(), "Choose your save");
+    EXPECT_EQ(window->cloudDetailsText->Text(), "Level 3");
+    EXPECT_TRUE(window->cloudCoverPlaceholder->Object().ActiveSelf());
+    EXPECT_FALSE(window->cloudCoverImage->Enabled());
+    auto corners = window->cloudCardButton->Object().GetComponent<RectTransform>()->WorldCorners();
+    EXPECT_NEAR(corners[0].y, 180, 1) << "the cloud card ends 60 above the panel's bottom";
+
+    Tap({540, 1300});
+    EXPECT_TRUE(answers.empty()) << "the local card is not available";
+    Tap({540, 540});
+    EXPECT_EQ(answers, (std::vector<std::string>{"cloud"}));
 }

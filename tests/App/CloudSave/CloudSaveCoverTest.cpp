@@ -7,7 +7,7 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Storage/Preferences/Preferences.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 #include "Game/UI/HudPanels.h"
 #include "GameCore/Loc.h"
 #include "TempFolder.h"

@@ -10,6 +10,7 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/SaveFixture.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/UserStatsFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"
@@ -141,6 +142,21 @@ TEST_F(CloudCopy, UploadsRespectTheCooldownAndAGuestNeverReachesTheCloud) {
     EXPECT_TRUE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
 }
 
+TEST_F(CloudCopy, ADeleteAlwaysCallsBackAndClearsTheDeclinedCopyAlsoWhenTheServiceRefusesIt) {
+    PutCloudCopy(100, 4);
+    for (bool refused : {true, false}) {
+        service.savedGames.deleteThrows = refused;
+        Preferences::Shared().SetString(CloudSaveService::DeclinedTimeKey, "5");
+        int calls = 0;
+        cloud->DeleteCloudSnapshot([&] { ++calls; });
+        EXPECT_EQ(calls, 1) << refused;
+        EXPECT_FALSE(cloud->deleteInFlight) << refused;
+        EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey)) << refused;
+        EXPECT_EQ(service.savedGames.games.count(CloudSavePaths::SnapshotFilename), refused ? 1u : 0u);
+    }
+    EXPECT_EQ(service.savedGames.deletes, 2) << "the refused delete did not block the next one";
+}
+
 TEST_F(CloudCopy, ThePauseSaveOfTheGameAlsoUploadsWhenTheCloudServiceIsListed) {
     WriteLocal(30, 1);
     auto& listed = registry.AddFeature<CloudSaveService>(false);
@@ -153,6 +169,10 @@ TEST_F(CloudCopy, ThePauseSaveOfTheGameAlsoUploadsWhenTheCloudServiceIsListed) {
     Scene::SetPaused(false);
     EXPECT_EQ(service.savedGames.commits, 1) << "resuming uploads nothing";
     EXPECT_FALSE(game.HasPendingSave());
+
+    game.DisableSaving();
+    listed.UploadIfDue(true);
+    EXPECT_EQ(service.savedGames.commits, 1) << "nothing while the game holds its saves back";
 }
 
 TEST_F(CloudCopy, AnUploadCarriesTheJpegCoverAsAPngImage) {
@@ -165,7 +185,12 @@ TEST_F(CloudCopy, AnUploadCarriesTheJpegCoverAsAPngImage) {
     const auto& cover = service.savedGames.lastUpdate.coverPng;
     ASSERT_GT(cover.size(), 8u);
     EXPECT_EQ(std::string(cover.begin() + 1, cover.begin() + 4), "PNG");
-    EXPECT_DOUBLE_EQ(service.savedGames.lastUpdate.playedSeconds, 30);
+    EXPECT_DOUBLE_EQ(service.savedGames.lastUpdate.playedSeconds, 30) << "the profile's, without user statistics";
+
+    registry.AddFeature<UserStatsFeature>(false).playTime = 4321.5;
+    cloud->UploadIfDue(true);
+    ASSERT_EQ(service.savedGames.commits, 2);
+    EXPECT_DOUBLE_EQ(service.savedGames.lastUpdate.playedSeconds, 4321.5) << "the running play time, not the saved one";
 }
 
 TEST_F(CloudCopy, AnOfflineCachedAccountEstablishesALiveSessionFirst) {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 #include "App/Debug/DebugSaveService.h"
 #include "App/Debug/DebugTabsPanel.h"
 #include "App/Debug/MapGenTestHarness.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "App/Shell/AudioFeature.h"
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 #include "ShellFixture.h"
 
 namespace {

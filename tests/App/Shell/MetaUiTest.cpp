@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Data/FeatureSections.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AppSettingsWindow.h"
 #include "App/Shell/AudioFeature.h"
 #include "App/Shell/GameFeature.h"

@@ -5,7 +5,7 @@
 #include "App/AppVersion.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/UserProgressData.h"
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 #include "App/Shell/AppVersionPanel.h"
 #include "App/Shell/GameInventoryFeature.h"
 #include "App/Shell/StaticDataFeature.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/Particles.h"
+#include "Engine/Render/SceneRendering.h"
+#include "Engine/Scene/SceneFixture.h"
+#include "Engine/Scene/SceneObject.h"
 
 TEST(Particles, EmitUpToTheCapAndFadeAndGrowOverTheirLife) {
     ParticleBuffer buffer;
@@ -31,4 +34,17 @@ TEST(Particles, TheSameSeedEmitsTheSameParticles) {
     a.Emit(5, {}, ra);
     b.Emit(5, {}, rb);
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(a.particles[i].velocity, b.particles[i].velocity);
+}
+
+using ParticleEmitters = SceneTest;
+
+// Play's draws come from the shared generator, so an effect must not take from it: adding smoke to a model would
+// otherwise change how a seeded game plays.
+TEST_F(ParticleEmitters, EmittingLeavesTheSharedGeneratorAlone) {
+    auto& emitter = SceneObject::Create("Smoke")->AddComponent<ParticleEmitter>();
+    Random::Shared().Seed(7);
+    uint32_t expected = Random::Shared().NextUInt();
+    Random::Shared().Seed(7);
+    emitter.Emit(20);
+    EXPECT_EQ(Random::Shared().NextUInt(), expected);
 }

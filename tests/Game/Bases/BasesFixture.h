@@ -11,7 +11,7 @@
 #include "Game/Bases/BaseLoadout.h"
 #include "Game/Bases/BaseLoadoutSource.h"
 #include "Game/Bases/BuildingRegistry.h"
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 
 // The real inventory, with a way to set an amount outright.
 class TestInventory : public GameInventory {

@@ -7,6 +7,7 @@
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Progression/GameBalanceConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
+#include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
 namespace {
@@ -89,6 +90,10 @@ struct Colonists : AssetTest {
         vehicle->AddComponent<Body>();
         vehicle->SetPosition({500, 0, 500});
     }
+    void TearDown() override {
+        AddressedTemplateLoader::ReleaseAll();  // the cache outlives the asset folder of one test
+        AssetTest::TearDown();
+    }
 
     void Base(const std::string& id, Vec2 at, const std::string& templateText) {
         Write(id + ".json", templateText);
@@ -140,6 +145,34 @@ TEST_F(Colonists, TheTargetIsSharedEvenlyWithAtLeastOnePerColonyAndResidentsNeve
         EXPECT_EQ(director->Colonies()[1].colonists.size(), each) << total;
     }
     EXPECT_TRUE(resident.IsActiveAndEnabled());
+}
+
+TEST_F(Colonists, ABaseCompletedWhileItsVisualLoadsGetsItsColonyOnceTheVisualStands) {
+    Write("Late/Ruin.json", R"({"name": "Ruin"})");
+    Write("Late/Built.json", BaseTemplate(Square, SquareEdges));
+    ZoneDefinition zone;
+    zone.id = "Late";
+    zone.construction = ConstructionSiteConfig{};
+    ResourceCosts iron;
+    iron.iron = 1;
+    zone.construction->stages = {{"ruin", {}, "Late/Ruin"}, {"built", iron, "Late/Built"}};
+    catalog.zoneTypes->push_back(zone);
+    zones.push_back({"Late", ZoneType::Outpost, {100, 100}, 10, false});
+    Target(3);
+    Start();
+    EXPECT_TRUE(director->Colonies().empty());  // a ruin is no active base
+
+    TestInventory inventory;
+    inventory.Set("Iron", 1);
+    ConstructionSite& site = *sites->Sites()[0];
+    site.DepositAvailable(&inventory);
+    ASSERT_TRUE(site.IsCompleted());
+    ASSERT_EQ(site.VisualRoot(), nullptr);
+    Frames(2);
+    ASSERT_TRUE(site.VisualRoot());
+    ASSERT_EQ(director->Colonies().size(), 1u);
+    EXPECT_EQ(director->Colonies()[0].colonists.size(), 3u);
+    EXPECT_EQ(First().Object().Parent(), site.VisualRoot());
 }
 
 TEST_F(Colonists, AThreatRisesAtItsRadiusClearsBeyondTheMarginAndFreezesInDialogue) {

@@ -38,6 +38,10 @@ struct ShippedGame : SceneTest {
         kills = &SceneObject::Create("Kills")->AddComponent<PersistentProgressionService>();
         kills->Init(nullptr);
     }
+    void TearDown() override {
+        KillBonusStatCatalog::Configure(nullptr, nullptr, "");  // the resources go with the fixture
+        SceneTest::TearDown();
+    }
 };
 
 std::shared_ptr<ModuleDefinition> Tier(int tier, int iron, float energyCost = 0, float energyOutput = 0) {

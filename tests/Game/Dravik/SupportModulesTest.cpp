@@ -5,7 +5,7 @@
 #include "FakeWorldQuery.h"
 #include "Game/Bases/BasesFixture.h"
 #include "Game/Bases/StorageCapacityService.h"
-#include "Game/Dravik/HeroHealth.h"
+#include "Game/Common/HeroHealth.h"
 #include "Game/Dravik/MagnetModule.h"
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Progression/ProgressionServices.h"

@@ -2,9 +2,9 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyHost.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
@@ -156,13 +156,33 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     EXPECT_LE(far, 500 + 1e-3f);
 }
 
+TEST_F(Ship, TheRepairedUfoLiftsOffWhereItLayBeforeItSpeedsAway) {
+    auto* model = SceneObject::Create("AlienShipDeparture");
+    auto& fx = model->AddComponent<AlienShipDepartureFx>();
+    fx.start = {0, 0, 0};
+    fx.end = {300, 14, 0};
+    Frames(1);
+    EXPECT_LT(glm::length(model->Position()), 0.1f);  // no jump in the first frame
+    Frames(65);                                       // over two seconds: up, still above its place
+    EXPECT_NEAR(model->Position().y, 14, 0.01f);
+    EXPECT_LT(model->Position().x, 2);
+    Frames(60);
+    float middle = model->Position().x;
+    EXPECT_GT(middle, 10);
+    Frames(53);  // speeding up on the way out
+    EXPECT_GT(model->Position().x - middle, 100);
+    Ref<SceneObject> alive = model;
+    Frames(3);
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(Ship, TheDepartureFlightFollowsAnOriginShift) {
     auto* model = SceneObject::Create("AlienShipDeparture");
     auto& fx = model->AddComponent<AlienShipDepartureFx>();
     fx.start = {0, 0, 0};
     fx.end = {300, 10, 0};
     fx.FollowOrigin(origin.get());
-    Frames(30);  // a quarter of the way
+    Frames(75);  // lifted, and on its way
     Vec3 before = model->Position();
     struct Focus : IWorldAnchor {
         Vec3 logical;

@@ -4,10 +4,10 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/HeroHealth.h"
 #include "Game/Dravik/DravikController.h"
-#include "Game/Dravik/HeroHealth.h"
 #include "Game/Enemies/EnemyHost.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Enemies/UnitContact.h"
 #include "Game/Movement/StaticObstacle.h"

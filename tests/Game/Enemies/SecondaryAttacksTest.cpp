@@ -2,10 +2,10 @@
 
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Game/Bases/PlayContracts.h"
-#include "Game/Dravik/HeroHealth.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/HeroHealth.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Enemies/EnemyHost.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Enemies/SecondaryAttacks.h"
 #include "LogGuard.h"

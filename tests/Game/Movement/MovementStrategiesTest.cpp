@@ -7,6 +7,7 @@
 #include "Game/Movement/LocalGridPathfinder.h"
 #include "Game/Movement/MovementStrategies.h"
 #include "Game/Movement/StaticObstacle.h"
+#include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "GameCore/WorldEntityQuery.h"
 
@@ -107,6 +108,22 @@ TEST_F(PathFollowing, AtTheSeamTheFollowerPlansTowardTheNearestImageOfTheGoal) {
     EXPECT_LT(glm::length(Vec2{target.x - body.x, target.z - body.z}), 20);
     Vec3 last = chunk->TransformPoint({follower.LocalWaypoints().back().x, 0, follower.LocalWaypoints().back().y});
     EXPECT_LE(glm::length(Vec2{last.x - goal.x, last.z - goal.z}), 4.01f);  // the goal cell touches the wall
+}
+
+TEST_F(PathFollowing, AGoalOnACellBorderAcrossTheSeamStaysInItsCellFromEveryStartSoThePlanKeepsItsSide) {
+    // The goal lies exactly on the border between two cells (z 500); planned from these starts within one cell, it
+    // once fell into the cell below on some of them by rounding, and a chasing body turned back and forth.
+    Vec3 goal = origin.LogicalToScene({10, 0, 500});
+    Wall(origin.LogicalToScene({1026, 0, 500}), {0.5f, 5});
+    SceneObject* chunk = Chunk({896, 384});
+    for (float z : {500.0f, 500.3f, 501.73f, 502.0f, 502.9f, 503.6f}) {
+        follower.ForceRepathNextTick();
+        follower.Tick(origin.LogicalToScene({1018, 0, z}), goal, chunk, {896, 384}, false, 0.5f, 0.1f);
+        ASSERT_FALSE(follower.LocalWaypoints().empty()) << z;
+        Vec2 last = follower.LocalWaypoints().back() + Vec2{896, 384};
+        EXPECT_EQ(WorldCoordUtils::Wrap(last, 1024), (Vec2{10, 502})) << "from z " << z;  // the goal's own cell
+        EXPECT_GT(follower.LocalWaypoints().front().y + 384, z) << "from z " << z;        // by the nearer side
+    }
 }
 
 TEST_F(PathFollowing, InPlainSightTheGoalIsTakenStraightAndAReachedPathIsCleared) {

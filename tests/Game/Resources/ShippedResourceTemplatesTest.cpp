@@ -9,7 +9,7 @@
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/ResourceSpotHud.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
-#include "Game/Dravik/GameAssetPaths.h"
+#include "Game/Common/GameAssetPaths.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Resources/HarvestProgressBarView.h"
 #include "Game/Resources/LooseResourceView.h"

@@ -4,8 +4,8 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "FakeViewsPool.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/UI/HudPanels.h"
-#include "Game/UI/PooledParticleEffect.h"
 #include "Game/UI/UnitHud.h"
 #include "LogGuard.h"
 

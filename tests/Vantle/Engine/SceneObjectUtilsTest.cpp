@@ -2,6 +2,7 @@
 
 #include "../../Engine/Scene/SceneFixture.h"
 #include "../../Engine/Ui/UiFixture.h"
+#include "Engine/Render/RenderGroups.h"
 #include "Vantle/Engine/SceneObjectUtils.h"
 
 namespace {
@@ -85,4 +86,19 @@ TEST_F(TransformUtilities, ResetCentresARectAndStretchFillsTheParentFromAnyPlace
     plain->SetLocalPosition({1, 2, 3});
     SceneObjectUtils::ResetTransform(*plain);
     EXPECT_EQ(plain->LocalPosition(), Vec3(0));
+}
+
+TEST_F(SceneObjectUtilities, SetSortingGroupReusesTheGroupAndTurnsALayerNameIntoItsId) {
+    SceneObject* object = SceneObject::Create("Sign");
+    int signs = SortingLayers::Define("Signs");
+    SortingGroup& group = SceneObjectUtils::SetSortingGroup(*object, "Signs", 3);
+    EXPECT_EQ(group.sortingLayerID, signs);
+    EXPECT_EQ(group.sortingOrder, 3);
+    EXPECT_EQ(&SceneObjectUtils::SetSortingGroup(*object, SortingLayers::Default, -2), &group);
+    EXPECT_EQ(object->GetComponents<SortingGroup>().size(), 1u);
+    EXPECT_EQ(group.sortingLayerID, SortingLayers::Default);
+    EXPECT_EQ(group.sortingOrder, -2);
+    SceneObjectUtils::SetSortingGroup(*object, "Signs", 0);
+    SceneObjectUtils::SetSortingGroup(*object, "No such layer", 1);  // warns and falls back to the default layer
+    EXPECT_EQ(group.sortingLayerID, SortingLayers::Default);
 }

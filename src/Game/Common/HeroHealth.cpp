@@ -1,4 +1,4 @@
-#include "Game/Dravik/HeroHealth.h"
+#include "Game/Common/HeroHealth.h"
 
 #include <algorithm>
 

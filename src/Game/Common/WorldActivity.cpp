@@ -1,13 +1,13 @@
-#include "Game/Dravik/WorldActivity.h"
+#include "Game/Common/WorldActivity.h"
 
 #include "Engine/Core/Ref.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Game/Dravik/DravikController.h"
+#include "Game/Common/PlayContracts.h"
 
 namespace {
-Ref<DravikController>& Cached() {
-    static Ref<DravikController> controller;
+Ref<Component>& Cached() {
+    static Ref<Component> controller;
     return controller;
 }
 std::function<bool(Vec3)>& Query() {
@@ -19,7 +19,7 @@ std::function<bool(Vec3)>& Query() {
 bool WorldActivity::IsDistant(Vec3 scenePosition) {
     if (const auto& query = Query()) return query(scenePosition);
     auto& cached = Cached();
-    if (!cached) cached = Ref<DravikController>(Scene::FindObjectOfType<DravikController>());
+    if (!cached) cached = Ref<Component>(dynamic_cast<Component*>(Scene::FindObjectOfType<IVehicleBody>()));
     if (!cached) return true;
     Vec3 offset = scenePosition - cached->Object().Position();
     return glm::dot(offset, offset) > SuspendDistance * SuspendDistance;

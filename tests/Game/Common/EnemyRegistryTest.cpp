@@ -3,7 +3,7 @@
 #include <set>
 
 #include "../Progression/ShippedContent.h"
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 

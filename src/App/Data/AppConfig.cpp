@@ -1,4 +1,4 @@
-#include "App/Shell/AppConfig.h"
+#include "App/Data/AppConfig.h"
 
 #include "Engine/Assets/Settings.h"
 #include "Engine/Core/Log.h"

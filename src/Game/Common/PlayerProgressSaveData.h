@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
-#include "Game/Dravik/DravikBossRewardService.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
+
+// The bosses whose rewards were already settled.
+struct DravikBossRewardSaveData {
+    std::vector<std::string> settledBossIds;
+
+    bool operator==(const DravikBossRewardSaveData&) const = default;
+};
 
 // One construction site: its stage and the amounts paid into that stage (resource type name -> amount).
 struct ConstructionSiteSaveData {

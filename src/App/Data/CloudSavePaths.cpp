@@ -1,4 +1,4 @@
-#include "App/CloudSave/CloudSavePaths.h"
+#include "App/Data/CloudSavePaths.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "Game/Dravik/GameAssetPaths.h"
+#include "Game/Common/GameAssetPaths.h"
 
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 #include "GameCore/UiTemplateConfig.h"
 
 namespace {

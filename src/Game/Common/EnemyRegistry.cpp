@@ -1,4 +1,4 @@
-#include "Game/Enemies/EnemyRegistry.h"
+#include "Game/Common/EnemyRegistry.h"
 
 #include <nlohmann/json.hpp>
 

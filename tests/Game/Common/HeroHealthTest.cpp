@@ -4,13 +4,13 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/GameAssetPaths.h"
+#include "Game/Common/HeroHealth.h"
+#include "Game/Common/WorldActivity.h"
 #include "Game/Dravik/ConstantRotator.h"
 #include "Game/Dravik/DravikController.h"
-#include "Game/Dravik/GameAssetPaths.h"
-#include "Game/Dravik/HeroHealth.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
-#include "Game/Dravik/WorldActivity.h"
-#include "Game/Enemies/EnemyRegistry.h"
 #include "GameCore/UiTemplateConfig.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Game/UI/PooledParticleEffect.h"
+#include "Game/Common/PooledParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,7 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
-#include "Game/Bases/PlayContracts.h"
-#include "Game/Dravik/DravikModule.h"
+#include "Game/Common/PlayContracts.h"
 
 class SceneObject;
 

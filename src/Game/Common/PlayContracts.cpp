@@ -1,4 +1,4 @@
-#include "Game/Bases/PlayContracts.h"
+#include "Game/Common/PlayContracts.h"
 
 namespace {
 std::function<void(std::string_view, Vec3)>& SoundPlayer() {

@@ -1,7 +1,7 @@
 // Whether a place lies too far from the vehicle for its object to bother working this frame. Far-away buildings
 // skip their per-frame work; everything counts as far while there is no vehicle.
-// Rule: the vehicle controller is found in the scene on first use and again once the found one is gone; Reset
-// forgets it when a new session starts.
+// Rule: the vehicle (the component with its body, IVehicleBody) is found in the scene on first use and again once the
+// found one is gone; Reset forgets it when a new session starts.
 #pragma once
 
 #include <functional>

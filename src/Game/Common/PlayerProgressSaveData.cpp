@@ -1,4 +1,4 @@
-#include "Game/Chunks/PlayerProgressSaveData.h"
+#include "Game/Common/PlayerProgressSaveData.h"
 
 #include "Engine/Core/Clock.h"
 

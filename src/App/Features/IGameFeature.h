@@ -1,0 +1,36 @@
+// What the meta layer's features ask of the play session and hand to it: the bridge feature (GameFeature, at the
+// application root) implements it, and the features find it in the registry as any other feature.
+// Rule: the questions have neutral answers while there is no session.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Game/Dravik/DravikLoadout.h"
+#include "Game/Progression/KillBonusStat.h"
+#include "GameCore/QuestWorldSnapshot.h"
+
+class EventMessenger;
+
+class IGameFeature {
+public:
+    virtual ~IGameFeature() = default;
+
+    // The session's events (DravikSpawned, DravikDied); none before the bridge has made them.
+    virtual EventMessenger* Events() const = 0;
+    virtual bool HasGame() const = 0;
+    virtual bool IsGameReady() const = 0;
+    virtual bool IsVipWarmUpActive() const = 0;
+    virtual int GetDravikLevel() const = 0;
+    // A fresh snapshot of the running session for the quests; none without a session.
+    virtual std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const = 0;
+    virtual bool IsEconomicResourceAvailable(const std::string& resourceId) const = 0;
+    virtual bool TryComputeKillBonusAmount(KillBonusStat stat, float percent, float& amount) const = 0;
+    virtual KillBonusStat PickEligibleKillBonusStat() const = 0;
+
+    virtual UpgradeResult TryApplyModuleUpgradeKit(const std::string& lineId) = 0;
+    virtual ChassisUpgradeResult TryApplyChassisUpgradeKit() = 0;
+    virtual void ApplyPremiumParametersBoost(float percent) = 0;
+    virtual void ApplyKillBonusPercent(KillBonusStat stat, float percent) = 0;
+    virtual void ApplyKillBonusAmount(KillBonusStat stat, float amount) = 0;
+};

@@ -30,8 +30,8 @@
 namespace {
 
 // The buttons that answer a window, best first; the last part of a tappable path is matched.
-const std::vector<std::string> AnswerButtons{"Continue", "DialogueAction", "Accept", "Complete", "Submit",
-                                             "Claim",    "Collect",        "Ok",     "Build",    "Close"};
+const std::vector<std::string> AnswerButtons{"Continue", "DialogueAction", "Accept",  "Complete", "NotNow", "Skip",
+                                             "Submit",   "Claim",          "Collect", "Ok",       "Build",  "Close"};
 // The order in which module lines are upgraded when no quest asks for one: the harvest first, then the rest.
 const std::vector<std::string> UpgradeOrder{"thresher",       "drill",    "engine", "generator", "chassis",
                                             "laser_turret",   "saw",      "radar",  "magnet",    "repair",
@@ -162,8 +162,8 @@ bool AutoplayPlayer::Upgrade() {
     IGameInventory* inventory = game->Inventory();
     if (!loadout || !modules || !inventory) return false;
     std::vector<std::string> order;
-    // While a quest waits for a module's tier, or for materials, they are saved up, and only what a quest asks for
-    // is upgraded.
+    // Tiers that quests ask for come first. While the first quest under way waits for a module's tier, or a quest
+    // for materials, they are saved up, and only what a quest asks for is upgraded.
     bool saving = false;
     std::vector<const StoryQuestDefinition*> active = ActiveQuests();
     for (const StoryQuestDefinition* quest : active)
@@ -373,7 +373,6 @@ bool AutoplayPlayer::Harvest() {
     IResourcePoint* best = nullptr;
     float bestSpeed = 0;
     float bestScore = std::numeric_limits<float>::max();
-    bool bestScarce = false;
     for (IResourcePoint* point : query->GetAllResourcePointViews()) {
         float speed = 0;
         for (ZoneHarvestModule* module : harvesters) speed = std::max(speed, module->HarvestProgressPerSecond(*point));
@@ -391,10 +390,10 @@ bool AutoplayPlayer::Harvest() {
         if (Key(point) == target) score *= 0.5f;
         if (scarce) score *= 0.25f;
         if (held >= PlentyAmount) score *= 3;
-        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed, bestScarce = scarce;
+        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed;
     }
-    // Nothing the inventory lacks is in reach: the nearest place where some was seen before, if any.
-    if (!bestScarce) {
+    // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
+    if (!best) {
         std::optional<Vec3> place;
         std::string key;
         for (const auto& [resource, places] : seen) {
@@ -465,7 +464,8 @@ bool AutoplayPlayer::FollowStory() {
         }
         doing = "following the story to " + quest->id;
         if (quest->condition == "kill_boss") lairQuest = quest->id;
-        Pursue(key, *place, 600, reach);
+        bool passage = quest->condition == "passage" || quest->condition == "ice_passage";
+        Pursue(key, *place, 600, reach, passage);
         return true;
     }
     // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond.
@@ -484,7 +484,7 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (passage) {
             doing = "opening " + key;
-            Pursue(key, *passage, 300, PassageReach);
+            Pursue(key, *passage, 300, PassageReach, true);
             return true;
         }
     }
@@ -557,13 +557,13 @@ bool AutoplayPlayer::CanTap(const std::string& name) const {
     return UiQuery::Locate(name, why).has_value();
 }
 
-void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach) {
+void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach, bool pushInto) {
     bool fresh = target != key;
     if (fresh) target = key, targetSeconds = 0, detours = 0, stillSeconds = 0;
     AutoplayRoute* planner = Route();
     if (fresh && planner) planner->Plan(game->State().position, Logical(goal), reach), routeSeconds = ReplanSeconds;
     targetSeconds += DriveSeconds;
-    DriveTo(goal, reach);
+    DriveTo(goal, reach, pushInto);
     // A long way round earns the time it takes; a goal no route reaches is given up at once.
     if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);
     bool unreachable = planner && planner->Planned() && !planner->Reaches();
@@ -598,7 +598,7 @@ AutoplayRoute* AutoplayPlayer::Route() {
     return &*route;
 }
 
-void AutoplayPlayer::DriveTo(Vec3 goal, float reach) {
+void AutoplayPlayer::DriveTo(Vec3 goal, float reach, bool pushInto) {
     Vec3 here = Here();
     Vec2 way{goal.x - here.x, goal.z - here.z};
     float distance = glm::length(way);
@@ -619,7 +619,7 @@ void AutoplayPlayer::DriveTo(Vec3 goal, float reach) {
         }
         Vec3 along = SceneOf(next);
         aim = {along.x - here.x, along.z - here.z};
-        if (glm::length(aim) < 0.5f) aim = way;
+        if (glm::length(aim) < 0.5f || (pushInto && distance <= reach + 2)) aim = way;
     }
     AutoplayRoute* planner = route ? &*route : nullptr;
     if (detourSeconds > 0) {

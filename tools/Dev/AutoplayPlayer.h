@@ -56,7 +56,7 @@ public:
     // How far a moving goal may get from the planned one before the route is planned again.
     static constexpr float ReplanDistance = 5;
     // How far from a closed passage's centre the open ground in front of it lies.
-    static constexpr float PassageReach = 16;
+    static constexpr float PassageReach = 28;
     // How near to a character counts as there: it is talked to from anywhere in its circle.
     static constexpr float TalkReach = 8;
     // How near to a boss lair's centre counts as there: the boss is in sight and fought from then on.
@@ -105,10 +105,11 @@ private:
     void Dismiss(const std::string& window);
     // Drives toward the goal under the key for one decision; a goal that no route reaches, that is not reached in
     // the patience (longer for a long route), or that blocks the way five times, is shunned for four times as long.
-    // A goal counts as reached from any open ground within the reach.
-    void Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach = 0);
+    // A goal counts as reached from any open ground within the reach; one to push into (a closed passage, which
+    // the drill opens by working on it) is driven at straight from there.
+    void Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach = 0, bool pushInto = false);
     // Drives along the route toward a scene position for one decision, stepping aside from what blocks the way.
-    void DriveTo(Vec3 target, float reach = 0);
+    void DriveTo(Vec3 target, float reach = 0, bool pushInto = false);
     // The route planner of the running session, made again for a new one; none before the world is set up.
     AutoplayRoute* Route();
     void Stick(Vec2 direction);

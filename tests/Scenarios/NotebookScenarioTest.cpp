@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "App/Common/GameInventoryFeature.h"
+#include "App/MetaUi/MetaUiFeature.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/Notebook/NotebookWindow.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/MetaUiFeature.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"

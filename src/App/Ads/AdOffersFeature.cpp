@@ -5,12 +5,12 @@
 
 #include "App/Ads/AdOfferView.h"
 #include "App/Ads/AdsFeature.h"
+#include "App/Common/IMarketPrices.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Features/IGameFeature.h"
-#include "App/Market/MarketFeature.h"
+#include "App/MetaUi/MetaUiFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/MetaUiFeature.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Time.h"
 #include "GameCore/UiTemplateConfig.h"
@@ -162,7 +162,7 @@ std::shared_ptr<OpenedRewardData> AdOffersFeature::BuildReward(const AdOfferDefi
         bonus->amount = amount;
         reward = bonus;
     } else {
-        auto* market = features->GetAppFeature<MarketFeature>();
+        auto* market = features->GetAppFeature<IMarketPrices>();
         float base = market ? static_cast<float>(market->GetDynamicResourceAmount(definition.resourceId)) : 0.0f;
         float amount = std::nearbyint(std::max(definition.amountMultiplier, MinShare) * base);
         auto resource = std::make_shared<ResourceRewardData>();

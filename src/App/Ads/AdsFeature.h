@@ -11,19 +11,10 @@
 
 #include "App/Ads/AdsConfig.h"
 #include "App/Ads/IAdsService.h"
+#include "App/Common/IRewardAds.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Features/AppFeature.h"
 #include "Engine/Core/Ref.h"
-
-// The placements named to the providers and to analytics; each value equals its name.
-namespace AdPlacementId {
-inline constexpr const char* DailyTasksDoubleReward = "DailyTasksDoubleReward";
-inline constexpr const char* GameWinDoubleReward = "GameWinDoubleReward";
-inline constexpr const char* GameLoseDoubleReward = "GameLoseDoubleReward";
-inline constexpr const char* AdDeal = "AdDeal";
-inline constexpr const char* RewardPopupDouble = "RewardPopupDouble";
-inline constexpr const char* InterstitialPeriodic = "InterstitialPeriodic";
-}  // namespace AdPlacementId
 
 class AdsFeature;
 
@@ -82,7 +73,8 @@ class AdsFeature : public VantleBehaviour,
                    public IStorableAppFeature,
                    public IAppFeatureOnAppInitialized,
                    public IHaveEventsAppFeature,
-                   public IAdsService {
+                   public IAdsService,
+                   public IRewardAds {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "Ads";
@@ -95,6 +87,8 @@ public:
     // Null before initialisation.
     const AdsPolicy* Policy() const { return policy.get(); }
     const AdsConfig* Config() const { return policy ? policy->Config() : nullptr; }
+    bool HasNoAds() const override { return policy && policy->HasNoAds(); }
+    bool CanShowDoubleReward() const override { return policy && policy->CanShowDoubleReward(); }
 
     // A show runs, or an ad deal is on screen.
     bool IsAdFlowBusy() const { return adFlowBusy || offerVisible; }
@@ -126,7 +120,7 @@ public:
 
     // The rewarded flow with the intent kept in the saved section while the ad runs; the caller pays on true.
     void ShowRewardedAdForReward(const std::string& placement, PendingRewardPtr intent,
-                                 std::function<void(bool)> callback);
+                                 std::function<void(bool)> callback) override;
     // Shows an interstitial when one is due (pacing, the grace of the run, the cooldown after a rewarded ad).
     void TryShowInterstitialIfDue();
 

@@ -8,12 +8,12 @@
 #include "App/Ads/AdsFeature.h"
 #include "App/Analytics/AnalyticsFeature.h"
 #include "App/BattlePass/BattlePassPopup.h"
+#include "App/Common/INotebookMarks.h"
 #include "App/Common/StaticDataFeature.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Notebook/NotebookFeature.h"
+#include "App/MetaUi/MetaUiFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/MetaUiFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
@@ -243,7 +243,7 @@ bool BattlePassFeature::ClaimTier(int tierIndex, BattlePassTrack track) {
     events->Raise(SimpleEvent<int, int>(BattlePassEventType::TierClaimed, tierIndex, static_cast<int>(track)));
     RefreshMetaUiAlert();
     if (auto* notebook = track == BattlePassTrack::Free && IsFreeTrackFullyClaimed()
-                             ? features->GetAppFeature<NotebookFeature>()
+                             ? features->GetAppFeature<INotebookMarks>()
                              : nullptr)
         notebook->MarkBattlePassCompleted();
     if (auto* analytics = features->GetAppFeature<AnalyticsFeature>())

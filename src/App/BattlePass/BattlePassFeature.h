@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "App/Common/IBattlePass.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeature.h"
@@ -20,13 +21,6 @@ class BattlePassPopup;
 
 enum class BattlePassTrack { Free = 0, Premium = 1 };
 enum class BattlePassTierState { Locked = 0, Claimable = 1, Claimed = 2 };
-enum class BattlePassEventType {
-    _First = 3600,
-    PointsChanged = 3601,
-    TierClaimed = 3602,
-    PremiumUnlocked = 3603,
-    Last = 3604
-};
 
 class BattlePassPointsSink : public ISeasonPointsSink {
 public:
@@ -40,7 +34,8 @@ private:
 class BattlePassFeature : public VantleBehaviour,
                           public IAppFeature,
                           public IStorableAppFeature,
-                          public IHaveEventsAppFeature {
+                          public IHaveEventsAppFeature,
+                          public IBattlePass {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "BattlePass";
@@ -71,7 +66,7 @@ public:
     BattlePassTierState GetTierState(int tierIndex, BattlePassTrack track) const;
     bool ClaimTier(int tierIndex, BattlePassTrack track);
     void AddPoints(int amount, SeasonPointReason reason);
-    void UnlockPremiumForActiveSeason();
+    void UnlockPremiumForActiveSeason() override;
 
     int GetCompletedStepCount() const;
     int GetCurrentStageNumber() const;

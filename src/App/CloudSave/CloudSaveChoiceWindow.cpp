@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "App/Data/AppConfig.h"
-#include "App/Shell/TheApp.h"
+#include "App/Features/IAppRoot.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
@@ -39,7 +39,7 @@ std::string DetailsText(const CloudSaveChoiceInfo& card) {
 std::shared_ptr<const Template> ChoiceTemplate(ITemplateProvider* templateProvider) {
     try {
         const AppConfig* config =
-            TheApp::instance() ? TheApp::instance()->activeAppConfig() : ActiveGameConfigOverride::value.get();
+            IAppRoot::Running() ? IAppRoot::Running()->activeAppConfig() : ActiveGameConfigOverride::value.get();
         auto address = config ? config->uiTemplateConfig.Resolve(UiKeys::CloudSaveChoiceWindow) : std::nullopt;
         if (!address || !templateProvider) return nullptr;
         auto source = templateProvider->GetTemplate(*address);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "App/Data/CloudSavePaths.h"
-#include "App/Shell/TheApp.h"
+#include "App/Features/IAppRoot.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
@@ -359,7 +359,7 @@ std::filesystem::path LocalCoverPathFor(const std::string& userId) {
 }
 bool CanCaptureNow() { return CloudSaveCoverRenderer::CanRenderNow(); }
 bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data, std::vector<uint8_t>* pngBytes) {
-    TheApp* app = TheApp::instance();
+    IAppRoot* app = IAppRoot::Running();
     return CloudSaveCoverRenderer::TryRenderAndSave(userId, data, app ? app->viewsPool() : nullptr, pngBytes);
 }
 std::optional<std::vector<uint8_t>> TryLoadLocalCoverPng(const std::string& userId) {

@@ -14,7 +14,7 @@
 #include "App/Data/FeatureSections.h"
 #include "App/Data/GameProgressData.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/GameFeature.h"
+#include "App/Features/IGameFeature.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"
@@ -302,7 +302,7 @@ ITemplateProvider* CloudSaveService::TemplateProvider() const {
 
 void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
     if (uploadInFlight) return;
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
     if (game && game->IsSavingDisabled()) return;
     if (!ignoreCooldown && lastSuccessfulUploadUtc &&
         Clock::UtcTicks() - *lastSuccessfulUploadUtc <
@@ -332,7 +332,7 @@ float CloudSaveService::UploadPlayTime(const std::string& userId) const {
 std::optional<Bytes> CloudSaveService::UploadCover(const std::string& userId) const {
     auto cover = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
     if (cover) return cover;
-    auto* game = features ? features->GetAppFeature<GameFeature>() : nullptr;
+    auto* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
     if (!game) return std::nullopt;
     game->TryRenderSaveCover();
     return CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);

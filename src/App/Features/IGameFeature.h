@@ -40,4 +40,12 @@ public:
     virtual void ApplyPremiumParametersBoost(float percent) = 0;
     virtual void ApplyKillBonusPercent(KillBonusStat stat, float percent) = 0;
     virtual void ApplyKillBonusAmount(KillBonusStat stat, float amount) = 0;
+
+    // The developer tools' switch that holds every save back.
+    virtual bool IsSavingDisabled() const = 0;
+    // Renders the save's cover card; false when it cannot now.
+    virtual bool TryRenderSaveCover() = 0;
+    // The windows that the meta HUD's modules and bases buttons open.
+    virtual void OpenModulesWindow() = 0;
+    virtual void OpenBaseSetupWindow() = 0;
 };

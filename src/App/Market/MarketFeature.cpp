@@ -7,15 +7,15 @@
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
+#include "App/Common/INotebookMarks.h"
 #include "App/Common/StaticDataFeature.h"
 #include "App/Common/UnlocksFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Features/IGameFeature.h"
 #include "App/Market/MarketPopup.h"
-#include "App/Notebook/NotebookFeature.h"
+#include "App/MetaUi/MetaUiFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/MetaUiFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Animation/Tween.h"
 #include "Engine/Core/Clock.h"
@@ -556,7 +556,7 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
 
 void MarketFeature::FinishPurchase(const OfferPtr& offer, bool success, const PurchaseCallback& callback) {
     if (UiBlocker* blocker = Blocker()) blocker->UnblockAll(this);
-    if (auto* notebook = success && features ? features->GetAppFeature<NotebookFeature>() : nullptr)
+    if (auto* notebook = success && features ? features->GetAppFeature<INotebookMarks>() : nullptr)
         notebook->MarkMarketPurchase();
     if (callback) callback(offer, success);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Common/IMarketPrices.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeature.h"
@@ -81,7 +82,8 @@ private:
 class MarketFeature : public VantleBehaviour,
                       public IAppFeature,
                       public IStorableAppFeature,
-                      public IHaveEventsAppFeature {
+                      public IHaveEventsAppFeature,
+                      public IMarketPrices {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "Market";
@@ -112,7 +114,7 @@ public:
     // this is the offer itself; level-scaled resource amounts go through GetDynamicResourceAmount.
     OfferPtr ScaleShopOffer(OfferPtr offer) const { return offer; }
 
-    int GetDynamicResourceAmount(const std::string& resourceId) const;
+    int GetDynamicResourceAmount(const std::string& resourceId) const override;
     int GetDynamicResourcePrice(const std::string& resourceId) const;
     float GetFreeOfferCooldownHours() const;
     float GetFreeOfferAmountMultiplier() const;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
-#include "App/BattlePass/BattlePassFeature.h"
+#include "App/Common/IBattlePass.h"
 #include "App/Common/ResourcesFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
@@ -285,7 +285,7 @@ void MarketPopup::Describe(Fields& fields) {
 
 void MarketPopup::Initialize(IAppFeatureProvider& provider) {
     features = &provider;
-    if (auto* battlePass = provider.GetAppFeature<BattlePassFeature>(); battlePass && battlePass->Events())
+    if (auto* battlePass = provider.GetAppFeature<IBattlePass>(); battlePass && battlePass->Events())
         battlePass->Events()->AddListener(static_cast<int32_t>(BattlePassEventType::PremiumUnlocked), this,
                                           &MarketPopup::OnPremiumUnlocked);
     Initialize();
@@ -442,7 +442,7 @@ void MarketPopup::Dispose() {
     ClearOffers();
     if (features) {
         if (auto* wallet = features->GetAppFeature<ResourcesFeature>()) wallet->onChanged.UnsubscribeAll(this);
-        if (auto* battlePass = features->GetAppFeature<BattlePassFeature>(); battlePass && battlePass->Events())
+        if (auto* battlePass = features->GetAppFeature<IBattlePass>(); battlePass && battlePass->Events())
             battlePass->Events()->RemoveListener(static_cast<int32_t>(BattlePassEventType::PremiumUnlocked), this,
                                                  &MarketPopup::OnPremiumUnlocked);
     }

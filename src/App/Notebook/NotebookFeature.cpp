@@ -6,15 +6,14 @@
 
 #include "App/Ads/AdsFeature.h"
 #include "App/Analytics/AnalyticsFeature.h"
+#include "App/Common/IStoryJournal.h"
 #include "App/Common/StaticDataFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Features/IGameFeature.h"
+#include "App/MetaUi/MetaUiFeature.h"
 #include "App/Notebook/NotebookWindow.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/MetaUiFeature.h"
-#include "App/Story/StoryQuestFeature.h"
-#include "App/Story/StoryQuestView.h"
 #include "Engine/Core/Log.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "GameCore/JsonConfigLoader.h"
@@ -120,11 +119,8 @@ void NotebookFeature::SetConditionEvaluator(std::shared_ptr<IQuestConditionEvalu
 }
 
 void NotebookFeature::Show() {
-    auto* story = features ? features->GetAppFeature<StoryQuestFeature>() : nullptr;
-    if (story && story->Ready && story->View) {
-        story->View->ShowJournal();
-        return;
-    }
+    auto* story = features ? features->GetAppFeature<IStoryJournal>() : nullptr;
+    if (story && story->TryShowJournal()) return;
     if (popup) popup->Show();
 }
 

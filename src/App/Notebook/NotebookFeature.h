@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Common/INotebookMarks.h"
 #include "App/Data/FeatureSections.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeature.h"
@@ -33,7 +34,8 @@ enum class NotebookEventType {
 class NotebookFeature : public VantleBehaviour,
                         public IAppFeature,
                         public IStorableAppFeature,
-                        public IHaveEventsAppFeature {
+                        public IHaveEventsAppFeature,
+                        public INotebookMarks {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = "Notebook";
@@ -83,8 +85,8 @@ public:
     int GetUnclaimedCount() const;
     // Queues the reward of a Claimable quest; false (nothing changed) for any other quest or one without a reward.
     bool ClaimQuest(const std::string& questId);
-    void MarkBattlePassCompleted();
-    void MarkMarketPurchase();
+    void MarkBattlePassCompleted() override;
+    void MarkMarketPurchase() override;
 
     // --- Progress reports (patch the world view or the flags, then touch) ---
     void OnResourceCollected(GameResourceType type, int amount);

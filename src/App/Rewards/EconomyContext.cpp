@@ -4,8 +4,8 @@
 #include "App/Common/RequirementChecker.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IAppRoot.h"
 #include "App/Features/IGameFeature.h"
-#include "App/Shell/TheApp.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "GameCore/BalanceResources.h"
@@ -22,7 +22,7 @@ EconomyContext& EconomyContext::Current() {
 namespace {
 
 const AppConfig* RunningConfig() {
-    TheApp* app = TheApp::instance();
+    IAppRoot* app = IAppRoot::Running();
     return app ? app->activeAppConfig() : nullptr;
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "App/Common/IMarketPrices.h"
 #include "App/Common/StaticDataFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Market/MarketFeature.h"
 #include "Engine/Core/Log.h"
 #include "Vantle/Core/RandomUtils.h"
 
@@ -31,7 +31,7 @@ std::shared_ptr<OpenedRewardData> OpenRewardHelper::OpenReward(const RewardData*
 
 int OpenRewardHelper::DynamicAmount(const IAppFeatureProvider& features, float amountMultiplier) {
     int marketAmount = 0;
-    if (auto* market = features.GetAppFeature<MarketFeature>()) marketAmount = market->GetDynamicResourceAmount("");
+    if (auto* market = features.GetAppFeature<IMarketPrices>()) marketAmount = market->GetDynamicResourceAmount("");
     float scaled = static_cast<float>(marketAmount) * amountMultiplier;
     return std::max(1, static_cast<int>(std::nearbyint(scaled)));
 }

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "App/Ads/AdsFeature.h"
+#include "App/Common/IRewardAds.h"
 #include "App/Common/UnlocksFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -41,12 +41,11 @@ void RewardPopup::Show(std::shared_ptr<OpenedRewardData> shown, std::function<vo
     onCloseCallback = std::move(onClose);
     adPlacement = placement;
 
-    auto* ads = features ? features->GetAppFeature<AdsFeature>() : nullptr;
-    const AdsPolicy* policy = ads ? ads->Policy() : nullptr;
-    bool freeDouble = allowDoubleByAd && policy && policy->HasNoAds();
+    auto* ads = features ? features->GetAppFeature<IRewardAds>() : nullptr;
+    bool freeDouble = allowDoubleByAd && ads && ads->HasNoAds();
     if (freeDoubleRewardButton) freeDoubleRewardButton->Object().SetActive(freeDouble);
     auto* unlocks = features ? features->GetAppFeature<UnlocksFeature>() : nullptr;
-    bool adDouble = allowDoubleByAd && !freeDouble && policy && policy->CanShowDoubleReward() && unlocks &&
+    bool adDouble = allowDoubleByAd && !freeDouble && ads && ads->CanShowDoubleReward() && unlocks &&
                     unlocks->IsFeatureUnlocked(FeatureUnlockId::RewardedAds) && ads->IsRewardedAdReady();
     if (rewardedAdButton) rewardedAdButton->Object().SetActive(adDouble);
 
@@ -141,7 +140,7 @@ void RewardPopup::QueueDoubledCopy() {
 
 void RewardPopup::OnRewardedAdButtonTap() {
     if (features) EconomyContext::PlaySound(*features, "ButtonTap");
-    auto* ads = features ? features->GetAppFeature<AdsFeature>() : nullptr;
+    auto* ads = features ? features->GetAppFeature<IRewardAds>() : nullptr;
     if (doubled || !ads || !reward) return;
     std::string placement = adPlacement.empty() ? AdPlacementId::RewardPopupDouble : adPlacement;
     auto intent = std::make_shared<PendingRewardData>();

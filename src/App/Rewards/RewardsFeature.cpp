@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "App/BattlePass/BattlePassFeature.h"
 #include "App/Common/GameInventoryFeature.h"
+#include "App/Common/IBattlePass.h"
 #include "App/Common/ResourcesFeature.h"
 #include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -144,7 +144,7 @@ void RewardsFeature::GrantItem(const RewardData& item) {
             return;
         }
         case RewardTypeId::BattlePassPremiumUnlock:
-            if (auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr)
+            if (auto* battlePass = features ? features->GetAppFeature<IBattlePass>() : nullptr)
                 battlePass->UnlockPremiumForActiveSeason();
             return;
         case RewardTypeId::ChassisUpgrade:

@@ -63,9 +63,9 @@ public:
     void FlushOnQuit();
     void DisableSaving();
     void EnableSaving() { savingDisabled = false; }
-    bool IsSavingDisabled() const { return savingDisabled; }
+    bool IsSavingDisabled() const override { return savingDisabled; }
     // Renders the save's cover card; false when it cannot now.
-    bool TryRenderSaveCover();
+    bool TryRenderSaveCover() override;
     // The world reset of the developer tools: deletes the chunk saves and leaves saving disabled.
     void DeleteWorldChunks();
 
@@ -103,8 +103,8 @@ public:
     KillBonusStat PickEligibleKillBonusStat() const override;
     std::optional<std::string> GetRandomBuildingLineId(Random& random) const;
     std::optional<std::string> GetRandomModuleLineId(Random& random) const;
-    void OpenModulesWindow();
-    void OpenBaseSetupWindow();
+    void OpenModulesWindow() override;
+    void OpenBaseSetupWindow() override;
 
     TheGame* game() const { return gameRoot.Get(); }
     WorldSaveService* worldSaveService() const { return worldSaves.get(); }

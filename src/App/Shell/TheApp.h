@@ -3,14 +3,16 @@
 // with its shared first feature and the version label, and fills the start-up queue: preloads, three feature passes,
 // sign-in, the progress load and the splash's progress steps. When the queue completes it marks the application
 // initialised and tells the features that asked; at quit it flushes the game save before anything counts as quitting.
-// Rules: everything else reaches the services through TheApp::instance(). A start-up that fails, or throws, shows
-// the load-error window; when even that cannot be shown the program quits with a non-zero status.
+// Rules: everything else reaches the services through TheApp::instance(), the folders below the root through
+// IAppRoot::Running(). A start-up that fails, or throws, shows the load-error window; when even that cannot be shown
+// the program quits with a non-zero status.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "App/Features/IAppRoot.h"
 #include "Vantle/Engine/VantleApplication.h"
 
 class AppFeatureProvider;
@@ -21,7 +23,7 @@ class IViewsPool;
 class SimplerAES;
 struct AppConfig;
 
-class TheApp : public VantleApplication {
+class TheApp : public VantleApplication, public IAppRoot {
 public:
     static constexpr const char* ProductName = "Dravik";
 
@@ -49,8 +51,8 @@ public:
     AppFeatureProvider* features() const { return featureProvider.get(); }
     IAssetProvider* assetProvider() const { return assets.get(); }
     ITemplateProvider* templateProvider() const { return templates.get(); }
-    IViewsPool* viewsPool() const { return pool.get(); }
-    const AppConfig* activeAppConfig() const { return config.get(); }
+    IViewsPool* viewsPool() const override { return pool.get(); }
+    const AppConfig* activeAppConfig() const override { return config.get(); }
     const std::shared_ptr<const AppConfig>& sharedAppConfig() const { return config; }
     bool isAppInitialized() const { return appInitialized; }
     // The start-up has failed, or thrown, and the load-error path ran.

@@ -85,6 +85,12 @@ void StoryQuestFeature::Initialize(IAppFeatureProvider& features) {
     callTick = true;
 }
 
+bool StoryQuestFeature::TryShowJournal() {
+    if (!Ready || !View) return false;
+    View->ShowJournal();
+    return true;
+}
+
 void StoryQuestFeature::Dispose() {
     if (IsDisposed()) return;
     if (inventory && Features) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Common/IStoryJournal.h"
 #include "App/Data/RewardData.h"
 #include "App/Data/StoryQuestProgressData.h"
 #include "App/Features/AppFeature.h"
@@ -36,7 +37,8 @@ class StoryQuestFeature : public VantleBehaviour,
                           public IAppFeature,
                           public IStorableAppFeature,
                           public IHaveEventsAppFeature,
-                          public IGameProgressSink {
+                          public IGameProgressSink,
+                          public IStoryJournal {
 public:
     using VantleBehaviour::Initialize;
     static constexpr const char* SectionType = StoryQuestProgressData::SectionType;
@@ -57,6 +59,8 @@ public:
     void LoadData(const UserProgressData& data) override;
     void SaveData(UserProgressData& data) override;
     EventMessenger* Events() const override { return events.get(); }
+    // Opens the view's journal once the story is ready; false before.
+    bool TryShowJournal() override;
 
     // The story world while connected; none before.
     IStoryGame* Game() const { return game.get(); }

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "App/Features/AppFeatureProvider.h"
+#include "App/MetaUi/MetaUiFeature.h"
 #include "App/Notebook/NotebookFeature.h"
 #include "App/Notebook/NotebookWindow.h"
 #include "App/Rewards/EconomyContext.h"
-#include "App/Shell/MetaUiFeature.h"
 #include "App/Story/NotebookPopup.h"
 #include "App/Story/QuestDialoguePopup.h"
 #include "App/Story/StoryQuestFeature.h"

@@ -8,7 +8,7 @@
 #include "App/Debug/DebugTabsPanel.h"
 #include "App/Debug/MapGenTestHarness.h"
 #include "App/Debug/TakeScreenshotScript.h"
-#include "App/Debug/WorldLoadDiagnostics.h"
+#include "App/Shell/WorldLoadDiagnostics.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"

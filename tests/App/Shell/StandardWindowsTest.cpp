@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/Shell/StandardWindowBuilders.h"
+#include "App/MetaUi/StandardWindowBuilders.h"
 #include "ShellFixture.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 

@@ -1,4 +1,4 @@
-#include "App/Shell/SettingsFeature.h"
+#include "App/MetaUi/SettingsFeature.h"
 
 #include "App/Common/AudioFeature.h"
 #include "App/Features/AppFeatureProvider.h"

@@ -1,4 +1,4 @@
-#include "App/Debug/WorldLoadDiagnostics.h"
+#include "App/Shell/WorldLoadDiagnostics.h"
 
 #include <fmt/format.h>
 

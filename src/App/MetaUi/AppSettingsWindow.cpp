@@ -1,9 +1,9 @@
-#include "App/Shell/AppSettingsWindow.h"
+#include "App/MetaUi/AppSettingsWindow.h"
 
 #include "App/Common/AudioFeature.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/SettingsFeature.h"
-#include "App/Shell/StandardWindowBuilders.h"
+#include "App/MetaUi/SettingsFeature.h"
+#include "App/MetaUi/StandardWindowBuilders.h"
 
 REGISTER_COMPONENT(AppSettingsWindow);
 

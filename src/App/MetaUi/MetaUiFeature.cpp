@@ -1,4 +1,4 @@
-#include "App/Shell/MetaUiFeature.h"
+#include "App/MetaUi/MetaUiFeature.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
-#include "App/Shell/AppSettingsWindow.h"
-#include "App/Shell/GameFeature.h"
-#include "App/Shell/TheApp.h"
+#include "App/Features/IAppRoot.h"
+#include "App/Features/IGameFeature.h"
+#include "App/MetaUi/AppSettingsWindow.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
 #include "Vantle/Engine/IAssetProvider.h"
@@ -23,7 +23,7 @@ namespace {
 // provider; none without a configuration, an entry or a template.
 std::shared_ptr<const Template> UiTemplate(IAppFeatureProvider& features, const char* key) {
     const AppConfig* config =
-        TheApp::instance() ? TheApp::instance()->activeAppConfig() : ActiveGameConfigOverride::value.get();
+        IAppRoot::Running() ? IAppRoot::Running()->activeAppConfig() : ActiveGameConfigOverride::value.get();
     std::optional<std::string> address = config ? config->uiTemplateConfig.Resolve(key) : std::nullopt;
     if (!address) {
         Log::Warning("[MetaUi] No template is registered for the key {}", key);
@@ -155,7 +155,7 @@ void MetaUiPanel::OnMarket() {
 
 void MetaUiPanel::OnModules() {
     Tap();
-    if (GameFeature* game = features ? features->GetAppFeature<GameFeature>() : nullptr) game->OpenModulesWindow();
+    if (IGameFeature* game = features ? features->GetAppFeature<IGameFeature>() : nullptr) game->OpenModulesWindow();
 }
 
 void MetaUiPanel::OnBattlePass() {
@@ -170,7 +170,7 @@ void MetaUiPanel::OnNotebook() {
 
 void MetaUiPanel::OnBases() {
     Tap();
-    if (GameFeature* game = features ? features->GetAppFeature<GameFeature>() : nullptr) game->OpenBaseSetupWindow();
+    if (IGameFeature* game = features ? features->GetAppFeature<IGameFeature>() : nullptr) game->OpenBaseSetupWindow();
 }
 
 void MetaUiPanel::OnVip() {

@@ -1,4 +1,4 @@
-#include "App/Shell/StandardWindowBuilders.h"
+#include "App/MetaUi/StandardWindowBuilders.h"
 
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Input/Input.h"

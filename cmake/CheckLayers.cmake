@@ -1,8 +1,9 @@
 # Fails when the folders of src/ include each other in a circle. A folder is a top-level folder (src/Engine) or, inside
 # one, a folder of its own (src/Game/Chunks); an include between two of them is an edge, and the edges must form
-# layers. Run as: cmake -DSOURCE=<repository> [-DSKIP=<folder>] -P CheckLayers.cmake; SKIP leaves out every folder
-# below the one it names.
+# layers. Run as: cmake -DSOURCE=<repository> -P CheckLayers.cmake (a relative SOURCE counts from the working folder).
 cmake_minimum_required(VERSION 3.25)
+# The paths below are taken apart at their slashes from src/ on, so the repository's own path must be whole.
+get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/src/*.h ${SOURCE}/src/*.cpp)
 
 # The folder that a path below src/ counts as.
@@ -20,9 +21,6 @@ endfunction()
 
 set(nodes "")
 set(edges "")
-if(SKIP)
-    list(FILTER files EXCLUDE REGEX "^${SKIP}/")
-endif()
 foreach(file IN LISTS files)
     folder_of(${file} from)
     list(APPEND nodes ${from})
@@ -38,9 +36,6 @@ foreach(file IN LISTS files)
             continue()
         endif()
         folder_of(${target} to)
-        if(SKIP AND to MATCHES "^${SKIP}/")
-            continue()
-        endif()
         if(NOT from STREQUAL to)
             list(APPEND edges "${from}+${to}")
             list(APPEND via_${from}+${to} "${file} -> ${header}")

@@ -9,8 +9,8 @@
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/MetaUi/SettingsFeature.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/ShellFixture.h"
 #include "Engine/Assets/Settings.h"
-#include "ShellFixture.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/MetaUi/StandardWindowBuilders.h"
-#include "ShellFixture.h"
+#include "App/Shell/ShellFixture.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 
 namespace {

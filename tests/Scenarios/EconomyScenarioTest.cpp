@@ -12,7 +12,9 @@
 #include "App/Market/MarketPopup.h"
 #include "App/Rewards/RewardPopup.h"
 #include "App/Rewards/RewardsFeature.h"
+#include "App/Shell/MetaUiFeature.h"
 #include "App/Vip/VipFeature.h"
+#include "App/Vip/VipPopup.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Progression/VipBonusService.h"
@@ -234,6 +236,36 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_FALSE(later.ClaimDividend());
     CloseWindows();
     EXPECT_EQ(Owned("Iron"), iron + 30);
+}
+
+TEST_F(Economy, TheVipWindowIsAsTallAsWhatItShowsAndStaysClearOfTheBottomBar) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    auto& vip = *Features().GetAppFeature<VipFeature>();
+    auto bounds = [&](const char* path) {
+        SceneObject* object = vip.Popup()->Object().Find(path);
+        return object ? object->GetComponent<RectTransform>()->WorldBounds() : UiRect{};
+    };
+    UiRect bar = Features()
+                     .GetAppFeature<MetaUiFeature>()
+                     ->Panel()
+                     ->vipButton->Object()
+                     .GetComponent<RectTransform>()
+                     ->WorldBounds();
+    // Screen y grows upwards: a panel clear of the bar ends above the bar's top.
+    auto expectFitted = [&](const char* last) {
+        UiRect panel = bounds("Panel"), section = bounds(last);
+        EXPECT_GT(panel.y, bar.y + bar.height) << last;
+        EXPECT_GE(section.y, panel.y) << last;
+        EXPECT_LT(section.y - panel.y, 60.0f) << last << ": no empty space under the last section";
+        return panel.height;
+    };
+    Run("tap Buttons/Vip\nwait 1\n");
+    float locked = expectFitted("Panel/Content/Tiers");  // no warm-up and no dividends at VIP 0
+    Run("tap VipPopup/Panel/Close\nwait 1\n");
+    vip.DebugSetLevel(vip.MaxLevel());
+    Run("tap Buttons/Vip\nwait 1\n");
+    EXPECT_GT(expectFitted("Panel/Content/Dividends"), locked);
 }
 
 TEST_F(Economy, TheOpenMarketRewritesItsPriceRowsWhenTheLanguageChanges) {

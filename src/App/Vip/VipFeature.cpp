@@ -268,7 +268,11 @@ const IntMap* VipFeature::ClaimableDividendAccrual() {
 bool VipFeature::HasClaimableDividend() {
     EnsureDividendRollover();
     const VipTierTemplate* tier = CurrentTier();
-    return progress && Level() > 0 && tier && tier->dividendPercent > 0 && !progress->dividendClaimable.Empty();
+    if (!progress || Level() <= 0 || !tier || tier->dividendPercent <= 0) return false;
+    // A claim must pay something: a count too small for the percent stays and adds up with later days.
+    for (const auto& [name, amount] : progress->dividendClaimable)
+        if (DividendAmount(amount, tier->dividendPercent) > 0) return true;
+    return false;
 }
 
 double VipFeature::TimeUntilDividendAvailable() const {

@@ -79,6 +79,7 @@ public:
     void AccrueDividend(const std::string& resourceName, int amount);
     const IntMap* PendingDividendAccrual();
     const IntMap* ClaimableDividendAccrual();
+    // True when the claimable count pays at least one unit at the current tier's percent.
     bool HasClaimableDividend();
     // Seconds until the next UTC midnight.
     double TimeUntilDividendAvailable() const;

@@ -186,19 +186,22 @@ void VipPopup::ClearDividendItems() {
 
 void VipPopup::ShowDividendItems(const IntMap* map, float percent) {
     ClearDividendItems();
+    // The row shows only while it lists something, so an empty one takes no room in the stacked panel.
+    SetVisibleOf(dividendItemsContainer, false);
     IViewsPool* pool = features ? EconomyContext::ViewsPool(*features) : nullptr;
     if (!map || !dividendItemsContainer || !pool) return;
     for (const auto& [name, count] : *map) {
         int amount = VipFeature::DividendAmount(count, percent);
         if (amount <= 0 || !ParseResourceType(name)) continue;
         SceneObject* object = pool->Take(VipTemplates::DividendItem);
-        if (!object) return;
+        if (!object) break;
         object->SetParent(&dividendItemsContainer->Object(), false);
         SceneObjectUtils::ResetTransform(*object);
         auto& item = SceneObjectUtils::GetOrAddComponent<PriceItemPanel>(*object);
         item.SetupResourceId(pool, name, amount, false);
         dividendItems.emplace_back(&item);
     }
+    dividendItemsContainer->Object().SetActive(!dividendItems.empty());
 }
 
 void VipPopup::RefreshDailyDividends() {

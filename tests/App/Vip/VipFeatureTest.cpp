@@ -78,6 +78,22 @@ TEST_F(Vip, YesterdaysCollectionBecomesAClaimableDividendAtTheClaimTimePercent) 
         EXPECT_EQ(VipFeature::DividendAmount(accrual, percent), expected) << accrual;
 }
 
+TEST_F(Vip, ADividendThatRoundsToNothingIsNotOfferedAndKeepsCounting) {
+    vip->DebugSetLevel(3);  // 3 percent
+    vip->AccrueDividend(GameResourceType::Iron, 3);
+    Clock::AdvanceUtc(Day);
+    EXPECT_FALSE(vip->HasClaimableDividend()) << "3 iron at 3 percent pays 0";
+    EXPECT_FALSE(vip->ClaimDividend());
+    EXPECT_EQ(*vip->ClaimableDividendAccrual()->Find("Iron"), 3) << "the count is kept";
+    vip->AccrueDividend(GameResourceType::Iron, 30);
+    Clock::AdvanceUtc(Day);
+    ASSERT_TRUE(vip->HasClaimableDividend());  // 33 at 3 percent is 0.99, which rounds to 1
+    ready = false;
+    EXPECT_TRUE(vip->ClaimDividend());
+    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
+    EXPECT_EQ(static_cast<const ResourceRewardData&>(*rewards->pendingRewards()[0].reward()->items[0]).value, 1);
+}
+
 TEST_F(Vip, TheWarmUpIsTakenOncePerUtcDay) {
     vip->DebugSetLevel(3);
     Clock::UseVirtual(DateTicks(2026, 3, 10) + Day - 60 * Clock::TicksPerSecond);  // 23:59

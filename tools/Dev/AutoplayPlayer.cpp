@@ -253,6 +253,13 @@ const ConstructionSite* AutoplayPlayer::NearestSite() const {
     return nearest;
 }
 
+bool AutoplayPlayer::SavingUp() const {
+    IGameInventory* inventory = game->Inventory();
+    for (const auto& [item, kept] : Reserve())
+        if (inventory && inventory->GetAmount(item) < kept) return true;
+    return false;
+}
+
 bool AutoplayPlayer::Spares(const ResourceCosts& cost) const {
     IGameInventory* inventory = game->Inventory();
     if (!inventory) return false;
@@ -442,6 +449,7 @@ bool AutoplayPlayer::Harvest() {
     IGameInventory* inventory = game->Inventory();
     if (!query || !loadout || !inventory) return false;
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
+    std::map<std::string, int> reserve = Reserve();
     IResourcePoint* best = nullptr;
     float bestSpeed = 0;
     float bestScore = std::numeric_limits<float>::max();
@@ -453,15 +461,18 @@ bool AutoplayPlayer::Harvest() {
         Remember(resource, Logical(point->Transform().Position()));
         if (shunned.contains(Key(point))) continue;
         float distance = Flat(point->Transform().Position(), Here());
-        // What the inventory lacks is looked for further away and worked first; what it holds plenty of comes last.
+        // What the inventory lacks is looked for further away and worked first, above all what a quest's module
+        // tier waits for; what it holds plenty of comes last.
         int held = inventory->GetAmount(resource);
-        bool scarce = held < ScarceAmount;
+        bool wanted = held < reserve[resource];
+        bool scarce = held < ScarceAmount || wanted;
         if (distance > (scarce ? 3 * HarvestRange : HarvestRange)) continue;
         // Near and quick points first: seconds to get there and to work it.
         float score = distance / 8 + 1 / speed;
         if (Key(point) == target) score *= 0.5f;
         if (scarce) score *= 0.25f;
-        if (held >= PlentyAmount) score *= 3;
+        if (wanted) score *= 0.25f;
+        if (held >= PlentyAmount && !wanted) score *= 3;
         if (score < bestScore) best = point, bestScore = score, bestSpeed = speed;
     }
     // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
@@ -469,7 +480,7 @@ bool AutoplayPlayer::Harvest() {
         std::optional<Vec3> place;
         std::string key;
         for (const auto& [resource, places] : seen) {
-            if (inventory->GetAmount(resource) >= ScarceAmount) continue;
+            if (int held = inventory->GetAmount(resource); held >= ScarceAmount && held >= reserve[resource]) continue;
             for (Vec2 at : places) {
                 std::string id = fmt::format("deposit {} {:.0f},{:.0f}", resource, at.x, at.y);
                 Vec3 scene = SceneOf(at);
@@ -540,8 +551,10 @@ bool AutoplayPlayer::FollowStory() {
         Pursue(key, *place, 600, reach, passage);
         return true;
     }
-    // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond.
-    if (!hunt || static_cast<int>(gameSeconds / 60) % 2 == 0) {
+    // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond. While
+    // a quest waits for a module tier that the inventory cannot pay, two minutes in three go to harvesting instead.
+    int minute = static_cast<int>(gameSeconds / 60);
+    if ((!hunt || minute % 2 == 0) && (!SavingUp() || minute % 3 == 0)) {
         std::optional<Vec3> passage;
         std::string key;
         int drill = game->StoryModuleTier("drill");
@@ -561,7 +574,7 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (BuildSite() || HuntBoss()) return true;
     }
-    return hunt && static_cast<int>(gameSeconds / 60) % 2 == 0 && Explore();
+    return hunt && minute % 2 == 0 && Explore();
 }
 
 bool AutoplayPlayer::BuildSite() {

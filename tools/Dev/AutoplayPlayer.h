@@ -130,6 +130,8 @@ private:
     float HealthFraction() const;
     // What the next tier of each line that a quest under way waits for costs, by item.
     std::map<std::string, int> Reserve() const;
+    // Some item of the reserve is held short.
+    bool SavingUp() const;
     // The inventory pays the cost and keeps the reserve.
     bool Spares(const ResourceCosts& cost) const;
     // Paying what the inventory holds of the cost keeps the reserve.

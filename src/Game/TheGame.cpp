@@ -1190,6 +1190,15 @@ std::optional<Vec2> TheGame::BossLair(const std::string& bossId) const {
     return std::nullopt;
 }
 
+std::vector<std::string> TheGame::BossIds() const {
+    std::vector<std::string> ids;
+    if (world->enemyRegistry)
+        for (const EnemyDefinition& boss : world->enemyRegistry->bosses) ids.push_back(boss.bossId);
+    return ids;
+}
+
+const ConstructionSiteService* TheGame::ConstructionSites() const { return world->constructionSites.get(); }
+
 bool TheGame::IsOpenGround(Vec2 logical) const {
     if (!world->respawnRoutes || !world->generated) return true;
     float size = static_cast<float>(world->generated->config.WorldSize());

@@ -36,6 +36,7 @@ class WorldSaveService;
 class HeroHealth;
 struct WorldConfig;
 class ConstructionSite;
+class ConstructionSiteService;
 class Template;
 struct QuestWorldSnapshot;
 struct TheGameWorld;
@@ -238,6 +239,10 @@ public:
     bool IsOpenGround(Vec2 logical) const;
     // The logical centre of the zone where the boss lives; none for an unknown boss or before the world is built.
     std::optional<Vec2> BossLair(const std::string& bossId) const;
+    // Every boss of the enemy registry, in its order; none before the balance documents are loaded.
+    std::vector<std::string> BossIds() const;
+    // The staged construction sites; none before they are created.
+    const ConstructionSiteService* ConstructionSites() const;
 
 protected:
     void OnCreate() override;

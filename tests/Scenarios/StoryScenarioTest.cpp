@@ -138,7 +138,8 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionSpendsOnceGr
 
     IGameInventory* items = Inventory();
     items->Add("Iron", std::max(0, 40 - items->GetAmount("Iron")));
-    int iron = items->GetAmount("Iron");
+    // The quest takes 30 iron and pays 60 iron and 20 copper.
+    int iron = items->GetAmount("Iron") - 30 + 60;
     int copper = items->GetAmount("Copper");
     Run("wait 0.5\n");
     ASSERT_EQ(StateOf("first_harvest"), StoryQuestState::Ready);
@@ -147,7 +148,7 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionSpendsOnceGr
     EXPECT_EQ(story->View->DialogueKey(), "finish:first_harvest");
     Run("tap Continue\nwait 0.3\ntap DialogueAction\nwait 0.8\n");
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Completed);
-    EXPECT_EQ(items->GetAmount("Iron"), iron - 30);
+    EXPECT_EQ(items->GetAmount("Iron"), iron);
     EXPECT_EQ(items->GetAmount("Copper"), copper + 20);
     EXPECT_EQ(StateOf("sharper_blades"), StoryQuestState::Available);
     EXPECT_EQ(StateOf("clear_the_road"), StoryQuestState::Available);
@@ -160,11 +161,11 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionSpendsOnceGr
     EXPECT_FALSE(rewards->HasPendingRewards());
     EXPECT_EQ(items->GetAmount("Copper"), copper + 20);
     EXPECT_FALSE(story->Submit(story->Find("first_harvest")));
-    EXPECT_EQ(items->GetAmount("Iron"), iron - 30);
+    EXPECT_EQ(items->GetAmount("Iron"), iron);
 
     Restart();
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Completed);
-    EXPECT_EQ(Inventory()->GetAmount("Iron"), iron - 30);
+    EXPECT_EQ(Inventory()->GetAmount("Iron"), iron);
     EXPECT_EQ(Inventory()->GetAmount("Copper"), copper + 20);
     EXPECT_FALSE(Features().GetAppFeature<RewardsFeature>()->HasPendingRewards());
 }

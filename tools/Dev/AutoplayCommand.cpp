@@ -1,6 +1,6 @@
 // dravik-dev autoplay: plays the shipped game from nothing on the virtual clock, as a player would, by the stick and
 // taps (see AutoplayPlayer.h), drawing only the frames it saves as pictures. It prints one JSON line per milestone
-// ({"minute", "event", "level"}, see AutoplayMilestones.h) and ends with status 0 at the end of the story or of the
+// ({"minute", "event", "level"}, see AutoplayMilestones.h) and ends with status 0 at the end of the game or of the
 // minutes asked for. It fails (status 1) when an error is logged, a step fails, no milestone comes for 20 game
 // minutes, or nothing changes at all (no move, no resource, no window) for 5. Run again on the same data folder, it
 // goes on from the save, and its minutes, and the time since its last milestone, go on from those of the folder.

@@ -3,6 +3,8 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/TheApp.h"
 #include "App/Story/StoryQuestFeature.h"
+#include "Game/Bases/ConstructionSite.h"
+#include "Game/Bases/ConstructionSiteService.h"
 #include "Game/TheGame.h"
 #include "GameCore/QuestWorldSnapshot.h"
 
@@ -46,7 +48,12 @@ std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
         ufo = true;
         add("ufo");
     }
-    if (!ended && ufo && allQuests) {
+    // The end also asks for every boss beaten and every construction site built, story or not.
+    bool allBosses = true, allSites = true;
+    for (const std::string& boss : game->BossIds()) allBosses = allBosses && bosses.contains(boss);
+    if (const ConstructionSiteService* service = game->ConstructionSites())
+        for (const Ref<ConstructionSite>& site : service->Sites()) allSites = allSites && site && site->IsCompleted();
+    if (!ended && ufo && allQuests && allBosses && allSites) {
         ended = true;
         add("end");
     }

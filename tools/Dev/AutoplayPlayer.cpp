@@ -14,6 +14,8 @@
 #include "Dev/ScriptDriver.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Ui/UiQuery.h"
+#include "Game/Bases/ConstructionSite.h"
+#include "Game/Bases/ConstructionSiteService.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/HeroHealth.h"
@@ -140,10 +142,13 @@ bool AutoplayPlayer::Retreat() {
     if (health < RetreatHealth && !retreating) {
         retreating = true;
         // Beaten by a boss: it and its quest wait while the vehicle harvests and upgrades.
-        if (doing.starts_with("fighting boss") || target.starts_with("story ")) {
+        if (doing.starts_with("fighting boss") || target.starts_with("story ") || target.starts_with("boss ")) {
             if (!target.empty()) shunned[target] = gameSeconds + StrengthenSeconds;
             if (!lairQuest.empty()) shunned["story " + lairQuest] = gameSeconds + StrengthenSeconds;
+            // A boss no quest asks for waits longer: the story goes first.
+            if (!lairBoss.empty()) shunned["boss " + lairBoss] = gameSeconds + 4 * StrengthenSeconds;
             lairQuest.clear();
+            lairBoss.clear();
             strengthenUntil = gameSeconds + StrengthenSeconds;
             target.clear();
         }
@@ -163,7 +168,8 @@ bool AutoplayPlayer::Upgrade() {
     if (!loadout || !modules || !inventory) return false;
     std::vector<std::string> order;
     // Tiers that quests ask for come first. While the first quest under way waits for a module's tier, or a quest
-    // for materials, they are saved up, and only what a quest asks for is upgraded.
+    // for materials, they are saved up, and only what a quest asks for is upgraded. While any quest under way waits
+    // for a module's tier, the other lines leave what its next tier costs alone (Reserve).
     bool saving = false;
     std::vector<const StoryQuestDefinition*> active = ActiveQuests();
     for (const StoryQuestDefinition* quest : active)
@@ -173,13 +179,18 @@ bool AutoplayPlayer::Upgrade() {
         for (const StoryQuestDefinition& quest : story->Quests())
             saving = saving || (story->IsCurrent(&quest) && !quest.costs.empty() && !story->HasMaterials(&quest));
     if (gameSeconds < strengthenUntil) saving = false;
+    size_t asked = order.size();
     if (!saving) order.insert(order.end(), UpgradeOrder.begin(), UpgradeOrder.end());
-    for (const std::string& lineId : order) {
+    for (size_t at = 0; at < order.size(); ++at) {
+        const std::string& lineId = order[at];
         bool can = false;
         if (lineId == "chassis") {
             can = loadout->CanUpgradeChassis(*inventory) == ChassisUpgradeResult::Ok;
         } else if (const ModuleLine* line = modules->Find(lineId); line && loadout->CurrentTier(lineId) > 0) {
-            can = loadout->CanUpgrade(*line, *inventory) == UpgradeResult::Ok;
+            const ModuleDefinition* next = line->TierDefinition(loadout->CurrentTier(lineId) + 1);
+            // A line no quest asks for leaves alone what the tiers that quests wait for cost.
+            can = loadout->CanUpgrade(*line, *inventory) == UpgradeResult::Ok &&
+                  (at < asked || (next && Spares(next->upgradeCost)));
         }
         if (!can) continue;
         doing = "upgrading " + lineId;
@@ -196,6 +207,68 @@ bool AutoplayPlayer::Upgrade() {
         return true;
     }
     return false;
+}
+
+std::map<std::string, int> AutoplayPlayer::Reserve() const {
+    std::map<std::string, int> reserve;
+    DravikLoadout* loadout = game->Loadout();
+    const ModuleRegistry* modules = game->Modules();
+    if (!loadout || !modules) return reserve;
+    for (const StoryQuestDefinition* quest : ActiveQuests()) {
+        const ModuleLine* line = quest->condition == "module_tier" ? modules->Find(quest->moduleLineId) : nullptr;
+        int tier = line ? loadout->CurrentTier(line->lineId) : 0;
+        if (tier < 1 || tier >= quest->amount) continue;
+        if (const ModuleDefinition* next = line->TierDefinition(tier + 1))
+            for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
+    }
+    return reserve;
+}
+
+bool AutoplayPlayer::KeepsReserve(const ResourceCosts& cost) const {
+    IGameInventory* inventory = game->Inventory();
+    if (!inventory) return false;
+    std::vector<std::pair<std::string, int>> paid = cost.AllAmounts();
+    for (const auto& [item, kept] : Reserve())
+        for (const auto& [what, amount] : paid)
+            if (what == item && inventory->GetAmount(item) - amount < kept) return false;
+    return true;
+}
+
+ResourceCosts AutoplayPlayer::StageCost(const ConstructionSite& site) {
+    ResourceCosts stage;
+    for (int type = 0; type < GameResourceTypeCount; ++type)
+        stage = stage.WithAdded(static_cast<GameResourceType>(type),
+                                site.RemainingForCurrentStage(static_cast<GameResourceType>(type)));
+    return stage;
+}
+
+const ConstructionSite* AutoplayPlayer::NearestSite() const {
+    const ConstructionSiteService* sites = game->ConstructionSites();
+    const ConstructionSite* nearest = nullptr;
+    if (!sites) return nearest;
+    for (const Ref<ConstructionSite>& ref : sites->Sites())
+        if (const ConstructionSite* site = ref.Get();
+            site && (!nearest || Flat(SceneOf(site->Position()), Here()) < Flat(SceneOf(nearest->Position()), Here())))
+            nearest = site;
+    return nearest;
+}
+
+bool AutoplayPlayer::SavingUp() const {
+    IGameInventory* inventory = game->Inventory();
+    for (const auto& [item, kept] : Reserve())
+        if (inventory && inventory->GetAmount(item) < kept) return true;
+    return false;
+}
+
+bool AutoplayPlayer::Spares(const ResourceCosts& cost) const {
+    IGameInventory* inventory = game->Inventory();
+    if (!inventory) return false;
+    std::map<std::string, int> reserve = Reserve();
+    for (const auto& [item, amount] : cost.AllAmounts())
+        if (auto kept = reserve.find(item);
+            inventory->GetAmount(item) < amount + (kept == reserve.end() ? 0 : kept->second))
+            return false;
+    return true;
 }
 
 bool AutoplayPlayer::Build() {
@@ -225,6 +298,11 @@ bool AutoplayPlayer::Build() {
 bool AutoplayPlayer::Construct() {
     if (gameSeconds < nextConstruct || !game->Inventory() || !CanTap("ObjectInfo/Enter")) return false;
     nextConstruct = gameSeconds + ConstructEverySeconds;
+    // A deposit that would take from what a quest's module tier waits for is not made; the story's site waits.
+    if (const ConstructionSite* site = NearestSite(); site && !KeepsReserve(StageCost(*site))) {
+        if (target.starts_with("site ")) shunned[target] = gameSeconds + 300, target.clear();
+        return false;
+    }
     doing = "paying into a construction site";
     Stick({0, 0});
     Tap("ObjectInfo/Enter");
@@ -343,8 +421,9 @@ bool AutoplayPlayer::Fight() {
         const EnemyDefinition* kind = enemy->Definition();
         std::string id = kind ? kind->enemyId : std::string();
         bool boss = kind && !kind->bossId.empty();
-        // A boss is fought only when a quest asks for it: met on the way it is driven past.
-        bool wanted = !boss && enemy->IsAttacking() && distance < FightRange;
+        // A boss is fought only when a quest asks for it or the vehicle went to its lair: met on the way it is
+        // driven past.
+        bool wanted = (!boss && enemy->IsAttacking() && distance < FightRange) || (boss && kind->bossId == lairBoss);
         for (const StoryQuestDefinition* quest : hunts) {
             if (boss) {
                 // A boss is taken on when its quest is the first under way, or once the vehicle went to its lair.
@@ -370,6 +449,7 @@ bool AutoplayPlayer::Harvest() {
     IGameInventory* inventory = game->Inventory();
     if (!query || !loadout || !inventory) return false;
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
+    std::map<std::string, int> reserve = Reserve();
     IResourcePoint* best = nullptr;
     float bestSpeed = 0;
     float bestScore = std::numeric_limits<float>::max();
@@ -381,15 +461,18 @@ bool AutoplayPlayer::Harvest() {
         Remember(resource, Logical(point->Transform().Position()));
         if (shunned.contains(Key(point))) continue;
         float distance = Flat(point->Transform().Position(), Here());
-        // What the inventory lacks is looked for further away and worked first; what it holds plenty of comes last.
+        // What the inventory lacks is looked for further away and worked first, above all what a quest's module
+        // tier waits for; what it holds plenty of comes last.
         int held = inventory->GetAmount(resource);
-        bool scarce = held < ScarceAmount;
+        bool wanted = held < reserve[resource];
+        bool scarce = held < ScarceAmount || wanted;
         if (distance > (scarce ? 3 * HarvestRange : HarvestRange)) continue;
         // Near and quick points first: seconds to get there and to work it.
         float score = distance / 8 + 1 / speed;
         if (Key(point) == target) score *= 0.5f;
         if (scarce) score *= 0.25f;
-        if (held >= PlentyAmount) score *= 3;
+        if (wanted) score *= 0.25f;
+        if (held >= PlentyAmount && !wanted) score *= 3;
         if (score < bestScore) best = point, bestScore = score, bestSpeed = speed;
     }
     // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
@@ -397,7 +480,7 @@ bool AutoplayPlayer::Harvest() {
         std::optional<Vec3> place;
         std::string key;
         for (const auto& [resource, places] : seen) {
-            if (inventory->GetAmount(resource) >= ScarceAmount) continue;
+            if (int held = inventory->GetAmount(resource); held >= ScarceAmount && held >= reserve[resource]) continue;
             for (Vec2 at : places) {
                 std::string id = fmt::format("deposit {} {:.0f},{:.0f}", resource, at.x, at.y);
                 Vec3 scene = SceneOf(at);
@@ -463,13 +546,15 @@ bool AutoplayPlayer::FollowStory() {
             continue;
         }
         doing = "following the story to " + quest->id;
-        if (quest->condition == "kill_boss") lairQuest = quest->id;
+        if (quest->condition == "kill_boss") lairQuest = quest->id, lairBoss = quest->targetId;
         bool passage = quest->condition == "passage" || quest->condition == "ice_passage";
         Pursue(key, *place, 600, reach, passage);
         return true;
     }
-    // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond.
-    if (!hunt || static_cast<int>(gameSeconds / 60) % 2 == 0) {
+    // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond. While
+    // a quest waits for a module tier that the inventory cannot pay, two minutes in three go to harvesting instead.
+    int minute = static_cast<int>(gameSeconds / 60);
+    if ((!hunt || minute % 2 == 0) && (!SavingUp() || minute % 3 == 0)) {
         std::optional<Vec3> passage;
         std::string key;
         int drill = game->StoryModuleTier("drill");
@@ -487,8 +572,55 @@ bool AutoplayPlayer::FollowStory() {
             Pursue(key, *passage, 300, PassageReach, true);
             return true;
         }
+        if (BuildSite() || HuntBoss()) return true;
     }
-    return hunt && static_cast<int>(gameSeconds / 60) % 2 == 0 && Explore();
+    return hunt && minute % 2 == 0 && Explore();
+}
+
+bool AutoplayPlayer::BuildSite() {
+    const ConstructionSiteService* sites = game->ConstructionSites();
+    if (!sites) return false;
+    // The nearest site still to build whose next stage the inventory pays in full, without what quests wait for.
+    std::optional<Vec3> nearest;
+    std::string key;
+    for (const Ref<ConstructionSite>& ref : sites->Sites()) {
+        const ConstructionSite* site = ref.Get();
+        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId()) continue;
+        std::string id = "build " + *site->SiteId();
+        if (shunned.contains(id) || !Spares(StageCost(*site))) continue;
+        Vec3 at = SceneOf(site->Position());
+        if (!nearest || Flat(at, Here()) < Flat(*nearest, Here())) nearest = at, key = id;
+    }
+    if (!nearest) return false;
+    doing = "going to " + key;
+    Pursue(key, *nearest, 600, WorkReach);
+    // Once there, the site is paid into by Construct; it is not gone to again for a while.
+    if (Flat(*nearest, Here()) < WorkReach) shunned[key] = gameSeconds + BuildEverySeconds * 4, target.clear();
+    return true;
+}
+
+bool AutoplayPlayer::HuntBoss() {
+    // A boss that no quest asks for is looked for in its lair once the story has nowhere to send the vehicle.
+    std::vector<std::string> asked;
+    if (story)
+        for (const StoryQuestDefinition& quest : story->Quests())
+            if (quest.condition == "kill_boss") asked.push_back(quest.targetId);
+    std::optional<Vec3> nearest;
+    std::string boss;
+    for (const std::string& id : game->BossIds()) {
+        if (game->StoryBossDefeated(id) || shunned.contains("boss " + id) ||
+            std::find(asked.begin(), asked.end(), id) != asked.end())
+            continue;
+        if (std::optional<Vec2> lair = game->BossLair(id)) {
+            Vec3 at = SceneOf(*lair);
+            if (!nearest || Flat(at, Here()) < Flat(*nearest, Here())) nearest = at, boss = id;
+        }
+    }
+    if (!nearest) return false;
+    doing = "going to boss " + boss;
+    lairBoss = boss;
+    Pursue("boss " + boss, *nearest, 600, LairReach);
+    return true;
 }
 
 std::optional<StorySite> AutoplayPlayer::SiteFor(const StoryQuestDefinition& quest) {

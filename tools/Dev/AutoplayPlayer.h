@@ -3,7 +3,8 @@
 // driver. Each decision runs the first behaviour that has something to do, in this order: leave or answer the open
 // window, go home to heal, upgrade, build what a quest asks for in the bases window, pay into the construction site
 // beside the vehicle, shop for what a quest waits on, claim rewards, talk or inspect, go to a quest giver, fight what
-// attacks or what a quest asks for, go to the story's target, harvest, explore. Every way is planned round the
+// attacks or what a quest asks for, go to the story's target (else open a passage, go to a site whose stage can be
+// paid or to the lair of a boss that no quest asks for), harvest, explore. Every way is planned round the
 // mountains (AutoplayRoute). Rule: a behaviour that acts returns true and has already
 // run its frames; one that returns false did nothing.
 #pragma once
@@ -21,6 +22,8 @@
 class ScriptDriver;
 class TheGame;
 class StoryQuestFeature;
+struct ResourceCosts;
+class ConstructionSite;
 struct StoryQuestDefinition;
 
 class AutoplayPlayer {
@@ -92,6 +95,9 @@ private:
     bool Fight();
     bool Harvest();
     bool FollowStory();
+    // Goes to a construction site whose next stage can be paid; to the lair of a boss that no quest asks for.
+    bool BuildSite();
+    bool HuntBoss();
     bool Explore();
     // Notes where points of the resource were seen.
     void Remember(const std::string& resource, Vec2 logical);
@@ -122,6 +128,18 @@ private:
     // The logical position of a scene one, by the vehicle's own.
     Vec2 Logical(Vec3 scene) const;
     float HealthFraction() const;
+    // What the next tier of each line that a quest under way waits for costs, by item.
+    std::map<std::string, int> Reserve() const;
+    // Some item of the reserve is held short.
+    bool SavingUp() const;
+    // The inventory pays the cost and keeps the reserve.
+    bool Spares(const ResourceCosts& cost) const;
+    // Paying what the inventory holds of the cost keeps the reserve.
+    bool KeepsReserve(const ResourceCosts& cost) const;
+    // What the site's current stage still asks for.
+    static ResourceCosts StageCost(const ConstructionSite& site);
+    // The construction site nearest to the vehicle; none without one.
+    const ConstructionSite* NearestSite() const;
     // The quests under way, in the story's order.
     std::vector<const StoryQuestDefinition*> ActiveQuests() const;
     // The story site the quest sends the vehicle to, if any.
@@ -172,6 +190,8 @@ private:
     double strengthenUntil = 0;
     // The quest whose boss the vehicle was last sent to the lair of: it is fought when met.
     std::string lairQuest;
+    // The boss whose lair the vehicle was last sent to.
+    std::string lairBoss;
     // The button that answered the last window, the texts shown then, and how many times in a row both were so.
     std::string lastAnswer, lastScreen;
     int sameAnswers = 0;

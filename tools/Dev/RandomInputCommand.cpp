@@ -1,10 +1,10 @@
 // dravik-dev random-input: game time of random taps, drags, keys, typing and stick moves into a late-game save,
 // through the real input path. The save is made first with the developer cheats; then the application starts again
 // without them and the input begins. After every minute of it the windows and conversations are left by their Close
-// buttons, the back key or a tap beside them, and then no window, pause or covered HUD may remain. A logged error, a
-// failed step or a crash ends the run; one JSON line sums it up, and the exit status is non-zero when anything was
-// found. The game runs on the virtual clock and draws one frame in --draw-every (the taps find their buttons by layout,
-// not by pixels), so that an hour of game time is feasible also in a sanitised build.
+// or OK buttons, the back key or a tap beside them, and then no window, pause or covered HUD may remain. A logged
+// error, a failed step or a crash ends the run; one JSON line sums it up, and the exit status is non-zero when anything
+// was found. The game runs on the virtual clock and draws one frame in --draw-every (the taps find their buttons by
+// layout, not by pixels), so that an hour of game time is feasible also in a sanitised build.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -42,8 +42,11 @@ struct RandomInputArguments {
 constexpr int Width = 180, Height = 320;
 // The virtual clock's time at the first start; each later start begins where the one before it ended.
 constexpr int64_t StartUtcTicks = 638'700'000'000'000'000;
-// Closing taps or back presses that must leave every window in turn.
-constexpr int MostLeaveAttempts = 12;
+// Back presses and taps beside a window that may leave nothing before it counts as one that cannot be left, and the
+// most closing steps in all: a window's own button may show it again, as the reward popup does for each queued
+// reward.
+constexpr int MostFailedLeaveAttempts = 12;
+constexpr int MostLeaveAttempts = 200;
 // A tap in the top left corner, on the backdrop of a window that leaves it room.
 constexpr const char* BackdropTap = "tap 2 2\nwait 0.7\n";
 // A HUD button that any open window covers, and that nothing else hides in play.
@@ -147,22 +150,31 @@ std::optional<std::string> LeaveWindows(Session& session, int& windowsLeft) {
     // A view that is no modal window but pauses play, such as the journal, or holds the dialogue mode, such as a
     // conversation, is left the same way.
     auto held = [] { return GameplayPause::IsPaused() || DialogueMode::Active(); };
-    for (int attempt = 0; attempt < MostLeaveAttempts; ++attempt) {
+    int failed = 0;
+    for (int attempt = 0; attempt < MostLeaveAttempts && failed < MostFailedLeaveAttempts; ++attempt) {
         std::string window = session.Window();
         bool heldWithoutWindow = window.empty() && held();
         if (window.empty() && !heldWithoutWindow) break;
-        // A window without a Close button may close on the back key or, as a confirmation does, on a tap on its
-        // backdrop: the two are tried in turn.
+        // A window's Close button, or its OK button where it has none; a window without either may close on the
+        // back key or, as a confirmation does, on a tap on its backdrop: the two are tried in turn.
         std::string why;
-        bool closable = UiQuery::Locate("Close", why).has_value();
-        const char* leave = closable ? "tap Close\nwait 0.7\n" : attempt % 2 ? BackdropTap : "key Escape\nwait 0.7\n";
+        const char* button = UiQuery::Locate("Close", why) ? "Close" : UiQuery::Locate("Ok", why) ? "Ok" : nullptr;
+        std::string leave = button        ? fmt::format("tap {}\nwait 0.7\n", button)
+                            : attempt % 2 ? BackdropTap
+                                          : "key Escape\nwait 0.7\n";
         if (!session.Steps(leave, error)) return error;
-        if (heldWithoutWindow ? !held() : session.Window() != window) ++windowsLeft;
+        if (heldWithoutWindow ? !held() : session.Window() != window) {
+            ++windowsLeft;
+            failed = 0;
+        } else if (!button) {
+            ++failed;
+        }
     }
     if (std::string window = session.Window(); !window.empty())
-        return fmt::format("the window {} cannot be left by a Close button, the back key or a tap beside it", window);
+        return fmt::format("the window {} cannot be left by a Close or OK button, the back key or a tap beside it",
+                           window);
     if (DialogueMode::Active())
-        return std::string("the conversation cannot be left by a Close button, the back key or a tap beside it");
+        return std::string("the conversation cannot be left by a Close or OK button, the back key or a tap beside it");
     if (!session.Steps("wait 1\n", error)) return error;
     if (GameplayPause::IsPaused() || Time::Scale() <= 0)
         return fmt::format("no window is open, but play stays paused (time scale {})", Time::Scale());
@@ -210,6 +222,10 @@ int RandomInput(RandomInputArguments args) {
                 fault = LeaveWindows(session, windowsLeft);
                 ++checks;
                 nextCheck = gameSeconds + args.checkEverySeconds;
+                // A long run shows how far it got, so that one stopped from outside still tells something.
+                if (!fault)
+                    fmt::print(stderr, "random-input: {} s of game time, {} steps, {} windows left, {} restarts\n",
+                               std::lround(gameSeconds), steps, windowsLeft, restarts);
             }
         }
         if (Engine::QuitRequested()) ++restarts;

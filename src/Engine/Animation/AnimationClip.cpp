@@ -216,7 +216,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& file, 
             for (auto& [name, value] : t.items()) {
                 if (name == "part" || name == "interpolation") continue;
                 auto property = std::find_if(std::begin(propertyNames), std::end(propertyNames),
-                                             [&](const PropertyName& p) { return name == p.key; });
+                                             [&key = name](const PropertyName& p) { return key == p.key; });
                 if (property == std::end(propertyNames)) reader.Fail(at + "." + name, "is not an animated property");
                 clip->tracks.push_back(ReadTrack(reader, part, property->property, value, own, at + "." + name));
             }

@@ -1,7 +1,7 @@
 // Settings assets: described records kept as JSON under the built-in resources ("Resources/<path>.json").
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -11,7 +11,8 @@
 
 namespace Settings {
 
-// The JSON of a settings asset, or none when it is missing or not an object (which logs an error).
+// The JSON of a settings asset, or none when it is missing or not an object (which logs an error). The JSON type is
+// included whole, not declared ahead, because Load reads it.
 std::optional<nlohmann::ordered_json> Read(std::string_view path);
 void LogBroken(std::string_view path, const std::exception& error);
 

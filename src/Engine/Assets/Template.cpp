@@ -1,5 +1,6 @@
 #include "Engine/Assets/Template.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "Engine/Assets/TemplateFields.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <map>

@@ -1,5 +1,7 @@
 #include "Engine/Render/Particles.h"
 
+#include <algorithm>
+
 void ParticleBuffer::Emit(int count, Vec3 position, Random& random) {
     for (int i = 0; i < count && int(particles.size()) < settings.maxParticles; ++i) {
         // A random unit vector, pulled toward the direction as spread narrows.

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 

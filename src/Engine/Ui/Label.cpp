@@ -1,5 +1,7 @@
 #include "Engine/Ui/Label.h"
 
+#include <fmt/format.h>
+
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Font.h"

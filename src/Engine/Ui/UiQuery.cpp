@@ -1,5 +1,7 @@
 #include "Engine/Ui/UiQuery.h"
 
+#include <fmt/format.h>
+
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"

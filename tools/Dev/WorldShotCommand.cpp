@@ -1,6 +1,6 @@
 // dravik-dev world-shot: a picture of the live world at a place, as the player's camera sees it, for judging the
 // terrain, the walls and the deposits without playing there. The place is a logical position, the middle of the
-// first large patch of a biome, a wall passage, or a deposit of a resource.
+// first large patch of a biome, a wall passage, a placed zone, or a deposit of a resource.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -46,6 +46,7 @@ struct ShotArguments {
     std::string biome;
     std::string resource;
     std::string detail;
+    std::string zone;
     int passage = -1;
     int nth = 0;
     float height = 34;
@@ -138,6 +139,9 @@ int Shoot(const ShotArguments& args) {
         if (!args.biome.empty()) target = FindBiome(*world, args.biome, args.nth);
         if (!args.resource.empty()) target = FindResource(*world, args.resource, args.nth);
         if (!args.detail.empty()) target = FindDetail(*world, args.detail, args.nth);
+        if (!args.zone.empty())
+            for (const auto& zone : world->zones)
+                if (zone.id == args.zone) target = zone.position;
         if (args.passage >= 0 && args.passage < static_cast<int>(world->walls->Passages().size()))
             target = world->walls->Passages()[args.passage].worldPosition;
         if (!target) throw std::runtime_error("no such place in this world");
@@ -213,6 +217,7 @@ DevCommand command(
         app.add_option("--biome", args->biome, "ground, desert, snow, lava, mountain or snowmountain");
         app.add_option("--resource", args->resource, "a deposit of the resource (Iron, Gold, ...)");
         app.add_option("--detail", args->detail, "a story detail of the kind (wreck, artifact, ...)");
+        app.add_option("--zone", args->zone, "the placed zone of that id (MainOutpost, WorldBossLair1, ...)");
         app.add_option("--passage", args->passage, "the wall passage of that index");
         app.add_option("--nth", args->nth, "the n-th match instead of the first");
         app.add_option("--height", args->height, "the camera's height above the place");

@@ -238,12 +238,12 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_EQ(Owned("Iron"), iron + 30);
 }
 
-TEST_F(Economy, TheVipWindowIsAsTallAsWhatItShowsAndStaysClearOfTheBottomBar) {
+TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndTheVipWindowIsAsTallAsWhatItShows) {
     Start();
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
     auto& vip = *Features().GetAppFeature<VipFeature>();
-    auto bounds = [&](const char* path) {
-        SceneObject* object = vip.Popup()->Object().Find(path);
+    auto bounds = [](SceneObject& window, const char* path) {
+        SceneObject* object = window.Find(path);
         return object ? object->GetComponent<RectTransform>()->WorldBounds() : UiRect{};
     };
     UiRect bar = Features()
@@ -253,9 +253,19 @@ TEST_F(Economy, TheVipWindowIsAsTallAsWhatItShowsAndStaysClearOfTheBottomBar) {
                      .GetComponent<RectTransform>()
                      ->WorldBounds();
     // Screen y grows upwards: a panel clear of the bar ends above the bar's top.
+    auto expectClear = [&](SceneObject& window) {
+        EXPECT_GT(bounds(window, "Panel").y, bar.y + bar.height) << window.Name();
+    };
+    Run("tap Buttons/Market\nwait 1\n");
+    expectClear(Market().marketPopup()->Object());
+    Run("tap MarketPopup/Panel/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\n");
+    expectClear(Features().GetAppFeature<BattlePassFeature>()->Popup()->Object());
+    Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
+
+    SceneObject& window = vip.Popup()->Object();
     auto expectFitted = [&](const char* last) {
-        UiRect panel = bounds("Panel"), section = bounds(last);
-        EXPECT_GT(panel.y, bar.y + bar.height) << last;
+        expectClear(window);
+        UiRect panel = bounds(window, "Panel"), section = bounds(window, last);
         EXPECT_GE(section.y, panel.y) << last;
         EXPECT_LT(section.y - panel.y, 60.0f) << last << ": no empty space under the last section";
         return panel.height;

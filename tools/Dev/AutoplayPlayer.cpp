@@ -42,7 +42,7 @@ const std::vector<std::string> UpgradeOrder{"thresher",       "drill",    "engin
 // The answers of the purchase question and of a reward shown.
 const char* const ConfirmOk = "ConfirmPurchasePopup/Panel/Content/Ok";
 const char* const RewardOk = "RewardPopup/Panel/Content/Ok";
-// Answering the same window with the same button this many times in a row, it is dismissed by the back key.
+// Finding the same screen after answering a window this many times in a row, the next answer is tried.
 constexpr int SameAnswers = 3;
 // A point of the 540 by 960 screen above every pop-up's panel.
 constexpr Vec2 BackdropTap{270, 150};
@@ -116,23 +116,21 @@ bool AutoplayPlayer::AnswerWindow() {
     if (window.empty()) return false;
     doing = "answering " + window;
     Stick({0, 0});
-    std::string answer;
+    std::vector<std::string> answers;
     for (const std::string& wanted : AnswerButtons)
         for (const std::string& path : buttons)
-            if (answer.empty() && path.find("/" + window + "/") != std::string::npos && LastPart(path) == wanted)
-                answer = path;
+            if (path.find("/" + window + "/") != std::string::npos && LastPart(path) == wanted) answers.push_back(path);
     // A button that answers nothing (a purchase that cannot be paid) leaves the screen as it was: after a few
-    // tries the window is dismissed by the back key.
-    std::string screen;
+    // tries the next answer is tried, and after the last one the window is dismissed, round and round.
+    std::string screen = window + "\n";
     for (const std::string& text : texts) screen += text + "\n";
-    sameAnswers = !answer.empty() && answer == lastAnswer && screen == lastScreen ? sameAnswers + 1 : 1;
-    lastAnswer = answer, lastScreen = screen;
-    if (!answer.empty() && sameAnswers <= SameAnswers) {
-        Tap(answer);
+    sameScreens = screen == lastScreen ? sameScreens + 1 : 0;
+    lastScreen = screen;
+    if (size_t pick = sameScreens / SameAnswers % (answers.size() + 1); pick < answers.size()) {
+        Tap(answers[pick]);
         Frames(0.3f);
         return true;
     }
-    sameAnswers = 0;
     Dismiss(window);
     return true;
 }
@@ -242,6 +240,14 @@ ResourceCosts AutoplayPlayer::StageCost(const ConstructionSite& site) {
     return stage;
 }
 
+const ConstructionSite* AutoplayPlayer::SiteOf(const std::string& id) const {
+    if (const ConstructionSiteService* sites = game->ConstructionSites())
+        for (const Ref<ConstructionSite>& ref : sites->Sites())
+            if (const ConstructionSite* site = ref.Get(); site && site->SiteId() == id && !site->IsCompleted())
+                return site;
+    return nullptr;
+}
+
 const ConstructionSite* AutoplayPlayer::NearestSite() const {
     const ConstructionSiteService* sites = game->ConstructionSites();
     const ConstructionSite* nearest = nullptr;
@@ -255,8 +261,9 @@ const ConstructionSite* AutoplayPlayer::NearestSite() const {
 
 bool AutoplayPlayer::SavingUp() const {
     IGameInventory* inventory = game->Inventory();
+    // Only what has been seen to grow within reach is waited for: what lies beyond a closed wall is not.
     for (const auto& [item, kept] : Reserve())
-        if (inventory && inventory->GetAmount(item) < kept) return true;
+        if (inventory && inventory->GetAmount(item) < kept && seen.contains(item)) return true;
     return false;
 }
 
@@ -540,6 +547,8 @@ bool AutoplayPlayer::FollowStory() {
             // A site to inspect is inspected from anywhere near its edge; a site to build or mend is worked from
             // its middle.
             reach = story->QuestForSite(&*site) == quest ? site->radius + SiteReach : WorkReach;
+            // A base is gone to once its next stage can be paid in full, not for every handful of ore.
+            if (const ConstructionSite* build = SiteOf(site->id); build && !Spares(StageCost(*build))) place.reset();
         }
         if (!place || shunned.contains(key)) {
             hunt = hunt || Hunting(quest);

@@ -165,14 +165,21 @@ bool AutoplayPlayer::Upgrade() {
     IGameInventory* inventory = game->Inventory();
     if (!loadout || !modules || !inventory) return false;
     std::vector<std::string> order;
-    // Tiers that quests ask for come first. While the first quest under way waits for a module's tier, or a quest
+    // Tiers that quests ask for come first. While the first quest under way waits for the chassis's tier, or a quest
     // for materials, they are saved up, and only what a quest asks for is upgraded. While any quest under way waits
-    // for a module's tier, the other lines leave what its next tier costs alone (Reserve).
+    // for a module's tier, the other lines leave what its next tier costs alone (Reserve) and grow with the rest.
     bool saving = false;
     std::vector<const StoryQuestDefinition*> active = ActiveQuests();
-    for (const StoryQuestDefinition* quest : active)
-        if (quest->condition == "module_tier") order.push_back(quest->moduleLineId);
-    if (!active.empty() && active.front()->condition == "module_tier") saving = true;
+    for (const StoryQuestDefinition* quest : active) {
+        if (quest->condition != "module_tier") continue;
+        order.push_back(quest->moduleLineId);
+        // A tier the vehicle lacks the power for asks for the generator's next tier first.
+        if (const ModuleLine* line = modules->Find(quest->moduleLineId);
+            line && loadout->CanUpgrade(*line, *inventory) == UpgradeResult::EnergyOverBudget)
+            order.insert(order.end() - 1, "generator");
+    }
+    if (!active.empty() && active.front()->condition == "module_tier" && active.front()->moduleLineId == "chassis")
+        saving = true;
     if (story)
         for (const StoryQuestDefinition& quest : story->Quests())
             saving = saving || (story->IsCurrent(&quest) && !quest.costs.empty() && !story->HasMaterials(&quest));

@@ -42,7 +42,7 @@ const std::vector<std::string> UpgradeOrder{"thresher",       "drill",    "engin
 // The answers of the purchase question and of a reward shown.
 const char* const ConfirmOk = "ConfirmPurchasePopup/Panel/Content/Ok";
 const char* const RewardOk = "RewardPopup/Panel/Content/Ok";
-// Answering the same window with the same button this many times in a row, it is dismissed by the back key.
+// Finding the same screen after answering a window this many times in a row, the next answer is tried.
 constexpr int SameAnswers = 3;
 // A point of the 540 by 960 screen above every pop-up's panel.
 constexpr Vec2 BackdropTap{270, 150};
@@ -116,23 +116,21 @@ bool AutoplayPlayer::AnswerWindow() {
     if (window.empty()) return false;
     doing = "answering " + window;
     Stick({0, 0});
-    std::string answer;
+    std::vector<std::string> answers;
     for (const std::string& wanted : AnswerButtons)
         for (const std::string& path : buttons)
-            if (answer.empty() && path.find("/" + window + "/") != std::string::npos && LastPart(path) == wanted)
-                answer = path;
+            if (path.find("/" + window + "/") != std::string::npos && LastPart(path) == wanted) answers.push_back(path);
     // A button that answers nothing (a purchase that cannot be paid) leaves the screen as it was: after a few
-    // tries the window is dismissed by the back key.
-    std::string screen;
+    // tries the next answer is tried, and after the last one the window is dismissed, round and round.
+    std::string screen = window + "\n";
     for (const std::string& text : texts) screen += text + "\n";
-    sameAnswers = !answer.empty() && answer == lastAnswer && screen == lastScreen ? sameAnswers + 1 : 1;
-    lastAnswer = answer, lastScreen = screen;
-    if (!answer.empty() && sameAnswers <= SameAnswers) {
-        Tap(answer);
+    sameScreens = screen == lastScreen ? sameScreens + 1 : 0;
+    lastScreen = screen;
+    if (size_t pick = sameScreens / SameAnswers % (answers.size() + 1); pick < answers.size()) {
+        Tap(answers[pick]);
         Frames(0.3f);
         return true;
     }
-    sameAnswers = 0;
     Dismiss(window);
     return true;
 }
@@ -167,14 +165,21 @@ bool AutoplayPlayer::Upgrade() {
     IGameInventory* inventory = game->Inventory();
     if (!loadout || !modules || !inventory) return false;
     std::vector<std::string> order;
-    // Tiers that quests ask for come first. While the first quest under way waits for a module's tier, or a quest
+    // Tiers that quests ask for come first. While the first quest under way waits for the chassis's tier, or a quest
     // for materials, they are saved up, and only what a quest asks for is upgraded. While any quest under way waits
-    // for a module's tier, the other lines leave what its next tier costs alone (Reserve).
+    // for a module's tier, the other lines leave what its next tier costs alone (Reserve) and grow with the rest.
     bool saving = false;
     std::vector<const StoryQuestDefinition*> active = ActiveQuests();
-    for (const StoryQuestDefinition* quest : active)
-        if (quest->condition == "module_tier") order.push_back(quest->moduleLineId);
-    if (!active.empty() && active.front()->condition == "module_tier") saving = true;
+    for (const StoryQuestDefinition* quest : active) {
+        if (quest->condition != "module_tier") continue;
+        order.push_back(quest->moduleLineId);
+        // A tier the vehicle lacks the power for asks for the generator's next tier first.
+        if (const ModuleLine* line = modules->Find(quest->moduleLineId);
+            line && loadout->CanUpgrade(*line, *inventory) == UpgradeResult::EnergyOverBudget)
+            order.insert(order.end() - 1, "generator");
+    }
+    if (!active.empty() && active.front()->condition == "module_tier" && active.front()->moduleLineId == "chassis")
+        saving = true;
     if (story)
         for (const StoryQuestDefinition& quest : story->Quests())
             saving = saving || (story->IsCurrent(&quest) && !quest.costs.empty() && !story->HasMaterials(&quest));
@@ -242,6 +247,14 @@ ResourceCosts AutoplayPlayer::StageCost(const ConstructionSite& site) {
     return stage;
 }
 
+const ConstructionSite* AutoplayPlayer::SiteOf(const std::string& id) const {
+    if (const ConstructionSiteService* sites = game->ConstructionSites())
+        for (const Ref<ConstructionSite>& ref : sites->Sites())
+            if (const ConstructionSite* site = ref.Get(); site && site->SiteId() == id && !site->IsCompleted())
+                return site;
+    return nullptr;
+}
+
 const ConstructionSite* AutoplayPlayer::NearestSite() const {
     const ConstructionSiteService* sites = game->ConstructionSites();
     const ConstructionSite* nearest = nullptr;
@@ -255,8 +268,9 @@ const ConstructionSite* AutoplayPlayer::NearestSite() const {
 
 bool AutoplayPlayer::SavingUp() const {
     IGameInventory* inventory = game->Inventory();
+    // Only what has been seen to grow within reach is waited for: what lies beyond a closed wall is not.
     for (const auto& [item, kept] : Reserve())
-        if (inventory && inventory->GetAmount(item) < kept) return true;
+        if (inventory && inventory->GetAmount(item) < kept && seen.contains(item)) return true;
     return false;
 }
 
@@ -540,6 +554,8 @@ bool AutoplayPlayer::FollowStory() {
             // A site to inspect is inspected from anywhere near its edge; a site to build or mend is worked from
             // its middle.
             reach = story->QuestForSite(&*site) == quest ? site->radius + SiteReach : WorkReach;
+            // A base is gone to once its next stage can be paid in full, not for every handful of ore.
+            if (const ConstructionSite* build = SiteOf(site->id); build && !Spares(StageCost(*build))) place.reset();
         }
         if (!place || shunned.contains(key)) {
             hunt = hunt || Hunting(quest);

@@ -130,7 +130,7 @@ private:
     float HealthFraction() const;
     // What the next tier of each line that a quest under way waits for costs, by item.
     std::map<std::string, int> Reserve() const;
-    // Some item of the reserve is held short.
+    // Some item of the reserve that has been seen to grow is held short.
     bool SavingUp() const;
     // The inventory pays the cost and keeps the reserve.
     bool Spares(const ResourceCosts& cost) const;
@@ -138,6 +138,8 @@ private:
     bool KeepsReserve(const ResourceCosts& cost) const;
     // What the site's current stage still asks for.
     static ResourceCosts StageCost(const ConstructionSite& site);
+    // The construction site of that id still to build; none without one.
+    const ConstructionSite* SiteOf(const std::string& id) const;
     // The construction site nearest to the vehicle; none without one.
     const ConstructionSite* NearestSite() const;
     // The quests under way, in the story's order.
@@ -192,9 +194,9 @@ private:
     std::string lairQuest;
     // The boss whose lair the vehicle was last sent to.
     std::string lairBoss;
-    // The button that answered the last window, the texts shown then, and how many times in a row both were so.
-    std::string lastAnswer, lastScreen;
-    int sameAnswers = 0;
+    // The window and texts shown when a window was last answered, and how many answers in a row found them so.
+    std::string lastScreen;
+    int sameScreens = 0;
     double nextInteract = 0;
     double nextClaim = 60;
     double nextBuild = 0;

@@ -591,7 +591,7 @@ void TheGame::CreateScreenFaderAndToasts() {
     if (world->upgradeFxPopup) loadout->onUpgraded.Subscribe(this, &TheGame::ToastUpgrade);
 }
 
-void TheGame::ToastUpgrade(std::optional<std::string> lineId, int) {
+void TheGame::ToastUpgrade(const std::optional<std::string>& lineId, int) {
     if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get())
         toast->Enqueue(KillBonusStatCatalog::IconTemplatePathForLine(lineId), Loc::Get("ui/upgrade_fx/plus_tier"));
 }

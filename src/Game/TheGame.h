@@ -283,7 +283,7 @@ private:
 
     // Handlers of the session's events.
     void HandleLoadoutUpgraded(std::optional<std::string> lineId, int newTier);
-    void ToastUpgrade(std::optional<std::string> lineId, int newTier);
+    void ToastUpgrade(const std::optional<std::string>& lineId, int newTier);
     void HandleLoadoutPurchased(std::optional<std::string> lineId, int newTier);
     void HandleLoadoutChanged();
     void HandleDravikDied();

@@ -71,8 +71,9 @@ std::shared_ptr<const Template> LoadBlocking(const Target& target) {
     return nullptr;
 }
 
-void LoadAsyncAttempt(const Target& target, int attempt, const Loaded& onLoaded) {
-    AssetStore::LoadAsync<Template>(target.address, [target, attempt, onLoaded](std::shared_ptr<const Template> asset) {
+void LoadAsyncAttempt(const Target& target, int attempt, Loaded onLoaded) {
+    AssetStore::LoadAsync<Template>(target.address, [target, attempt, onLoaded = std::move(onLoaded)](
+                                                        const std::shared_ptr<const Template>& asset) {
         if (asset) {
             Store(target, asset);
             if (onLoaded) onLoaded(asset);
@@ -104,13 +105,14 @@ const char* retryNote = "' - will retry on the first real Load()/LoadAsync() cal
 // One attempt; calls finished whatever happens.
 void PreloadOneAsync(const Target& target, const std::function<void()>& finished) {
     try {
-        AssetStore::LoadAsync<Template>(target.address, [target, finished](std::shared_ptr<const Template> asset) {
-            if (asset)
-                Store(target, asset);
-            else
-                DebugUtils::LogWarning("AddressedTemplateLoader: preload failed for '" + target.key + retryNote);
-            finished();
-        });
+        AssetStore::LoadAsync<Template>(
+            target.address, [target, finished](const std::shared_ptr<const Template>& asset) {
+                if (asset)
+                    Store(target, asset);
+                else
+                    DebugUtils::LogWarning("AddressedTemplateLoader: preload failed for '" + target.key + retryNote);
+                finished();
+            });
     } catch (const std::exception& e) {
         DebugUtils::LogWarning("AddressedTemplateLoader: preload threw for '" + target.key + retryNote + " " +
                                e.what());

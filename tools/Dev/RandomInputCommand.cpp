@@ -42,9 +42,8 @@ struct RandomInputArguments {
 constexpr int Width = 180, Height = 320;
 // The virtual clock's time at the first start; each later start begins where the one before it ended.
 constexpr int64_t StartUtcTicks = 638'700'000'000'000'000;
-// Back presses and taps beside a window that may leave nothing before it counts as one that cannot be left, and the
-// most closing steps in all: a window's own button may show it again, as the reward popup does for each queued
-// reward.
+// Closing steps in a row that may leave nothing before a window counts as one that cannot be left, and the most in
+// all.
 constexpr int MostFailedLeaveAttempts = 12;
 constexpr int MostLeaveAttempts = 200;
 // A tap in the top left corner, on the backdrop of a window that leaves it room.
@@ -111,6 +110,8 @@ public:
         auto state = AppLaunch::State();
         return state["window"].is_string() ? state["window"].get<std::string>() : std::string();
     }
+    // What the player holds, by resource.
+    nlohmann::ordered_json Inventory() { return AppLaunch::State()["inventory"]; }
     bool Ok() const { return driver.has_value(); }
 
 private:
@@ -142,7 +143,7 @@ std::pair<std::string, float> RandomStep(Random& random) {
     return {fmt::format("wait {:.1f}", seconds), seconds};
 }
 
-// Leaves every window by its Close button, or the back key where it has none; then nothing may pause the game or
+// Leaves every window by its Close or OK button, the back key or a tap beside it; then nothing may pause the game or
 // cover the HUD. The fault, if any.
 std::optional<std::string> LeaveWindows(Session& session, int& windowsLeft) {
     std::string error;
@@ -155,18 +156,25 @@ std::optional<std::string> LeaveWindows(Session& session, int& windowsLeft) {
         std::string window = session.Window();
         bool heldWithoutWindow = window.empty() && held();
         if (window.empty() && !heldWithoutWindow) break;
-        // A window's Close button, or its OK button where it has none; a window without either may close on the
-        // back key or, as a confirmation does, on a tap on its backdrop: the two are tried in turn.
+        // A window's Close button; one without it may close on its OK button (which may also do nothing, as for
+        // a purchase that cannot be paid), on the back key or, as a confirmation does, on a tap on its backdrop:
+        // they are tried in turn.
         std::string why;
-        const char* button = UiQuery::Locate("Close", why) ? "Close" : UiQuery::Locate("Ok", why) ? "Ok" : nullptr;
-        std::string leave = button        ? fmt::format("tap {}\nwait 0.7\n", button)
-                            : attempt % 2 ? BackdropTap
-                                          : "key Escape\nwait 0.7\n";
+        bool closable = UiQuery::Locate("Close", why).has_value();
+        bool confirmable = UiQuery::Locate("Ok", why).has_value();
+        int way = confirmable ? failed % 3 : 1 + failed % 2;
+        const char* leave = closable   ? "tap Close\nwait 0.7\n"
+                            : way == 0 ? "tap Ok\nwait 0.7\n"
+                            : way == 1 ? "key Escape\nwait 0.7\n"
+                                       : BackdropTap;
+        nlohmann::ordered_json holding = session.Inventory();
         if (!session.Steps(leave, error)) return error;
-        if (heldWithoutWindow ? !held() : session.Window() != window) {
+        // A window that shows itself again, as the reward popup does for each queued reward, was left when the step
+        // changed what the player holds.
+        if (heldWithoutWindow ? !held() : session.Window() != window || session.Inventory() != holding) {
             ++windowsLeft;
             failed = 0;
-        } else if (!button) {
+        } else {
             ++failed;
         }
     }

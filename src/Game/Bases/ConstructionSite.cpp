@@ -85,7 +85,7 @@ void ConstructionSite::SwapVisual() {
     int stage = requestedStage = stageIndex;
     Ref<ConstructionSite> self = RefTo(this);
     // A preloaded template answers at once, so the new visual stands before the stage events are raised.
-    AddressedTemplateLoader::LoadAsync(address, [self, stage](std::shared_ptr<const Template> loaded) {
+    AddressedTemplateLoader::LoadAsync(address, [self, stage](const std::shared_ptr<const Template>& loaded) {
         if (!self || self->stageIndex != stage || self->requestedStage != stage) return;
         if (!loaded) {
             DebugUtils::LogError("ConstructionSite: failed to load stage " + std::to_string(stage) + "'s visual for " +
@@ -154,7 +154,7 @@ void ConstructionSite::HideInfoCard() {
     if (gameUI) gameUI->HideObjectInfo();
 }
 
-void ConstructionSite::OnBossDefeated(std::string bossId) {
+void ConstructionSite::OnBossDefeated(const std::string& bossId) {
     if (!requiredBossId || bossId != *requiredBossId) return;
     WireHealZones(visual.Get());
     if (infoCardVisible) FillInfoCard();

@@ -101,7 +101,7 @@ private:
     void WireHealZones(SceneObject* root);
     void FillInfoCard();
     void HideInfoCard();
-    void OnBossDefeated(std::string bossId);
+    void OnBossDefeated(const std::string& bossId);
 
     const PlacedZone* zone = nullptr;
     const ConstructionSiteConfig* config = nullptr;

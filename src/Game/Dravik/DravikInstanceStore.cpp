@@ -7,7 +7,7 @@
 void AddressedInstanceStore::InstantiateAsync(const std::string& address, SceneObject& parent,
                                               std::function<void(SceneObject*)> done) {
     Ref<SceneObject> parentRef(&parent);
-    assets.LoadAsync<Template>(address, [parentRef, done](std::shared_ptr<const Template> found) {
+    assets.LoadAsync<Template>(address, [parentRef, done](const std::shared_ptr<const Template>& found) {
         SceneObject* instance = nullptr;
         if (found && parentRef) {
             try {

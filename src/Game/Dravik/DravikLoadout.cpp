@@ -360,11 +360,12 @@ Vec3 DravikLoadout::ResolveSlotLocalPosition(const std::string& lineId, int fall
     return {static_cast<float>(fallbackIndex) * slotSize, slotY, 0};
 }
 
-void DravikLoadout::TryInstallModule(const ModuleLine& line, std::shared_ptr<const ModuleDefinition> definition) {
+void DravikLoadout::TryInstallModule(const ModuleLine& line,
+                                     const std::shared_ptr<const ModuleDefinition>& definition) {
     if (!IsInstalled(line.lineId) && !CanInstall(line)) return;  // owned, but without a slot
     DestroyModule(line.lineId);
     ResolveSlotId(line.lineId);
-    InstantiateModule(line.lineId, std::move(definition));
+    InstantiateModule(line.lineId, definition);
 }
 
 void DravikLoadout::DestroyModule(const std::string& lineId) {
@@ -380,7 +381,8 @@ void DravikLoadout::DestroyModule(const std::string& lineId) {
     if (removed.object && instances) instances->Release(removed.object.Get());
 }
 
-void DravikLoadout::InstantiateModule(const std::string& lineId, std::shared_ptr<const ModuleDefinition> definition) {
+void DravikLoadout::InstantiateModule(const std::string& lineId,
+                                      const std::shared_ptr<const ModuleDefinition>& definition) {
     if (definition->modulePrefab.empty()) {
         Log::Error("DravikLoadout: line '{}' tier {} has no modulePrefab assigned.", lineId, definition->tier);
         return;
@@ -397,8 +399,9 @@ void DravikLoadout::InstantiateModule(const std::string& lineId, std::shared_ptr
                                 });
 }
 
-void DravikLoadout::OnModuleArrived(const std::string& lineId, std::shared_ptr<const ModuleDefinition> definition,
-                                    int generation, SceneObject* instance) {
+void DravikLoadout::OnModuleArrived(const std::string& lineId,
+                                    const std::shared_ptr<const ModuleDefinition>& definition, int generation,
+                                    SceneObject* instance) {
     if (!instance) {
         Log::Error("DravikLoadout: failed to load modulePrefab for '{}' tier {}.", lineId, definition->tier);
         return;

@@ -115,11 +115,11 @@ private:
     bool EnergyAllows(float costChange, float outputChange) const;
     std::optional<std::string> ResolveSlotId(const std::string& lineId);
     Vec3 ResolveSlotLocalPosition(const std::string& lineId, int fallbackIndex);
-    void TryInstallModule(const ModuleLine& line, std::shared_ptr<const ModuleDefinition> definition);
+    void TryInstallModule(const ModuleLine& line, const std::shared_ptr<const ModuleDefinition>& definition);
     void DestroyModule(const std::string& lineId);
-    void InstantiateModule(const std::string& lineId, std::shared_ptr<const ModuleDefinition> definition);
-    void OnModuleArrived(const std::string& lineId, std::shared_ptr<const ModuleDefinition> definition, int generation,
-                         SceneObject* instance);
+    void InstantiateModule(const std::string& lineId, const std::shared_ptr<const ModuleDefinition>& definition);
+    void OnModuleArrived(const std::string& lineId, const std::shared_ptr<const ModuleDefinition>& definition,
+                         int generation, SceneObject* instance);
     void ApplyChassisTier();
     void ApplyMaxHp();
     void ReplaceChassisVisual(const ChassisTierData& tier);

@@ -32,7 +32,7 @@ void MiniMapView::Init(WorldMapService* service, WorldPositionAnchor* anchor, Sc
     BuildZoneMarkers();
     markers->BuildDravikMarker();
     markers->ClearRadarMarkers();
-    lastSpotRefreshTime = -INFINITY;
+    lastSpotRefreshTime = -std::numeric_limits<double>::infinity();
 }
 
 void MiniMapView::BuildZoneMarkers() {

@@ -5,6 +5,7 @@
 // Rule: the radar queries run at most once per mapRefreshCooldownSeconds of game time; positions every frame.
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "Engine/Core/Event.h"
@@ -51,6 +52,6 @@ private:
     Ref<WorldPositionAnchor> dravikAnchor;
     Ref<SceneObject> dravikTransform;
     const WorldConfig* config = nullptr;
-    double lastSpotRefreshTime = -INFINITY;
+    double lastSpotRefreshTime = -std::numeric_limits<double>::infinity();
     std::unique_ptr<MapMarkerSet> markers;
 };

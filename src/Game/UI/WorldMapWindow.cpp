@@ -208,7 +208,7 @@ void WorldMapWindow::RenderFog() {
             float m = std::numeric_limits<float>::max();
             for (size_t s = 0; s < count; ++s)
                 m = std::min(m, std::sqrt(dx2[s * n + j] + dz2[s * n + i]) - radarSources[s].radius);
-            uint8_t* pixel = row + j * 4;
+            uint8_t* pixel = row + static_cast<size_t>(j) * 4;
             pixel[0] = pixel[1] = pixel[2] = 0;
             pixel[3] = WorldMapService::ToByte(FogAlpha(m));
         }

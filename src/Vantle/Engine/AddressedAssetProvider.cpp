@@ -95,18 +95,18 @@ void AddressedAssetProvider::LoadAnyAsync(std::type_index type, std::string_view
 
 void AddressedAssetProvider::PreloadAnyAsync(std::vector<std::string> addresses, std::function<void()> done,
                                              std::type_index type) {
-    PreloadNext(std::make_shared<std::vector<std::string>>(std::move(addresses)), 0, std::move(done), type);
+    PreloadNext(std::make_shared<std::vector<std::string>>(std::move(addresses)), 0, done, type);
 }
 
-void AddressedAssetProvider::PreloadNext(std::shared_ptr<std::vector<std::string>> addresses, size_t index,
-                                         std::function<void()> done, std::type_index type) {
+void AddressedAssetProvider::PreloadNext(const std::shared_ptr<std::vector<std::string>>& addresses, size_t index,
+                                         const std::function<void()>& done, std::type_index type) {
     while (index < addresses->size() && ((*addresses)[index].empty() || cache.contains((*addresses)[index]))) ++index;
     if (index >= addresses->size()) {
         if (done) done();
         return;
     }
     std::weak_ptr<AddressedAssetProvider*> alive = self;
-    LoadAnyAsync(type, (*addresses)[index], [alive, addresses, index, done, type](std::shared_ptr<const void>) {
+    LoadAnyAsync(type, (*addresses)[index], [alive, addresses, index, done, type](const std::shared_ptr<const void>&) {
         if (auto owner = alive.lock())
             (*owner)->PreloadNext(addresses, index + 1, done, type);
         else if (done)

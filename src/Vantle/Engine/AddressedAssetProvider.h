@@ -45,8 +45,8 @@ private:
     std::shared_ptr<const void> LoadFallback(std::type_index type, const std::string& address);
     void ReleaseHolds();
     void Remember(const std::string& address, std::type_index type, std::shared_ptr<const void> asset);
-    void PreloadNext(std::shared_ptr<std::vector<std::string>> addresses, size_t index, std::function<void()> done,
-                     std::type_index type);
+    void PreloadNext(const std::shared_ptr<std::vector<std::string>>& addresses, size_t index,
+                     const std::function<void()>& done, std::type_index type);
 
     std::map<std::string, Cached, std::less<>> cache;
     // Addresses on which this provider holds the store (through the store or its built-in resources).

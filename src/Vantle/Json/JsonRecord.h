@@ -15,6 +15,9 @@
 // also read from the other form (array or object), a StringHash from an object's "hash".
 #pragma once
 
+// Whole, not declared ahead: FromText below holds a parsed node.
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <memory>
 #include <optional>

@@ -64,7 +64,7 @@ std::optional<int64_t> ParseDate(std::string_view t) {
     using namespace std::chrono;
     year_month_day date{year{Number(t, 0, 4)}, month{static_cast<unsigned>(Number(t, 5, 2))},
                         day{static_cast<unsigned>(Number(t, 8, 2))}};
-    int hour = Number(t, 11, 2), minute = Number(t, 14, 2), second = Number(t, 17, 2);
+    int64_t hour = Number(t, 11, 2), minute = Number(t, 14, 2), second = Number(t, 17, 2);
     if (!date.ok() || date.year() < year{1} || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     size_t i = 19;
     int64_t fraction = 0;
@@ -82,7 +82,8 @@ std::optional<int64_t> ParseDate(std::string_view t) {
         ++i;
     } else if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
         if (t.size() < i + 6 || !Digits(t, i + 1, 2) || t[i + 3] != ':' || !Digits(t, i + 4, 2)) return std::nullopt;
-        offsetSeconds = (Number(t, i + 1, 2) * 3600 + Number(t, i + 4, 2) * 60) * (t[i] == '-' ? -1 : 1);
+        offsetSeconds =
+            (int64_t{Number(t, i + 1, 2)} * 3600 + int64_t{Number(t, i + 4, 2)} * 60) * (t[i] == '-' ? -1 : 1);
         i += 6;
     }
     if (i != t.size()) return std::nullopt;

@@ -28,6 +28,9 @@ protected:
         Write("Balance/Dravik/Turrets.json", R"({"zones": [{"missilePrefab": "Game/Prefabs/Gone.prefab"},
             {"construction": {}, "spawnPrefab": "Game/Prefabs/Zones/SelfBuilt.prefab"}]})");
         Write("Balance/Dravik/WorldConfig.json", R"({"innerWallPassageRequiredDrillTier": 4})");
+        Write("Resources/Audio/UiSoundCatalog.json", R"({"entries": [{"id": "Voice_Chief", "address": "Gone.wav"}]})");
+        Write("Content/StoryCharacters.json", R"({"characters": [{"id": "Chief", "voice": "Voice_Chief"},
+            {"id": "Soldier", "voice": "Voice_Soldier"}, {"id": "Driver"}]})");
 
         // The shipped module prices with the drill's tier 2 charged in gold, which grows only in the last region.
         std::ifstream modulesIn(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / "Balance/Dravik/ModuleRegistry.json");
@@ -57,8 +60,8 @@ protected:
 
         AssetPaths::SetRoot(folder.path);
         ExpectLoggedError("Resources/Game/UiTemplateConfig was not found");  // the fixture has no game registry
-        report =
-            CheckContent({"languages", "glyphs", "named terms", "interface keys", "document addresses", "gate tiers"});
+        report = CheckContent(
+            {"languages", "glyphs", "named terms", "interface keys", "document addresses", "gate tiers", "sound ids"});
         AssetPaths::SetRoot(AssetPaths::DefaultRoot());
     }
 
@@ -99,6 +102,13 @@ TEST_F(BrokenContent, TermsKeysAndAddressesThatContentNamesMustExist) {
     EXPECT_TRUE(Holds(report.problems, {"DefaultAppConfig", "lacks the key \"NotebookWindow\""}));
     EXPECT_TRUE(Holds(report.problems, {"Balance/Dravik/Turrets.json", "missing asset Game/Prefabs/Gone.prefab"}));
     EXPECT_FALSE(Holds(report.problems, {"SelfBuilt"}));  // a construction zone's template is never spawned
+}
+
+TEST_F(BrokenContent, EveryStoryVoiceIsAnInterfaceSound) {
+    EXPECT_TRUE(
+        Holds(report.problems, {"StoryCharacters.json", "Soldier", "\"Voice_Soldier\"", "UiSoundCatalog lacks"}));
+    EXPECT_FALSE(Holds(report.problems, {"StoryCharacters.json", "Chief"}));
+    EXPECT_FALSE(Holds(report.problems, {"StoryCharacters.json", "Driver"}));  // a silent character names no voice
 }
 
 TEST_F(BrokenContent, EveryTierThatAGateOrTheUfoNeedsIsPayableFromTheNearSide) {

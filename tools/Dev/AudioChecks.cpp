@@ -1,11 +1,13 @@
 // Content checks of the sound catalogs: each loads, holds every id that code plays, and points only at sounds that
-// exist; the music theme that start-up asks for has tracks.
+// exist; the music theme that start-up asks for has tracks, and every story character's voice is an interface sound.
 #include <set>
 
 #include "App/Common/AudioFeature.h"
+#include "App/Story/StoryQuestCatalog.h"
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/Settings.h"
+#include "Vantle/Json/JsonRecord.h"
 #include "fmt/format.h"
 
 namespace {
@@ -47,6 +49,19 @@ ContentCheckRegistration soundIds("sound ids", [](ContentReport& report) {
                 report.problems.push_back(fmt::format("Resources/{}: theme \"{}\" names the missing track {}",
                                                       AudioFeature::MusicCatalogResourcePath, themeId, address));
     }
+    // A voice missing from the catalog would leave that character's lines silent.
+    ++report.checked;
+    auto ui = Settings::Load<UiSoundCatalog>(AudioFeature::UiSoundCatalogResourcePath);
+    auto text = AssetPaths::ReadText("Content/StoryCharacters.json");
+    auto characters = text ? JsonRecord::FromText<StoryCharacterCatalog>(*text) : std::nullopt;
+    UiSoundEntry entry;
+    if (ui && characters)
+        for (const StoryCharacter& character : characters->characters)
+            if (!character.voice.empty() && !ui->TryGet(character.voice, entry))
+                report.problems.push_back(
+                    fmt::format("Content/StoryCharacters.json: {} speaks with the voice \"{}\", "
+                                "which Resources/{} lacks",
+                                character.id, character.voice, AudioFeature::UiSoundCatalogResourcePath));
 });
 
 }  // namespace

@@ -169,8 +169,12 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& state : std::vector(Routines()))
-        if (state->owner == owner) RoutineHandle(state).Stop();
+    // Called for every component that goes: pick the owner's few out before stopping any, since a stopped frame's
+    // locals may start routines of their own, rather than copying the whole list each time.
+    std::vector<std::shared_ptr<RoutineState>> owned;
+    for (auto& state : Routines())
+        if (state->owner == owner) owned.push_back(state);
+    for (auto& state : owned) RoutineHandle(state).Stop();
 }
 
 void RoutineScheduler::StopEverything() {

@@ -110,12 +110,27 @@ private:
     static const std::vector<Component*>& ComponentsOf(const ComponentType& type);
     template <class T>
     static std::vector<Component*> Listed() {
+        // Which used types are a T, kept across calls: a type is decided by its first component and never changes,
+        // and used types are only ever added, so each call looks at the types that came since and the undecided.
+        struct Kinds {
+            size_t seen = 0;
+            std::vector<const ComponentType*> yes, undecided;
+        };
+        static Kinds kinds;
+        const std::vector<const ComponentType*>& used = UsedTypes();
+        for (; kinds.seen < used.size(); ++kinds.seen) kinds.undecided.push_back(used[kinds.seen]);
+        std::erase_if(kinds.undecided, [](const ComponentType* type) {
+            const std::vector<Component*>& list = ComponentsOf(*type);
+            if (list.empty()) return false;
+            if (ComponentTypes::CastOf<T>(list.front(), *type).state == ComponentTypes::CastOffset::Yes)
+                kinds.yes.push_back(type);
+            return true;
+        });
         std::vector<Component*> found;
         int types = 0;
-        for (const ComponentType* type : UsedTypes()) {
+        for (const ComponentType* type : kinds.yes) {
             const std::vector<Component*>& list = ComponentsOf(*type);
-            if (list.empty() || ComponentTypes::CastOf<T>(list.front(), *type).state != ComponentTypes::CastOffset::Yes)
-                continue;
+            if (list.empty()) continue;
             ++types;
             for (Component* c : list)
                 if (!c->IsDestroyed()) found.push_back(c);

@@ -123,27 +123,51 @@ struct Batch {
     std::vector<PlacedGraphic> items;
 };
 
+// The first of each kind that a visit reads, found in one pass over an object's components.
+struct VisitedParts {
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    bool graphics = false;
+};
+
+VisitedParts PartsOf(const SceneObject& object) {
+    VisitedParts parts;
+    for (auto& owned : object.Components()) {
+        Component* c = owned.get();
+        if (c->IsDestroyed()) continue;
+        if (!parts.canvas) parts.canvas = ComponentTypes::As<Canvas>(c);
+        if (!parts.group) parts.group = ComponentTypes::As<CanvasGroup>(c);
+        if (!parts.mask) parts.mask = ComponentTypes::As<RectMask>(c);
+        parts.graphics = parts.graphics || ComponentTypes::As<Graphic>(c);
+    }
+    return parts;
+}
+
 void Visit(SceneObject* object, VisitState state, std::vector<Batch>& batches, size_t batch, bool batchRoot) {
     if (!object->ActiveSelf() || object->IsDestroyed()) return;
-    Canvas* canvas = object->GetComponent<Canvas>();
+    VisitedParts parts = PartsOf(*object);
+    Canvas* canvas = parts.canvas;
     if (canvas && !canvas->Enabled()) return;
     if (canvas && canvas->ownSorting && !batchRoot) {
         batches.push_back({canvas->sortingOrder, {}});
         Visit(object, state, batches, batches.size() - 1, true);
         return;
     }
-    if (CanvasGroup* group = object->GetComponent<CanvasGroup>(); Live(group)) {
+    if (CanvasGroup* group = parts.group; Live(group)) {
         if (group->ignoreParents) state.alpha = 1, state.blocks = true;
         state.alpha *= group->alpha;
         state.blocks = state.blocks && group->blocksRaycasts;
     }
-    if (RectMask* mask = object->GetComponent<RectMask>(); Live(mask)) {
+    if (RectMask* mask = parts.mask; Live(mask)) {
         UiRect clip = mask->ClipRect();
         state.clip = state.clip ? state.clip->Intersect(clip) : clip;
     }
-    for (Graphic* graphic : object->GetComponents<Graphic>())
-        if (graphic->IsActiveAndEnabled())
-            batches[batch].items.push_back({graphic, state.alpha, state.blocks, state.clip});
+    if (parts.graphics)
+        for (auto& owned : object->Components())
+            if (auto* graphic = ComponentTypes::As<Graphic>(owned.get());
+                graphic && !owned->IsDestroyed() && graphic->IsActiveAndEnabled())
+                batches[batch].items.push_back({graphic, state.alpha, state.blocks, state.clip});
     // Children are read by index: a graphic's hooks never run here, but stay safe against a changing list.
     for (int i = 0; i < object->ChildCount(); ++i) Visit(object->Child(i), state, batches, batch, false);
 }

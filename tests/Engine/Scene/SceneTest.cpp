@@ -303,3 +303,20 @@ TEST_F(SceneHooks, SearchesByTypeFindWhatAWalkFindsInSceneOrder) {
     EXPECT_EQ(Scene::ComponentsOfType<MarkedA>().size(), 8u);
     EXPECT_EQ(Scene::FindObjectOfType<Quiet>(), nullptr);
 }
+
+TEST_F(SceneHooks, SearchesFindTypesWhoseComponentsCameAfterAnEarlierSearch) {
+    // A type used once and emptied again, then a type never used before: both are found once they have components.
+    SceneObject* first = SceneObject::Create("First");
+    first->AddComponent<MarkedB>();
+    SceneObject::Destroy(first);
+    Frames();
+    EXPECT_TRUE(Scene::ComponentsOfType<Marked>().empty());
+    EXPECT_EQ(Scene::FindObjectOfType<Marked>(), nullptr);
+
+    SceneObject* second = SceneObject::Create("Second");
+    Marked* b = &second->AddComponent<MarkedB>();
+    EXPECT_EQ(Scene::ComponentsOfType<Marked>(), std::vector<Marked*>{b});
+    Marked* a = &SceneObject::Create("Third")->AddComponent<MarkedA>();
+    EXPECT_EQ(Scene::ComponentsOfType<Marked>(), (std::vector<Marked*>{b, a}));
+    EXPECT_EQ(Scene::FindObjectsOfType<Marked>(), (std::vector<Marked*>{b, a}));
+}

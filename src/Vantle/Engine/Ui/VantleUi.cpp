@@ -16,7 +16,6 @@ void VantleUi::OnCreate() {
     DontDestroyOnDispose();
     Singleton::RegisterInstance<VantleUi>(this);
     uiLayerIndex = std::max(0, Layers::NameToLayer(uiLayerName));
-    callTick = true;
     canvas = Object().GetComponent<Canvas>();
     rectTransform = Object().GetComponent<RectTransform>();
 
@@ -54,9 +53,9 @@ RectTransform* VantleUi::GetLayer(UiLayerId id) {
     return &rect;
 }
 
-void VantleUi::Tick() {
+bool VantleUi::IsMouseOverGui() const {
     Vec2 pointer = UiEvents::PointerPosition(UiEvents::MousePointer).value_or(Vec2(0, 0));
-    isMouseOverGui = UiEvents::IsPointerOverUi(pointer);
+    return UiEvents::IsPointerOverUi(pointer);
 }
 
 Vec2 VantleUi::WorldToCanvasPoint(Vec3 world, const CameraView& camera) const {

@@ -25,8 +25,9 @@ public:
     static VantleUi* Instance();
 
     int UiLayerIndex() const { return uiLayerIndex; }
-    // Whether the pointer was over any raycast target at the last tick.
-    bool IsMouseOverGui() const { return isMouseOverGui; }
+    // Whether the pointer is over any raycast target now. Asked for, never worked out every frame: a hit test walks
+    // the whole interface.
+    bool IsMouseOverGui() const;
     Canvas* GetCanvas() const { return canvas.Get(); }
     UiBlocker* Blocker() const { return uiBlocker.Get(); }
     ScreenManager* Screens() const { return screens.Get(); }
@@ -46,12 +47,9 @@ public:
 protected:
     // Registers as the singleton and builds the blocker, the screen manager and the window stack.
     void OnCreate() override;
-    // Tells whether the pointer is over the interface.
-    void Tick() override;
 
 private:
     int uiLayerIndex = 0;
-    bool isMouseOverGui = false;
     Ref<Canvas> canvas;
     Ref<RectTransform> rectTransform;
     Ref<UiBlocker> uiBlocker;

@@ -116,17 +116,10 @@ void WriteFileAtomically(const fs::path& file, std::span<const uint8_t> bytes) {
     fs::rename(temporary, file);
 }
 
-BakeSummary BakeAll(const BakeOptions& options) {
-    BakeSummary summary;
-    fs::path out = fs::weakly_canonical(options.out);
-    for (auto* folder : {&options.art, &options.assets}) {
-        if (fs::exists(*folder) && (Contains(*folder, out) || Contains(out, *folder))) {
-            summary.errors.push_back(
-                fmt::format("{}: the output folder must lie apart from the sources", out.string()));
-            return summary;
-        }
-    }
+namespace {
 
+// A job for every source below the two folders; a source of no known kind is an error.
+std::vector<Job> ListJobs(const BakeOptions& options, const fs::path& out, BakeSummary& summary) {
     std::vector<Job> jobs;
     for (auto& file : FilesBelow(options.assets))
         jobs.push_back({Kind::Copy, file, out / fs::relative(file, options.assets), Shown(options.assets, file)});
@@ -153,7 +146,69 @@ BakeSummary BakeAll(const BakeOptions& options) {
         }
         jobs.push_back(job);
     }
+    return jobs;
+}
 
+// The files a job's output is made from: its source, the extra dependencies, the palette and a model's parts.
+std::vector<fs::path> InputsOf(const Job& job, const BakeOptions& options, const fs::path& paletteFile) {
+    std::vector<fs::path> inputs{job.source};
+    inputs.insert(inputs.end(), options.alsoDependsOn.begin(), options.alsoDependsOn.end());
+    if (job.kind == Kind::Model || job.kind == Kind::Icon) inputs.push_back(paletteFile);
+    try {
+        if (job.kind == Kind::Model) {
+            auto sources = ModelSources(job.source, options.art);
+            inputs.insert(inputs.end(), sources.begin(), sources.end());
+        }
+    } catch (const BakeError&) {
+        inputs.push_back(job.source / "unreadable");  // Cannot tell: bake it, and let the bake report why.
+    }
+    return inputs;
+}
+
+// Writes a job's output; throws on a source that cannot be baked. A model or icon needs the palette.
+void RunJob(const Job& job, const BakeOptions& options, const Palette* palette) {
+    switch (job.kind) {
+        case Kind::Copy: WriteFileAtomically(job.output, ReadBytes(job.source)); break;
+        case Kind::Model:
+            WriteFileAtomically(job.output, EncodeGlb(LoadModelSource(job.source, options.art, *palette)));
+            break;
+        case Kind::Icon: BakeSvg(job.source, job.output, *palette, options.svgConverter); break;
+        case Kind::Sound: {
+            auto bytes = ReadBytes(job.source);
+            auto audio = SynthesizeSound(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            WriteFileAtomically(job.output, EncodeWav(audio));
+            break;
+        }
+    }
+}
+
+// Removes what an earlier bake made and this one no longer does, then lists this bake's outputs.
+void ReplaceManifest(const fs::path& out, const std::set<fs::path>& outputs, BakeSummary& summary) {
+    std::set<std::string> listed;
+    for (auto& output : outputs) listed.insert(fs::relative(output, out).generic_string());
+    for (auto& previous : ReadManifest(out)) {
+        if (!listed.contains(previous) && RemoveStale(out, previous)) ++summary.removed;
+    }
+    std::string manifest;
+    for (auto& line : listed) manifest += line + "\n";
+    WriteFileAtomically(out / manifestName,
+                        std::span(reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size()));
+}
+
+}  // namespace
+
+BakeSummary BakeAll(const BakeOptions& options) {
+    BakeSummary summary;
+    fs::path out = fs::weakly_canonical(options.out);
+    for (auto* folder : {&options.art, &options.assets}) {
+        if (fs::exists(*folder) && (Contains(*folder, out) || Contains(out, *folder))) {
+            summary.errors.push_back(
+                fmt::format("{}: the output folder must lie apart from the sources", out.string()));
+            return summary;
+        }
+    }
+
+    std::vector<Job> jobs = ListJobs(options, out, summary);
     std::set<fs::path> outputs;
     for (auto& job : jobs) {
         if (!outputs.insert(job.output).second)
@@ -172,18 +227,7 @@ BakeSummary BakeAll(const BakeOptions& options) {
     }
 
     for (auto& job : jobs) {
-        std::vector<fs::path> inputs{job.source};
-        inputs.insert(inputs.end(), options.alsoDependsOn.begin(), options.alsoDependsOn.end());
-        if (job.kind == Kind::Model || job.kind == Kind::Icon) inputs.push_back(paletteFile);
-        try {
-            if (job.kind == Kind::Model) {
-                auto sources = ModelSources(job.source, options.art);
-                inputs.insert(inputs.end(), sources.begin(), sources.end());
-            }
-        } catch (const BakeError&) {
-            inputs.push_back(job.source / "unreadable");  // Cannot tell: bake it, and let the bake report why.
-        }
-        if (IsUpToDate(job.output, inputs)) {
+        if (IsUpToDate(job.output, InputsOf(job, options, paletteFile))) {
             ++summary.current;
             continue;
         }
@@ -192,36 +236,13 @@ BakeSummary BakeAll(const BakeOptions& options) {
             continue;
         }
         try {
-            switch (job.kind) {
-                case Kind::Copy: WriteFileAtomically(job.output, ReadBytes(job.source)); break;
-                case Kind::Model:
-                    WriteFileAtomically(job.output, EncodeGlb(LoadModelSource(job.source, options.art, *palette)));
-                    break;
-                case Kind::Icon: BakeSvg(job.source, job.output, *palette, options.svgConverter); break;
-                case Kind::Sound: {
-                    auto bytes = ReadBytes(job.source);
-                    auto audio =
-                        SynthesizeSound(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-                    WriteFileAtomically(job.output, EncodeWav(audio));
-                    break;
-                }
-            }
+            RunJob(job, options, palette ? &*palette : nullptr);
             ++(job.kind == Kind::Copy ? summary.copied : summary.made);
-        } catch (const BakeError& error) {
-            summary.errors.push_back(fmt::format("{}: {}", job.shown, error.what()));
         } catch (const std::exception& error) {
             summary.errors.push_back(fmt::format("{}: {}", job.shown, error.what()));
         }
     }
 
-    std::set<std::string> listed;
-    for (auto& output : outputs) listed.insert(fs::relative(output, out).generic_string());
-    for (auto& previous : ReadManifest(out)) {
-        if (!listed.contains(previous) && RemoveStale(out, previous)) ++summary.removed;
-    }
-    std::string manifest;
-    for (auto& line : listed) manifest += line + "\n";
-    WriteFileAtomically(out / manifestName,
-                        std::span(reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size()));
+    ReplaceManifest(out, outputs, summary);
     return summary;
 }

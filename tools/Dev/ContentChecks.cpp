@@ -23,29 +23,14 @@ std::vector<Family>& Families() {
     return families;
 }
 
-// The asset addresses below a folder with one extension, sorted.
-std::vector<std::string> AddressesOf(const std::string& extension) {
-    std::vector<std::string> addresses;
-    std::error_code error;
-    const auto& root = AssetPaths::Root();
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (error) break;
-        if (it->is_regular_file() && it->path().extension() == extension)
-            addresses.push_back(std::filesystem::relative(it->path(), root).generic_string());
-    }
-    std::sort(addresses.begin(), addresses.end());
-    return addresses;
-}
-
 // A JSON file is a template when its root is a template node.
 bool LooksLikeTemplate(const nlohmann::ordered_json& json) {
     return json.is_object() && (json.contains("components") || json.contains("children") || json.contains("extends"));
 }
 
 ContentCheckRegistration templates("templates", [](ContentReport& report) {
-    std::vector<std::string> addresses = AddressesOf(".json");
-    for (std::string& prefab : AddressesOf(".prefab")) addresses.push_back(std::move(prefab));
+    std::vector<std::string> addresses = AssetAddressesWith({".json"});
+    for (std::string& prefab : AssetAddressesWith({".prefab"})) addresses.push_back(std::move(prefab));
     for (const std::string& address : addresses) {
         auto text = AssetPaths::ReadText(address);
         auto json = nlohmann::ordered_json::parse(text.value_or(""), nullptr, false);
@@ -66,6 +51,22 @@ ContentCheckRegistration templates("templates", [](ContentReport& report) {
 });
 
 }  // namespace
+
+std::vector<std::string> AssetAddressesWith(std::initializer_list<std::string_view> extensions) {
+    std::vector<std::string> addresses;
+    std::error_code error;
+    const auto& root = AssetPaths::Root();
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error) break;
+        if (!it->is_regular_file()) continue;
+        std::string extension = it->path().extension().string();
+        if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
+            addresses.push_back(std::filesystem::relative(it->path(), root).generic_string());
+    }
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
 
 ContentCheckRegistration::ContentCheckRegistration(std::string name, ContentCheck check) {
     Families().push_back({std::move(name), std::move(check)});

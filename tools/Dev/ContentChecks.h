@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ContentReport {
@@ -21,3 +23,6 @@ struct ContentCheckRegistration {
 
 // Runs every registered family in registration order, in a fresh scene; only the named ones when names are given.
 ContentReport CheckContent(const std::vector<std::string>& families = {});
+
+// The addresses of the asset files with one of the extensions (".json"), relative to the asset folder, sorted.
+std::vector<std::string> AssetAddressesWith(std::initializer_list<std::string_view> extensions);

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Storage/Storage.h"
 
 namespace HeadlessEngine {
 
@@ -26,6 +28,14 @@ std::optional<int> Start(std::string_view command, const std::string& assets, co
         return 1;
     }
     return std::nullopt;
+}
+
+bool SaveFrame(const std::string& file) {
+    bool saved = false;
+    Engine::CaptureNextFrame(
+        [&saved, &file](const Image& frame) { saved = Storage::Write(file, frame.EncodePng()).Ok(); });
+    Engine::RunFrame();
+    return saved;
 }
 
 }  // namespace HeadlessEngine

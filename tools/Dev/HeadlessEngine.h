@@ -11,4 +11,7 @@ namespace HeadlessEngine {
 // exit with, after one line "command: reason" on standard error (2 for a bad size, 1 when the engine cannot start).
 std::optional<int> Start(std::string_view command, const std::string& assets, const std::string& window);
 
+// Runs one frame and writes its picture to a PNG file; false when the file cannot be written.
+bool SaveFrame(const std::string& file);
+
 }  // namespace HeadlessEngine

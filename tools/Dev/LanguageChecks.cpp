@@ -185,18 +185,8 @@ void CollectTerms(const Json& node, std::set<std::string>& terms) {
 ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
     ContentReport ignored;
     std::map<std::string, Term> english = TermsOf(Reference, ignored);
-    std::vector<std::string> files;
-    std::error_code error;
-    const auto& root = AssetPaths::Root();
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (error) break;
-        std::string address = std::filesystem::relative(it->path(), root).generic_string();
-        if (it->is_regular_file() && !address.starts_with("Localization/") &&
-            (it->path().extension() == ".json" || it->path().extension() == ".prefab"))
-            files.push_back(address);
-    }
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> files = AssetAddressesWith({".json", ".prefab"});
+    std::erase_if(files, [](const std::string& address) { return address.starts_with("Localization/"); });
     for (const std::string& address : files) {
         std::set<std::string> terms;
         CollectTerms(ReadJson(address), terms);

@@ -1,6 +1,4 @@
 // Content checks of the baked media: every model, picture and sound loads the way the game loads it.
-#include <algorithm>
-#include <filesystem>
 
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -10,20 +8,6 @@
 
 namespace {
 
-std::vector<std::string> FilesWith(const std::string& extension) {
-    std::vector<std::string> found;
-    std::error_code error;
-    const auto& root = AssetPaths::Root();
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (error) break;
-        if (it->is_regular_file() && it->path().extension() == extension)
-            found.push_back(std::filesystem::relative(it->path(), root).generic_string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 std::span<const uint8_t> BytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -31,7 +15,7 @@ std::span<const uint8_t> BytesOf(const std::string& text) {
 // Runs one kind of file through its reader; the reader says why it failed, or nothing.
 void CheckEach(ContentReport& report, const std::string& extension,
                const std::function<std::string(std::span<const uint8_t>)>& read) {
-    for (const std::string& address : FilesWith(extension)) {
+    for (const std::string& address : AssetAddressesWith({extension})) {
         ++report.checked;
         auto bytes = AssetPaths::ReadText(address);
         if (!bytes) {

@@ -17,12 +17,10 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/Settings.h"
 #include "Engine/Assets/TemplateFields.h"
-#include "Engine/Render/Image.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Layers.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Engine/Storage/Storage.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Game/Dravik/DravikController.h"
@@ -138,10 +136,7 @@ int ShootSession(const SessionShotArguments& args) {
                 }
             int frames = std::max(1, static_cast<int>(args.seconds * 30));
             for (int i = 0; i < frames; ++i) Engine::RunFrame();
-            bool saved = false;
-            Engine::CaptureNextFrame(
-                [&saved, &args](const Image& frame) { saved = Storage::Write(args.out, frame.EncodePng()).Ok(); });
-            Engine::RunFrame();
+            bool saved = HeadlessEngine::SaveFrame(args.out);
             TheGameState state = game.State();
             std::string items;
             for (const auto& [id, amount] : state.inventory)

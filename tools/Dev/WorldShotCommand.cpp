@@ -14,12 +14,10 @@
 #include "Dev/HeadlessEngine.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Render/Image.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
-#include "Engine/Storage/Storage.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Resources/ResourcePointView.h"
@@ -110,40 +108,62 @@ std::optional<Vec2> FindResource(const GeneratedWorld& world, const std::string&
     return std::nullopt;
 }
 
+// The shipped world, generated as a new game does, with its layout and balance fixed for streaming.
+std::unique_ptr<GeneratedWorld> GenerateWorld(const ShotArguments& args) {
+    FolderBalanceResources resources(args.assets);
+    auto config = WorldConfigJsonLoader().LoadOrDefault(resources, Path("WorldConfig"), std::nullopt);
+    auto zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, Path("ZoneCatalog"), std::nullopt);
+    auto fixed = DravikFixedWorldBalanceJsonLoader().LoadOrDefault(resources, Path("FixedWorldBalance"), std::nullopt);
+    if (!config) throw std::runtime_error("no world configuration");
+    std::shared_ptr<const DravikFixedWorldBalance> balance;
+    if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    auto storyDetails = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    auto started = std::chrono::steady_clock::now();
+    auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
+                                        storyDetails ? &*storyDetails : nullptr, DetailTemplates::Load});
+    fmt::print(
+        "world-shot: the world generated in {} ms\n",
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    world->config.fixedLayout = world->layout;
+    world->config.fixedBalance = balance;
+    world->config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
+    return world;
+}
+
+// The place the arguments ask for; the last of the ways given wins.
+std::optional<Vec2> TargetOf(const GeneratedWorld& world, const ShotArguments& args) {
+    std::optional<Vec2> target;
+    if (args.at.size() == 2) target = Vec2{args.at[0], args.at[1]};
+    if (!args.biome.empty()) target = FindBiome(world, args.biome, args.nth);
+    if (!args.resource.empty()) target = FindResource(world, args.resource, args.nth);
+    if (!args.detail.empty()) target = FindDetail(world, args.detail, args.nth);
+    if (!args.zone.empty())
+        for (const auto& zone : world.zones)
+            if (zone.id == args.zone) target = zone.position;
+    if (args.passage >= 0 && args.passage < static_cast<int>(world.walls->Passages().size()))
+        target = world.walls->Passages()[args.passage].worldPosition;
+    return target;
+}
+
+// Every loaded chunk hands its pooled views back, before the pool goes.
+void ReleaseChunkViews(const WorldConfig& config, ChunkStreamingService& streaming) {
+    for (int cz = 0; cz < config.worldSizeInChunks; ++cz)
+        for (int cx = 0; cx < config.worldSizeInChunks; ++cx)
+            if (ChunkView* chunk = streaming.TryGetLoadedChunk({cx, cz})) {
+                chunk->ReleaseAllEnemies();
+                chunk->ReleaseAllResourcePoints();
+                chunk->ReleaseAllWallPassages();
+                chunk->ReleaseAllSpotHuds();
+            }
+}
+
 int Shoot(const ShotArguments& args) {
     if (auto status = HeadlessEngine::Start("world-shot", args.assets, args.window)) return *status;
     int result = 1;
     try {
-        FolderBalanceResources resources(args.assets);
-        auto config = WorldConfigJsonLoader().LoadOrDefault(resources, Path("WorldConfig"), std::nullopt);
-        auto zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, Path("ZoneCatalog"), std::nullopt);
-        auto fixed =
-            DravikFixedWorldBalanceJsonLoader().LoadOrDefault(resources, Path("FixedWorldBalance"), std::nullopt);
-        if (!config) throw std::runtime_error("no world configuration");
-        std::shared_ptr<const DravikFixedWorldBalance> balance;
-        if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
-        auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
-        auto storyDetails = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
-        auto started = std::chrono::steady_clock::now();
-        auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
-                                            storyDetails ? &*storyDetails : nullptr, DetailTemplates::Load});
-        fmt::print(
-            "world-shot: the world generated in {} ms\n",
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
-        world->config.fixedLayout = world->layout;
-        world->config.fixedBalance = balance;
-        world->config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
-
-        std::optional<Vec2> target;
-        if (args.at.size() == 2) target = Vec2{args.at[0], args.at[1]};
-        if (!args.biome.empty()) target = FindBiome(*world, args.biome, args.nth);
-        if (!args.resource.empty()) target = FindResource(*world, args.resource, args.nth);
-        if (!args.detail.empty()) target = FindDetail(*world, args.detail, args.nth);
-        if (!args.zone.empty())
-            for (const auto& zone : world->zones)
-                if (zone.id == args.zone) target = zone.position;
-        if (args.passage >= 0 && args.passage < static_cast<int>(world->walls->Passages().size()))
-            target = world->walls->Passages()[args.passage].worldPosition;
+        auto world = GenerateWorld(args);
+        std::optional<Vec2> target = TargetOf(*world, args);
         if (!target) throw std::runtime_error("no such place in this world");
         fmt::print("world-shot: looking at ({:.0f}, {:.0f})\n", target->x, target->y);
 
@@ -179,23 +199,11 @@ int Shoot(const ShotArguments& args) {
         camera->SetLocalEulerAngles({pitch, 0, 0});
         int frames = std::max(1, static_cast<int>(args.seconds * 30));
         for (int i = 0; i < frames; ++i) Engine::RunFrame();
-        bool saved = false;
-        Engine::CaptureNextFrame(
-            [&saved, &args](const Image& frame) { saved = Storage::Write(args.out, frame.EncodePng()).Ok(); });
-        Engine::RunFrame();
-        if (!saved) throw std::runtime_error("could not write " + args.out);
+        if (!HeadlessEngine::SaveFrame(args.out)) throw std::runtime_error("could not write " + args.out);
         const FrameStats& stats = Engine::GetRenderer().Stats();
         fmt::print("world-shot: {} triangles in {} draw calls (shadows: {} in {})\n", stats.triangles, stats.drawCalls,
                    stats.shadowTriangles, stats.shadowDrawCalls);
-        // Every chunk hands its pooled views back before the pool goes.
-        for (int cz = 0; cz < world->config.worldSizeInChunks; ++cz)
-            for (int cx = 0; cx < world->config.worldSizeInChunks; ++cx)
-                if (ChunkView* chunk = streaming.TryGetLoadedChunk({cx, cz})) {
-                    chunk->ReleaseAllEnemies();
-                    chunk->ReleaseAllResourcePoints();
-                    chunk->ReleaseAllWallPassages();
-                    chunk->ReleaseAllSpotHuds();
-                }
+        ReleaseChunkViews(world->config, streaming);
         pool.Dispose();
         result = 0;
     } catch (const std::exception& e) {

@@ -190,15 +190,15 @@ void AudioFeature::PlayUiSound(const std::string& soundId, bool duckMusic, bool)
     if (handle.Valid() && duckMusic) fadeMusicUiSoundIds.push_back(handle);
 }
 
-void AudioFeature::PlayWorldSound(const std::string& soundId, SceneObject* worldAttachPoint) {
-    if (!isSfxOn || !worldAttachPoint || !soundManager) return;
+SoundHandle AudioFeature::PlayAttachedGameSound(const std::string& soundId, SceneObject* attachPoint, bool loop) {
     auto entry = gameSoundById.find(soundId);
-    if (entry == gameSoundById.end()) return;
+    if (entry == gameSoundById.end()) return {};
     auto clip = GetCachedClip(entry->second.address);
-    if (!clip) return;
-    Ref<SceneObject> target(worldAttachPoint);
+    if (!clip) return {};
+    Ref<SceneObject> target(attachPoint);
     PlayOptions options;
     options.volume = std::clamp(entry->second.volume, 0.f, 1.f);
+    options.loop = loop;
     SoundHandle handle = Mixer().PlayAttached(
         std::const_pointer_cast<AudioClip>(clip),
         [target]() -> std::optional<glm::vec3> {
@@ -207,6 +207,12 @@ void AudioFeature::PlayWorldSound(const std::string& soundId, SceneObject* world
         },
         options);
     ApplyGameSpatial(handle, entry->second);
+    return handle;
+}
+
+void AudioFeature::PlayWorldSound(const std::string& soundId, SceneObject* worldAttachPoint) {
+    if (!isSfxOn || !worldAttachPoint || !soundManager) return;
+    PlayAttachedGameSound(soundId, worldAttachPoint, false);
 }
 
 void AudioFeature::PlayWorldSound(const std::string& soundId, Vec3 worldPosition) {
@@ -227,22 +233,7 @@ void AudioFeature::StartLoopingWorldSound(const std::string& soundId, SceneObjec
     if (auto playing = loopingWorldSoundIds.find(soundId);
         playing != loopingWorldSoundIds.end() && Mixer().Exists(playing->second))
         return;
-    auto entry = gameSoundById.find(soundId);
-    if (entry == gameSoundById.end()) return;
-    auto clip = GetCachedClip(entry->second.address);
-    if (!clip) return;
-    Ref<SceneObject> target(worldAttachPoint);
-    PlayOptions options;
-    options.volume = std::clamp(entry->second.volume, 0.f, 1.f);
-    options.loop = true;
-    SoundHandle handle = Mixer().PlayAttached(
-        std::const_pointer_cast<AudioClip>(clip),
-        [target]() -> std::optional<glm::vec3> {
-            if (!target) return std::nullopt;
-            return target->Position();
-        },
-        options);
-    ApplyGameSpatial(handle, entry->second);
+    SoundHandle handle = PlayAttachedGameSound(soundId, worldAttachPoint, true);
     if (handle.Valid()) loopingWorldSoundIds[soundId] = handle;
 }
 

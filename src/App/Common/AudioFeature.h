@@ -196,6 +196,9 @@ private:
     void StopMusic();
     void LoadTheme(const MusicThemeEntry& theme, int musicTrackIndexOrRandom, int generation);
     void FinishThemeLoad(const MusicThemeEntry& theme, int musicTrackIndexOrRandom, int generation);
+    // Plays a game sound that follows the object, looping or once; an invalid handle when the id or its clip is
+    // missing.
+    SoundHandle PlayAttachedGameSound(const std::string& soundId, SceneObject* attachPoint, bool loop);
     void ApplyGameSpatial(SoundHandle handle, const GameSoundEntry& entry);
     void SnapStartedSoundVolume(SoundHandle handle, float target);
     void PreloadSounds();

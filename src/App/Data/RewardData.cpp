@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 #include "App/Data/SaveJson.h"
 #include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
@@ -141,17 +143,38 @@ std::string TypeText(const JsonNode* node) {
     return {};
 }
 
+// An object of resource names and amounts: one resource, or a composite of several; null when empty.
+RewardPtr ReadResourceMap(const JsonNode* node) {
+    auto members = JsonUtils::Members(node);
+    if (!members || members->empty()) return nullptr;
+    if (members->size() == 1) return ResourceOf(members->front().first, members->front().second);
+    auto composite = std::make_shared<CompositeRewardData>();
+    for (const auto& [name, value] : *members) composite->items.push_back(ResourceOf(name, value));
+    return composite;
+}
+
+// The kinds that saves and content spell alike; null for any other type.
+RewardPtr ReadCommonKind(std::string_view type, const JsonNode* node) {
+    if (type == "ModuleUpgrade") {
+        auto reward = std::make_shared<ModuleUpgradeRewardData>();
+        reward->lineId = JsonUtils::GetString(node, "lineId");
+        return reward;
+    }
+    if (type == "ChassisUpgrade") return std::make_shared<ChassisUpgradeRewardData>();
+    if (type == "BattlePassPremiumUnlock") return std::make_shared<BattlePassPremiumUnlockRewardData>();
+    if (type == "PremiumParametersBoost") {
+        auto reward = std::make_shared<PremiumParametersBoostRewardData>();
+        reward->percent = JsonUtils::GetFloat(node, "percent", 0);
+        return reward;
+    }
+    return nullptr;
+}
+
 RewardPtr ReadSaveObject(const JsonNode* node) {
     std::string type = TypeText(node);
     std::string id = JsonUtils::GetString(node, "id");
-    if (type.empty() && id.empty()) {
-        auto members = JsonUtils::Members(node);
-        if (!members || members->empty()) return nullptr;
-        if (members->size() == 1) return ResourceOf(members->front().first, members->front().second);
-        auto composite = std::make_shared<CompositeRewardData>();
-        for (const auto& [name, value] : *members) composite->items.push_back(ResourceOf(name, value));
-        return composite;
-    }
+    if (type.empty() && id.empty()) return ReadResourceMap(node);
+    if (auto reward = ReadCommonKind(type, node)) return reward;
     if (type == "Resource") {
         auto reward = std::make_shared<ResourceRewardData>();
         reward->itemId = id;
@@ -170,18 +193,6 @@ RewardPtr ReadSaveObject(const JsonNode* node) {
         reward->amount = JsonUtils::HasNode(node, "amount") ? JsonUtils::GetInt(node, "amount", 0) : 1;
         return reward;
     }
-    if (type == "ModuleUpgrade") {
-        auto reward = std::make_shared<ModuleUpgradeRewardData>();
-        reward->lineId = JsonUtils::GetString(node, "lineId");
-        return reward;
-    }
-    if (type == "ChassisUpgrade") return std::make_shared<ChassisUpgradeRewardData>();
-    if (type == "BattlePassPremiumUnlock") return std::make_shared<BattlePassPremiumUnlockRewardData>();
-    if (type == "PremiumParametersBoost") {
-        auto reward = std::make_shared<PremiumParametersBoostRewardData>();
-        reward->percent = JsonUtils::GetFloat(node, "percent", 0);
-        return reward;
-    }
     if (type == "KillBonus") {
         auto reward = std::make_shared<KillBonusRewardData>();
         const JsonNode* stat = JsonUtils::GetNode(node, "stat");
@@ -195,17 +206,17 @@ RewardPtr ReadSaveObject(const JsonNode* node) {
         reward->resourceId = JsonUtils::GetString(node, "resourceType");
         return reward;
     }
-    if (type == "Composite" || type == "Opened" || type == "Random") {
-        if (type == "Composite") {
-            auto reward = std::make_shared<CompositeRewardData>();
-            ReadSaveItems(node, *reward);
-            return reward;
-        }
-        if (type == "Opened") {
-            auto reward = std::make_shared<OpenedRewardData>();
-            ReadSaveItems(node, *reward);
-            return reward;
-        }
+    if (type == "Composite") {
+        auto reward = std::make_shared<CompositeRewardData>();
+        ReadSaveItems(node, *reward);
+        return reward;
+    }
+    if (type == "Opened") {
+        auto reward = std::make_shared<OpenedRewardData>();
+        ReadSaveItems(node, *reward);
+        return reward;
+    }
+    if (type == "Random") {
         auto reward = std::make_shared<RandomRewardData>();
         ReadSaveItems(node, *reward);
         if (JsonUtils::HasNode(node, "weights")) reward->weights = SaveJson::GetIntList(node, "weights");
@@ -263,18 +274,7 @@ RewardPtr Parse(const JsonNode* node) {
         reward->amount = JsonUtils::GetInt(node, "amount", 1);
         return reward;
     }
-    if (type == "ModuleUpgrade") {
-        auto reward = std::make_shared<ModuleUpgradeRewardData>();
-        reward->lineId = JsonUtils::GetString(node, "lineId");
-        return reward;
-    }
-    if (type == "ChassisUpgrade") return std::make_shared<ChassisUpgradeRewardData>();
-    if (type == "BattlePassPremiumUnlock") return std::make_shared<BattlePassPremiumUnlockRewardData>();
-    if (type == "PremiumParametersBoost") {
-        auto reward = std::make_shared<PremiumParametersBoostRewardData>();
-        reward->percent = JsonUtils::GetFloat(node, "percent", 0);
-        return reward;
-    }
+    if (auto reward = ReadCommonKind(type, node)) return reward;
     if (type == "DynamicGameResource") {
         auto reward = std::make_shared<DynamicGameResourceRewardData>();
         reward->resourceId = JsonUtils::GetString(node, "resourceId");

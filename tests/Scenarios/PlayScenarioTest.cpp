@@ -117,6 +117,20 @@ TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
     EXPECT_TRUE(guard->Life() != life || guard->IsDead());
 }
 
+TEST_F(Play, TheVehicleComesBackAtTheBaseWithATenthOfItsHitPointsAndTheHealPadAddsTwelvePercentASecond) {
+    Run("ready\ngoto 600 600\n");
+    HeroHealth* health = TheGame::instance()->Health();
+    health->TakeDamage(1e9f);
+    int frames = 0;
+    for (; frames < 30 * 10 && health->IsDead(); ++frames) Run("wait 0.0333\n");
+    ASSERT_FALSE(health->IsDead()) << "no respawn";
+    EXPECT_NEAR(frames, 105, 2);  // 3 s dead, then 0.5 s of fading out
+    EXPECT_FLOAT_EQ(health->CurrentHp(), health->MaxHp() * 0.1f);
+    EXPECT_LT(WrappedDistance(DravikPosition(), {512, 512}), 6);  // on the main base's heal pad
+    Run("wait 1\n");
+    EXPECT_NEAR(health->CurrentHp(), health->MaxHp() * 0.22f, health->MaxHp() * 0.005f);
+}
+
 TEST_F(Play, TheAlienShipComesFlyingAndAHitSendsItFarAway) {
     Run("ready\nwait 1\n");
     auto ship = [] {

@@ -95,7 +95,8 @@ void ResourcePointView::SetHighlight(bool on) {
     PooledParticleEffect* fx = nullptr;
     try {
         fx = PooledParticleEffect::AttachAndPlay(viewsPool, GameAssetPaths::SparksFxForResourceSize(size),
-                                                 &host->HostTransform(), Object().LocalPosition());
+                                                 &host->HostTransform(),
+                                                 Object().LocalPosition() + Vec3(0, SparksHeight, 0));
     } catch (const std::exception& error) {
         Log::Error("ResourcePointView: no sparks: {}", error.what());
     }

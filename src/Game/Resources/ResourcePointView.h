@@ -20,6 +20,8 @@ class ResourcePointView : public Component, public IResourcePoint {
 public:
     static constexpr float HarvestRadius = 1.8f;
     static constexpr float ProgressBarHeight = 3.0f;
+    // Sparks fly from the top of the lump: from the ground they would stay hidden inside it and under the vehicle.
+    static constexpr float SparksHeight = 1.2f;
 
     // Takes the point's template from the pool and places it under the host at the point's local position, with a
     // hidden progress bar in the HUD container (none: no bar).

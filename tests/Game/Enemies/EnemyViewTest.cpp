@@ -4,6 +4,7 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Scene/Time.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/HeroHealth.h"
 #include "Game/Dravik/DravikController.h"
@@ -135,12 +136,17 @@ TEST_F(EnemyBody, AChaseThatNeverReachesGivesUpAfterEightSecondsAndReturnsToItsS
     EXPECT_EQ(body.State(), EnemyView::AiState::Idle);
 }
 
-TEST_F(EnemyBody, RegenerationWaitsTenSecondsAfterAHitThenRestoresFivePercentASecond) {
+TEST_F(EnemyBody, RegenerationWaitsTenSecondsOfPlayAfterAHitThenRestoresFivePercentASecond) {
     EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 100, .moveSpeed = 0, .aggroRadius = 1};
     EnemyView& body = Spawn(golem, {0, 50}, {0, 50});
     body.TakeDamage(40);
     EXPECT_FLOAT_EQ(body.CurrentHp(), 60);
-    Frames(300);  // 10 s: still paused
+    Frames(150);
+    Time::SetScale(0);  // a window pauses play: the wait after the hit stands still
+    Frames(600);
+    Time::SetScale(1);
+    EXPECT_FLOAT_EQ(body.CurrentHp(), 60);
+    Frames(150);  // 10 s of play: still waiting
     EXPECT_NEAR(body.CurrentHp(), 60, 0.2f);
     Frames(60);  // 2 s of regeneration
     EXPECT_NEAR(body.CurrentHp(), 70, 0.5f);

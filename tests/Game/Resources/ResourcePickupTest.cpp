@@ -292,7 +292,8 @@ TEST_F(Pickup, ThePointsSparksDieOutWhenTheWorkStopsAndGoAtOnceWhenItsBarIsGiven
     PooledParticleEffect* sparks = point.SparksFx();
     ASSERT_TRUE(sparks);
     EXPECT_EQ(sparks->Object().Parent(), host.object);
-    EXPECT_EQ(sparks->Object().LocalPosition(), Vec3(3, 0, 1));
+    // Above the lump, where they can be seen: from the ground they would stay inside it.
+    EXPECT_EQ(sparks->Object().LocalPosition(), Vec3(3, ResourcePointView::SparksHeight, 1));
     Frames(6);
     auto* emitter = sparks->Object().GetComponent<ParticleEmitter>();
     ASSERT_FALSE(emitter->Particles().empty());

@@ -12,10 +12,12 @@
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Label.h"
+#include "Game/Chunks/DetailTemplates.h"
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
+#include "Game/WorldGen/WorldDetailPlacer.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameConfig.h"
@@ -117,6 +119,9 @@ void MapGenTestHarness::OnStart() {
     if (auto zones = ZoneCatalogJsonLoader().LoadOrDefault(
             resources, GameConfigExtensions::BalancePath(nullptr, zoneCatalogDocument), std::nullopt))
         zoneCatalog = std::make_unique<ZoneCatalog>(*zones);
+    if (!detailCatalog)
+        if (auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress))
+            detailCatalog = std::make_unique<WorldDetailCatalog>(std::move(*details));
     if (Button* button = regenerateButton.Get())
         button->onClick.Subscribe(this, &MapGenTestHarness::OnRegenerateClicked);
     if (InputField* field = seedInputField.Get(); field && sourceConfig)
@@ -149,6 +154,8 @@ void MapGenTestHarness::Generate(int newSeed) {
     inputs.config = LoadConfig().value_or(*sourceConfig);
     inputs.config.worldSeed = newSeed;
     inputs.zoneCatalog = zoneCatalog.get();
+    inputs.detailCatalog = detailCatalog.get();
+    inputs.loadTemplate = DetailTemplates::Load;
     try {
         world = GeneratedWorld::Build(std::move(inputs));
     } catch (const std::exception& e) {

@@ -71,6 +71,7 @@ private:
 
     std::unique_ptr<WorldConfig> sourceConfig;
     std::unique_ptr<ZoneCatalog> zoneCatalog;
+    std::unique_ptr<WorldDetailCatalog> detailCatalog;  // the biome details that chunk generation keeps clear of
     std::unique_ptr<GeneratedWorld> world;
     Texture texture;
     Texture biomeOnlyTexture;

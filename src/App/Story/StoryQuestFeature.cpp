@@ -600,8 +600,11 @@ std::string StoryQuestFeature::ModuleName(const std::string& lineId) {
     return Loc::Get("content/module/" + lineId + "/name");
 }
 
-std::string StoryQuestFeature::GiverName(const StoryQuestDefinition& quest) const {
-    return Loc::Get(Character(quest.giver).name);
+std::string StoryQuestFeature::GiverPhrase(const std::string& key, const StoryQuestDefinition& quest) const {
+    const std::string& name = Character(quest.giver).name;
+    const std::string own = name + "/" + key;
+    if (std::string text = Loc::Get(own); text != own) return text;
+    return Format(key, Loc::Get(name));
 }
 
 std::string StoryQuestFeature::ResourceName(const std::string& resource) const {
@@ -618,15 +621,15 @@ std::string StoryQuestFeature::BuildingName(const std::string& lineId) const {
 std::string StoryQuestFeature::Status(const StoryQuestDefinition* quest) const {
     switch (State(quest)) {
         case StoryQuestState::Completed: return Text("completed");
-        case StoryQuestState::Ready: return Format("return_to", GiverName(*quest));
-        case StoryQuestState::Available: return Format("npc_talk", GiverName(*quest));
+        case StoryQuestState::Ready: return GiverPhrase("return_to", *quest);
+        case StoryQuestState::Available: return GiverPhrase("npc_talk", *quest);
         default: return Text("active");
     }
 }
 
 std::string StoryQuestFeature::Objective(const StoryQuestDefinition* quest) const {
     StoryQuestState state = State(quest);
-    if (state == StoryQuestState::Available) return Format("npc_talk", GiverName(*quest));
+    if (state == StoryQuestState::Available) return GiverPhrase("npc_talk", *quest);
     if (state == StoryQuestState::Completed || state == StoryQuestState::Ready) return Status(quest);
     if (!quest) return {};
     const std::string& c = quest->condition;

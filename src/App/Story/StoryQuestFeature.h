@@ -143,6 +143,10 @@ public:
         return Format(key, std::span<const FormatArg>(list, sizeof...(Args)));
     }
     static std::string ModuleName(const std::string& lineId);
+    // A phrase about the quest's giver ("npc_talk", "return_to"). Where the article, gender or case changes with
+    // the character, a language words it per character under the term of the character's name, "/" and the key
+    // ("Parle au Mécanicien"); without that wording the phrase takes the giver's name as its argument.
+    std::string GiverPhrase(const std::string& key, const StoryQuestDefinition& quest) const;
 
     // --- Change notification and unlocking ---
     // Marks the progress changed and, while connected, raises Changed.
@@ -188,7 +192,6 @@ private:
                                                     const QuestWorldSnapshot& snapshot) const;
     int LevelScaledAmount(const std::string& resource, float multiplier) const;
     void RefundStoryMaterials(const StoryQuestDefinition& quest);
-    std::string GiverName(const StoryQuestDefinition& quest) const;
     std::string ResourceName(const std::string& resource) const;
     std::string BuildingName(const std::string& lineId) const;
     bool UnlockConditionsHold(const StoryQuestDefinition& quest) const;

@@ -311,7 +311,7 @@ void StoryQuestView::RefreshInteraction() {
     Show(hud->interact, visible);
     if (hud->interactLabel) {
         std::string text = nearby     ? story->Text("inspect")
-                           : npcQuest ? story->Format("npc_talk", Loc::Get(story->Character(npcQuest->giver).name))
+                           : npcQuest ? story->GiverPhrase("npc_talk", *npcQuest)
                                       : std::string();
         hud->interactLabel->SetText(text);
     }

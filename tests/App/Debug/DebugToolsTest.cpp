@@ -69,6 +69,8 @@ TEST_F(MapHarness, PaintsTheWorldOfTheTypedSeedWithItsEighteenPassagesAndALegend
     ASSERT_NE(harness->World(), nullptr);
     int shippedSeed = harness->World()->config.worldSeed;
     EXPECT_EQ(harness->seedInputField->Text(), std::to_string(shippedSeed));
+    // The biome details are placed as in play, so the markers show the resource points chunks really keep.
+    EXPECT_FALSE(harness->World()->details.empty());
     ASSERT_EQ(harness->World()->walls->Passages().size(), 18u);
     for (const auto& passage : harness->World()->walls->Passages())
         EXPECT_EQ(PixelAt(passage.worldPosition), (std::array<uint8_t, 3>{51, 255, 51}));

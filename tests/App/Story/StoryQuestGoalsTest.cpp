@@ -117,3 +117,20 @@ TEST_F(StoryGoals, BossesAndPassagesCountFromTheWorldAndUnknownGoalsNeverComplet
 TEST_F(StoryGoals, TheRewardSummaryNamesEachReward) {
     EXPECT_EQ(story->RewardSummary(Quest("pay")), "New module: Drill\nFarm 2\nBits 5\nIce 7");
 }
+
+TEST_F(StoryGoals, TheGiverIsAddressedInTheCharactersOwnWordingWhereTheLanguageHasOne) {
+    // The Mechanic has a wording of each phrase of its own; the Chief only a name, which the phrase takes.
+    Write("Localization/fr/Characters.json", R"({
+        "ui/dravik_story/characters/mechanic": "Mécanicien",
+        "ui/dravik_story/characters/mechanic/npc_talk": "Parle au Mécanicien",
+        "ui/dravik_story/characters/mechanic/return_to": "Retourne voir le Mécanicien",
+        "ui/dravik_story/characters/chief": "Cheffe"})");
+    ASSERT_TRUE(localization.Load(folder / "Localization", Preferences::Shared()).Ok());
+    ASSERT_TRUE(localization.SetLanguage("fr"));
+    world->snapshot.chassisTier = 3;
+    EXPECT_EQ(Objective("frame"), "Parle au Mécanicien");
+    EXPECT_EQ(story->Status(Quest("outpost")), "Parle à Cheffe");
+    ASSERT_TRUE(Accept("frame"));
+    EXPECT_EQ(story->Status(Quest("frame")), "Retourne voir le Mécanicien");
+    localization.SetLanguage("en");
+}

@@ -219,13 +219,19 @@ std::map<std::string, int> AutoplayPlayer::Reserve() const {
     std::map<std::string, int> reserve;
     DravikLoadout* loadout = game->Loadout();
     const ModuleRegistry* modules = game->Modules();
-    if (!loadout || !modules) return reserve;
+    IGameInventory* inventory = game->Inventory();
+    if (!loadout || !modules || !inventory) return reserve;
     for (const StoryQuestDefinition* quest : ActiveQuests()) {
         const ModuleLine* line = quest->condition == "module_tier" ? modules->Find(quest->moduleLineId) : nullptr;
         int tier = line ? loadout->CurrentTier(line->lineId) : 0;
         if (tier < 1 || tier >= quest->amount) continue;
         if (const ModuleDefinition* next = line->TierDefinition(tier + 1))
             for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
+        // A tier the vehicle lacks the power for waits for the generator's next tier too.
+        const ModuleLine* generator = modules->Find("generator");
+        if (generator && loadout->CanUpgrade(*line, *inventory) == UpgradeResult::EnergyOverBudget)
+            if (const ModuleDefinition* next = generator->TierDefinition(loadout->CurrentTier("generator") + 1))
+                for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
     }
     return reserve;
 }

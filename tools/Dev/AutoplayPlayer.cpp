@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -218,13 +219,19 @@ std::map<std::string, int> AutoplayPlayer::Reserve() const {
     std::map<std::string, int> reserve;
     DravikLoadout* loadout = game->Loadout();
     const ModuleRegistry* modules = game->Modules();
-    if (!loadout || !modules) return reserve;
+    IGameInventory* inventory = game->Inventory();
+    if (!loadout || !modules || !inventory) return reserve;
     for (const StoryQuestDefinition* quest : ActiveQuests()) {
         const ModuleLine* line = quest->condition == "module_tier" ? modules->Find(quest->moduleLineId) : nullptr;
         int tier = line ? loadout->CurrentTier(line->lineId) : 0;
         if (tier < 1 || tier >= quest->amount) continue;
         if (const ModuleDefinition* next = line->TierDefinition(tier + 1))
             for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
+        // A tier the vehicle lacks the power for waits for the generator's next tier too.
+        const ModuleLine* generator = modules->Find("generator");
+        if (generator && loadout->CanUpgrade(*line, *inventory) == UpgradeResult::EnergyOverBudget)
+            if (const ModuleDefinition* next = generator->TierDefinition(loadout->CurrentTier("generator") + 1))
+                for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
     }
     return reserve;
 }
@@ -491,28 +498,32 @@ bool AutoplayPlayer::Harvest() {
     }
     // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
     if (!best) {
-        std::optional<Vec3> place;
-        std::string key;
-        for (const auto& [resource, places] : seen) {
-            if (int held = inventory->GetAmount(resource); held >= ScarceAmount && held >= reserve[resource]) continue;
-            for (Vec2 at : places) {
-                std::string id = fmt::format("deposit {} {:.0f},{:.0f}", resource, at.x, at.y);
-                Vec3 scene = SceneOf(at);
-                if (shunned.contains(id) || Flat(scene, Here()) < HarvestRange / 2) continue;
-                if (!place || Flat(scene, Here()) < Flat(*place, Here())) place = scene, key = id;
-            }
-        }
-        if (place) {
-            doing = "going for " + key;
-            Pursue(key, *place, 300, WorkRadius);
-            // Once there, the points in sight are worked; the place is not gone to again for a while.
-            if (Flat(*place, Here()) < WorkRadius) shunned[key] = gameSeconds + 600, target.clear();
-            return true;
-        }
+        std::vector<std::string> lacking;
+        for (const auto& [resource, places] : seen)
+            if (int held = inventory->GetAmount(resource); held < ScarceAmount || held < reserve[resource])
+                lacking.push_back(resource);
+        return GoWhereSeen(lacking, "deposit");
     }
-    if (!best) return false;
     doing = "harvesting";
     Pursue(Key(best), best->Transform().Position(), 30 + 1.5f / bestSpeed);
+    return true;
+}
+
+bool AutoplayPlayer::GoWhereSeen(const std::vector<std::string>& resources, const std::string& what) {
+    std::optional<Vec3> place;
+    std::string key;
+    for (const std::string& resource : resources)
+        for (Vec2 at : seen[resource]) {
+            std::string id = fmt::format("{} {} {:.0f},{:.0f}", what, resource, at.x, at.y);
+            Vec3 scene = SceneOf(at);
+            if (shunned.contains(id) || Flat(scene, Here()) < HarvestRange / 2) continue;
+            if (!place || Flat(scene, Here()) < Flat(*place, Here())) place = scene, key = id;
+        }
+    if (!place) return false;
+    doing = "going for " + key;
+    Pursue(key, *place, 300, WorkRadius);
+    // Once there, what is in sight is worked or fought; the place is not gone to again for a while.
+    if (Flat(*place, Here()) < WorkRadius) shunned[key] = gameSeconds + 600, target.clear();
     return true;
 }
 
@@ -590,7 +601,16 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (BuildSite() || HuntBoss()) return true;
     }
-    return hunt && minute % 2 == 0 && Explore();
+    if (!hunt || minute % 2 != 0) return false;
+    // The guards of a resource's deposits are looked for where that resource was seen, else anywhere.
+    for (const StoryQuestDefinition* quest : ActiveQuests())
+        if (std::string family = quest->targetId; quest->condition == "kill_type" && family.ends_with("_golem")) {
+            std::string resource = family.substr(0, family.size() - 6);
+            if (!resource.empty())
+                resource[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(resource[0])));
+            if (GoWhereSeen({resource}, "guards")) return true;
+        }
+    return Explore();
 }
 
 bool AutoplayPlayer::BuildSite() {

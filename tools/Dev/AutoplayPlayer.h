@@ -99,6 +99,9 @@ private:
     bool BuildSite();
     bool HuntBoss();
     bool Explore();
+    // Goes to the nearest place, not given up on and not close by, where one of the resources was seen; what goes
+    // there is named in the key ("deposit", "guards").
+    bool GoWhereSeen(const std::vector<std::string>& resources, const std::string& what);
     // Notes where points of the resource were seen.
     void Remember(const std::string& resource, Vec2 logical);
 

@@ -40,7 +40,6 @@ public:
     void TrackCheatUsed(const std::string& /*cheatId*/) {}
 
     const DebugUiVisibility& uiVisibility() const { return *visibility; }
-    const std::vector<std::string>& InventoryItemIds() const { return inventoryItemIds; }
     std::optional<std::string> SelectedInventoryItem() const;
     int SelectedDravikLevel() const;
     int SelectedVipLevel() const;

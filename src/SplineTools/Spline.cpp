@@ -1,7 +1,21 @@
 #include "SplineTools/Spline.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+
+const Spline* SplineAt(const SplineContainer* container, int splineIndex, std::string& errorMessage) {
+    if (!container) {
+        errorMessage = "SplineContainer is null.";
+        return nullptr;
+    }
+    if (splineIndex < 0 || splineIndex >= static_cast<int>(container->splines.size())) {
+        errorMessage = fmt::format("Spline index {} is out of range.", splineIndex);
+        return nullptr;
+    }
+    return &container->splines[splineIndex];
+}
 
 WorldSpline::WorldSpline(const Spline& spline, const Mat4& localToWorld) : closed(spline.closed) {
     auto linear = Mat4(glm::mat3(localToWorld));

@@ -2,6 +2,7 @@
 // Rule: tools evaluate a WorldSpline, whose parameter t runs 0..1 by distance along the whole curve.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -30,6 +31,9 @@ struct SplineContainer {
     std::vector<Spline> splines;
     Mat4 localToWorld{1.0f};
 };
+
+// The spline of the index; null, with the reason, when there is no container or the index is out of range.
+const Spline* SplineAt(const SplineContainer* container, int splineIndex, std::string& errorMessage);
 
 // A spline brought into world space with a table of arc lengths, so that a parameter is a fraction of its length.
 // A segment whose two tangents are both zero is a straight line at even speed.

@@ -246,18 +246,12 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
                     std::string& errorMessage) {
     resultMeshLocal = {};
     errorMessage.clear();
-    if (!container) {
-        errorMessage = "SplineContainer is null.";
-        return false;
-    }
-    if (splineIndex < 0 || splineIndex >= static_cast<int>(container->splines.size())) {
-        errorMessage = fmt::format("Spline index {} is out of range.", splineIndex);
-        return false;
-    }
+    const Spline* found = SplineAt(container, splineIndex, errorMessage);
+    if (!found) return false;
     SplineAreaMeshSettings defaults;
     if (!settings) settings = &defaults;
     settings->Sanitize();
-    const Spline& spline = container->splines[splineIndex];
+    const Spline& spline = *found;
     if (spline.knots.size() < 2) {
         errorMessage = fmt::format("Spline {} needs at least 2 knots.", splineIndex);
         return false;

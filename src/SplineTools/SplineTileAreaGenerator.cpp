@@ -230,14 +230,8 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
                     SplineTileAreaSettings* settings, BuildResult& result, std::string& errorMessage) {
     result = {};
     errorMessage.clear();
-    if (!container) {
-        errorMessage = "SplineContainer is null.";
-        return false;
-    }
-    if (splineIndex < 0 || splineIndex >= static_cast<int>(container->splines.size())) {
-        errorMessage = fmt::format("Spline index {} is out of range.", splineIndex);
-        return false;
-    }
+    const Spline* found = SplineAt(container, splineIndex, errorMessage);
+    if (!found) return false;
     SplineTileAreaSettings defaults;
     if (!settings) settings = &defaults;
     settings->Sanitize();
@@ -246,7 +240,7 @@ bool TryBuildSpline(const SplineContainer* container, int splineIndex, const Mat
         errorMessage = "No TilePreset assigned.";
         return false;
     }
-    const Spline& spline = container->splines[splineIndex];
+    const Spline& spline = *found;
     if (spline.knots.size() < 2) {
         errorMessage = fmt::format("Spline {} needs at least 2 knots.", splineIndex);
         return false;

@@ -95,7 +95,3 @@ void FlatMesh::Append(const FlatMesh& other, const glm::mat4& transform) {
         indices.insert(indices.end(), {first + a, first + b, first + c});
     }
 }
-
-void FlatMesh::Recolor(glm::vec3 color) {
-    for (auto& vertex : vertices) vertex.color = color;
-}

@@ -23,8 +23,6 @@ struct FlatMesh {
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 color);
     // Adds another mesh moved by a transform. A mirroring transform (negative determinant) keeps faces outward.
     void Append(const FlatMesh& other, const glm::mat4& transform);
-    // Paints every vertex one colour.
-    void Recolor(glm::vec3 color);
 
     size_t TriangleCount() const { return indices.size() / 3; }
 };

@@ -654,6 +654,61 @@ int AddAccessor(tinygltf::Model& model, int view, int componentType, int type, s
     return static_cast<int>(model.accessors.size() - 1);
 }
 
+// The flat ground colour of each vertex's sub-mesh, as RGBA bytes with the ribbon's fade in the alpha; blend tells
+// whether any vertex fades.
+std::vector<uint8_t> FlatColours(const BakedMesh& baked, bool& blend) {
+    const MeshData& mesh = baked.mesh;
+    std::vector<uint8_t> colours(mesh.vertices.size() * 4, 255);
+    blend = false;
+    for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
+        Color colour = baked.subMeshColours[std::min(s, baked.subMeshColours.size() - 1)];
+        for (uint32_t index : mesh.subMeshes[s]) {
+            uint8_t alpha = index < mesh.colours.size() ? mesh.colours[index].a : 255;
+            blend |= alpha < 255;
+            uint8_t* c = &colours[size_t(index) * 4];
+            c[0] = static_cast<uint8_t>(std::nearbyint(colour.r * 255));
+            c[1] = static_cast<uint8_t>(std::nearbyint(colour.g * 255));
+            c[2] = static_cast<uint8_t>(std::nearbyint(colour.b * 255));
+            c[3] = alpha;
+        }
+    }
+    return colours;
+}
+
+// A triangle primitive with the mesh's vertex attributes (z mirrored) and the colours; no indices or material yet.
+tinygltf::Primitive VertexAttributes(tinygltf::Model& model, const MeshData& mesh,
+                                     const std::vector<uint8_t>& colours) {
+    std::vector<float> positions, normals;
+    std::vector<double> low{1e30, 1e30, 1e30}, high{-1e30, -1e30, -1e30};
+    for (Vec3 v : mesh.vertices) {
+        Vec3 p{v.x, v.y, -v.z};
+        for (int i = 0; i < 3; ++i) {
+            positions.push_back(p[i]);
+            low[i] = std::min(low[i], static_cast<double>(p[i]));
+            high[i] = std::max(high[i], static_cast<double>(p[i]));
+        }
+    }
+    for (Vec3 n : mesh.normals) normals.insert(normals.end(), {n.x, n.y, -n.z});
+    size_t count = mesh.vertices.size();
+    tinygltf::Primitive base;
+    base.mode = TINYGLTF_MODE_TRIANGLES;
+    base.attributes["POSITION"] =
+        AddAccessor(model, AddView(model, positions.data(), positions.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
+                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, false, low, high);
+    if (normals.size() == count * 3)
+        base.attributes["NORMAL"] =
+            AddAccessor(model, AddView(model, normals.data(), normals.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count);
+    if (mesh.uvs.size() == count)
+        base.attributes["TEXCOORD_0"] =
+            AddAccessor(model, AddView(model, mesh.uvs.data(), count * 8, TINYGLTF_TARGET_ARRAY_BUFFER),
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count);
+    base.attributes["COLOR_0"] =
+        AddAccessor(model, AddView(model, colours.data(), colours.size(), TINYGLTF_TARGET_ARRAY_BUFFER),
+                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, count, true);
+    return base;
+}
+
 // glTF is right-handed with +z toward the viewer: z is mirrored, which also turns our clockwise front faces into
 // its counter-clockwise ones.
 void WriteGltf(const Bake& bake, const std::filesystem::path& target) {
@@ -665,49 +720,9 @@ void WriteGltf(const Bake& bake, const std::filesystem::path& target) {
     for (const auto& baked : bake.meshes) {
         const MeshData& mesh = baked.mesh;
         if (mesh.vertices.empty()) continue;
-        std::vector<float> positions, normals;
-        std::vector<double> low{1e30, 1e30, 1e30}, high{-1e30, -1e30, -1e30};
-        for (Vec3 v : mesh.vertices) {
-            Vec3 p{v.x, v.y, -v.z};
-            for (int i = 0; i < 3; ++i) {
-                positions.push_back(p[i]);
-                low[i] = std::min(low[i], static_cast<double>(p[i]));
-                high[i] = std::max(high[i], static_cast<double>(p[i]));
-            }
-        }
-        for (Vec3 n : mesh.normals) normals.insert(normals.end(), {n.x, n.y, -n.z});
-        // Flat ground colours go in the vertex colours, with the ribbon's fade in their alpha.
-        std::vector<uint8_t> colours(mesh.vertices.size() * 4, 255);
         bool blend = false;
-        for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
-            Color colour = baked.subMeshColours[std::min(s, baked.subMeshColours.size() - 1)];
-            for (uint32_t index : mesh.subMeshes[s]) {
-                uint8_t alpha = index < mesh.colours.size() ? mesh.colours[index].a : 255;
-                blend |= alpha < 255;
-                uint8_t* c = &colours[size_t(index) * 4];
-                c[0] = static_cast<uint8_t>(std::nearbyint(colour.r * 255));
-                c[1] = static_cast<uint8_t>(std::nearbyint(colour.g * 255));
-                c[2] = static_cast<uint8_t>(std::nearbyint(colour.b * 255));
-                c[3] = alpha;
-            }
-        }
-        size_t count = mesh.vertices.size();
-        tinygltf::Primitive base;
-        base.mode = TINYGLTF_MODE_TRIANGLES;
-        base.attributes["POSITION"] =
-            AddAccessor(model, AddView(model, positions.data(), positions.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
-                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, false, low, high);
-        if (normals.size() == count * 3)
-            base.attributes["NORMAL"] =
-                AddAccessor(model, AddView(model, normals.data(), normals.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
-                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count);
-        if (mesh.uvs.size() == count)
-            base.attributes["TEXCOORD_0"] =
-                AddAccessor(model, AddView(model, mesh.uvs.data(), count * 8, TINYGLTF_TARGET_ARRAY_BUFFER),
-                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count);
-        base.attributes["COLOR_0"] =
-            AddAccessor(model, AddView(model, colours.data(), colours.size(), TINYGLTF_TARGET_ARRAY_BUFFER),
-                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, count, true);
+        std::vector<uint8_t> colours = FlatColours(baked, blend);
+        tinygltf::Primitive base = VertexAttributes(model, mesh, colours);
 
         tinygltf::Mesh gltfMesh;
         gltfMesh.name = mesh.name;

@@ -92,14 +92,7 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
         return values;
     };
 
-    if (step == "ready") {
-        if (!hooks.ready) return error = "ready: nothing here reports readiness yet", false;
-        for (int frame = 0; frame < ReadyTimeout * FramesPerSecond; ++frame) {
-            if (hooks.ready()) return true;
-            if (!Engine::RunFrame()) return error = "ready: the application quit", false;
-        }
-        return error = fmt::format("ready: not ready after {} s", ReadyTimeout), false;
-    }
+    if (step == "ready") return Ready(error);
     if (step == "wait") {
         auto n = numbers(1);
         if (!n || (*n)[0] < 0) return error = "wait takes SECONDS", false;
@@ -126,14 +119,10 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
     if (step == "tap") {
         if (auto n = numbers(2)) return Tap({(*n)[0], (*n)[1]});
         if (words.size() < 2) return error = "tap takes NAME or X Y", false;
-        if (!hooks.locate) return error = "tap: there is no interface to tap yet", false;
         // A name may hold blanks ("Item 2"): it is the rest of the line.
         std::string name(line.substr(line.find(words[1])));
         while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-        std::string why;
-        auto position = hooks.locate(name, why);
-        if (!position) return error = fmt::format("tap {}: {}", name, why), false;
-        return Tap(*position);
+        return TapNamed(name, error);
     }
     if (step == "drag") {
         auto n = numbers(4);
@@ -158,13 +147,7 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
     }
     if (step == "shot") {
         if (words.size() != 2) return error = "shot takes FILE", false;
-        bool saved = false;
-        std::string file = words[1];
-        Engine::CaptureNextFrame(
-            [&saved, file](const Image& frame) { saved = Storage::Write(file, frame.EncodePng()).Ok(); });
-        Frames(1);
-        if (!saved) return error = fmt::format("shot: could not write {}", file), false;
-        return true;
+        return Shot(words[1], error);
     }
     if (step == "ui") {
         if (!hooks.describeUi) return error = "ui: there is no interface yet", false;
@@ -177,13 +160,7 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
     if (step == "goto") {
         auto n = numbers(2);
         if (!n) return error = "goto takes X Z", false;
-        if (!hooks.place || !hooks.placed) return error = "goto: there is no vehicle to place", false;
-        if (auto why = hooks.place({(*n)[0], (*n)[1]})) return error = "goto: " + *why, false;
-        for (int frame = 0; frame < ReadyTimeout * FramesPerSecond; ++frame) {
-            if (!Engine::RunFrame()) return error = "goto: the application quit", false;
-            if (hooks.placed()) return true;
-        }
-        return error = fmt::format("goto: the ground was not loaded after {} s", ReadyTimeout), false;
+        return Goto({(*n)[0], (*n)[1]}, error);
     }
     if (step == "state") {
         if (!hooks.state) return error = "state: there is no play session yet", false;
@@ -191,6 +168,42 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
         return true;
     }
     return error = fmt::format("unknown step \"{}\"", step), false;
+}
+
+bool ScriptDriver::Ready(std::string& error) {
+    if (!hooks.ready) return error = "ready: nothing here reports readiness yet", false;
+    for (int frame = 0; frame < ReadyTimeout * FramesPerSecond; ++frame) {
+        if (hooks.ready()) return true;
+        if (!Engine::RunFrame()) return error = "ready: the application quit", false;
+    }
+    return error = fmt::format("ready: not ready after {} s", ReadyTimeout), false;
+}
+
+bool ScriptDriver::TapNamed(const std::string& name, std::string& error) {
+    if (!hooks.locate) return error = "tap: there is no interface to tap yet", false;
+    std::string why;
+    auto position = hooks.locate(name, why);
+    if (!position) return error = fmt::format("tap {}: {}", name, why), false;
+    return Tap(*position);
+}
+
+bool ScriptDriver::Shot(const std::string& file, std::string& error) {
+    bool saved = false;
+    Engine::CaptureNextFrame(
+        [&saved, file](const Image& frame) { saved = Storage::Write(file, frame.EncodePng()).Ok(); });
+    Frames(1);
+    if (!saved) return error = fmt::format("shot: could not write {}", file), false;
+    return true;
+}
+
+bool ScriptDriver::Goto(Vec2 position, std::string& error) {
+    if (!hooks.place || !hooks.placed) return error = "goto: there is no vehicle to place", false;
+    if (auto why = hooks.place(position)) return error = "goto: " + *why, false;
+    for (int frame = 0; frame < ReadyTimeout * FramesPerSecond; ++frame) {
+        if (!Engine::RunFrame()) return error = "goto: the application quit", false;
+        if (hooks.placed()) return true;
+    }
+    return error = fmt::format("goto: the ground was not loaded after {} s", ReadyTimeout), false;
 }
 
 bool ScriptDriver::Run(std::istream& script) {

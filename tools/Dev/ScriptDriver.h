@@ -79,6 +79,11 @@ public:
     static constexpr float ReadyTimeout = 120;
 
 private:
+    // The steps that take more than a line; each false with the reason in error.
+    bool Ready(std::string& error);
+    bool TapNamed(const std::string& name, std::string& error);
+    bool Shot(const std::string& file, std::string& error);
+    bool Goto(Vec2 position, std::string& error);
     bool Tap(Vec2 position);
     bool Drag(Vec2 from, Vec2 to);
 

@@ -170,8 +170,6 @@ public:
     void ResumeAllAudio();
 
     // What tests and the content check read.
-    const std::optional<UiSoundCatalog>& UiCatalog() const { return uiCatalog; }
-    const std::optional<GameSoundCatalog>& GameCatalog() const { return gameCatalog; }
     const std::optional<MusicCatalog>& Music() const { return musicCatalog; }
     const std::string& CurrentThemeId() const { return currentThemeId; }
     size_t CurrentThemeTrackCount() const { return currentThemeTracks.size(); }

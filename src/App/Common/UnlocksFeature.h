@@ -72,7 +72,6 @@ public:
     // Re-checks every pending wait task now.
     void CheckFeatureRequirements();
 
-    const UniqueValueCollection<std::string>* UnlockedFeatures() const { return unlockedFeatures.get(); }
     // The pending wait tasks, for tests.
     size_t PendingTaskCount() const { return taskQueue ? taskQueue->SubTasks().size() : 0; }
 

@@ -27,7 +27,6 @@ public:
 
     // Set while an advertisement shows.
     void SetAdPaused(bool value) { adPaused = value; }
-    bool IsTracking() const { return tracking; }
 
     // Where every completed minute of play goes (the analytics plug in): the minute and the session count.
     std::function<void(int minutes, int sessionCount)> sendPlayTime;

@@ -34,8 +34,7 @@ constexpr const char* NoAds = "NoAds";
 
 template <class T>
 T* Feature() {
-    TheApp* app = TheApp::instance();
-    AppFeatureProvider* registry = app ? app->features() : nullptr;
+    AppFeatureProvider* registry = DebugCheatsPanel::features();
     return registry ? registry->GetAppFeature<T>() : nullptr;
 }
 

@@ -31,6 +31,8 @@ public:
     static const std::vector<int>& levelOptions() { return dravikLevelOptions(); }
     static const std::vector<int>& vipLevelOptions();
     static constexpr int InventoryAmount1K = 1000, InventoryAmount10K = 10000;
+    // The registry of the running application, which the debug tools reach into; null before it starts.
+    static AppFeatureProvider* features();
 
     // Raises the close button's click; what that does is wired in the template.
     void ClosePanel();
@@ -40,7 +42,6 @@ public:
     void TrackCheatUsed(const std::string& /*cheatId*/) {}
 
     const DebugUiVisibility& uiVisibility() const { return *visibility; }
-    const std::vector<std::string>& InventoryItemIds() const { return inventoryItemIds; }
     std::optional<std::string> SelectedInventoryItem() const;
     int SelectedDravikLevel() const;
     int SelectedVipLevel() const;
@@ -90,7 +91,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    static AppFeatureProvider* features();
     static const GameConfig* currentGameConfig();
     static bool gameReady();
     void SetupInventoryItemsDropdown();

@@ -12,7 +12,6 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/GameFeature.h"
-#include "App/Shell/TheApp.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Clock.h"
@@ -27,14 +26,9 @@ namespace DebugSaveService {
 
 namespace {
 
-AppFeatureProvider* Features() {
-    TheApp* app = TheApp::instance();
-    return app ? app->features() : nullptr;
-}
-
 template <class T>
 T* Feature() {
-    AppFeatureProvider* features = Features();
+    AppFeatureProvider* features = DebugCheatsPanel::features();
     return features ? features->GetAppFeature<T>() : nullptr;
 }
 

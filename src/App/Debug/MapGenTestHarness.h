@@ -42,7 +42,6 @@ public:
     void Generate(int seed);
 
     const Texture& MapTexture() const { return texture; }
-    const Texture& BiomeOnlyTexture() const { return biomeOnlyTexture; }
     const GeneratedWorld* World() const { return world.get(); }
 
     Ref<RawImage> mapImage;

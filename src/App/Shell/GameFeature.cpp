@@ -112,24 +112,32 @@ std::optional<PlayerProgressSaveData> GameFeature::Snapshot() const {
     return running ? running->BuildProgressSnapshot() : std::nullopt;
 }
 
-void GameFeature::OnAppInitialized() {
-    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
-    std::string userId = progress ? progress->userId : std::string();
+namespace {
 
+// Where and how the world of the user is saved: binary unless the app saves in JSON, enciphered, in the users
+// folder.
+WorldSaveSettings WorldSaveSettingsFor(const std::string& userId) {
     WorldSaveSettings settings;
     settings.userId = userId;
     settings.useBinarySave = AppDataSaveLoadMode != DataSaveLoadMode::Json;
     settings.usersFolder = CloudSavePaths::UsersRoot();
     settings.appVersion = AppVersion;
     settings.cipher = std::make_shared<SaveCipherAdapter>();
-    worldSaves = std::make_unique<WorldSaveService>(std::move(settings));
+    return settings;
+}
+
+}  // namespace
+
+void GameFeature::OnAppInitialized() {
+    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
+    std::string userId = progress ? progress->userId : std::string();
+    worldSaves = std::make_unique<WorldSaveService>(WorldSaveSettingsFor(userId));
 
     std::optional<PlayerProgressSaveData> loaded;
     if (pendingLoadedData) loaded = pendingLoadedData->ToGameSnapshot();
     pendingLoadedData.reset();
 
     auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
-    auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
     auto* notebook = features ? features->GetAppFeature<NotebookFeature>() : nullptr;
     auto* story = features ? features->GetAppFeature<StoryQuestFeature>() : nullptr;
     progressSink = std::make_unique<CompositeGameProgressSink>(std::vector<IGameProgressSink*>{
@@ -138,10 +146,21 @@ void GameFeature::OnAppInitialized() {
     SceneObject* object = SceneObject::Create("TheGame");
     TheGame& session = object->AddComponent<TheGame>();
     gameRoot = &session;
+    session.Init(SessionSetup(std::move(loaded)));
 
+    if (!session.IsFullyInitialized()) {
+        OnWorldLoadFailed();
+        return;
+    }
+    OnSessionRunning(session);
+}
+
+TheGameSetup GameFeature::SessionSetup(std::optional<PlayerProgressSaveData> loaded) {
     auto config = ActiveConfig();
     auto* inventoryFeature = features ? features->GetAppFeature<IGameInventoryFeature>() : nullptr;
     auto* shared = features ? features->app() : nullptr;
+    auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
+    auto* battlePass = features ? features->GetAppFeature<BattlePassFeature>() : nullptr;
 
     TheGameSetup setup;
     if (shared) {
@@ -172,12 +191,10 @@ void GameFeature::OnAppInitialized() {
     setup.basesFeatureUnlocked = unlocks && unlocks->IsFeatureUnlocked(BasesFeatureId);
     setup.onUpgradableModulesChanged = [this](bool any, int count) { OnUpgradableModulesChanged(any, count); };
     setup.onUpgradableBasesChanged = [this](bool any, int count) { OnUpgradableBasesChanged(any, count); };
-    session.Init(std::move(setup));
+    return setup;
+}
 
-    if (!session.IsFullyInitialized()) {
-        OnWorldLoadFailed();
-        return;
-    }
+void GameFeature::OnSessionRunning(TheGame& session) {
     Log::Info("[GameFeature] The play session is running");
     // The story reads the session's sites and characters, so it connects only to a session that is running.
     if (auto* story = features ? features->GetAppFeature<StoryQuestFeature>() : nullptr) story->Connect(&session);

@@ -23,6 +23,7 @@
 #include "Vantle/Core/Events/EventMessenger.h"
 
 class TheGame;
+struct TheGameSetup;
 struct AppConfig;
 class WorldSaveService;
 class CompositeGameProgressSink;
@@ -118,6 +119,11 @@ protected:
     void OnPause(bool paused) override;
 
 private:
+    // What the play session starts from: the shared services, the configuration, the loaded progress and the
+    // hooks into the features.
+    TheGameSetup SessionSetup(std::optional<PlayerProgressSaveData> loaded);
+    // Connects the features that read a running session, and checks the gates it may have opened.
+    void OnSessionRunning(TheGame& session);
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();
     void SyncBasesFeatureGate();

@@ -3,6 +3,7 @@
 // error, and hold every upgrade that a run reported after its save; one JSON line sums the run up.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include <spawn.h>

@@ -6,6 +6,7 @@
 // was found. The game runs on the virtual clock and draws one frame in --draw-every (the taps find their buttons by
 // layout, not by pixels), so that an hour of game time is feasible also in a sanitised build.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <iostream>

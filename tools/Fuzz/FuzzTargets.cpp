@@ -1,5 +1,7 @@
 #include "Fuzz/FuzzTargets.h"
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <memory>

@@ -116,7 +116,7 @@ std::string FirstMediationAdsService::Reasons(const IFirstMediationAd* ad, bool 
 
 void FirstMediationAdsService::ShowRewardedAd(const std::string& placement, std::function<void(bool)> callback) {
     if (rewardedCallback || !rewardedAd || !rewardedAd->IsReady()) {
-        RefuseRewarded(placement, Reasons(rewardedAd.get(), static_cast<bool>(rewardedCallback)), std::move(callback));
+        RefuseRewarded(placement, Reasons(rewardedAd.get(), static_cast<bool>(rewardedCallback)), callback);
         return;
     }
     BeginRewarded(placement, std::move(callback));
@@ -125,8 +125,7 @@ void FirstMediationAdsService::ShowRewardedAd(const std::string& placement, std:
 
 void FirstMediationAdsService::ShowInterstitial(const std::string& placement, std::function<void(bool)> callback) {
     if (interstitialCallback || !interstitialAd || !interstitialAd->IsReady()) {
-        RefuseInterstitial(placement, Reasons(interstitialAd.get(), static_cast<bool>(interstitialCallback)),
-                           std::move(callback));
+        RefuseInterstitial(placement, Reasons(interstitialAd.get(), static_cast<bool>(interstitialCallback)), callback);
         return;
     }
     BeginInterstitial(placement, std::move(callback));

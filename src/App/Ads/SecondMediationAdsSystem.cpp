@@ -110,7 +110,7 @@ void SecondMediationAdsSystem::ShowRewardedAd(const std::string& placement, std:
         RefuseRewarded(placement,
                        fmt::format("(init={}, ready={}, busy={})", Flag(initialized),
                                    Flag(UnitReady(rewardedAdUnitId, true)), Flag(static_cast<bool>(rewardedCallback))),
-                       std::move(callback));
+                       callback);
         return;
     }
     BeginRewarded(placement, std::move(callback));
@@ -123,7 +123,7 @@ void SecondMediationAdsSystem::ShowInterstitial(const std::string& placement, st
             placement,
             fmt::format("(init={}, ready={}, busy={})", Flag(initialized), Flag(UnitReady(interstitialAdUnitId, false)),
                         Flag(static_cast<bool>(interstitialCallback))),
-            std::move(callback));
+            callback);
         return;
     }
     BeginInterstitial(placement, std::move(callback));

@@ -34,16 +34,16 @@ std::optional<std::vector<SocialEventParameter>> SocialAnalyticsService::CreateP
     std::vector<SocialEventParameter> parameters;
     for (const auto& [name, value] : pairs) {
         std::visit(
-            [&parameters, &name](const auto& v) {
+            [&parameters, &key = name](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, std::string>)
-                    parameters.push_back({name, v});
+                    parameters.push_back({key, v});
                 else if constexpr (std::is_same_v<T, bool>)
-                    parameters.push_back({name, int64_t(v ? 1 : 0)});
+                    parameters.push_back({key, int64_t(v ? 1 : 0)});
                 else if constexpr (std::is_integral_v<T>)
-                    parameters.push_back({name, int64_t(v)});
+                    parameters.push_back({key, int64_t(v)});
                 else if constexpr (std::is_floating_point_v<T>)
-                    parameters.push_back({name, int64_t(v)});
+                    parameters.push_back({key, int64_t(v)});
             },
             value);
     }

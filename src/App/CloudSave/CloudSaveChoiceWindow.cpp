@@ -1,5 +1,7 @@
 #include "App/CloudSave/CloudSaveChoiceWindow.h"
 
+#include <nlohmann/json.hpp>
+
 #include <exception>
 
 #include "App/Data/AppConfig.h"

@@ -1,6 +1,7 @@
 #include "App/CloudSave/CloudSaveService.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <exception>
@@ -116,7 +117,7 @@ std::string CloudSaveService::SkipReason() const {
 
 bool CloudSaveService::CanUseCloud() const { return SkipReason().empty(); }
 
-void CloudSaveService::EnsureLiveThenContinue(std::function<void()> next) {
+void CloudSaveService::EnsureLiveThenContinue(const std::function<void()>& next) {
     auto* progress = features ? features->userProgress() : nullptr;
     AuthResult auth = progress ? progress->lastAuthResult : AuthResult{};
     if (!auth.isAuthorized || auth.providerType != AuthProviderType::GooglePlay || service->IsSignedIn()) {

@@ -51,7 +51,7 @@ public:
     bool deleteInFlight = false;
 
 private:
-    void EnsureLiveThenContinue(std::function<void()> next);
+    void EnsureLiveThenContinue(const std::function<void()>& next);
     std::string SkipReason() const;
     std::string UserId() const;
     // The user statistics feature's play time; the local profile's without that feature.

@@ -425,7 +425,7 @@ void MarketPopup::OnOfferTap(OfferView* view) {
         market->PurchaseOffer(offer, done);
 }
 
-void MarketPopup::OnPurchaseComplete(OfferPtr, bool success) {
+void MarketPopup::OnPurchaseComplete(const OfferPtr&, bool success) {
     if (success && Object().ActiveSelf()) RefreshOffers();
 }
 

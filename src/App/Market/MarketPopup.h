@@ -108,7 +108,7 @@ protected:
 
 private:
     void ClearOffers();
-    void OnPurchaseComplete(OfferPtr offer, bool success);
+    void OnPurchaseComplete(const OfferPtr& offer, bool success);
     void OnPremiumUnlocked(const IEvent&);
     void OnLanguageChanged();
 

@@ -94,7 +94,8 @@ void UserProgressFeature::AuthenticateUser(std::function<void()> onCompleted) {
     std::string previousUserId = userSaveLoad->LastUserId();
     AuthResult cached = AuthCache::Load();
     bool previousWasGuest = !cached.authUserId.empty() && cached.providerType == AuthProviderType::Guest;
-    authProvider->SignIn(true, [this, previousUserId, cached, previousWasGuest, onCompleted](const AuthResult& result) {
+    authProvider->SignIn(true, [this, previousUserId, cached, previousWasGuest,
+                                onCompleted = std::move(onCompleted)](const AuthResult& result) {
         lastAuthResult = result;
         std::string appUserId = ResolveAppUserId(result, previousUserId);
         if (userSaveLoad->LastUserUnknown()) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "App/Rewards/EconomyContext.h"
@@ -72,7 +73,7 @@ void StoryUiRow::OnDestroy() {
 void QuestDialoguePopup::Describe(Fields& fields) {
     fields("close", close)("continueButton", continueButton)("messages", messages)("actions", actions)(
         "messagesScroll", messagesScroll)("npcMessagePrefab", npcMessagePrefab)(
-        "playerMessagePrefab", playerMessagePrefab)("actionPrefab", actionPrefab);
+        "playerMessagePrefab", playerMessagePrefab)("actionPrefab", actionPrefab)("panel", panel);
 }
 
 void QuestDialoguePopup::ValidateBindings(const IAppFeatureProvider& features) const {
@@ -83,4 +84,13 @@ void QuestDialoguePopup::ValidateBindings(const IAppFeatureProvider& features) c
         throw std::invalid_argument(Object().Name() + ": All dialogue popup bindings are required.");
     StoryDialogueMessage::ValidateTemplate(*npc);
     StoryDialogueMessage::ValidateTemplate(*player);
+}
+
+void QuestDialoguePopup::FitPanel() {
+    auto* scroll = messagesScroll ? messagesScroll->Object().GetComponent<RectTransform>() : nullptr;
+    if (!panel || !messages || !scroll) return;
+    if (panelMaxHeight < 0) panelMaxHeight = panel->Size().y;
+    // The header, footer and margins keep their size; only the scroll view follows the messages.
+    float around = panel->Size().y - scroll->Size().y;
+    panel->SetSize(1, std::min(panelMaxHeight, messages->Size().y + around));
 }

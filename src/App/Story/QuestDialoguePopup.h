@@ -80,6 +80,10 @@ public:
     // Throws "<object name>: All dialogue popup bindings are required." when one is missing, then checks both
     // message templates (StoryDialogueMessage::ValidateTemplate); an address without a template counts as missing.
     void ValidateBindings(const IAppFeatureProvider& features) const;
+    // Sizes `panel` to the messages laid out in it plus the room around them, up to the height the template gives
+    // it, so a short conversation leaves no empty band above the footer and a long one scrolls. Nothing without a
+    // panel. Call after the messages were laid out.
+    void FitPanel();
 
     Ref<Button> close;
     Ref<Button> continueButton;
@@ -89,4 +93,8 @@ public:
     std::string npcMessagePrefab;
     std::string playerMessagePrefab;
     std::string actionPrefab;
+    Ref<RectTransform> panel;  // the window around the messages and the footer; optional
+
+private:
+    float panelMaxHeight = -1;  // the panel's height as the template made it, kept at the first fit
 };

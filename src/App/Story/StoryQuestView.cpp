@@ -463,6 +463,7 @@ void StoryQuestView::RenderDialogueHistory() {
         }
     }
     UiLayout::ForceRebuild(*chat->messages);
+    chat->FitPanel();
     chat->messagesScroll->SetNormalizedPosition({0, 0});
 }
 

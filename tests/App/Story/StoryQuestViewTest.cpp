@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -216,6 +217,41 @@ TEST_F(StoryViews, AConversationWithoutLinesShowsItsActionAtOnce) {
     EXPECT_FALSE(ContinueShown());
     ASSERT_NE(ActionRow(), nullptr);
     EXPECT_EQ(Stored("offer:silent"), -1);
+}
+
+TEST_F(StoryViews, TheChatPanelFitsItsLinesAndScrollsOnlyOnceItReachesItsTemplateHeight) {
+    std::string lines;
+    for (int i = 0; i < 12; ++i)
+        lines += std::string(i ? "," : "") + R"({"speaker": ")" + (i % 2 ? "Driver" : "Mechanic") + R"(", "text": "l)" +
+                 std::to_string(i) + R"("})";
+    std::string quests = R"({"quests": [{"id": "long", "title": "titles/long", "giver": "Mechanic",
+        "condition": "upgrade", "offer": [)" +
+                         lines + R"(]},
+        {"id": "short", "title": "titles/short", "giver": "Chief", "condition": "upgrade",
+         "offer": [{"speaker": "Chief", "text": "s1"}]}]})";
+    StoryQuestView& view = Open(quests.c_str());
+    view.Conversation(*Quest("long"));
+    RectTransform& panel = *Chat().panel;
+    RectTransform& scroll = *Chat().messagesScroll->Object().GetComponent<RectTransform>();
+    const float full = 900;  // the template's height
+    std::vector<float> heights;
+    for (int shown = 1; shown <= 12; ++shown) {
+        if (shown > 1) view.Continue();
+        heights.push_back(panel.Size().y);
+        // Below the cap the scroll view is exactly as tall as the messages: no empty band above the footer.
+        if (panel.Size().y < full) {
+            EXPECT_NEAR(scroll.Size().y, Chat().messages->Size().y, 0.5f) << shown;
+        }
+    }
+    EXPECT_LT(heights.front(), full / 2);
+    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
+    EXPECT_FLOAT_EQ(heights.back(), full);
+    EXPECT_GT(Chat().messages->Size().y, scroll.Size().y);  // twelve lines do not fit: they scroll
+
+    // The next conversation starts at the height of what it shows, not at the last one's.
+    view.Close();
+    view.Conversation(*Quest("short"));
+    EXPECT_FLOAT_EQ(panel.Size().y, heights.front());
 }
 
 TEST_F(StoryViews, ARefusedActionLeavesTheChatOnItsActionRow) {

@@ -540,23 +540,36 @@ void EnemyView::ResolveCrowd() {
     PushActiveBodiesOutOfDravik();
 }
 
+// Pushes overlapping ground bodies apart, each pair once in list order. What the pairs test is read once per pass
+// into a flat list, and a body's position is read again only after it was placed, so every test sees the same
+// numbers as reading each body afresh would: the sums, and so the crowd, come out the same.
 void EnemyView::SeparateActiveBodies() {
-    const std::vector<EnemyView*> bodies = activeBodies;  // placing never enables or disables, but stay safe
+    struct Body {
+        EnemyView* view;
+        Vec2 position;
+        float radius;
+        bool immovable;
+    };
+    static std::vector<Body> bodies;  // kept between passes for its storage; placing never enables or disables
+    bodies.clear();
+    for (EnemyView* view : activeBodies)
+        if (UnitContact::IsLivingGroundUnit(view))
+            bodies.push_back({view, UnitContact::GroundPosition(*view), view->definition->collisionRadius,
+                              UnitContact::IsImmovableBoss(view)});
     for (size_t i = 0; i < bodies.size(); ++i) {
-        EnemyView* a = bodies[i];
-        if (!UnitContact::IsLivingGroundUnit(a)) continue;
+        Body& a = bodies[i];
         for (size_t j = i + 1; j < bodies.size(); ++j) {
-            EnemyView* b = bodies[j];
-            if (!UnitContact::IsLivingGroundUnit(b)) continue;
-            Vec2 pa = UnitContact::GroundPosition(*a), pb = UnitContact::GroundPosition(*b);
-            float ra = a->definition->collisionRadius, rb = b->definition->collisionRadius;
-            Vec2 offset = pa - pb;
-            if (glm::dot(offset, offset) >= (ra + rb) * (ra + rb)) continue;
-            auto [na, nb] = UnitContact::SeparatePair(pa, ra, UnitContact::IsImmovableBoss(a), pb, rb,
-                                                      UnitContact::IsImmovableBoss(b));
-            Vec2 da = na - pa, db = nb - pb;
-            if (glm::dot(da, da) > 0.0000001f) a->TryPlaceCrowd(na);
-            if (glm::dot(db, db) > 0.0000001f) b->TryPlaceCrowd(nb);
+            Body& b = bodies[j];
+            Vec2 offset = a.position - b.position;
+            float reach = a.radius + b.radius;
+            if (glm::dot(offset, offset) >= reach * reach) continue;
+            auto [na, nb] =
+                UnitContact::SeparatePair(a.position, a.radius, a.immovable, b.position, b.radius, b.immovable);
+            Vec2 da = na - a.position, db = nb - b.position;
+            if (glm::dot(da, da) > 0.0000001f && a.view->TryPlaceCrowd(na))
+                a.position = UnitContact::GroundPosition(*a.view);
+            if (glm::dot(db, db) > 0.0000001f && b.view->TryPlaceCrowd(nb))
+                b.position = UnitContact::GroundPosition(*b.view);
         }
     }
 }

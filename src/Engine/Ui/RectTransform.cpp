@@ -66,10 +66,15 @@ void RectTransform::Sync() {
     RectTransform* chain[64];
     int count = 0;
     for (RectTransform* r = this; r && count < 64; r = r->ParentRect()) chain[count++] = r;
+    // Each parent's size is carried down instead of worked out again up the chain for every rect.
+    RectTransform* parent = chain[count - 1]->ParentRect();  // set only where the chain was cut
+    Vec2 parentSize = parent ? parent->Size() : Vec2{0, 0};
     for (int i = count - 1; i >= 0; --i) {
-        if (Canvas* canvas = chain[i]->Object().GetComponent<Canvas>(); canvas && canvas->IsRoot())
-            canvas->FitToScreen();
-        chain[i]->SyncSelf();
+        RectTransform& rect = *chain[i];
+        if (Canvas* canvas = rect.Object().GetComponent<Canvas>(); canvas && canvas->IsRoot()) canvas->FitToScreen();
+        rect.SyncSelfAt(parent ? rect.ReferenceIn(*parent, parentSize) : Vec2{0, 0});
+        parentSize = rect.SizeIn(parentSize);
+        parent = &rect;
     }
 }
 

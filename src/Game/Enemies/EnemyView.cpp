@@ -540,23 +540,92 @@ void EnemyView::ResolveCrowd() {
     PushActiveBodiesOutOfDravik();
 }
 
+namespace {
+
+// What the crowd pass tests of a body, read once per pass.
+struct CrowdBody {
+    EnemyView* view;
+    Vec2 position;
+    float radius;
+    bool immovable;
+    bool moved = false;
+};
+
+// Finds the bodies from index `first` on that may touch one of `radius` at `x`, in list order. Bodies that have not
+// moved this pass are found by a sweep over their x at the start of the pass (`byX`); moved ones are always
+// candidates. The window is a little wider than the widest reach, so rounding never drops a pair that touches.
+void GatherCrowdCandidates(const std::vector<CrowdBody>& bodies, const std::vector<size_t>& byX,
+                           const std::vector<float>& startX, const std::vector<size_t>& moved, float maxRadius, float x,
+                           float radius, size_t first, std::vector<size_t>& out) {
+    out.clear();
+    double reach = (static_cast<double>(radius) + maxRadius) * 1.01 + 1e-5 * (std::abs(static_cast<double>(x)) + 1);
+    auto low = std::lower_bound(byX.begin(), byX.end(), static_cast<double>(x) - reach,
+                                [&](size_t k, double v) { return startX[k] < v; });
+    for (auto it = low; it != byX.end() && startX[*it] <= static_cast<double>(x) + reach; ++it)
+        if (*it >= first && !bodies[*it].moved) out.push_back(*it);
+    for (size_t k : moved)
+        if (k >= first) out.push_back(k);
+    std::sort(out.begin(), out.end());
+}
+
+}  // namespace
+
+// Pushes overlapping ground bodies apart, each touching pair once in list order, with positions as they stand when
+// the pair comes up. A sweep over x finds the pairs that can touch; the pairs are handled in the same order as
+// testing every pair would handle them, so the sums, and so the crowd, come out the same.
 void EnemyView::SeparateActiveBodies() {
-    const std::vector<EnemyView*> bodies = activeBodies;  // placing never enables or disables, but stay safe
+    static std::vector<CrowdBody> bodies;  // kept between passes for their storage; placing never enables or disables
+    static std::vector<size_t> byX, moved, candidates;
+    static std::vector<float> startX;
+    bodies.clear();
+    for (EnemyView* view : activeBodies)
+        if (UnitContact::IsLivingGroundUnit(view))
+            bodies.push_back({view, UnitContact::GroundPosition(*view), view->definition->collisionRadius,
+                              UnitContact::IsImmovableBoss(view)});
+    float maxRadius = 0;
+    bool finite = true;
+    for (const CrowdBody& body : bodies) {
+        maxRadius = std::max(maxRadius, body.radius);
+        finite = finite && std::isfinite(body.position.x) && std::isfinite(body.position.y) &&
+                 std::isfinite(body.radius) && body.radius >= 0;
+    }
+    byX.clear(), moved.clear(), startX.clear();
+    for (size_t k = 0; k < bodies.size(); ++k) startX.push_back(bodies[k].position.x);
+    if (finite) {
+        for (size_t k = 0; k < bodies.size(); ++k) byX.push_back(k);
+        std::stable_sort(byX.begin(), byX.end(), [](size_t l, size_t r) { return startX[l] < startX[r]; });
+    } else {
+        for (size_t k = 0; k < bodies.size(); ++k) bodies[k].moved = true, moved.push_back(k);  // test every pair
+    }
+    auto place = [](CrowdBody& body, Vec2 point) {
+        if (!body.view->TryPlaceCrowd(point)) return false;
+        body.position = UnitContact::GroundPosition(*body.view);
+        if (!body.moved) body.moved = true, moved.push_back(static_cast<size_t>(&body - bodies.data()));
+        return true;
+    };
     for (size_t i = 0; i < bodies.size(); ++i) {
-        EnemyView* a = bodies[i];
-        if (!UnitContact::IsLivingGroundUnit(a)) continue;
-        for (size_t j = i + 1; j < bodies.size(); ++j) {
-            EnemyView* b = bodies[j];
-            if (!UnitContact::IsLivingGroundUnit(b)) continue;
-            Vec2 pa = UnitContact::GroundPosition(*a), pb = UnitContact::GroundPosition(*b);
-            float ra = a->definition->collisionRadius, rb = b->definition->collisionRadius;
-            Vec2 offset = pa - pb;
-            if (glm::dot(offset, offset) >= (ra + rb) * (ra + rb)) continue;
-            auto [na, nb] = UnitContact::SeparatePair(pa, ra, UnitContact::IsImmovableBoss(a), pb, rb,
-                                                      UnitContact::IsImmovableBoss(b));
-            Vec2 da = na - pa, db = nb - pb;
-            if (glm::dot(da, da) > 0.0000001f) a->TryPlaceCrowd(na);
-            if (glm::dot(db, db) > 0.0000001f) b->TryPlaceCrowd(nb);
+        CrowdBody& a = bodies[i];
+        size_t next = i + 1;
+        bool gather = true;
+        while (gather && next < bodies.size()) {
+            gather = false;  // gathered again only when the body moved, from the pair after the one that moved it
+            GatherCrowdCandidates(bodies, byX, startX, moved, maxRadius, a.position.x, a.radius, next, candidates);
+            for (size_t j : candidates) {
+                next = j + 1;
+                CrowdBody& b = bodies[j];
+                Vec2 offset = a.position - b.position;
+                float reach = a.radius + b.radius;
+                if (glm::dot(offset, offset) >= reach * reach) continue;
+                auto [na, nb] =
+                    UnitContact::SeparatePair(a.position, a.radius, a.immovable, b.position, b.radius, b.immovable);
+                Vec2 da = na - a.position, db = nb - b.position;
+                bool aMoved = glm::dot(da, da) > 0.0000001f && place(a, na);
+                if (glm::dot(db, db) > 0.0000001f) place(b, nb);
+                if (aMoved) {
+                    gather = true;
+                    break;
+                }
+            }
         }
     }
 }

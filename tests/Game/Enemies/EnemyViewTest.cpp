@@ -209,6 +209,63 @@ TEST_F(EnemyBody, TheCrowdPassSeparatesOverlappingBodiesButNeverMovesABoss) {
     EXPECT_NEAR(UnitContact::GroundPosition(c).x, 62, 1e-3f);
 }
 
+// The straightforward crowd pass: every pair in list order, positions read afresh. Away from the vehicle, lava and
+// solids, placing a body is plain SetPosition, so this is what the crowd pass must reproduce bit for bit.
+void SeparateEveryPair(const std::vector<EnemyView*>& bodies) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EnemyView* a = bodies[i];
+        if (!UnitContact::IsLivingGroundUnit(a)) continue;
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+            EnemyView* b = bodies[j];
+            if (!UnitContact::IsLivingGroundUnit(b)) continue;
+            Vec2 pa = UnitContact::GroundPosition(*a), pb = UnitContact::GroundPosition(*b);
+            float ra = a->definition->collisionRadius, rb = b->definition->collisionRadius;
+            Vec2 offset = pa - pb;
+            if (glm::dot(offset, offset) >= (ra + rb) * (ra + rb)) continue;
+            auto [na, nb] = UnitContact::SeparatePair(pa, ra, UnitContact::IsImmovableBoss(a), pb, rb,
+                                                      UnitContact::IsImmovableBoss(b));
+            Vec2 da = na - pa, db = nb - pb;
+            float ya = a->Object().Position().y, yb = b->Object().Position().y;
+            if (glm::dot(da, da) > 0.0000001f) a->Object().SetPosition({na.x, ya, na.y});
+            if (glm::dot(db, db) > 0.0000001f) b->Object().SetPosition({nb.x, yb, nb.y});
+        }
+    }
+}
+
+TEST_F(EnemyBody, ADenseCrowdComesOutBitForBitAsEveryPairInListOrderWouldLeaveIt) {
+    std::vector<EnemyDefinition> kinds(4);
+    for (size_t k = 0; k < kinds.size(); ++k)
+        kinds[k] = {.enemyId = "iron_golem_small",
+                    .moveSpeed = 0,
+                    .aggroRadius = 0.1f,
+                    .collisionRadius = 0.45f + 0.3f * static_cast<float>(k)};
+    kinds[2].bossId = "B";     // an immovable one among them
+    kinds[3].isFlying = true;  // and one that the pass leaves alone
+    std::vector<EnemyView*> crowd;
+    for (int i = 0; i < 48; ++i) {
+        Vec2 at{40 + 0.37f * static_cast<float>(i * 7 % 13), 40 + 0.41f * static_cast<float>(i * 5 % 11)};
+        crowd.push_back(&Spawn(kinds[i % 11 == 5 ? 2 : i % 9 == 4 ? 3 : i % 2], at, at));
+    }
+    ASSERT_EQ(EnemyView::ActiveBodies(), crowd);
+    std::vector<Vec3> start;
+    for (EnemyView* body : crowd) start.push_back(body->Object().Position());
+
+    for (int i = 0; i < 4; ++i) SeparateEveryPair(crowd);
+    std::vector<Vec3> expected;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        expected.push_back(crowd[i]->Object().Position());
+        crowd[i]->Object().SetPosition(start[i]);
+    }
+    EnemyView::ResolveCrowd();
+    int moved = 0;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        Vec3 got = crowd[i]->Object().Position();
+        EXPECT_TRUE(got.x == expected[i].x && got.y == expected[i].y && got.z == expected[i].z) << "body " << i;
+        moved += got != start[i];
+    }
+    EXPECT_GT(moved, 30);  // the crowd really was dense
+}
+
 TEST_F(EnemyBody, ABodyPushedOutOfTheVehicleIntoABossLandsOnAClearRimPoint) {
     EnemyDefinition golem{.enemyId = "iron_golem_small", .moveSpeed = 0, .aggroRadius = 0.1f, .collisionRadius = 1};
     EnemyDefinition boss{.enemyId = "boss", .moveSpeed = 0, .aggroRadius = 0.1f, .collisionRadius = 1, .bossId = "B"};

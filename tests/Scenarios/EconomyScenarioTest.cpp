@@ -53,6 +53,11 @@ protected:
             if (offer->id.starts_with(prefix)) return offer;
         return nullptr;
     }
+    // Scrolls the open market to its resource packs, below the daily deals, as a player's drag would.
+    void ShowResources() {
+        Market().marketPopup()->ScrollToCategory("Resources");
+        Run("wait 0.5\n");
+    }
     // Dismisses every reward popup and message left on screen.
     void CloseWindows() {
         for (int i = 0; i < 40; ++i) {
@@ -87,6 +92,7 @@ TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBits
     SetBits(31);
     Run("tap Market\nwait 1\n");
     EXPECT_TRUE(GameplayPause::IsPaused()) << "the market holds play while it is open";
+    ShowResources();
     Run("tap ResourcePack_Iron\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Wallet().GetAmount("Bits"), 31);
     // The pack has no price of its own: the purchase is tried and reported as failed, and the window stays open.
@@ -133,7 +139,9 @@ TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) 
     ASSERT_TRUE(free);
     std::string resource = free->id.substr(std::string("FreeResourcePack_").size());
     int before = Owned(resource);
-    Run("tap Market\nwait 1\ntap " + free->id + "\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n" +
+    Run("tap Market\nwait 1\n");
+    ShowResources();
+    Run("tap " + free->id + "\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n" +
         "tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Owned(resource), before + 188);
     EXPECT_FALSE(FirstOffer("FreeResourcePack_"));

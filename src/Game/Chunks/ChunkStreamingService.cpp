@@ -228,6 +228,8 @@ void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
         view->ReleaseAllSpotHuds();
     }
     loadedChunks.erase(it);
+    // The lists gathered this frame hold what just went back to the pool: the next query gathers them anew.
+    resourcePointViewsFrame = looseResourceViewsFrame = activeEnemiesFrame = wallPassageViewsFrame = -1;
     if (view) SceneObject::Destroy(&view->Object());
     ChunkUnloaded.Raise(coord);
 }

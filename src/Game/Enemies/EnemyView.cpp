@@ -310,7 +310,9 @@ void EnemyView::AttackStep(float dt) {
 // --- Damage and death ---
 
 void EnemyView::TakeDamage(float amount) {
-    if (!combat || IsDead() || IsPeacefulWithPlayer()) return;
+    // A body back in its pool (its chunk unloaded) may still stand in a list gathered earlier in the frame: it is
+    // out of play, and a kill would hand it back a second time.
+    if (!combat || IsDead() || IsPeacefulWithPlayer() || !Object().ActiveInHierarchy()) return;
     bool killed = combat->ApplyDamage(amount, regenPauseSeconds);
     ShowHp();
     if (!killed) {

@@ -249,3 +249,42 @@ TEST_F(Streaming, EntityQueriesListEveryLoadedChunkOnceAFrameInTheLoadedOrder) {
     EXPECT_TRUE(service.GetAllResourcePointViews().empty());
     EXPECT_TRUE(service.GetAllLooseResourceViews().empty());
 }
+
+namespace {
+
+// Asks for the entity lists in every frame before anything else runs, as the vehicle's modules do.
+class EarlyQuery : public Component {
+public:
+    static constexpr int ExecutionOrder = -1000;
+    ChunkStreamingService* service = nullptr;
+
+protected:
+    void OnFrame() override {
+        if (!service) return;
+        service->GetActiveEnemies();
+        service->GetAllLooseResourceViews();
+    }
+};
+
+}  // namespace
+
+TEST_F(Streaming, AChunkUnloadedInAFrameLeavesTheListsGatheredEarlierInThatFrame) {
+    auto& service = Start();
+    Frames(10);
+    ChunkView& chunk = *service.TryGetLoadedChunk({2, 2});
+    StandingEnemy enemy;
+    chunk.enemyViewsList.push_back(&enemy);
+    auto* piece = Spawn<LooseResourceView>(chunk);
+    chunk.looseResourceViewsList.push_back(piece);
+    SceneObject::Create("Query")->AddComponent<EarlyQuery>().service = &service;
+    Frames(1);
+    ASSERT_EQ(service.GetActiveEnemies(), std::vector<IEnemy*>{&enemy});
+
+    // The lists of this frame are gathered before the chunk goes: what it gave back to the pool must not stay in
+    // them, or a weapon could kill a pooled body and hand it back a second time.
+    focus->SetLogicalPosition({7 * 128 + 64, 0, 7 * 128 + 64});
+    Frames(1);
+    ASSERT_FALSE(service.TryGetLoadedChunk({2, 2}));
+    EXPECT_TRUE(service.GetActiveEnemies().empty());
+    EXPECT_TRUE(service.GetAllLooseResourceViews().empty());
+}

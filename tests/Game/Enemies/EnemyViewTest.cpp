@@ -167,6 +167,16 @@ TEST_F(EnemyBody, DamageToExactlyZeroKillsOncePaysOnceAndIsThenIgnored) {
     EXPECT_EQ(died, 1);
 }
 
+TEST_F(EnemyBody, ABodyBackInItsPoolTakesNoDamageAndIsNotHandedBackAgain) {
+    EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 30};
+    EnemyView& body = Spawn(golem, {0, 50}, {0, 50});
+    body.Object().SetActive(false);  // what the pool does with a body of an unloaded chunk
+    body.TakeDamage(30);
+    EXPECT_FALSE(body.IsDead());
+    EXPECT_EQ(chunk->rewards, 0);
+    EXPECT_EQ(chunk->releases, 0);
+}
+
 TEST_F(EnemyBody, AliensAtPeaceNeitherAggroNorTakeDamage) {
     EnemyDefinition alien{.enemyId = "alien", .maxHp = 30, .aggroRadius = 12};
     chunk->peace = true;

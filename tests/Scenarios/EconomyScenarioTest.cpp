@@ -246,7 +246,7 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_EQ(Owned("Iron"), iron + 30);
 }
 
-TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndTheVipWindowIsAsTallAsWhatItShows) {
+TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNoLongerShow) {
     Start();
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
     auto& vip = *Features().GetAppFeature<VipFeature>();
@@ -267,7 +267,38 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndTheVipWindowIsAsTallA
     Run("tap Buttons/Market\nwait 1\n");
     expectClear(Market().marketPopup()->Object());
     Run("tap MarketPopup/Panel/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\n");
-    expectClear(Features().GetAppFeature<BattlePassFeature>()->Popup()->Object());
+    SceneObject& pass = Features().GetAppFeature<BattlePassFeature>()->Popup()->Object();
+    expectClear(pass);
+    // The ladder starts under the unlock button, and where the button was once premium is bought.
+    float button = bounds(pass, "Panel/Content/Unlock").height;
+    auto band = [&] {
+        UiRect bar = bounds(pass, "Panel/Content/Progress"), ladder = bounds(pass, "Panel/Content/Scroll");
+        return bar.y - (ladder.y + ladder.height);
+    };
+    EXPECT_GT(band(), button);
+    SetBits(300);
+    Run("tap Unlock\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1.5\ntap "
+        "RewardPopup/Panel/Content/Ok\nwait 1\n");
+    ASSERT_TRUE(Features().GetAppFeature<BattlePassFeature>()->PremiumUnlocked());
+    expectClear(pass);
+    EXPECT_GE(band(), 0.0f) << "the ladder stays under the progress bar";
+    EXPECT_LT(band(), button * 0.5f) << "no empty band where the unlock button was";
+    // Both claim buttons of the first tier show; their labels fit in every language, and in English they are larger
+    // than the row's threshold figure.
+    for (const std::string language : {"de", "es", "fr", "it", "pt-BR", "ru", "en"}) {
+        ASSERT_TRUE(Loc::Service()->SetLanguage(language));
+        Run("wait 0.1\n");
+        BattlePassTierItemView& row = *Features().GetAppFeature<BattlePassFeature>()->Popup()->TierItems().at(0);
+        float figure = row.pointsText->Layout().fontSize;
+        for (Button* claim : {row.claimButton.Get(), row.premiumClaimButton.Get()}) {
+            ASSERT_TRUE(claim && claim->Object().ActiveInHierarchy());
+            Label& label = *claim->Object().Find("Label")->GetComponent<Label>();
+            EXPECT_TRUE(label.Layout().fits) << language << ": " << label.Text();
+            if (language == "en") {
+                EXPECT_GT(label.Layout().fontSize, figure) << label.Text();
+            }
+        }
+    }
     Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
 
     SceneObject& window = vip.Popup()->Object();

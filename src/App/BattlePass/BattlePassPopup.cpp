@@ -227,6 +227,31 @@ void BattlePassPopup::FitLadderToTiers() {
         if (auto* bar = progressSlider->Object().GetComponent<RectTransform>()) bar->SetSize(0, height);
 }
 
+// The top edge of a rect below its parent's top, for a rect hung from the parent's top edge.
+static float TopEdge(RectTransform& rect) {
+    return rect.AnchoredPosition().y + rect.SizeDelta().y * (1 - rect.Pivot().y);
+}
+
+// Once the premium track is unlocked, the ladder's top edge moves up to where the unlock button's was, so no empty
+// band stays between the progress bar and the first row; its bottom edge stays.
+void BattlePassPopup::CloseUpOverUnlockButton() {
+    if (!tiersScrollRect || !unlockPremiumButton) return;
+    auto* ladder = tiersScrollRect->Object().GetComponent<RectTransform>();
+    auto* unlock = unlockPremiumButton->Object().GetComponent<RectTransform>();
+    if (!ladder || !unlock || ladder->ParentRect() != unlock->ParentRect() || ladder->AnchorMax().y != 1 ||
+        unlock->AnchorMax().y != 1 || unlock->AnchorMin().y != 1)
+        return;
+    float raise = 0;
+    if (!unlockPremiumButton->Object().ActiveSelf())
+        raise = std::max(0.0f, TopEdge(*unlock) - (TopEdge(*ladder) - ladderRaise));
+    float change = raise - ladderRaise;
+    if (change == 0) return;
+    ladderRaise = raise;
+    Vec2 size = ladder->SizeDelta(), position = ladder->AnchoredPosition();
+    ladder->SetSizeDelta({size.x, size.y + change});
+    ladder->SetAnchoredPosition({position.x, position.y + change * ladder->Pivot().y});
+}
+
 void BattlePassPopup::Hide() {
     if (!Object().ActiveSelf()) return;
     if (features) EconomyContext::PlaySound(*features, "PopupHide");
@@ -263,6 +288,7 @@ void BattlePassPopup::Refresh() {
     if (timerText) timerText->SetText(FormatTimeRemaining(battlePass->GetTimeUntilSeasonEnd()));
     if (progressSlider) progressSlider->SetValue(battlePass->GetProgressFraction(), false);
     if (unlockPremiumButton) unlockPremiumButton->Object().SetActive(!battlePass->PremiumUnlocked());
+    CloseUpOverUnlockButton();
     IViewsPool* pool = EconomyContext::ViewsPool(*features);
     Ref<BattlePassPopup> self(this);
     for (int i = 0; i < count && pool; ++i) {

@@ -90,6 +90,7 @@ private:
     void ClearRows();
     void ScrollToFirstIncompleteTier();
     void FitLadderToTiers();
+    void CloseUpOverUnlockButton();
     void OnClaimFreeClicked(int tierIndex);
     void OnClaimPremiumClicked(int tierIndex);
     void OnClaim(int tierIndex, BattlePassTrack track);
@@ -100,4 +101,6 @@ private:
     IAppFeatureProvider* features = nullptr;
     BattlePassFeature* battlePass = nullptr;
     std::vector<Ref<BattlePassTierItemView>> tierItems;
+    // How far the ladder's top edge stands raised over the place of the hidden unlock button.
+    float ladderRaise = 0;
 };

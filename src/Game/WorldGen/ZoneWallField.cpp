@@ -88,6 +88,7 @@ ZoneWallField::ZoneWallField(const WorldConfig& config) {
         if (count == 1) return std::vector<float>{0};
         float h = std::max(0.0f, halfExtent - passageHalfWidth - thickness - margin);
         std::vector<float> offsets;
+        offsets.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             offsets.push_back(snap(-h + 2 * h * static_cast<float>(i) / static_cast<float>(count - 1)));
         return offsets;

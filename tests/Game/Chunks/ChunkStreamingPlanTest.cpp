@@ -9,7 +9,7 @@ namespace {
 
 // A stand-in for the streaming component: builds one queued chunk per frame and unloads what the plan says.
 struct Streaming {
-    explicit Streaming(WorldConfig config = {}) : config(config), plan(config) {}
+    explicit Streaming(const WorldConfig& config = {}) : config(config), plan(config) {}
 
     // One frame at the focus; gives the chunks loaded and unloaded in it.
     std::pair<std::vector<ChunkCoord>, std::vector<ChunkCoord>> Frame(Vec2 focus) {

@@ -143,7 +143,7 @@ TEST(SpotCycle, AQuicklyReEmptiedDepositEscalatesToDepletion) {
 
     // Left alone for more than four hours after it came back, it starts again at streak 1.
     f.Respawn(Now + 800 + 14'400);
-    auto rested = f.Empty(Now + 800 + 14'400 + 4 * 3600 + 1);
+    auto rested = f.Empty(Now + 800 + 14'400 + int64_t{4} * 3600 + 1);
     ASSERT_TRUE(rested);
     EXPECT_EQ(f.state.GetSpotHarvestStreak(7), 1);
 }

@@ -46,7 +46,8 @@ struct Warnings {
 class WorldSaves : public ::testing::TestWithParam<bool> {
 protected:
     WorldSaveService Open(std::string version = "1.0.0", std::optional<std::string> user = "player") {
-        return WorldSaveService({user, GetParam(), folder.path, version, std::make_shared<TestCipher>()});
+        return WorldSaveService(
+            {std::move(user), GetParam(), folder.path, std::move(version), std::make_shared<TestCipher>()});
     }
 
     static ChunkMutableState SampleState() {

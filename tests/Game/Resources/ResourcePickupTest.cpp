@@ -113,8 +113,8 @@ TEST_F(Pickup, ALandedPieceIsTakenWhenItsCircleTouchesThePickupCircleWithinTwoMe
         bool taken;
     };
     // Radius 2.5 + 0.4: strictly below 2.9 on the ground, at most 2 apart in height.
-    for (Case c : {Case{{2.89f, 0, 0}, true}, Case{{0, 0, 2.9f}, false}, Case{{2, 2, 2}, true},
-                   Case{{0, 2.1f, 0}, false}, Case{{-2.0f, 0, -2.0f}, true}}) {
+    for (const Case& c : {Case{{2.89f, 0, 0}, true}, Case{{0, 0, 2.9f}, false}, Case{{2, 2, 2}, true},
+                          Case{{0, 2.1f, 0}, false}, Case{{-2.0f, 0, -2.0f}, true}}) {
         query.pieces.clear();
         auto& piece = Lying(c.local);
         Frames();

@@ -42,7 +42,8 @@ std::shared_ptr<DravikFixedWorldBalance> SmallBalance(int firstIronSites = 6) {
     return balance;
 }
 
-std::string BuildError(std::shared_ptr<DravikFixedWorldBalance> balance, std::vector<PlacedDetail> details = {}) {
+std::string BuildError(const std::shared_ptr<DravikFixedWorldBalance>& balance,
+                       const std::vector<PlacedDetail>& details = {}) {
     try {
         WorldConfig config;
         config.fixedBalance = balance;

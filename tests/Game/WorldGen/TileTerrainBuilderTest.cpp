@@ -11,6 +11,15 @@
 
 namespace {
 
+// Points the asset store at the baked assets while it lives, and back again also when an assertion ends the test.
+struct BakedAssetRoot {
+    std::filesystem::path previous = AssetPaths::Root();
+    BakedAssetRoot() { AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS); }
+    ~BakedAssetRoot() { AssetPaths::SetRoot(previous); }
+    BakedAssetRoot(const BakedAssetRoot&) = delete;
+    BakedAssetRoot& operator=(const BakedAssetRoot&) = delete;
+};
+
 // Tile sets made in the test: each shape a small box, each set its own material, so that the result's material
 // list shows which sets were used.
 struct FakeVisuals {
@@ -169,19 +178,20 @@ TEST(TileTerrain, ATileSetWithoutAShapeLeavesThoseTilesOut) {
 }
 
 TEST(TileTerrain, TheShippedVisualSettingsNameAWholeTileSetForEveryLayer) {
-    auto previous = AssetPaths::Root();
-    AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
-    auto visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
-    ASSERT_TRUE(visual);
-    // Both closed-passage looks build.
-    for (const auto& address : {visual->wallPassageRockTemplate, visual->wallPassageSnowTemplate}) {
-        SceneObject* passage = AssetStore::Instantiate(address);
-        ASSERT_TRUE(passage) << address;
-        EXPECT_EQ(passage->Children().size(), 1u) << address;
-        SceneObject::Destroy(passage);
+    std::shared_ptr<const WorldVisualConfig> visual;
+    {
+        BakedAssetRoot baked;
+        visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
+        ASSERT_TRUE(visual);
+        // Both closed-passage looks build.
+        for (const auto& address : {visual->wallPassageRockTemplate, visual->wallPassageSnowTemplate}) {
+            SceneObject* passage = AssetStore::Instantiate(address);
+            ASSERT_TRUE(passage) << address;
+            EXPECT_EQ(passage->Children().size(), 1u) << address;
+            SceneObject::Destroy(passage);
+        }
+        Scene::RunFrame(0);
     }
-    Scene::RunFrame(0);
-    AssetPaths::SetRoot(previous);
     for (const auto& set : {visual->groundTilePreset, visual->mountainTilePreset, visual->snowMountainTilePreset,
                             visual->desertTilePreset, visual->snowTilePreset, visual->lavaTilePreset}) {
         ASSERT_TRUE(set);
@@ -206,8 +216,7 @@ TEST(TileTerrain, MountainTilesStandExactlyOnTheirCollisionBoxes) {
                                   {DualGrid::Shape::InteriorCorner, {-0.5f, -0.5f}, {0.5f, 0.5f}},
                                   {DualGrid::Shape::DoubleInteriorCorner, {-0.5f, -0.5f}, {0.5f, 0.5f}},
                                   {DualGrid::Shape::Fill, {-0.5f, -0.5f}, {0.5f, 0.5f}}};
-    auto previous = AssetPaths::Root();
-    AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
+    BakedAssetRoot baked;
     for (const char* address : {"Terrain/Mountain", "Terrain/SnowMountain"}) {
         auto set = TerrainTileSet::Load(address);
         ASSERT_TRUE(set) << address;
@@ -223,14 +232,14 @@ TEST(TileTerrain, MountainTilesStandExactlyOnTheirCollisionBoxes) {
             EXPECT_NEAR(b.min.y, -0.5f, 1e-3f) << address << " " << name;  // standing on the ground
         }
     }
-    AssetPaths::SetRoot(previous);
 }
 
 TEST(TileTerrain, EveryShippedLavaTileMeetsItsNeighboursAtExactlySharedCorners) {
-    auto previous = AssetPaths::Root();
-    AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
-    auto lava = TerrainTileSet::Load("Terrain/Lava");
-    AssetPaths::SetRoot(previous);
+    std::shared_ptr<const TerrainTileSet> lava;
+    {
+        BakedAssetRoot baked;
+        lava = TerrainTileSet::Load("Terrain/Lava");
+    }
     ASSERT_TRUE(lava);
     // All fifteen codes side by side, each turned its own way, in a chunk far from the origin.
     const float cell = 8;

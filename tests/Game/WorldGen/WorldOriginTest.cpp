@@ -120,7 +120,7 @@ TEST_F(ZoneContentTest, ZoneContentLoadsOnlyForPlainZonesAndAFailureNamesTheZone
     WorldConfig config;
     WorldOriginService origin(config, {512, 512});
     ZoneCatalog catalog{std::vector<std::optional<ZoneDefinition>>{}};
-    auto entry = [&](std::string id, std::optional<std::string> prefab, bool construction = false) {
+    auto entry = [&](const std::string& id, std::optional<std::string> prefab, bool construction = false) {
         ZoneDefinition zone;
         zone.id = id;
         zone.spawnPrefab = std::move(prefab);

@@ -431,6 +431,8 @@ void TheGame::CreateLoadout() {
     loadout->onPurchased.Subscribe(this, &TheGame::HandleLoadoutPurchased);
     DravikLoadout* owned = loadout.get();
     world->worldProgression = std::make_unique<WorldProgressionService>([owned] { return owned->DravikLevel(); });
+    // The world tier follows the vehicle level through every change of the loadout.
+    loadout->onChanged.Subscribe(this, [this] { world->worldProgression->Recalculate(); });
 
     GeneratedWorld& generated = *world->generated;
     WorldMapServiceSetup map;

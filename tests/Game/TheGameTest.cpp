@@ -341,11 +341,13 @@ TEST_F(Session, ThePremiumBoostRaisesEveryStatWithABaseByItsOwnRoundingWithoutTh
     EXPECT_EQ(saveRequests, 1);
 }
 
-TEST_F(Session, TheDeveloperLevelSetsOneTierForEveryLine) {
+TEST_F(Session, TheDeveloperLevelSetsOneTierForEveryLineAndTheWorldTierFollows) {
     TheGame& game = Start();
     ASSERT_TRUE(game.IsFullyInitialized());
+    EXPECT_EQ(game.WorldTier(), 1);
     game.DebugSetDravikLevel(250);
     EXPECT_EQ(game.MaxModuleTier(), 10);
+    EXPECT_EQ(game.WorldTier(), 10);  // the world tier follows the level within the session
     game.DebugSetDravikLevel(7);
     EXPECT_EQ(game.MaxModuleTier(), 1);
 }

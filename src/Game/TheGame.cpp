@@ -1309,7 +1309,7 @@ KillBonusStat TheGame::PickEligibleKillBonusStat() const {
     if (!loadout) return KillBonusStat::MaxHp;
     DravikLoadout* owned = loadout.get();
     return KillBonusStatCatalog::PickEligible(
-        [owned](const std::string& lineId) { return owned->Lines().Contains(lineId); });
+        [owned](const std::string& lineId) { return owned->IsInstalled(lineId); });
 }
 
 bool TheGame::TryGetPremiumBoostBase(KillBonusStat stat, float& baseValue) const {

@@ -32,6 +32,7 @@
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/GameAssetPaths.h"
 #include "Game/Common/HeroHealth.h"
 #include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/CombatModules.h"
@@ -141,6 +142,7 @@ struct TheGameWorld {
     std::unique_ptr<AddressedInstanceStore> instances;
     std::unique_ptr<WorldMapService> worldMapService;
     Ref<GameUIView> gameUI;
+    std::shared_ptr<const Template> hudTemplate;
     std::shared_ptr<const Template> toastTemplate;
     Ref<UpgradeFxPopupView> upgradeFxPopup;
     Ref<ScreenFader> screenFader;
@@ -370,12 +372,13 @@ void TheGame::LoadBalanceDocuments() {
 }
 
 void TheGame::LoadTemplatesAndInput() {
+    world->dravikTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, GameAssetPaths::Dravik);
+    if (!world->dravikTemplate) Log::Error("Game: prefab not found at {}.", GameAssetPaths::Dravik);
+    world->hudTemplate = ResolveUiTemplate(GameUiKeys::GameUI);
     world->toastTemplate = ResolveUiTemplate(GameUiKeys::UpgradeFxPopup);
-    world->dravikTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, DravikTemplatePath);
-    if (!world->dravikTemplate) Log::Error("Game: prefab not found at {}.", DravikTemplatePath);
-    world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, ColonistTemplatePath);
+    world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, GameAssetPaths::Colonist);
     if (!world->colonistTemplate)
-        Log::Warning("Game: prefab not found at {} - base colonists will not spawn.", ColonistTemplatePath);
+        Log::Warning("Game: prefab not found at {} - base colonists will not spawn.", GameAssetPaths::Colonist);
     world->inputConfig = ResourcesLoadRetry::LoadValidated<GameInputConfig>(
         GameInputConfig::ResourcePath, [](const GameInputConfig& input) { return input.HasPlayerMove(); });
     std::string inputError;
@@ -475,7 +478,7 @@ void TheGame::CreateVehicle() {
     world->heroHealth = &health;
     health.onDied.Subscribe(this, &TheGame::HandleDravikDied);
     auto& breakdown = dravik->AddComponent<DravikBreakdownEffect>();
-    breakdown.Init(loadout.get(), setup.viewsPool, ExplosionFxTemplatePath, setup.sounds);
+    breakdown.Init(loadout.get(), setup.viewsPool, GameAssetPaths::DravikExplosionFx, setup.sounds);
     world->breakdownEffect = &breakdown;
 }
 
@@ -527,7 +530,7 @@ void TheGame::CreatePopulationAndStorage() {
 }
 
 void TheGame::SetUpGameUI() {
-    std::shared_ptr<const Template> hud = ResolveUiTemplate(GameUiKeys::GameUI);
+    std::shared_ptr<const Template> hud = world->hudTemplate;
     if (!hud) return;
     VantleUi* ui = VantleUi::Instance();
     SceneObject* layer = nullptr;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,22 @@ TEST_F(Session, UpgradeKitsReportTheChassisWithoutALineAndRefuseUnknownLines) {
     EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "upgraded saw 1"), sink.calls.end());
     EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "upgraded  2"), sink.calls.end());
     EXPECT_EQ(game.DravikLevel(), 7);
+}
+
+TEST_F(Session, AGrantedKillBonusStatNeedsItsModuleInstalledNotMerelyOwned) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    ASSERT_TRUE(game.Loadout()->Lines().Contains("thresher"));
+    ASSERT_FALSE(game.Loadout()->IsInstalled("thresher"));  // the modules arrive over the next frames
+    auto picks = [&game] {
+        std::set<KillBonusStat> seen;
+        for (int i = 0; i < 60; ++i) seen.insert(game.PickEligibleKillBonusStat());
+        return seen;
+    };
+    EXPECT_EQ(picks(), std::set<KillBonusStat>{KillBonusStat::MaxHp});  // the only stat without a module
+    Frames(3);
+    ASSERT_TRUE(game.Loadout()->IsInstalled("thresher"));
+    EXPECT_TRUE(picks().contains(KillBonusStat::ThresherPower));
 }
 
 TEST_F(Session, KillBonusPercentsAreRoundedByStatAndNeedTheStatsModule) {

@@ -32,6 +32,7 @@
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/GameAssetPaths.h"
 #include "Game/Common/HeroHealth.h"
 #include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/CombatModules.h"
@@ -141,6 +142,7 @@ struct TheGameWorld {
     std::unique_ptr<AddressedInstanceStore> instances;
     std::unique_ptr<WorldMapService> worldMapService;
     Ref<GameUIView> gameUI;
+    std::shared_ptr<const Template> hudTemplate;
     std::shared_ptr<const Template> toastTemplate;
     Ref<UpgradeFxPopupView> upgradeFxPopup;
     Ref<ScreenFader> screenFader;
@@ -370,12 +372,13 @@ void TheGame::LoadBalanceDocuments() {
 }
 
 void TheGame::LoadTemplatesAndInput() {
+    world->dravikTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, GameAssetPaths::Dravik);
+    if (!world->dravikTemplate) Log::Error("Game: prefab not found at {}.", GameAssetPaths::Dravik);
+    world->hudTemplate = ResolveUiTemplate(GameUiKeys::GameUI);
     world->toastTemplate = ResolveUiTemplate(GameUiKeys::UpgradeFxPopup);
-    world->dravikTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, DravikTemplatePath);
-    if (!world->dravikTemplate) Log::Error("Game: prefab not found at {}.", DravikTemplatePath);
-    world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, ColonistTemplatePath);
+    world->colonistTemplate = AssetProviderExtensions::GetTemplate(setup.assetProvider, GameAssetPaths::Colonist);
     if (!world->colonistTemplate)
-        Log::Warning("Game: prefab not found at {} - base colonists will not spawn.", ColonistTemplatePath);
+        Log::Warning("Game: prefab not found at {} - base colonists will not spawn.", GameAssetPaths::Colonist);
     world->inputConfig = ResourcesLoadRetry::LoadValidated<GameInputConfig>(
         GameInputConfig::ResourcePath, [](const GameInputConfig& input) { return input.HasPlayerMove(); });
     std::string inputError;
@@ -431,6 +434,8 @@ void TheGame::CreateLoadout() {
     loadout->onPurchased.Subscribe(this, &TheGame::HandleLoadoutPurchased);
     DravikLoadout* owned = loadout.get();
     world->worldProgression = std::make_unique<WorldProgressionService>([owned] { return owned->DravikLevel(); });
+    // The world tier follows the vehicle level through every change of the loadout.
+    loadout->onChanged.Subscribe(this, [this] { world->worldProgression->Recalculate(); });
 
     GeneratedWorld& generated = *world->generated;
     WorldMapServiceSetup map;
@@ -473,7 +478,7 @@ void TheGame::CreateVehicle() {
     world->heroHealth = &health;
     health.onDied.Subscribe(this, &TheGame::HandleDravikDied);
     auto& breakdown = dravik->AddComponent<DravikBreakdownEffect>();
-    breakdown.Init(loadout.get(), setup.viewsPool, ExplosionFxTemplatePath, setup.sounds);
+    breakdown.Init(loadout.get(), setup.viewsPool, GameAssetPaths::DravikExplosionFx, setup.sounds);
     world->breakdownEffect = &breakdown;
 }
 
@@ -525,7 +530,7 @@ void TheGame::CreatePopulationAndStorage() {
 }
 
 void TheGame::SetUpGameUI() {
-    std::shared_ptr<const Template> hud = ResolveUiTemplate(GameUiKeys::GameUI);
+    std::shared_ptr<const Template> hud = world->hudTemplate;
     if (!hud) return;
     VantleUi* ui = VantleUi::Instance();
     SceneObject* layer = nullptr;
@@ -1307,7 +1312,7 @@ KillBonusStat TheGame::PickEligibleKillBonusStat() const {
     if (!loadout) return KillBonusStat::MaxHp;
     DravikLoadout* owned = loadout.get();
     return KillBonusStatCatalog::PickEligible(
-        [owned](const std::string& lineId) { return owned->Lines().Contains(lineId); });
+        [owned](const std::string& lineId) { return owned->IsInstalled(lineId); });
 }
 
 bool TheGame::TryGetPremiumBoostBase(KillBonusStat stat, float& baseValue) const {

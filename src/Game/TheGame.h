@@ -93,9 +93,6 @@ struct TheGameState {
 class TheGame : public VantleBehaviour {
 public:
     static constexpr const char* MainOutpostSiteId = "MainOutpost";
-    static constexpr const char* DravikTemplatePath = "Game/Prefabs/Dravik.prefab";
-    static constexpr const char* ExplosionFxTemplatePath = "Game/Prefabs/FX/DravikExplosionFx.prefab";
-    static constexpr const char* ColonistTemplatePath = "Game/Prefabs/Colonists/Colonist.prefab";
 
     TheGame();
     ~TheGame() override;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,22 @@ TEST_F(Session, UpgradeKitsReportTheChassisWithoutALineAndRefuseUnknownLines) {
     EXPECT_EQ(game.DravikLevel(), 7);
 }
 
+TEST_F(Session, AGrantedKillBonusStatNeedsItsModuleInstalledNotMerelyOwned) {
+    TheGame& game = Start();
+    ASSERT_TRUE(game.IsFullyInitialized());
+    ASSERT_TRUE(game.Loadout()->Lines().Contains("thresher"));
+    ASSERT_FALSE(game.Loadout()->IsInstalled("thresher"));  // the modules arrive over the next frames
+    auto picks = [&game] {
+        std::set<KillBonusStat> seen;
+        for (int i = 0; i < 60; ++i) seen.insert(game.PickEligibleKillBonusStat());
+        return seen;
+    };
+    EXPECT_EQ(picks(), std::set<KillBonusStat>{KillBonusStat::MaxHp});  // the only stat without a module
+    Frames(3);
+    ASSERT_TRUE(game.Loadout()->IsInstalled("thresher"));
+    EXPECT_TRUE(picks().contains(KillBonusStat::ThresherPower));
+}
+
 TEST_F(Session, KillBonusPercentsAreRoundedByStatAndNeedTheStatsModule) {
     TheGame& game = Start();
     ASSERT_TRUE(game.IsFullyInitialized());
@@ -341,11 +358,13 @@ TEST_F(Session, ThePremiumBoostRaisesEveryStatWithABaseByItsOwnRoundingWithoutTh
     EXPECT_EQ(saveRequests, 1);
 }
 
-TEST_F(Session, TheDeveloperLevelSetsOneTierForEveryLine) {
+TEST_F(Session, TheDeveloperLevelSetsOneTierForEveryLineAndTheWorldTierFollows) {
     TheGame& game = Start();
     ASSERT_TRUE(game.IsFullyInitialized());
+    EXPECT_EQ(game.WorldTier(), 1);
     game.DebugSetDravikLevel(250);
     EXPECT_EQ(game.MaxModuleTier(), 10);
+    EXPECT_EQ(game.WorldTier(), 10);  // the world tier follows the level within the session
     game.DebugSetDravikLevel(7);
     EXPECT_EQ(game.MaxModuleTier(), 1);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -11,7 +13,14 @@ REGISTER_COMPONENT(PooledParticleEffect);
 PooledParticleEffect* PooledParticleEffect::Take(IViewsPool* viewsPool, const std::string& templateId,
                                                  SceneObject* parent, Vec3 position, bool useLocalPosition) {
     if (!viewsPool) return nullptr;
-    SceneObject* instance = viewsPool->Take(templateId);
+    SceneObject* instance = nullptr;
+    try {
+        instance = viewsPool->Take(templateId);
+    } catch (const std::exception& error) {
+        // A missing effect is not worth a frame of play.
+        Log::Warning("PooledParticleEffect: {} is missing: {}", templateId, error.what());
+        return nullptr;
+    }
     if (!instance) return nullptr;
     instance->SetParent(parent, false);
     if (useLocalPosition) {

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 #include "Engine/Assets/AssetStore.h"
-#include "Engine/Core/Log.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
@@ -14,6 +12,7 @@
 #include "Game/Common/BeamFade.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/PlayContracts.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/SupportModules.h"
 #include "Game/Enemies/EnemyView.h"
@@ -29,53 +28,6 @@ REGISTER_COMPONENT(DronePadModule);
 REGISTER_COMPONENT(Drone);
 
 namespace {
-
-// Gives a pooled effect back to its pool once it has played, and carries it and its particles along with every
-// origin shift meanwhile.
-class PooledEffectTimer : public Component {
-public:
-    ~PooledEffectTimer() override { Unsubscribe(); }
-
-    void Arm(IViewsPool* pool, std::string poolAddress, float seconds, IWorldOrigin* worldOrigin) {
-        viewsPool = pool;
-        address = std::move(poolAddress);
-        remaining = seconds;
-        Unsubscribe();
-        origin = worldOrigin;
-        if (!origin) return;
-        Ref<Component> self = this;
-        shiftSubscription.Subscribe(origin, [this, self](Vec3 delta) {
-            if (!self) return;
-            Object().SetPosition(Object().Position() + delta);
-            for (ParticleEmitter* emitter : Object().GetComponentsInChildren<ParticleEmitter>())
-                for (Particle& particle : emitter->Particles()) particle.position += delta;
-        });
-    }
-
-protected:
-    void OnFrame() override {
-        remaining -= Time::Delta();
-        if (remaining > 0) return;
-        SetEnabled(false);
-        Unsubscribe();
-        if (viewsPool)
-            viewsPool->Release(address, &Object());
-        else
-            SceneObject::Destroy(&Object());
-    }
-
-private:
-    void Unsubscribe() {
-        shiftSubscription.Reset();
-        origin = nullptr;
-    }
-
-    IViewsPool* viewsPool = nullptr;
-    std::string address;
-    float remaining = 0;
-    IWorldOrigin* origin = nullptr;
-    OriginShiftSubscription shiftSubscription;
-};
 
 void FaceHorizontally(SceneObject& object, Vec3 target) {
     Vec3 offset = target - object.Position();
@@ -125,26 +77,6 @@ Vec3 CombatTargeting::AimPoint(const IEnemy& enemy) {
 
 void CombatTargeting::ShiftBeam(LineRenderer* beam, Vec3 delta) {
     if (beam && beam->Enabled()) beam->SetPositions(beam->start + delta, beam->end + delta);
-}
-
-void CombatTargeting::SpawnPooledEffect(IViewsPool* viewsPool, const std::string& address, Vec3 position, float scale,
-                                        IWorldOrigin* origin, float seconds) {
-    if (!viewsPool) return;
-    SceneObject* fx = nullptr;
-    try {
-        fx = viewsPool->Take(address);
-    } catch (const std::exception& error) {
-        Log::Warning("Combat effect {} is missing: {}", address, error.what());
-        return;
-    }
-    if (!fx) return;
-    fx->SetParent(nullptr, false);
-    fx->SetPosition(position);
-    fx->SetLocalScale(Vec3(scale));
-    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
-    auto& timer = fx->GetOrAddComponent<PooledEffectTimer>();
-    timer.SetEnabled(true);
-    timer.Arm(viewsPool, address, seconds, origin);
 }
 
 // --- Laser turret ---
@@ -363,7 +295,7 @@ void MissileProjectile::Explode() {
         splashBuffer.clear();
     }
     WorldSounds::Play("MissileExplosion", here);
-    CombatTargeting::SpawnPooledEffect(viewsPool, ExplosionFx, here, explosionScale, origin);
+    PooledParticleEffect::SpawnAndPlay(viewsPool, ExplosionFx, here, nullptr, explosionScale);
     SceneObject::Destroy(&Object());
 }
 

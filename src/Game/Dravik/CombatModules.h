@@ -27,10 +27,6 @@ namespace CombatTargeting {
 IEnemy* FindNearest(const std::vector<IEnemy*>& enemies, Vec3 position, float range);
 // The enemy's position raised by its definition's aim height.
 Vec3 AimPoint(const IEnemy& enemy);
-// The pooled effect of the address at the position, scaled, playing, moved with the origin's shifts, and given back
-// to the pool after the seconds.
-void SpawnPooledEffect(IViewsPool* viewsPool, const std::string& address, Vec3 position, float scale,
-                       IWorldOrigin* origin, float seconds = 2);
 // Moves a shown world-space beam by an origin shift.
 void ShiftBeam(LineRenderer* beam, Vec3 delta);
 }  // namespace CombatTargeting

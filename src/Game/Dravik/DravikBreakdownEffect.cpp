@@ -4,12 +4,11 @@
 #include <cctype>
 
 #include "Engine/Core/Random.h"
-#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Time.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "GameCore/GameSounds.h"
-#include "Vantle/Engine/ViewsPool.h"
 
 REGISTER_COMPONENT(DravikBreakdownEffect);
 
@@ -63,7 +62,9 @@ void DravikBreakdownEffect::Play() {
     routine.Stop();
     CapturePieces();
     routine = Start(Scatter());
-    SpawnExplosion();
+    // A pooled effect follows origin shifts, so the blast stays where the vehicle died.
+    if (!explosionPrefabId.empty())
+        PooledParticleEffect::SpawnAndPlay(viewsPool, explosionPrefabId, Object().Position(), Object().Parent());
     if (sounds) sounds->PlayWorldSound(DeathSoundId, Object().Position());
     if (CameraView* camera = CameraView::Main())
         if (auto* follow = camera->Object().GetComponent<TopDownFollowCamera>()) follow->Shake(deathShakeStrength);
@@ -153,27 +154,4 @@ void DravikBreakdownEffect::ResetPieces() {
             chassis->SetLocalRotation(chassisPiece.originalLocalRot);
         }
     chassisCaptured = false;
-}
-
-void DravikBreakdownEffect::SpawnExplosion() {
-    if (!viewsPool || explosionPrefabId.empty()) return;
-    SceneObject* effect = viewsPool->Take(explosionPrefabId);
-    if (!effect) return;
-    effect->SetParent(Object().Parent(), false);
-    effect->SetPositionAndRotation(Object().Position(), Quat{1, 0, 0, 0});
-    effect->SetLocalScale(Vec3{1});
-    for (ParticleEmitter* emitter : effect->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
-    Start(ReleaseWhenFinished(effect, explosionPrefabId));
-}
-
-// The explosion goes back to the pool once none of its emitters has anything left to show.
-Routine DravikBreakdownEffect::ReleaseWhenFinished(SceneObject* effect, std::string address) {
-    Ref<SceneObject> view(effect);
-    while (true) {
-        co_await NextFrame{};
-        if (!view) co_return;
-        auto emitters = view->GetComponentsInChildren<ParticleEmitter>();
-        if (std::none_of(emitters.begin(), emitters.end(), [](ParticleEmitter* e) { return e->IsAlive(); })) break;
-    }
-    if (viewsPool) viewsPool->Release(address, view.Get());
 }

@@ -65,8 +65,6 @@ private:
 
     void CapturePieces();
     Routine Scatter();
-    void SpawnExplosion();
-    Routine ReleaseWhenFinished(SceneObject* effect, std::string address);
 
     DravikLoadout* loadout = nullptr;
     IViewsPool* viewsPool = nullptr;

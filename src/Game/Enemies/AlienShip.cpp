@@ -10,6 +10,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Enemies/EnemyHost.h"
 #include "Game/Progression/GameBalanceConfig.h"
 #include "Game/Progression/ProgressionServices.h"
@@ -267,6 +268,8 @@ void AlienShipBehavior::HarvestStep(float dt) {
         StopBeam();
         return;
     }
+    // A target given back to its pool was dropped before this step: its beam goes with it.
+    StopBeam();
     if (myDrops.empty()) {
         state = ShipState::Roam;
         PickRoamDestination(false);
@@ -355,28 +358,17 @@ void AlienShipBehavior::ReturnPiece(LooseResourceView& piece, IResourceHost* hos
         SceneObject::Destroy(&piece.Object());
 }
 
+// The beam is a pooled effect: its particles follow origin shifts, and a stopped beam fades out by itself. A ship
+// without its beam still harvests.
 void AlienShipBehavior::StartBeam() {
-    if (beamFx || !viewsPool) return;
-    SceneObject* fx = nullptr;
-    try {
-        fx = viewsPool->Take(HarvestFx);
-    } catch (const std::exception&) {
-        return;  // a ship without its beam still harvests
-    }
-    if (!fx) return;
-    fx->SetParent(&Object(), false);
-    fx->SetLocalPosition({0, harvestFxLocalHeight, 0});
-    for (ParticleEmitter* emitter : fx->GetComponentsInChildren<ParticleEmitter>()) emitter->Play();
-    beamFx = fx;
+    if (beamFx) return;
+    beamFx = PooledParticleEffect::AttachAndPlay(viewsPool, HarvestFx, &Object(), {0, harvestFxLocalHeight, 0});
 }
 
 void AlienShipBehavior::StopBeam() {
-    if (!beamFx) return;
-    if (viewsPool)
-        viewsPool->Release(HarvestFx, beamFx.Get());
-    else
-        SceneObject::Destroy(beamFx.Get());
+    PooledParticleEffect* fx = beamFx.Get();
     beamFx = nullptr;
+    if (fx) fx->StopEmittingAndRelease();
 }
 
 ResourcePointView* AlienShipBehavior::FindCrystalTarget() const {

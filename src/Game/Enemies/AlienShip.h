@@ -141,7 +141,7 @@ private:
     int targetEnemyLife = 0;
     Vec3 roamDestination{0, groundHeight, 0};
     float retargetTimer = 0;
-    Ref<SceneObject> beamFx;
+    Ref<PooledParticleEffect> beamFx;
     bool huntGolemsMode = false;
     std::vector<Drop> myDrops;
 };

@@ -8,6 +8,7 @@
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Common/HeroHealth.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Dravik/DravikBreakdownEffect.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikDustEffect.h"
@@ -44,9 +45,10 @@ struct Sounds : IGameSounds {
 
 struct Pool : IViewsPool {
     std::vector<std::string> taken, released;
+    std::vector<SceneObject*> made;
     SceneObject* Take(const std::string& address) override {
         taken.push_back(address);
-        return SceneObject::Create("Explosion");
+        return made.emplace_back(SceneObject::Create("Explosion"));
     }
     void Release(const std::string& address, SceneObject*) override { released.push_back(address); }
     void Dispose() override {}
@@ -150,6 +152,12 @@ TEST_F(Breakdown, PiecesFlyOutLandAroundTheVehicleAndGoBackOnReset) {
     EXPECT_TRUE(effect.ChassisCaptured());
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"DravikDeath"}));
     EXPECT_EQ(pool.taken, (std::vector<std::string>{DravikBreakdownEffect::DefaultExplosionPrefabId}));
+    // The blast is a pooled effect that is playing, so an origin shift carries it with the world.
+    ASSERT_EQ(pool.made.size(), 1u);
+    auto* blast = pool.made[0]->GetComponent<PooledParticleEffect>();
+    ASSERT_TRUE(blast);
+    EXPECT_TRUE(blast->IsPlaying());
+    EXPECT_EQ(pool.made[0]->Position(), dravik->Position());
 
     Frames(3);
     // Early on the pieces are in the air, above where they will land.

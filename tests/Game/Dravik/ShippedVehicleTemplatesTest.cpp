@@ -4,6 +4,7 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Game/Common/GameAssetPaths.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikModule.h"
 #include "Game/Dravik/ModuleRegistry.h"
@@ -47,12 +48,12 @@ protected:
 }  // namespace
 
 TEST_F(ShippedVehicle, TheVehicleTemplateCarriesItsAnchorControllerAndPickup) {
-    SceneObject* dravik = Instance(TheGame::DravikTemplatePath);
+    SceneObject* dravik = Instance(GameAssetPaths::Dravik);
     ASSERT_TRUE(dravik);
     EXPECT_TRUE(dravik->GetComponent<WorldPositionAnchor>());
     EXPECT_TRUE(dravik->GetComponent<DravikController>());
     EXPECT_TRUE(dravik->GetComponent<ResourcePickupCollector>());
-    EXPECT_TRUE(Instance(TheGame::ExplosionFxTemplatePath));
+    EXPECT_TRUE(Instance(GameAssetPaths::DravikExplosionFx));
 }
 
 TEST_F(ShippedVehicle, EveryModuleTierHasATemplateWhoseModuleTakesItsRecord) {

@@ -3,9 +3,11 @@
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Common/EnemyRegistry.h"
+#include "Game/Common/PooledParticleEffect.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyHost.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/UI/FakeViewsPool.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "GameCore/WorldEntityQuery.h"
@@ -130,6 +132,8 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     ASSERT_NE(ship, nullptr);
     auto* behavior = ship->Object().GetComponent<AlienShipBehavior>();
     ASSERT_TRUE(behavior->HuntGolemsMode());
+    FakeViewsPool pool;
+    behavior->Configure(chunk.get(), &pool);
     EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 1000, .moveSpeed = 0};
     EnemyView& target = chunk->Golem(golem, {150, 0});
     shipDefinition.moveSpeed = 0.01f;  // it arrives nowhere while it looks for a target every 4 s
@@ -139,6 +143,12 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     Frames(30);
     ASSERT_EQ(behavior->State(), AlienShipBehavior::ShipState::Harvest);
     EXPECT_LT(target.CurrentHp(), 1000);
+    // The beam hangs under the ship as a playing pooled effect, so its particles follow origin shifts.
+    ASSERT_TRUE(behavior->BeamRunning());
+    auto* beamEffect = ship->Object().GetComponentInChildren<PooledParticleEffect>();
+    ASSERT_TRUE(beamEffect);
+    EXPECT_EQ(beamEffect->Object().Name(), AlienShipBehavior::HarvestFx);
+    EXPECT_TRUE(beamEffect->IsPlaying());
 
     chunk->Park(target);  // the golem's chunk gave it back to the pool; it is taken again elsewhere
     target.Object().SetActive(true);
@@ -148,6 +158,8 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     EXPECT_EQ(behavior->TargetEnemy(), nullptr);
     EXPECT_EQ(behavior->State(), AlienShipBehavior::ShipState::Roam);
     EXPECT_FLOAT_EQ(target.CurrentHp(), 1000);
+    EXPECT_FALSE(behavior->BeamRunning());
+    EXPECT_EQ(pool.Outstanding(AlienShipBehavior::HarvestFx), 0);  // it faded out and went back by itself
 
     ship->TakeDamage(1);
     Vec3 destination = behavior->RoamDestination();

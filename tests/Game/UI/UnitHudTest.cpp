@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "../../Engine/Scene/SceneFixture.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
@@ -107,6 +109,14 @@ TEST_F(UnitHudTest, OneShotEffectsGoBackWhenTheirParticlesAreGoneWhileAttachedOn
     attached->StopEmittingAndRelease();  // nor does stopping one that does not play
     EXPECT_EQ(pool.released["Sparks"], 1);
     EXPECT_FALSE(PooledParticleEffect::AttachAndPlay(nullptr, "Sparks", host, {0, 0, 0}));
+
+    // An effect whose template cannot be built plays nothing and takes no frame down with it.
+    FakeViewsPool missing;
+    missing.make = [](const std::string& address) -> SceneObject* {
+        throw std::runtime_error("Failed to load prefab for pool: " + address);
+    };
+    EXPECT_NO_THROW(PooledParticleEffect::SpawnAndPlay(&missing, "Gone", {0, 0, 0}, nullptr, 1));
+    EXPECT_FALSE(PooledParticleEffect::AttachAndPlay(&missing, "Gone", host, {0, 0, 0}));
 }
 
 TEST_F(UnitHudTest, AnOriginShiftMovesTheParticlesOfPlayingEffectsAndTheEffectsThatHangFree) {

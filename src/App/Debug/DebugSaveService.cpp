@@ -65,6 +65,9 @@ std::filesystem::path ImportFolder() { return CloudSavePaths::DataFolder() / Deb
 std::filesystem::path SlotsFolder() { return CloudSavePaths::DataFolder() / DebugSlotsFolder; }
 
 void EnsureFolders() {
+    // Without a data folder (a test or tool that never chose one) the folders would land wherever the process
+    // runs: make nothing then.
+    if (CloudSavePaths::DataFolder().empty()) return;
     Storage::CreateFolders(ImportFolder());
     Storage::CreateFolders(SlotsFolder());
 }

@@ -30,6 +30,7 @@ bool UseBinaryLocalFiles();
 // The import/export folder and the slot folder under the data folder.
 std::filesystem::path ImportFolder();
 std::filesystem::path SlotsFolder();
+// Creates both when missing; nothing while no data folder is set.
 void EnsureFolders();
 
 // Makes the saved state on disk current: the session's progress and chunks, then the shell's pending save.

@@ -5,6 +5,7 @@
 #include "App/RateUs/RateUsFeature.h"
 #include "App/RateUs/StarRatingView.h"
 #include "App/Rewards/EconomyContext.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/InputField.h"
 
@@ -128,7 +129,8 @@ void RateUsPopup::RefreshSubmitState() {
 }
 
 bool RateUsPopup::HasEnoughFeedback(const std::string& text) {
-    return static_cast<int>(Trim(text).size()) >= MinFeedbackLength;
+    // Characters as the input field's limit counts them, not bytes: five letters of a non-Latin script are five.
+    return Utf8::Utf16Length(Trim(text)) >= static_cast<size_t>(MinFeedbackLength);
 }
 
 void RateUsPopup::OnSubmitFeedbackClicked() {

@@ -6,6 +6,7 @@
 #include "App/Ads/AdsFeature.h"
 #include "App/Ads/FirstMediationAdsService.h"
 #include "App/Common/UserStatsFeature.h"
+#include "App/RateUs/RateUsPopup.h"
 #include "Engine/Scene/Time.h"
 #include "GameCore/GameplayPause.h"
 #include "Services/AdMediation.h"
@@ -348,4 +349,18 @@ TEST_F(FirstMediationShows, ImpressionsFallBackToTheFormatAndToTheUnitIdWhereThe
     sdk->interstitial->listeners.displayFailed({}, "broken");
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(raised, (std::vector<int32_t>{2104, 2105, 2104, 2106}));
+}
+
+TEST(RateUsFeedback, IsEnoughFromTenCharactersOnceTrimmedCountedAsTheInputFieldCountsThem) {
+    struct Case {
+        const char* text;
+        bool enough;
+    };
+    for (const Case& c : std::vector<Case>{{"  abcde  ", false},
+                                           {"   \n\t  ", false},
+                                           {"  abcdefghij  ", true},
+                                           {"abcdefghi", false},
+                                           {"привет", false},  // six letters in twelve bytes
+                                           {"достаточно", true}})
+        EXPECT_EQ(RateUsPopup::HasEnoughFeedback(c.text), c.enough) << c.text;
 }

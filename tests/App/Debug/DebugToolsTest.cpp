@@ -229,3 +229,15 @@ TEST(DebugSaves, SlotLabelsAndPathsKeepToNineSlots) {
     EXPECT_EQ(error, DebugSaveService::NoPublicDownloads);
     CloudSavePaths::SetDataFolder({});
 }
+
+TEST(DebugSaves, WithoutADataFolderNothingIsMadeWhereTheProcessRuns) {
+    TempFolder here;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(here.path);
+    CloudSavePaths::SetDataFolder({});
+    EXPECT_TRUE(DebugSaveService::ListImportZips().empty());
+    DebugSaveService::RevealDebugSavesFolder();
+    EXPECT_EQ(DebugSaveService::FormatSlotLabel(1), "1: empty");
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(std::filesystem::is_empty(here.path));
+}

@@ -35,9 +35,10 @@ inline constexpr const char* DefaultMusicTheme = "Default";
 // Every id that code plays, by catalog: the content check holds the catalogs to these.
 inline constexpr std::array<const char*, 7> Ui = {ButtonTap, PopupShow, PopupHide, RewardAppear,
                                                   Locked,    Upgrade,   Build};
-inline constexpr std::array<const char*, 12> World = {
-    "LaserShot",   "MissileShot", "MissileExplosion", "EnemyAttack", "ResourcePickup",    "Vehicle_Start",
-    "DravikDeath", "CrackOre",    "CrackCrystal",     "Crushing",    "Vehicle_Idle_Loop", "Vehicle_Moving_Loop"};
+inline constexpr std::array<const char*, 13> World = {
+    "LaserShot",         "MissileShot",         "MissileExplosion", "EnemyAttack",  "ResourcePickup",
+    "Vehicle_Start",     "DravikDeath",         "CrackOre",         "CrackCrystal", "Crushing",
+    "Vehicle_Idle_Loop", "Vehicle_Moving_Loop", "ShipLiftOff"};
 inline constexpr std::array<const char*, 1> MusicThemes = {DefaultMusicTheme};
 }  // namespace SoundIds
 

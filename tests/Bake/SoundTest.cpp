@@ -25,33 +25,6 @@ uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
-// The largest jump between neighbouring samples of the first channel, also across the end back to the start.
-float LargestStep(const Audio& audio, bool acrossTheSeam) {
-    float step = 0;
-    size_t frames = audio.Frames(), channels = static_cast<size_t>(audio.channels);
-    for (size_t f = 1; f < frames; ++f)
-        step = std::max(step, std::abs(audio.samples[f * channels] - audio.samples[(f - 1) * channels]));
-    if (acrossTheSeam) step = std::max(step, std::abs(audio.samples[0] - audio.samples[(frames - 1) * channels]));
-    return step;
-}
-
-// What a listener hears as loudness: the RMS of the loudest 400 ms, in dBFS (the whole sound when shorter).
-float LoudnessDb(const Audio& audio) {
-    size_t channels = static_cast<size_t>(audio.channels), frames = audio.Frames();
-    size_t window = std::min(frames, static_cast<size_t>(audio.sampleRate) * 2 / 5);
-    std::vector<double> energy(frames + 1, 0.0);
-    for (size_t f = 0; f < frames; ++f) {
-        double sum = 0;
-        for (size_t c = 0; c < channels; ++c)
-            sum += double(audio.samples[f * channels + c]) * audio.samples[f * channels + c];
-        energy[f + 1] = energy[f] + sum / double(channels);
-    }
-    double loudest = 0;
-    for (size_t start = 0; start + window <= frames; start += std::max<size_t>(1, window / 8))
-        loudest = std::max(loudest, (energy[start + window] - energy[start]) / double(std::max<size_t>(window, 1)));
-    return static_cast<float>(10 * std::log10(std::max(loudest, 1e-20)));
-}
-
 std::optional<Audio> ReadBaked(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
@@ -117,6 +90,36 @@ TEST(Sound, ALoopRunsFromItsEndIntoItsStartWithoutAJump) {
     EXPECT_GT(std::abs(audio.samples[0]), 1e-3f);  // The overhang really was folded onto the start.
 }
 
+TEST(Sound, ASoundClicksUnlessItsEdgesAreSilentOrItsEndRunsIntoItsStart) {
+    // A quarter of a 441 Hz sine a period: 25 periods end exactly where they began, 24.5 end mid-wave.
+    auto sine = [](float periods, float phase) {
+        Audio audio;
+        auto frames = static_cast<size_t>(periods * 100);
+        for (size_t f = 0; f < frames; ++f)
+            audio.samples.push_back(0.5f * std::sin(phase + 2 * 3.14159265f * static_cast<float>(f) / 100));
+        return audio;
+    };
+    struct Case {
+        const char* what;
+        Audio audio;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"a baked one-shot", SynthesizeSound(R"({"layers": [{"wave": "square", "frequency": 300, "duration": 0.2}]})"),
+         true},
+        {"a baked loop", SynthesizeSound(R"({"loop": true, "length": 1, "layers": [
+            {"wave": "saw", "frequency": 110, "duration": 1, "envelope": {"attack": 0.3, "release": 0.3}}]})"),
+         true},
+        {"whole periods starting at a crest", sine(25, 1.5707963f), true},
+        {"a wave cut off half a period early", sine(24.5f, 1.5707963f), false},
+        {"silence into a wave cut at its crest", sine(24.25f, 0), false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(JoinsWithoutAClick(test.audio), test.joins);
+    }
+}
+
 TEST(Sound, PatternsPlayTheirNotesOnTheBeat) {
     // Steps of half a beat at 120 beats a minute: a quarter second each, so the rest spans 0.25 s to 0.5 s.
     auto audio = SynthesizeSound(R"({"layers": [{"wave": "sine", "notes": "A4 . A4", "tempo": 120, "step": 0.5,
@@ -169,6 +172,7 @@ TEST(Sound, BakedSoundsAreAudibleUnclippedAndTheMusicLoopsForAMinute) {
         EXPECT_EQ(audio->sampleRate, 44100);
         EXPECT_LE(PeakDb(*audio), -0.99f);
         EXPECT_GT(RmsDb(*audio), -40);
+        EXPECT_TRUE(JoinsWithoutAClick(*audio));
         if (entry.path().parent_path().filename() == "Music") {
             EXPECT_GE(audio->Frames(), 60u * 44100u);
             EXPECT_LE(std::abs(audio->samples[0] -

@@ -428,3 +428,47 @@ float RmsDb(const Audio& audio) {
     double mean = audio.samples.empty() ? 0 : sum / static_cast<double>(audio.samples.size());
     return static_cast<float>(10 * std::log10(std::max(mean, 1e-20)));
 }
+
+float LoudnessDb(const Audio& audio) {
+    size_t channels = static_cast<size_t>(std::max(audio.channels, 1)), frames = audio.Frames();
+    size_t window = std::min(frames, static_cast<size_t>(audio.sampleRate) * 2 / 5);
+    std::vector<double> energy(frames + 1, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (size_t c = 0; c < channels; ++c)
+            sum += double(audio.samples[f * channels + c]) * audio.samples[f * channels + c];
+        energy[f + 1] = energy[f] + sum / double(channels);
+    }
+    double loudest = 0;
+    for (size_t start = 0; start + window <= frames; start += std::max<size_t>(1, window / 8))
+        loudest = std::max(loudest, (energy[start + window] - energy[start]) / double(std::max<size_t>(window, 1)));
+    return static_cast<float>(10 * std::log10(std::max(loudest, 1e-20)));
+}
+
+float LargestStep(const Audio& audio, bool acrossTheSeam) {
+    float step = 0;
+    size_t frames = audio.Frames(), channels = static_cast<size_t>(audio.channels);
+    for (size_t f = 1; f < frames; ++f)
+        step = std::max(step, std::abs(audio.samples[f * channels] - audio.samples[(f - 1) * channels]));
+    if (acrossTheSeam) step = std::max(step, SeamStep(audio));
+    return step;
+}
+
+float SeamStep(const Audio& audio) {
+    size_t frames = audio.Frames();
+    if (frames == 0) return 0;
+    return std::abs(audio.samples[0] - audio.samples[(frames - 1) * static_cast<size_t>(audio.channels)]);
+}
+
+bool StartsAndEndsInSilence(const Audio& audio) {
+    constexpr float silence = 1.0f / 2048;  // a few steps of 16 bits
+    size_t frames = audio.Frames(), channels = static_cast<size_t>(audio.channels);
+    for (size_t c = 0; c < channels && frames > 0; ++c)
+        if (std::abs(audio.samples[c]) > silence || std::abs(audio.samples[(frames - 1) * channels + c]) > silence)
+            return false;
+    return true;
+}
+
+bool JoinsWithoutAClick(const Audio& audio) {
+    return StartsAndEndsInSilence(audio) || SeamStep(audio) <= LargestStep(audio, false);
+}

@@ -29,3 +29,14 @@ std::optional<Audio> DecodeWav(std::span<const uint8_t> bytes);
 // The loudest sample and the root mean square over all samples, in dB of full scale.
 float PeakDb(const Audio& audio);
 float RmsDb(const Audio& audio);
+// What a listener hears as loudness: the RMS of the loudest 400 ms, in dBFS (the whole sound when shorter).
+float LoudnessDb(const Audio& audio);
+// The largest jump between neighbouring samples of the first channel, also across the end back to the start.
+float LargestStep(const Audio& audio, bool acrossTheSeam);
+// How far the last frame of the first channel lies from the first: what a loop jumps by where it starts again.
+float SeamStep(const Audio& audio);
+// Whether every channel's first and last samples are silent, as a one-shot's are.
+bool StartsAndEndsInSilence(const Audio& audio);
+// Whether the sound can be played without a click at its edges: either it starts and ends in silence, or, as a
+// loop must, its end runs into its start with no larger jump than it makes anywhere else.
+bool JoinsWithoutAClick(const Audio& audio);

@@ -26,3 +26,20 @@ ContentReport CheckContent(const std::vector<std::string>& families = {});
 
 // The addresses of the asset files with one of the extensions (".json"), relative to the asset folder, sorted.
 std::vector<std::string> AssetAddressesWith(std::initializer_list<std::string_view> extensions);
+
+// What check-content measures of one baked sound.
+struct SoundLevels {
+    std::string address;
+    std::string kind;   // the folder under Audio/: Effects, Ui, Story, Music
+    std::string error;  // set when the file cannot be read; nothing else is then
+    float seconds = 0;
+    float peakDb = 0;       // the loudest sample
+    float loudnessDb = 0;   // the RMS of the loudest 400 ms
+    float seamStep = 0;     // the jump from the last sample back to the first
+    float largestStep = 0;  // the largest jump between neighbouring samples inside the sound
+    bool oneShot = false;   // starts and ends in silence
+    bool joins = false;     // a one-shot, or a loop whose seam jumps no further than its largest step
+};
+
+// Every sound under Audio/ in the asset folder set in AssetPaths, measured, in address order.
+std::vector<SoundLevels> MeasureBakedSounds();

@@ -199,6 +199,7 @@ SoundHandle AudioFeature::PlayAttachedGameSound(const std::string& soundId, Scen
     PlayOptions options;
     options.volume = std::clamp(entry->second.volume, 0.f, 1.f);
     options.loop = loop;
+    if (loop) options.fadeInSeconds = LoopFadeSeconds;
     SoundHandle handle = Mixer().PlayAttached(
         std::const_pointer_cast<AudioClip>(clip),
         [target]() -> std::optional<glm::vec3> {
@@ -206,7 +207,7 @@ SoundHandle AudioFeature::PlayAttachedGameSound(const std::string& soundId, Scen
             return target->Position();
         },
         options);
-    ApplyGameSpatial(handle, entry->second);
+    ApplyGameSpatial(handle, entry->second, loop);
     return handle;
 }
 
@@ -242,10 +243,7 @@ void AudioFeature::StopLoopingWorldSound(const std::string& soundId) {
     if (found == loopingWorldSoundIds.end()) return;
     SoundHandle handle = found->second;
     loopingWorldSoundIds.erase(found);
-    if (soundManager && Mixer().Exists(handle)) {
-        Mixer().SetVolume(handle, 0);
-        Mixer().Stop(handle);
-    }
+    if (soundManager && Mixer().Exists(handle)) Mixer().Stop(handle, LoopFadeSeconds);
 }
 
 void AudioFeature::StopAllLoopingWorldSounds() {
@@ -396,11 +394,11 @@ void AudioFeature::ApplyAudioVolume() {
     Mixer().SetKindVolume(SoundKind::Music, music);
 }
 
-void AudioFeature::ApplyGameSpatial(SoundHandle handle, const GameSoundEntry& entry) {
+void AudioFeature::ApplyGameSpatial(SoundHandle handle, const GameSoundEntry& entry, bool fadingIn) {
     if (!handle.Valid() || !soundManager || !Mixer().Exists(handle)) return;
     Mixer().SetDistances(handle, entry.minDistance > 0 ? entry.minDistance : 5.f,
                          entry.maxDistance > 0 ? entry.maxDistance : 50.f);
-    SnapStartedSoundVolume(handle, entry.volume);
+    if (!fadingIn) SnapStartedSoundVolume(handle, entry.volume);
 }
 
 // The mixer applies the kind's and the global volume itself, so setting the sound's own volume without a fade is

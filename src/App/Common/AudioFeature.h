@@ -35,9 +35,10 @@ inline constexpr const char* DefaultMusicTheme = "Default";
 // Every id that code plays, by catalog: the content check holds the catalogs to these.
 inline constexpr std::array<const char*, 7> Ui = {ButtonTap, PopupShow, PopupHide, RewardAppear,
                                                   Locked,    Upgrade,   Build};
-inline constexpr std::array<const char*, 12> World = {
-    "LaserShot",   "MissileShot", "MissileExplosion", "EnemyAttack", "ResourcePickup",    "Vehicle_Start",
-    "DravikDeath", "CrackOre",    "CrackCrystal",     "Crushing",    "Vehicle_Idle_Loop", "Vehicle_Moving_Loop"};
+inline constexpr std::array<const char*, 13> World = {
+    "LaserShot",         "MissileShot",         "MissileExplosion", "EnemyAttack",  "ResourcePickup",
+    "Vehicle_Start",     "DravikDeath",         "CrackOre",         "CrackCrystal", "Crushing",
+    "Vehicle_Idle_Loop", "Vehicle_Moving_Loop", "ShipLiftOff"};
 inline constexpr std::array<const char*, 1> MusicThemes = {DefaultMusicTheme};
 }  // namespace SoundIds
 
@@ -126,6 +127,9 @@ public:
     static constexpr float FullMusicVolume = 1.0f;
     static constexpr float FadeMusicVolume = 0.2f;  // the music's factor while ducked
     static constexpr float MusicFadeSeconds = 1.0f;
+    // A looping world sound rises and falls over this when it starts and stops, since it starts and is cut
+    // wherever its wave happens to be, and a jump there would click.
+    static constexpr float LoopFadeSeconds = 0.08f;
     static constexpr const char* UiSoundCatalogResourcePath = "Audio/UiSoundCatalog";
     static constexpr const char* GameSoundCatalogResourcePath = "Audio/GameSoundCatalog";
     static constexpr const char* MusicCatalogResourcePath = "Audio/MusicCatalog";
@@ -197,7 +201,8 @@ private:
     // Plays a game sound that follows the object, looping or once; an invalid handle when the id or its clip is
     // missing.
     SoundHandle PlayAttachedGameSound(const std::string& soundId, SceneObject* attachPoint, bool loop);
-    void ApplyGameSpatial(SoundHandle handle, const GameSoundEntry& entry);
+    // Sets the distances, and the volume at once unless the sound is fading in to it.
+    void ApplyGameSpatial(SoundHandle handle, const GameSoundEntry& entry, bool fadingIn);
     void SnapStartedSoundVolume(SoundHandle handle, float target);
     void PreloadSounds();
     static float ClampVolume(float volume);

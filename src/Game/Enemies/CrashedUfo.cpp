@@ -159,5 +159,6 @@ void CrashedUfoService::CompleteRepair() {
     activeGo = nullptr;
     if (SceneObject* ship = AlienShipDepartureFx::PlayAt(setup.assetProvider, position, setup.contentParent))
         if (auto* fx = ship->GetComponent<AlienShipDepartureFx>()) fx->FollowOrigin(setup.origin);
+    WorldSounds::Play(LiftOffSoundId, position);
     onRepaired.Raise();
 }

@@ -70,6 +70,8 @@ private:
 class CrashedUfoService : public Component {
 public:
     static constexpr const char* ZoneId = "Ufo";
+    // Played where the repaired ship lifts off.
+    static constexpr const char* LiftOffSoundId = "ShipLiftOff";
 
     struct Setup {
         const std::vector<PlacedZone>* placedZones = nullptr;

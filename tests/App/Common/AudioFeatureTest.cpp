@@ -119,7 +119,7 @@ TEST_F(Audio, AThemeStartsAtTheClampedTrackAndAStopDropsALoadInFlight) {
     EXPECT_EQ(audio.CurrentThemeTrackCount(), 0u);
 }
 
-TEST_F(Audio, LoopsPlaySilentlyWithEffectsOffAndOnlyOncePerId) {
+TEST_F(Audio, LoopsPlaySilentlyWithEffectsOffOnlyOncePerIdAndFadeInAndOut) {
     auto& audio = Make();
     audio.SetSfxOn(false);
     SceneObject* vehicle = SceneObject::Create("Vehicle");
@@ -129,11 +129,13 @@ TEST_F(Audio, LoopsPlaySilentlyWithEffectsOffAndOnlyOncePerId) {
     audio.StartLoopingWorldSound("Crushing", vehicle);
     SoundHandle loop = audio.LoopingWorldSound("Crushing");
     ASSERT_TRUE(mixer.IsPlaying(loop));
+    EXPECT_EQ(mixer.Volume(loop), 0);  // it rises from silence, wherever its wave begins
     audio.StartLoopingWorldSound("Crushing", vehicle);
     EXPECT_EQ(audio.LoopingWorldSound("Crushing"), loop);
     Step(40);
     EXPECT_TRUE(mixer.IsPlaying(loop));  // it loops
     audio.StopLoopingWorldSound("Crushing");
+    Step(3);  // it fades out rather than stopping mid-wave with a click
     EXPECT_FALSE(mixer.Exists(loop));
     audio.StartLoopingWorldSound("Crushing", vehicle);
     EXPECT_NE(audio.LoopingWorldSound("Crushing"), loop);

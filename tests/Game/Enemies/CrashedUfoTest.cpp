@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/ConstructionSite.h"
+#include "Game/Common/PlayContracts.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/CrashedUfo.h"
 #include "Game/WorldGen/WorldConfig.h"
@@ -80,14 +84,18 @@ TEST_F(Ufo, TheCardOpensWithinTenMetresOfTheRimAndAsksForTheSawTier) {
     EXPECT_FALSE(card.shown);
 }
 
-TEST_F(Ufo, ARepairRemovesTheUfoOnceAndARepairedSaveHasNone) {
+TEST_F(Ufo, ARepairRemovesTheUfoOnceWithTheSoundOfTheShipLiftingOffAndARepairedSaveHasNone) {
     CrashedUfoService& service = Service(false);
     int repaired = 0;
+    std::vector<std::string> sounds;
+    WorldSounds::SetPlayer([&sounds](std::string_view id, Vec3) { sounds.emplace_back(id); });
     service.onRepaired.Subscribe(nullptr, [&] { ++repaired; });
     ASSERT_NE(service.Active(), nullptr);
     service.CompleteRepair();
     service.CompleteRepair();
+    WorldSounds::SetPlayer(nullptr);
     EXPECT_EQ(repaired, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>{CrashedUfoService::LiftOffSoundId});
     EXPECT_EQ(service.Active(), nullptr);
     Frames(1);
     EXPECT_EQ(root->Find("Zone_Ufo"), nullptr);

@@ -88,6 +88,20 @@ TEST_F(RealApplication, ThePlayLeavesACoverCardOfItsSaveInTheWorldFolder) {
     auto png = CloudSaveCoverRenderer::TryLoadLocalCoverPng(userId);
     ASSERT_TRUE(png);
     EXPECT_LE(png->size(), CloudSaveCoverRenderer::MaxPngBytes);
+
+    // The PNG is encoded only for a caller that takes it; either way the card writes the same file.
+    CloudSaveCoverData data = CloudSaveCoverData::From(nullptr, nullptr, 65);
+    std::vector<uint8_t> given;
+    ASSERT_TRUE(SaveCoverCapture::TryRenderAndSave(userId, data, &given));
+    auto withPng = Storage::ReadBytes(CloudSaveCoverRenderer::LocalCoverPathFor(userId));
+    ASSERT_TRUE(SaveCoverCapture::TryRenderAndSave(userId, data, nullptr));
+    auto withoutPng = Storage::ReadBytes(CloudSaveCoverRenderer::LocalCoverPathFor(userId));
+    ASSERT_TRUE(withPng.Ok() && withoutPng.Ok());
+    EXPECT_EQ(*withPng, *withoutPng);
+    auto givenPicture = Image::Decode(given, error, 3);
+    ASSERT_TRUE(givenPicture) << error;
+    EXPECT_EQ(givenPicture->width, 512);
+    EXPECT_EQ(givenPicture->height, 288);
 }
 
 TEST_F(RealApplication, APlayThatCannotBeBuiltShowsTheErrorWindowAndKeepsTheSaveForTheNextStart) {

@@ -293,10 +293,15 @@ bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data,
         Image picture = WithoutAlpha(Engine::GetRenderer().Capture(drawTarget));
         r.view->ReleaseResources();
 
-        std::vector<uint8_t> png = picture.EncodePng();
+        // The file holds the JPEG; the PNG is encoded only when the caller takes it or the JPEG came out empty,
+        // since encoding it costs several times the JPEG's.
         std::vector<uint8_t> jpeg = picture.EncodeJpeg(75);
-        if (png.empty()) return false;
-        if (png.size() > MaxPngBytes) png = ShrinkPng(png);
+        std::vector<uint8_t> png;
+        if (pngBytes || jpeg.empty()) {
+            png = picture.EncodePng();
+            if (png.empty()) return false;
+            if (png.size() > MaxPngBytes) png = ShrinkPng(png);
+        }
 
         auto path = LocalCoverPathFor(userId);
         if (IoStatus made = Storage::CreateFolders(path.parent_path()); !made.Ok())
@@ -304,8 +309,9 @@ bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data,
         const std::vector<uint8_t>& bytes = jpeg.empty() ? png : jpeg;
         if (IoStatus written = Storage::Write(path, bytes); !written.Ok()) throw std::runtime_error(written.error);
         Log::Info("[CloudSave] Cover card saved: {}", path.string());
+        if (!pngBytes) return true;
         bool fits = !png.empty() && png.size() <= MaxPngBytes;
-        if (pngBytes) *pngBytes = std::move(png);
+        *pngBytes = std::move(png);
         return fits;
     } catch (const std::exception& e) {
         Log::Warning("[CloudSave] Cover render failed: {}", e.what());

@@ -78,7 +78,8 @@ inline constexpr size_t MaxPngBytes = 819'200;
 
 // The engine runs and the application has not begun to quit.
 bool CanRenderNow();
-// Renders the card, writes the local cover file and gives the PNG bytes; false (and no bytes) on any failure.
+// Renders the card, writes the local cover file and, when asked for them, gives the PNG bytes (encoded only then);
+// false (and no bytes) on any failure.
 bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data, IViewsPool* viewsPool,
                       std::vector<uint8_t>* pngBytes = nullptr);
 // The local cover as a PNG of at most MaxPngBytes (shrunk to 256 x 144 when larger); none on any failure.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
@@ -131,6 +133,18 @@ std::shared_ptr<const TerrainTileSet> ReadTileSet(const Json& json) {
 }
 
 int NonNegativeModulo(int value, int count) { return ((value % count) + count) % count; }
+
+// A test of the corners (0..cells, 0..cells) of a chunk's tiles that asks the fields behind it once per corner and
+// keeps the answer; the fields are pure, so the answers are the same as asking every time.
+template <class T, class Answer>
+auto PerCorner(int cells, Answer answer) {
+    size_t side = static_cast<size_t>(cells) + 1;
+    return [side, answer, kept = std::vector<std::optional<T>>(side * side)](int x, int z) mutable {
+        std::optional<T>& value = kept[static_cast<size_t>(x) * side + static_cast<size_t>(z)];
+        if (!value) value = answer(x, z);
+        return *value;
+    };
+}
 
 }  // namespace
 
@@ -294,18 +308,17 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
         return Vec2{static_cast<float>(x + ox), static_cast<float>(z + oz)} * c;
     };
 
-    auto mountain = [&](int x, int z) { return mountains.IsMountain(x + ox, z + oz); };
-    auto snowWall = [&](int x, int z) { return walls && walls->IsSnowWallBand(cornerPosition(x, z)); };
-    auto deepSnow = [&](int x, int z) {
-        return biomes.IsDeepSnow(cornerPosition(x, z), config.mountainSnowMaterialMargin);
-    };
-    auto desert = [&](int x, int z) {
-        return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Desert && !mountains.IsNearMountain(x + ox, z + oz);
-    };
-    auto snow = [&](int x, int z) { return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Snow; };
-    auto lava = [&](int x, int z) {
-        return BiomeAt(biomes, chunkOrigin, c, x, z) == BiomeType::Lava && !mountains.IsNearMountain(x + ox, z + oz);
-    };
+    // Every corner test is asked once per corner: four tiles share each corner and three overlays share its biome.
+    auto mountain = PerCorner<bool>(n, [&](int x, int z) { return mountains.IsMountain(x + ox, z + oz); });
+    auto snowWall =
+        PerCorner<bool>(n, [&](int x, int z) { return walls && walls->IsSnowWallBand(cornerPosition(x, z)); });
+    auto deepSnow = PerCorner<bool>(
+        n, [&](int x, int z) { return biomes.IsDeepSnow(cornerPosition(x, z), config.mountainSnowMaterialMargin); });
+    auto biome = PerCorner<BiomeType>(n, [&](int x, int z) { return BiomeAt(biomes, chunkOrigin, c, x, z); });
+    auto nearMountain = PerCorner<bool>(n, [&](int x, int z) { return mountains.IsNearMountain(x + ox, z + oz); });
+    auto desert = [&](int x, int z) { return biome(x, z) == BiomeType::Desert && !nearMountain(x, z); };
+    auto snow = [&](int x, int z) { return biome(x, z) == BiomeType::Snow; };
+    auto lava = [&](int x, int z) { return biome(x, z) == BiomeType::Lava && !nearMountain(x, z); };
 
     const TerrainTileSet* ground = visual ? visual->groundTilePreset.get() : nullptr;
     const TerrainTileSet* mountainSet = visual ? visual->mountainTilePreset.get() : nullptr;

@@ -185,10 +185,17 @@ int Shoot(const ShotArguments& args) {
 
         SceneObject* streamingObject = SceneObject::Create("ChunkStreaming");
         auto& streaming = streamingObject->AddComponent<ChunkStreamingService>();
-        ChunkStreamingService::Inputs inputs{
-            &world->config,     &origin,        nullptr, &*world->biomes, &*world->density,
-            &*world->mountains, &*world->walls, &focus,  &world->zones,   &world->details};
-        inputs.chunkServices.lavaField = &*world->lava;
+        ChunkStreamingService::Inputs inputs{&world->config,
+                                             &origin,
+                                             nullptr,
+                                             &world->biomes.value(),
+                                             &world->density.value(),
+                                             &world->mountains.value(),
+                                             &world->walls.value(),
+                                             &focus,
+                                             &world->zones,
+                                             &world->details};
+        inputs.chunkServices.lavaField = &world->lava.value();
         inputs.chunkServices.viewsPool = &pool;
         streaming.Init(inputs);
         for (int i = 0; i < 30 && !streaming.IsFocusAreaLoaded(); ++i) Engine::RunFrame();

@@ -180,7 +180,7 @@ void Setup() {
     CloudSavePaths::SetDataFolder(folder);
     CloudSavePaths::SetCacheFolder(folder / "Cache");
     auto cipher = SimplerAES::Create(SimplerAES::Bytes(32, KeyByte), SimplerAES::Bytes(16, VectorByte));
-    SimplerAES::SetInstance(std::make_shared<SimplerAES>(*cipher));
+    SimplerAES::SetInstance(std::make_shared<SimplerAES>(cipher.value()));
     JsonParserRegister::RegisterClasses();
     Clock::UseVirtual(638'700'000'000'000'000);
     CloudSaveArchive::SetRetryDelayMs(0);

@@ -32,7 +32,7 @@ std::optional<PixelSize> SvgPixelSize(std::string_view svg) {
     size_t at = tag.find("data-size=");
     if (at == std::string_view::npos) return std::nullopt;
     at += 10;
-    char quote = at < tag.size() ? tag[at] : 0;
+    char quote = at < tag.size() ? tag[at] : '\0';
     size_t end = quote == '"' || quote == '\'' ? tag.find(quote, at + 1) : std::string_view::npos;
     if (end == std::string_view::npos) throw BakeError("data-size: expected a quoted value");
     auto value = tag.substr(at + 1, end - at - 1);

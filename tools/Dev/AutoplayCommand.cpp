@@ -5,6 +5,7 @@
 // minutes, or nothing changes at all (no move, no resource, no window) for 5. Run again on the same data folder, it
 // goes on from the save, and its minutes, and the time since its last milestone, go on from those of the folder.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 

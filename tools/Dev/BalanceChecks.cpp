@@ -28,6 +28,7 @@ constexpr DravikRegion UfoRegion = DravikRegion::Ice;
 // Whether the regions before `beyond` hold a site of the resource. The first region's late resources appear only
 // once the second region is open, which is a near region only for what lies beyond it.
 bool Harvestable(const DravikFixedWorldBalance& balance, GameResourceType type, DravikRegion beyond) {
+    if (!balance.regions) return false;
     for (const DravikRegionBudget& region : *balance.regions) {
         if (region.region >= beyond || !region.resourceSites) continue;
         for (const DravikResourceQuota& site : *region.resourceSites)

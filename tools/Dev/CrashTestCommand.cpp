@@ -70,6 +70,7 @@ Child Spawn(const fs::path& self, const CrashTestArguments& args, const fs::path
     posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (auto& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
     if (posix_spawn(&child.pid, self.c_str(), &actions, nullptr, pointers.data(), environ) != 0) child.pid = -1;

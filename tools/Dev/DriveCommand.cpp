@@ -1,5 +1,7 @@
 // dravik-dev drive SCRIPT: the real application on a virtual clock, driven by a script (- is standard input).
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iostream>

@@ -1,5 +1,7 @@
 // Content checks of the baked media: every model, picture and sound loads the way the game loads it.
 
+#include <fmt/format.h>
+
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Audio/Wav.h"

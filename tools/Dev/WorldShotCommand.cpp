@@ -185,10 +185,12 @@ int Shoot(const ShotArguments& args) {
 
         SceneObject* streamingObject = SceneObject::Create("ChunkStreaming");
         auto& streaming = streamingObject->AddComponent<ChunkStreamingService>();
-        ChunkStreamingService::Inputs inputs{
-            &world->config,     &origin,        nullptr, &*world->biomes, &*world->density,
-            &*world->mountains, &*world->walls, &focus,  &world->zones,   &world->details};
-        inputs.chunkServices.lavaField = &*world->lava;
+        GeneratedWorld& built = *world;
+        if (!built.biomes || !built.density || !built.mountains || !built.walls || !built.lava)
+            throw std::runtime_error("the generated world lacks a field");
+        ChunkStreamingService::Inputs inputs{&built.config,     &origin,       nullptr, &*built.biomes, &*built.density,
+                                             &*built.mountains, &*built.walls, &focus,  &built.zones,   &built.details};
+        inputs.chunkServices.lavaField = &*built.lava;
         inputs.chunkServices.viewsPool = &pool;
         streaming.Init(inputs);
         for (int i = 0; i < 30 && !streaming.IsFocusAreaLoaded(); ++i) Engine::RunFrame();

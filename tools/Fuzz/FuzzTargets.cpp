@@ -179,8 +179,10 @@ void Setup() {
     Expect(Storage::DeleteFolder(folder).Ok() && Storage::CreateFolders(folder).Ok(), "cannot create the folder");
     CloudSavePaths::SetDataFolder(folder);
     CloudSavePaths::SetCacheFolder(folder / "Cache");
-    auto cipher = SimplerAES::Create(SimplerAES::Bytes(32, KeyByte), SimplerAES::Bytes(16, VectorByte));
-    SimplerAES::SetInstance(std::make_shared<SimplerAES>(*cipher));
+    if (auto cipher = SimplerAES::Create(SimplerAES::Bytes(32, KeyByte), SimplerAES::Bytes(16, VectorByte)))
+        SimplerAES::SetInstance(std::make_shared<SimplerAES>(*cipher));
+    else
+        Expect(false, "cannot make the cipher");
     JsonParserRegister::RegisterClasses();
     Clock::UseVirtual(638'700'000'000'000'000);
     CloudSaveArchive::SetRetryDelayMs(0);

@@ -35,6 +35,8 @@ protected:
 
 class AnalyticsFeature : public VantleBehaviour, public AnalyticsFeatureSide, public AnalyticsServiceSide {
 public:
+    using AnalyticsFeatureSide::Initialize;
+    using AnalyticsServiceSide::Initialize;
     using VantleBehaviour::Initialize;
 
     static constexpr const char* analyticsPlayTimeParam = "playtime";

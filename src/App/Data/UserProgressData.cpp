@@ -8,16 +8,23 @@
 #include "Engine/Core/Log.h"
 #include "Vantle/Core/DebugUtils.h"
 
+namespace {
+
+// The run-time type of a section, taken from a plain reference so that typeid reads no call's result.
+std::string TypeNameOf(const FeatureProgressData& section) { return DebugUtils::ShortTypeName(typeid(section)); }
+
+}  // namespace
+
 void UserProgressData::SetFeatureProgressData(const std::string& key, FeatureSection section) {
     if (key.empty()) {
-        DebugUtils::LogError("Invalid type " + (section ? DebugUtils::ShortTypeName(typeid(*section)) : "null"));
+        DebugUtils::LogError("Invalid type " + (section ? TypeNameOf(*section) : "null"));
         return;
     }
     if (features) features->Erase(key);
     if (!section) return;
     if (section->type != key) {
         section->type = key;
-        DebugUtils::LogWarning("Type fixed " + key + " " + DebugUtils::ShortTypeName(typeid(*section)));
+        DebugUtils::LogWarning("Type fixed " + key + " " + TypeNameOf(*section));
     }
     if (!features) features.emplace();
     features->Set(key, std::move(section));

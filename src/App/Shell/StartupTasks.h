@@ -208,5 +208,6 @@ protected:
     void Work() override { Complete(); }
 
 private:
-    ITemplateProvider* templateProvider;
+    // The provider a preload would go through; kept with the task, though nothing is preloaded yet.
+    [[maybe_unused]] ITemplateProvider* templateProvider;
 };

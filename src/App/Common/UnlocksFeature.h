@@ -18,7 +18,7 @@
 #include "Vantle/Core/Tasks/TaskBase.h"
 #include "Vantle/Core/Tasks/TaskQueue.h"
 
-enum class UnlocksEventType { _First = 3500, FeatureUnlocked = 3501 };
+enum class UnlocksEventType { _First = 3500, FeatureUnlocked = 3501, Last = 3502 };
 
 // Waits for one requirement and then runs its callback once.
 class WaitRequirementTask : public TaskBase {

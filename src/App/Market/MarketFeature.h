@@ -34,7 +34,12 @@ inline constexpr const char* NoAds = "NoAds";
 inline constexpr const char* DailyDeals = "Deals";
 }  // namespace MarketCategoryId
 
-enum class MarketEventType { MarketOfferPurchased = 3101, DailyDealChanged = 3102, DailyDealCompleted = 3103 };
+enum class MarketEventType {
+    _First = 3100,
+    MarketOfferPurchased = 3101,
+    DailyDealChanged = 3102,
+    DailyDealCompleted = 3103
+};
 
 using OfferPtr = std::shared_ptr<const MarketOfferTemplate>;
 using PurchaseCallback = std::function<void(OfferPtr offer, bool success)>;

@@ -223,8 +223,12 @@ void TheApp::ShowStartupError() {
 void TheApp::OnLowMemory() { AssetStore::ReleaseUnreferenced(); }
 
 void TheApp::OnQuit() {
-    if (featureProvider)
-        if (auto* game = featureProvider->GetAppFeature<GameFeature>()) game->FlushOnQuit();
+    // The save first: nothing is written once the application counts as quitting. Then the play session goes, and
+    // its views with it back into the pool, while the pool still takes them; only then are the services disposed.
+    if (auto* game = featureProvider ? featureProvider->GetAppFeature<GameFeature>() : nullptr) {
+        game->FlushOnQuit();
+        game->EndSession();
+    }
     VantleApplication::OnQuit();
 }
 

@@ -195,6 +195,7 @@ void GameUIView::Dispose() {
         vip->onDoubleLootTriggered.Unsubscribe(this, &GameUIView::OnVipDoubleLoot);
         vip->onDoubleKillBonusTriggered.Unsubscribe(this, &GameUIView::OnVipDoubleKillBonus);
     }
+    if (ResourcesPanel* panel = resourcesPanel.Get()) panel->ReleaseRows(viewsPool);
     if (PopulationPanel* panel = populationPanel.Get()) panel->Dispose();
     VantleBehaviour::Dispose();
 }

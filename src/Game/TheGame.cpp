@@ -229,6 +229,7 @@ void TheGame::OnCreate() {
 }
 
 void TheGame::OnDestroy() {
+    PooledParticleEffect::ReleaseAllPlaying();
     if (world->worldMapService) world->worldMapService->Dispose();
     ReleaseInterface();
     AddressedTemplateLoader::ReleaseAll();

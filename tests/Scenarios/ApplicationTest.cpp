@@ -9,6 +9,7 @@
 
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/Common/GameInventoryFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
@@ -66,6 +67,9 @@ TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesAndItsLa
     Start();
     Run("ready\nstick 1 0\nwait 3\nstick 0 0\nwait 0.5\n");
     ASSERT_TRUE(NearestResourcePoint()) << "chunks with pooled points are loaded";
+    // The market stays open: its offers are pooled views that a feature holds until it is disposed.
+    Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
+    Run("wait 0.5\ntap Market\nwait 1\n");
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 5);
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&warnings](LogLevel level, std::string_view message) {

@@ -223,12 +223,16 @@ void TheApp::ShowStartupError() {
 void TheApp::OnLowMemory() { AssetStore::ReleaseUnreferenced(); }
 
 void TheApp::OnQuit() {
-    // The save first: nothing is written once the application counts as quitting. Then the play session goes, and
-    // its views with it back into the pool, while the pool still takes them; only then are the services disposed.
+    // The save first, and nothing written after it. Then the play session and the features go, in list order, and
+    // hand their views back while the pool still takes them (it refuses them once the application counts as
+    // quitting); the shared feature, last, disposes the pool. Only then is the application marked as quitting.
     if (auto* game = featureProvider ? featureProvider->GetAppFeature<GameFeature>() : nullptr) {
         game->FlushOnQuit();
+        game->DisableSaving();
         game->EndSession();
     }
+    Utils::SafeDispose(initTasks);
+    if (featureProvider) featureProvider->Dispose();
     VantleApplication::OnQuit();
 }
 

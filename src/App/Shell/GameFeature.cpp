@@ -351,7 +351,9 @@ void GameFeature::FlushOnQuit() {
 void GameFeature::EndSession() {
     TheGame* running = game();
     gameRoot.Reset();
-    if (running) Scene::DestroyNow(&running->Object());
+    if (!running) return;
+    running->ReleasePooledViews();
+    Scene::DestroyNow(&running->Object());
 }
 
 void GameFeature::DisableSaving() {

@@ -131,17 +131,6 @@ void ChunkView::BuildTerrain() {
 }
 
 void ChunkView::OnDestroy() {
-    // What it took from the pool goes back, also when the session ends with the chunk loaded; a chunk unloaded in
-    // play has given everything back already. Its enemies are inactive by now: those going down with it are the
-    // ones that the pool has not got back.
-    for (EnemyView* enemy : std::vector(enemyBodies))
-        if (enemy && enemy->Object().IsDestroyed() && inputs.viewsPool)
-            inputs.viewsPool->Release(enemy->prefabId, &enemy->Object());
-    enemyBodies.clear();
-    enemyViewsList.clear();
-    ReleaseAllResourcePoints();
-    ReleaseAllWallPassages();
-    ReleaseAllSpotHuds();
     groundMesh.reset();
     overlayMesh.reset();
 }
@@ -216,6 +205,13 @@ void ChunkView::SpawnSpotHuds() {
 }
 
 // --- Releases ---
+
+void ChunkView::ReleaseAllPooled() {
+    ReleaseAllEnemies();
+    ReleaseAllResourcePoints();
+    ReleaseAllWallPassages();
+    ReleaseAllSpotHuds();
+}
 
 void ChunkView::ReleaseAllEnemies() {
     for (EnemyView* enemy : std::vector(enemyBodies))

@@ -181,6 +181,10 @@ void GameUIView::OnVipDoubleKillBonus(KillBonusStat, float, Vec3 worldPosition) 
     DoubleLootFxView::Spawn(viewsPool, DoubleLootFxTemplate, hudContainer.Get(), worldPosition);
 }
 
+void GameUIView::ReleasePooledViews() {
+    if (ResourcesPanel* panel = resourcesPanel.Get()) panel->ReleaseRows(viewsPool);
+}
+
 void GameUIView::Dispose() {
     if (IsDisposed()) return;
     // The inventory may already be gone (its feature is disposed before the scene); its event drops this view's
@@ -195,7 +199,6 @@ void GameUIView::Dispose() {
         vip->onDoubleLootTriggered.Unsubscribe(this, &GameUIView::OnVipDoubleLoot);
         vip->onDoubleKillBonusTriggered.Unsubscribe(this, &GameUIView::OnVipDoubleKillBonus);
     }
-    if (ResourcesPanel* panel = resourcesPanel.Get()) panel->ReleaseRows(viewsPool);
     if (PopulationPanel* panel = populationPanel.Get()) panel->Dispose();
     VantleBehaviour::Dispose();
 }

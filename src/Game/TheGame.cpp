@@ -230,6 +230,12 @@ void TheGame::OnCreate() {
     lastCreatedRef = this;
 }
 
+void TheGame::ReleasePooledViews() {
+    if (ChunkStreamingService* streaming = world->chunkStreaming.Get()) streaming->ReleaseAllViews();
+    if (GameUIView* hud = world->gameUI.Get()) hud->ReleasePooledViews();
+    PooledParticleEffect::ReleaseAllPlaying();
+}
+
 void TheGame::OnDestroy() {
     if (world->worldMapService) world->worldMapService->Dispose();
     ReleaseInterface();

@@ -114,6 +114,9 @@ public:
     void RequestSave(SaveTrigger trigger);
     // Saves every loaded chunk; nothing without chunk streaming.
     void SaveChunks();
+    // Gives the views that the session holds from the pool back (chunks, HUD rows, playing effects), so that they are
+    // there when the pool is disposed; the session itself is destroyed right after.
+    void ReleasePooledViews();
     // The progress record of the running session, or none before a successful start or without the vehicle.
     std::optional<PlayerProgressSaveData> BuildProgressSnapshot() const;
     QuestWorldSnapshot BuildQuestWorldSnapshot() const;

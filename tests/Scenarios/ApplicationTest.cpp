@@ -9,6 +9,7 @@
 
 #include "App/CloudSave/CloudSaveCover.h"
 #include "App/Common/GameInventoryFeature.h"
+#include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
@@ -19,6 +20,7 @@
 #include "App/User/UserProgressFeature.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Storage/Storage.h"
@@ -59,6 +61,31 @@ TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBac
     for (int axis = 0; axis < 2; ++axis)
         EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
             << again[0] << " after " << moved[0];
+}
+
+TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesAndItsLastChangeIsSaved) {
+    Start();
+    Run("ready\nstick 1 0\nwait 3\nstick 0 0\nwait 0.5\n");
+    ASSERT_TRUE(NearestResourcePoint()) << "chunks with pooled points are loaded";
+    // The market stays open: its offers are pooled views that a feature holds until it is disposed.
+    Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
+    Run("wait 0.5\ntap Market\nwait 1\n");
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 5);
+    std::vector<std::string> warnings;
+    int sink = Log::AddSink([&warnings](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Warning) warnings.emplace_back(message);
+    });
+    Stop();
+    Log::RemoveSink(sink);
+    for (const std::string& warning : warnings) {
+        EXPECT_EQ(warning.find("not released properly"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("while application quit"), std::string::npos) << warning;
+    }
+
+    Start();
+    auto again = Run("ready\nstate\n");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["inventory"]["Iron"], 5) << "the quit save comes before the session goes";
 }
 
 TEST_F(RealApplication, ThePlayLeavesACoverCardOfItsSaveInTheWorldFolder) {

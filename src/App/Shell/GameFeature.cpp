@@ -27,6 +27,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Game/Chunks/WorldSaveService.h"
@@ -345,6 +346,14 @@ void GameFeature::OnPause(bool paused) {
 void GameFeature::FlushOnQuit() {
     pendingSave = pendingImportant = true;
     PerformSave(false);
+}
+
+void GameFeature::EndSession() {
+    TheGame* running = game();
+    gameRoot.Reset();
+    if (!running) return;
+    running->ReleasePooledViews();
+    Scene::DestroyNow(&running->Object());
 }
 
 void GameFeature::DisableSaving() {

@@ -62,6 +62,9 @@ public:
     void PerformSave(bool allowCoverCapture);
     // The save at quit, before the application counts as quitting.
     void FlushOnQuit();
+    // Destroys the play session at once, so that its views are back in the pool before the pool is disposed. The
+    // quit handler calls it after the flush: nothing of the session is saved afterwards.
+    void EndSession();
     void DisableSaving();
     void EnableSaving() { savingDisabled = false; }
     bool IsSavingDisabled() const override { return savingDisabled; }

@@ -223,8 +223,16 @@ void TheApp::ShowStartupError() {
 void TheApp::OnLowMemory() { AssetStore::ReleaseUnreferenced(); }
 
 void TheApp::OnQuit() {
-    if (featureProvider)
-        if (auto* game = featureProvider->GetAppFeature<GameFeature>()) game->FlushOnQuit();
+    // The save first, and nothing written after it. Then the play session and the features go, in list order, and
+    // hand their views back while the pool still takes them (it refuses them once the application counts as
+    // quitting); the shared feature, last, disposes the pool. Only then is the application marked as quitting.
+    if (auto* game = featureProvider ? featureProvider->GetAppFeature<GameFeature>() : nullptr) {
+        game->FlushOnQuit();
+        game->DisableSaving();
+        game->EndSession();
+    }
+    Utils::SafeDispose(initTasks);
+    if (featureProvider) featureProvider->Dispose();
     VantleApplication::OnQuit();
 }
 

@@ -69,7 +69,9 @@ void UserDataValidation::ResetScrapProgress(JsonNode& root) {
     // Taken after every read above, which point into the old "features".
     root["features"] = std::move(features);
 
-    int hours = std::min<int>(MaxCompensationUpgrades, static_cast<int>(playTime / CompensationSecondsPerUpgrade));
+    // Bounded before the cast: a saved play time can be huge, negative or not a number.
+    float ratio = playTime / CompensationSecondsPerUpgrade;
+    int hours = ratio >= MaxCompensationUpgrades ? MaxCompensationUpgrades : ratio > 0 ? static_cast<int>(ratio) : 0;
     if (hours <= 0)
         root.erase("pendingMigrationCompensationHours");
     else

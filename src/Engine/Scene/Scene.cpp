@@ -188,8 +188,11 @@ void Scene::Quit() {
     std::stable_sort(list.items.begin(), list.items.end(), [](Component* a, Component* b) {
         return a->Type().order != b->Type().order ? a->Type().order < b->Type().order : a->sequence < b->sequence;
     });
+    // A quit hook may destroy objects at once (DestroyNow), so each one is looked up again before it is called.
     for (Component* c : std::vector(list.items))
-        if (c->created && !c->destroying && (c->Type().hooks & HookQuit)) Guard(c, "quit", [c] { c->OnQuit(); });
+        if (std::find(list.items.begin(), list.items.end(), c) != list.items.end() && c->created && !c->destroying &&
+            (c->Type().hooks & HookQuit))
+            Guard(c, "quit", [c] { c->OnQuit(); });
     // A hook run by the destruction may move an object out to the top (a fading effect lets go of its parent), and
     // one left there would outlive the scene's services: sweep until nothing is left.
     for (int round = 0; round < MaxQuitSweeps && !s.roots.empty(); ++round) {
@@ -201,6 +204,11 @@ void Scene::Quit() {
 void Scene::ClearForLoad() {
     for (SceneObject* root : std::vector(S().roots))
         if (!root->Persistent()) SceneObject::Destroy(root);
+    RunDestruction();
+}
+
+void Scene::DestroyNow(SceneObject* object) {
+    SceneObject::Destroy(object);
     RunDestruction();
 }
 

@@ -85,6 +85,10 @@ public:
     static void Quit();
     // Destroys every object that is not persistent, at once, as loading another scene does.
     static void ClearForLoad();
+    // Destroys the object at once, with every destroy hook that follows from it, together with whatever else is
+    // already queued. Only outside the frame's passes: a quit hook uses it to let a subtree go before the services
+    // that the subtree hands things back to are disposed.
+    static void DestroyNow(SceneObject* object);
     // Destroys everything and resets the clock: a fresh scene for a test.
     static void Reset();
 

@@ -197,12 +197,7 @@ void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
         Log::Error("ChunkStreamingService: chunk {} could not be built: {}", coord.ToString(), error.what());
         if (auto* partial = Object().Find("Chunk_" + std::to_string(coord.x) + "_" + std::to_string(coord.z))) {
             // What it had taken from the pool (bars and HUDs live outside the chunk) goes back first.
-            if (auto* view = partial->GetComponent<ChunkView>()) {
-                view->ReleaseAllEnemies();
-                view->ReleaseAllResourcePoints();
-                view->ReleaseAllWallPassages();
-                view->ReleaseAllSpotHuds();
-            }
+            if (auto* view = partial->GetComponent<ChunkView>()) view->ReleaseAllPooled();
             SceneObject::Destroy(partial);
         }
         ChunkData empty(coord, std::vector<std::shared_ptr<const SpotData>>{});
@@ -222,16 +217,19 @@ void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
     Ref<ChunkView> view = it->second;
     if (view) {
         SaveChunk(coord, view->mutableState);
-        view->ReleaseAllEnemies();
-        view->ReleaseAllResourcePoints();
-        view->ReleaseAllWallPassages();
-        view->ReleaseAllSpotHuds();
+        view->ReleaseAllPooled();
     }
     loadedChunks.erase(it);
     // The lists gathered this frame hold what just went back to the pool: the next query gathers them anew.
     resourcePointViewsFrame = looseResourceViewsFrame = activeEnemiesFrame = wallPassageViewsFrame = -1;
     if (view) SceneObject::Destroy(&view->Object());
     ChunkUnloaded.Raise(coord);
+}
+
+void ChunkStreamingService::ReleaseAllViews() {
+    for (const auto& [coord, view] : loadedChunks)
+        if (view) view->ReleaseAllPooled();
+    resourcePointViewsFrame = looseResourceViewsFrame = activeEnemiesFrame = wallPassageViewsFrame = -1;
 }
 
 void ChunkStreamingService::SaveAllLoadedChunks() {

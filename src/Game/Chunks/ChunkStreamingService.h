@@ -57,6 +57,8 @@ public:
     void RefreshNow();
     // Saves every loaded chunk's state; a chunk that fails is logged and the others are still saved.
     void SaveAllLoadedChunks();
+    // Gives every loaded chunk's pooled views back without saving or unloading it, as the session ends.
+    void ReleaseAllViews();
     // Spawns the points and guards that have become visible in every loaded chunk (after the second region opens).
     void RefreshFixedWorldVisibility();
     // The same refresh when the world tier changes; followed only without a fixed layout.

@@ -206,6 +206,13 @@ void ChunkView::SpawnSpotHuds() {
 
 // --- Releases ---
 
+void ChunkView::ReleaseAllPooled() {
+    ReleaseAllEnemies();
+    ReleaseAllResourcePoints();
+    ReleaseAllWallPassages();
+    ReleaseAllSpotHuds();
+}
+
 void ChunkView::ReleaseAllEnemies() {
     for (EnemyView* enemy : std::vector(enemyBodies))
         if (enemy && enemy->Object().ActiveInHierarchy() && inputs.viewsPool)

@@ -110,6 +110,8 @@ public:
     // Spawns the guards of spots that have no big enemy left.
     void RefreshEnemies();
     // Called by streaming at unload, in this order.
+    // Gives everything taken from the pool back: enemies, points and pieces, wall-passage bars and spot HUDs.
+    void ReleaseAllPooled();
     void ReleaseAllEnemies();
     void ReleaseAllResourcePoints();
     void ReleaseAllWallPassages();

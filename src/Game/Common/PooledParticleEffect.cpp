@@ -76,6 +76,10 @@ void PooledParticleEffect::ShiftAll(Vec3 delta) {
     }
 }
 
+void PooledParticleEffect::ReleaseAllPlaying() {
+    for (PooledParticleEffect* effect : std::vector(Playing())) effect->ReleaseToPool();
+}
+
 PooledParticleEffect::~PooledParticleEffect() { SetPlaying(false); }
 
 void PooledParticleEffect::OnDestroy() { SetPlaying(false); }

@@ -40,6 +40,9 @@ public:
     // Follows an origin shift: the particles of every playing effect move by the shift, and so do the effects
     // without a parent (their parents move by themselves).
     static void ShiftAll(Vec3 delta);
+    // Gives every effect that still plays back to its pool, as the play session ends: one that let go of its
+    // parent to fade out would otherwise be out of the pool when the pool goes.
+    static void ReleaseAllPlaying();
 
     // An effect that never started (its host was never shown) is destroyed without OnDestroy: it leaves the
     // playing list here.

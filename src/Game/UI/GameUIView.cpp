@@ -181,6 +181,10 @@ void GameUIView::OnVipDoubleKillBonus(KillBonusStat, float, Vec3 worldPosition) 
     DoubleLootFxView::Spawn(viewsPool, DoubleLootFxTemplate, hudContainer.Get(), worldPosition);
 }
 
+void GameUIView::ReleasePooledViews() {
+    if (ResourcesPanel* panel = resourcesPanel.Get()) panel->ReleaseRows(viewsPool);
+}
+
 void GameUIView::Dispose() {
     if (IsDisposed()) return;
     // The inventory may already be gone (its feature is disposed before the scene); its event drops this view's

@@ -103,6 +103,8 @@ public:
     void SetObjectInfoProgress(bool visible, float progress01) override;
     void HideObjectInfo() override;
     void HideWorldFeatures();
+    // Gives the rows taken from the pool back, as the session ends while the pool still takes them.
+    void ReleasePooledViews();
     void Dispose() override;
 
     Event<> onOpenWorldMapClicked;

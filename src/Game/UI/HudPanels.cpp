@@ -96,6 +96,14 @@ void ResourceItemPanel::ReleaseIcon() {
 
 // --- ResourcesPanel ---
 
+void ResourcesPanel::ReleaseRows(IViewsPool* viewsPool) {
+    for (ResourceItemPanel* row : items) {
+        row->ReleaseIcon();
+        if (viewsPool) viewsPool->Release(RowTemplate, &row->Object());
+    }
+    items.clear();
+}
+
 void ResourcesPanel::Refresh(IViewsPool* viewsPool, const IGameInventory& inventory,
                              const StorageCapacityService* storage) {
     bool gained[GameResourceTypeCount] = {};
@@ -108,11 +116,7 @@ void ResourcesPanel::Refresh(IViewsPool* viewsPool, const IGameInventory& invent
             auto last = lastAmounts.find(static_cast<GameResourceType>(i));
             if ((last == lastAmounts.end() ? 0 : last->second) < amountOf(i)) gained[i] = true;
         }
-    for (ResourceItemPanel* row : items) {
-        row->ReleaseIcon();
-        if (viewsPool) viewsPool->Release(RowTemplate, &row->Object());
-    }
-    items.clear();
+    ReleaseRows(viewsPool);
     for (int i = 0; i < GameResourceTypeCount; ++i) {
         auto type = static_cast<GameResourceType>(i);
         int amount = amountOf(i);

@@ -74,6 +74,8 @@ public:
 
     // One row per held resource in type order, rows and icons taken anew; rows that grew since last time flash.
     void Refresh(IViewsPool* viewsPool, const IGameInventory& inventory, const StorageCapacityService* storage);
+    // Gives every row and its icon back to the pool, as the HUD goes.
+    void ReleaseRows(IViewsPool* viewsPool);
     const std::vector<ResourceItemPanel*>& Items() const { return items; }
 
 private:

@@ -42,7 +42,8 @@ TEST(UserDataValidation, TheResetKeepsStatisticsPurchasesPointsCurrenciesAndRati
 }
 
 TEST(UserDataValidation, CompensationIsWholeHoursUpToADay) {
-    for (auto [playTime, hours] : {std::pair{200000.0, 24}, std::pair{3599.0, 0}, std::pair{7200.0, 2}}) {
+    for (auto [playTime, hours] : {std::pair{200000.0, 24}, std::pair{3599.0, 0}, std::pair{7200.0, 2},
+                                   std::pair{1e30, 24}, std::pair{-7200.0, 0}}) {
         JsonNode document = {{"version", "0.8.1"},
                              {"pendingMigrationCompensationHours", 5},
                              {"features", {{"UserStats", {{"playTime", playTime}}}}}};

@@ -68,6 +68,18 @@ void MapMarkerSet::BringDravikMarkerToFront() {
     if (RectTransform* marker = dravikMarker.Get()) marker->Object().SetAsLastSibling();
 }
 
+Vec2 MapMarkerSet::MarkerOrigin() const {
+    RectTransform* parent = layer.Get() ? layer.Get() : fallbackParent.Get();
+    return parent ? parent->Rect().Center() : Vec2{0, 0};
+}
+
+void MapMarkerSet::MoveMarker(RectTransform& marker, Vec2 origin, Vec2 anchored) {
+    SceneObject& object = marker.Object();
+    Vec3 local = object.LocalPosition();
+    Vec2 want = origin + anchored;
+    if (want.x != local.x || want.y != local.y) object.SetLocalPosition({want.x, want.y, local.z});
+}
+
 void MapMarkerSet::ClearRadarMarkers() {
     auto destroy = [](Ref<RawImage>& image) {
         if (RawImage* live = image.Get()) SceneObject::Destroy(&live->Object());

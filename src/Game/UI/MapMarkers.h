@@ -45,6 +45,13 @@ public:
     // The vehicle marker "Dravik" with its heading "Nose".
     void BuildDravikMarker();
     void BringDravikMarkerToFront();
+    // Where a marker's object sits at the anchored position (0, 0): every marker is anchored and pivoted at the
+    // centre, so it hangs from the centre of the rect it is created under. Read once a frame for MoveMarker.
+    Vec2 MarkerOrigin() const;
+    // Puts a marker at an anchored position from that origin by moving its object, which the rect follows.
+    // Markers take part in no layout, and SetAnchoredPosition would bring every rect above in step and mark the
+    // layer for layout again, for each marker in every frame.
+    static void MoveMarker(RectTransform& marker, Vec2 origin, Vec2 anchored);
     // Destroys every spot and enemy marker, shown or pooled.
     void ClearRadarMarkers();
     // Brings the spot markers in line with the list; new ones are placed by `place` when given.

@@ -47,16 +47,15 @@ Vec2 MiniMapView::VehiclePosition() const {
     return {0, 0};
 }
 
-void MiniMapView::PositionMarker(RectTransform* marker, Vec2 worldPos, Vec2 center, float worldSize, float span) const {
+void MiniMapView::PositionMarker(RectTransform* marker, Vec2 worldPos, const Placement& at) const {
     if (!marker) return;
-    Vec2 d = WorldCoordUtils::WrapDelta(worldPos, center, worldSize);
-    if (std::abs(d.x) > span / 2 || std::abs(d.y) > span / 2) {
+    Vec2 d = WorldCoordUtils::WrapDelta(worldPos, at.center, at.worldSize);
+    if (std::abs(d.x) > at.span / 2 || std::abs(d.y) > at.span / 2) {
         marker->Object().SetActive(false);
         return;
     }
     marker->Object().SetActive(true);
-    Vec2 size = markerLayer.Get() ? markerLayer.Get()->Size() : FallbackLayerSize;
-    marker->SetAnchoredPosition({d.x / span * size.x, d.y / span * size.y});
+    MapMarkerSet::MoveMarker(*marker, at.origin, {d.x / at.span * at.layerSize.x, d.y / at.span * at.layerSize.y});
 }
 
 void MiniMapView::PositionDravikMarker() {
@@ -71,25 +70,29 @@ void MiniMapView::PositionDravikMarker() {
 void MiniMapView::OnFrame() {
     WorldMapService* service = mapService.Get();
     if (!service || !config || !markers) return;
-    Vec2 p = VehiclePosition();
-    float worldSize = static_cast<float>(config->chunkSize * config->worldSizeInChunks);
-    float span = std::max(config->minimapWorldSpan, 1.0f);
+    Placement at;
+    at.center = VehiclePosition();
+    at.worldSize = static_cast<float>(config->chunkSize * config->worldSizeInChunks);
+    at.span = std::max(config->minimapWorldSpan, 1.0f);
+    at.layerSize = markerLayer.Get() ? markerLayer.Get()->Size() : FallbackLayerSize;
+    at.origin = markers->MarkerOrigin();
+    Vec2 p = at.center;
+    float span = at.span;
     if (RawImage* image = mapImage.Get()) {
-        float s = span / worldSize;
+        float s = span / at.worldSize;
         // The texture's rows run from the top (north) down, so the window's top edge is 1 - its northern edge.
-        image->uvRect = {p.x / worldSize - s / 2, 1 - (p.y / worldSize + s / 2), s, s};
+        image->uvRect = {p.x / at.worldSize - s / 2, 1 - (p.y / at.worldSize + s / 2), s, s};
     }
-    for (const auto& marker : markers->ZoneMarkers())
-        PositionMarker(marker.rect.Get(), marker.worldPos, p, worldSize, span);
+    for (const auto& marker : markers->ZoneMarkers()) PositionMarker(marker.rect.Get(), marker.worldPos, at);
     for (const auto& [id, marker] : markers->SpotMarkers())
-        if (RawImage* image = marker.first.Get()) PositionMarker(&image->Rect(), marker.second, p, worldSize, span);
+        if (RawImage* image = marker.first.Get()) PositionMarker(&image->Rect(), marker.second, at);
     for (const auto& [id, marker] : markers->EnemyMarkers())
-        if (RawImage* image = marker.first.Get()) PositionMarker(&image->Rect(), marker.second, p, worldSize, span);
+        if (RawImage* image = marker.first.Get()) PositionMarker(&image->Rect(), marker.second, at);
     PositionDravikMarker();
     double now = Time::Now();
     if (now - lastSpotRefreshTime < config->mapRefreshCooldownSeconds) return;
     lastSpotRefreshTime = now;
-    auto place = [&](RectTransform& rect, Vec2 worldPos) { PositionMarker(&rect, worldPos, p, worldSize, span); };
+    auto place = [&](RectTransform& rect, Vec2 worldPos) { PositionMarker(&rect, worldPos, at); };
     markers->RefreshSpots(service->GetActiveSpots(p, span * 0.75f), place);
     markers->RefreshEnemies(service->GetActiveEnemyMarkers(p, span * 0.75f), place);
 }

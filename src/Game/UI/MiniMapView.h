@@ -45,7 +45,15 @@ protected:
 
 private:
     void BuildZoneMarkers();
-    void PositionMarker(RectTransform* marker, Vec2 worldPos, Vec2 center, float worldSize, float span) const;
+    // What placing the markers needs, worked out once a frame.
+    struct Placement {
+        Vec2 center{0, 0};  // the vehicle's logical position
+        float worldSize = 1;
+        float span = 1;
+        Vec2 layerSize{0, 0};
+        Vec2 origin{0, 0};  // MapMarkerSet::MarkerOrigin
+    };
+    void PositionMarker(RectTransform* marker, Vec2 worldPos, const Placement& at) const;
     void PositionDravikMarker();
 
     Ref<WorldMapService> mapService;

@@ -136,37 +136,35 @@ void WorldMapWindow::RefreshView() {
     float ppm = PixelsPerMeter();
     if (!(ppm > 0) || !markers) return;
     float worldSize = WorldSize();
-    Vec2 size = markerLayer->Size();
-    Vec2 d = size / ppm / worldSize;
+    Placement at{ppm, markerLayer->Size(), markers->MarkerOrigin()};
+    Vec2 d = at.layerSize / ppm / worldSize;
     // Texture rows run from the north down, so the window's top edge is 1 minus its northern edge.
     Vec4 uv{panOffset.x / worldSize - d.x / 2, 1 - (panOffset.y / worldSize + d.y / 2), d.x, d.y};
     if (RawImage* background = backgroundImage.Get()) background->uvRect = uv;
     if (RawImage* fog = fogImage.Get()) fog->uvRect = uv;
-    for (const auto& marker : markers->ZoneMarkers()) PositionRelativeToPan(marker.rect.Get(), marker.worldPos, ppm);
+    for (const auto& marker : markers->ZoneMarkers()) PositionRelativeToPan(marker.rect.Get(), marker.worldPos, at);
     for (const auto& [id, marker] : markers->SpotMarkers())
-        if (RawImage* image = marker.first.Get()) PositionRelativeToPan(&image->Rect(), marker.second, ppm);
+        if (RawImage* image = marker.first.Get()) PositionRelativeToPan(&image->Rect(), marker.second, at);
     for (const auto& [id, marker] : markers->EnemyMarkers())
-        if (RawImage* image = marker.first.Get()) PositionRelativeToPan(&image->Rect(), marker.second, ppm);
-    PositionDravikMarker(ppm);
+        if (RawImage* image = marker.first.Get()) PositionRelativeToPan(&image->Rect(), marker.second, at);
+    PositionDravikMarker(at);
 }
 
-void WorldMapWindow::PositionRelativeToPan(RectTransform* marker, Vec2 worldPos, float ppm) const {
-    RectTransform* layer = markerLayer.Get();
-    if (!marker || !layer) return;
-    Vec2 size = layer->Size();
+void WorldMapWindow::PositionRelativeToPan(RectTransform* marker, Vec2 worldPos, const Placement& at) const {
+    if (!marker) return;
     Vec2 o = WorldCoordUtils::WrapDelta(worldPos, panOffset, WorldSize());
-    if (std::abs(o.x * ppm) > size.x / 2 || std::abs(o.y * ppm) > size.y / 2) {
+    if (std::abs(o.x * at.ppm) > at.layerSize.x / 2 || std::abs(o.y * at.ppm) > at.layerSize.y / 2) {
         marker->Object().SetActive(false);
         return;
     }
     marker->Object().SetActive(true);
-    marker->SetAnchoredPosition(o * ppm);
+    MapMarkerSet::MoveMarker(*marker, at.origin, o * at.ppm);
 }
 
-void WorldMapWindow::PositionDravikMarker(float ppm) {
+void WorldMapWindow::PositionDravikMarker(const Placement& at) {
     RectTransform* marker = markers ? markers->DravikMarker() : nullptr;
     if (!marker) return;
-    PositionRelativeToPan(marker, DravikPosition(), ppm);
+    PositionRelativeToPan(marker, DravikPosition(), at);
     markers->BringDravikMarkerToFront();
     if (SceneObject* vehicle = dravikTransform.Get())
         marker->Object().SetLocalEulerAngles({0, 0, -vehicle->EulerAngles().y});

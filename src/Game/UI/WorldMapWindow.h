@@ -79,8 +79,14 @@ private:
     float DravikVisionRadius() const;
     float BaseVisionRadius(const std::string& siteId) const;
     void RefreshView();
-    void PositionRelativeToPan(RectTransform* marker, Vec2 worldPos, float ppm) const;
-    void PositionDravikMarker(float ppm);
+    // What placing the markers needs, worked out once a frame.
+    struct Placement {
+        float ppm = 0;
+        Vec2 layerSize{0, 0};
+        Vec2 origin{0, 0};  // MapMarkerSet::MarkerOrigin
+    };
+    void PositionRelativeToPan(RectTransform* marker, Vec2 worldPos, const Placement& at) const;
+    void PositionDravikMarker(const Placement& at);
     void RenderFog();
     void RefreshSpotMarkers();
     void RefreshEnemyMarkers();

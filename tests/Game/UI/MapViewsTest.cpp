@@ -126,6 +126,28 @@ TEST_F(MapViews, TheMinimapShowsThePointsWithinHalfItsSpanAndKeepsMarkersOutToTh
     EXPECT_GE(map.Markers()->FreeSpotCount() + map.Markers()->SpotMarkers().size(), 1u);
 }
 
+TEST_F(MapViews, MinimapMarkersSitWhereTheirAnchoredPositionPutsThemEvenOnALayerPivotedAtItsCorner) {
+    MiniMapView& map = MakeMiniMap();
+    map.markerLayer->SetPivot({0, 0});  // the layer's own origin is now its corner, not the centre
+    RectTransform& probe = Rect("Probe", &map.markerLayer->Object(), {10, 10});
+    Vec2 point = SomePoint();
+    map.Init(service.get(), anchor, vehicle, &world->config);
+    for (Vec2 offset : {Vec2(40, 30), Vec2(-20, 10), Vec2(75, -60)}) {
+        PlaceVehicle(point - offset);
+        Frames(1);
+        RawImage* marker = nullptr;
+        for (const auto& [id, placed] : map.Markers()->SpotMarkers())
+            if (glm::length(placed.second - point) < 0.01f) marker = placed.first.Get();
+        ASSERT_TRUE(marker);
+        ASSERT_TRUE(marker->Object().ActiveSelf());
+        Vec2 anchored = offset / 160.0f * 320.0f;
+        probe.SetAnchoredPosition(anchored);
+        EXPECT_NEAR(marker->Rect().AnchoredPosition().x, anchored.x, 1e-3f);
+        EXPECT_NEAR(marker->Rect().AnchoredPosition().y, anchored.y, 1e-3f);
+        EXPECT_NEAR(glm::length(marker->Object().Position() - probe.Object().Position()), 0, 1e-3f);
+    }
+}
+
 TEST_F(MapViews, TheMinimapWindowAndItsMarkersStayContinuousAcrossTheSeam) {
     MiniMapView& map = MakeMiniMap();
     float size = float(world->config.WorldSize());

@@ -89,6 +89,9 @@ bool AutoplayPlayer::Decide(std::string& error) {
         for (const StorySite& site : game->StorySites())
             if (site.kind != StorySite::CharacterKind)
                 sites += fmt::format(" {} {} at {:.0f},{:.0f};", site.kind, site.id, site.position.x, site.position.y);
+        for (const std::string& boss : game->BossIds())
+            if (std::optional<Vec2> lair = game->BossLair(boss))
+                sites += fmt::format(" lair {} at {:.0f},{:.0f};", boss, lair->x, lair->y);
         notes.push_back("story sites:" + sites);
     }
     if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
@@ -573,7 +576,12 @@ bool AutoplayPlayer::FollowStory() {
             continue;
         }
         doing = "following the story to " + quest->id;
-        if (quest->condition == "kill_boss") lairQuest = quest->id, lairBoss = quest->targetId;
+        // Only the boss of the lair the vehicle is on its way to is fought from afar: going elsewhere, the last one
+        // is forgotten, else the two goals take turns and neither is reached.
+        if (quest->condition == "kill_boss")
+            lairQuest = quest->id, lairBoss = quest->targetId;
+        else
+            lairQuest.clear(), lairBoss.clear();
         bool passage = quest->condition == "passage" || quest->condition == "ice_passage";
         Pursue(key, *place, 600, reach, passage);
         return true;
@@ -596,6 +604,7 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (passage) {
             doing = "opening " + key;
+            lairQuest.clear(), lairBoss.clear();
             Pursue(key, *passage, 300, PassageReach, true);
             return true;
         }
@@ -629,6 +638,7 @@ bool AutoplayPlayer::BuildSite() {
     }
     if (!nearest) return false;
     doing = "going to " + key;
+    lairQuest.clear(), lairBoss.clear();
     Pursue(key, *nearest, 600, WorkReach);
     // Once there, the site is paid into by Construct; it is not gone to again for a while.
     if (Flat(*nearest, Here()) < WorkReach) shunned[key] = gameSeconds + BuildEverySeconds * 4, target.clear();
@@ -654,7 +664,7 @@ bool AutoplayPlayer::HuntBoss() {
     }
     if (!nearest) return false;
     doing = "going to boss " + boss;
-    lairBoss = boss;
+    lairQuest.clear(), lairBoss = boss;
     Pursue("boss " + boss, *nearest, 600, LairReach);
     return true;
 }

@@ -145,6 +145,8 @@ bool AutoplayPlayer::Retreat() {
         retreating = true;
         // Beaten by a boss: it and its quest wait while the vehicle harvests and upgrades.
         if (doing.starts_with("fighting boss") || target.starts_with("story ") || target.starts_with("boss ")) {
+            if (std::string boss = doing.starts_with("fighting boss") ? fightingBoss : lairBoss; !boss.empty())
+                lostAtLevel[boss] = game->DravikLevel();
             if (!target.empty()) shunned[target] = gameSeconds + StrengthenSeconds;
             if (!lairQuest.empty()) shunned["story " + lairQuest] = gameSeconds + StrengthenSeconds;
             // A boss no quest asks for waits longer: the story goes first.
@@ -445,6 +447,7 @@ bool AutoplayPlayer::Fight() {
         const EnemyDefinition* kind = enemy->Definition();
         std::string id = kind ? kind->enemyId : std::string();
         bool boss = kind && !kind->bossId.empty();
+        if (boss && !ReadyFor(kind->bossId)) continue;
         // A boss is fought only when a quest asks for it or the vehicle went to its lair: met on the way it is
         // driven past.
         bool wanted = (!boss && enemy->IsAttacking() && distance < FightRange) || (boss && kind->bossId == lairBoss);
@@ -460,6 +463,7 @@ bool AutoplayPlayer::Fight() {
         }
         if (wanted && distance < bestDistance && !shunned.contains(Key(enemy))) best = enemy, bestDistance = distance;
     }
+    fightingBoss = best && best->Definition() ? best->Definition()->bossId : std::string();
     if (!best) return false;
     doing =
         fmt::format("fighting {} {:.0f} m off", best->Definition() ? best->Definition()->enemyId : "", bestDistance);
@@ -519,7 +523,13 @@ bool AutoplayPlayer::GoWhereSeen(const std::vector<std::string>& resources, cons
         for (Vec2 at : seen[resource]) {
             std::string id = fmt::format("{} {} {:.0f},{:.0f}", what, resource, at.x, at.y);
             Vec3 scene = SceneOf(at);
-            if (shunned.contains(id) || Flat(scene, Here()) < HarvestRange / 2) continue;
+            if (shunned.contains(id)) continue;
+            // A place this near is in sight, and Harvest found nothing there to work: it is not gone to for a
+            // while, else two such places on either side of the half range take turns for ever.
+            if (Flat(scene, Here()) < HarvestRange / 2) {
+                shunned[id] = gameSeconds + 600;
+                continue;
+            }
             if (!place || Flat(scene, Here()) < Flat(*place, Here())) place = scene, key = id;
         }
     if (!place) return false;
@@ -551,8 +561,9 @@ bool AutoplayPlayer::FollowStory() {
         std::optional<Vec3> place;
         float reach = 0;
         if (quest->condition == "kill_boss") {
-            // A boss is looked for in its lair.
-            if (std::optional<Vec2> lair = game->BossLair(quest->targetId)) place = SceneOf(*lair), reach = LairReach;
+            // A boss is looked for in its lair, once the vehicle has grown since the boss last beat it.
+            if (std::optional<Vec2> lair = game->BossLair(quest->targetId); lair && ReadyFor(quest->targetId))
+                place = SceneOf(*lair), reach = LairReach;
         } else if (quest->condition == "passage" || quest->condition == "ice_passage") {
             // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
             reach = PassageReach;
@@ -654,7 +665,7 @@ bool AutoplayPlayer::HuntBoss() {
     std::optional<Vec3> nearest;
     std::string boss;
     for (const std::string& id : game->BossIds()) {
-        if (game->StoryBossDefeated(id) || shunned.contains("boss " + id) ||
+        if (game->StoryBossDefeated(id) || shunned.contains("boss " + id) || !ReadyFor(id) ||
             std::find(asked.begin(), asked.end(), id) != asked.end())
             continue;
         if (std::optional<Vec2> lair = game->BossLair(id)) {
@@ -859,6 +870,11 @@ void AutoplayPlayer::Frames(float seconds) {
 bool AutoplayPlayer::Hunting(const StoryQuestDefinition* quest) {
     return quest->condition == "kills" || quest->condition == "kill_type" || quest->condition == "combat_test" ||
            quest->condition == "kill_boss";
+}
+
+bool AutoplayPlayer::ReadyFor(const std::string& bossId) const {
+    auto lost = lostAtLevel.find(bossId);
+    return lost == lostAtLevel.end() || game->DravikLevel() > lost->second;
 }
 
 Vec3 AutoplayPlayer::Here() const { return game && game->Dravik() ? game->Dravik()->Position() : Vec3{0}; }

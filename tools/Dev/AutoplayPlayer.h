@@ -151,6 +151,8 @@ private:
     std::optional<StorySite> SiteFor(const StoryQuestDefinition& quest);
     // The quest asks for kills.
     static bool Hunting(const StoryQuestDefinition* quest);
+    // The boss has not beaten the vehicle since its last upgrade.
+    bool ReadyFor(const std::string& bossId) const;
 
     ScriptDriver& driver;
     TheGame* game = nullptr;
@@ -197,6 +199,10 @@ private:
     std::string lairQuest;
     // The boss whose lair the vehicle was last sent to.
     std::string lairBoss;
+    // The boss fought last, and the vehicle's level when each boss last sent it home: a boss is taken on again only
+    // once the vehicle has grown since.
+    std::string fightingBoss;
+    std::map<std::string, int> lostAtLevel;
     // The window and texts shown when a window was last answered, and how many answers in a row found them so.
     std::string lastScreen;
     int sameScreens = 0;

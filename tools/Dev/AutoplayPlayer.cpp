@@ -94,8 +94,12 @@ bool AutoplayPlayer::Decide(std::string& error) {
                 sites += fmt::format(" lair {} at {:.0f},{:.0f};", boss, lair->x, lair->y);
         notes.push_back("story sites:" + sites);
     }
+    if (int level = game->DravikLevel(); level != lastLevel) lastLevel = level, lastLevelSeconds = gameSeconds;
+    // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two minutes in three
+    // while it harvests.
+    bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && static_cast<int>(gameSeconds / 60) % 3 != 0;
     if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
-          VisitGiver() || Fight() || FollowStory() || Harvest() || Explore())) {
+          VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
         Frames(DriveSeconds);
     }
@@ -748,20 +752,23 @@ bool AutoplayPlayer::CanTap(const std::string& name) const {
 
 void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach, bool pushInto) {
     bool fresh = target != key;
-    if (fresh) target = key, targetSeconds = 0, detours = 0, stillSeconds = 0;
+    if (fresh) target = key, detours = 0, stillSeconds = 0;
+    if (gameSeconds >= nextSpentForget) nextSpentForget = gameSeconds + SpentForgetSeconds, spentOn.clear();
     AutoplayRoute* planner = Route();
     if (fresh && planner) planner->Plan(game->State().position, Logical(goal), reach), routeSeconds = ReplanSeconds;
-    targetSeconds += DriveSeconds;
+    float& spent = spentOn[key];
+    spent += DriveSeconds;
     DriveTo(goal, reach, pushInto);
     // A long way round earns the time it takes; a goal no route reaches is given up at once.
     if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);
     bool unreachable = planner && planner->Planned() && !planner->Reaches();
-    if (unreachable || targetSeconds > targetPatience || detours >= 5) {
+    if (unreachable || spent > targetPatience || detours >= 5) {
         notes.push_back(fmt::format("gives up on {} ({})", key,
                                     unreachable    ? "no route"
                                     : detours >= 5 ? "blocked"
                                                    : "out of patience"));
         shunned[key] = gameSeconds + 4 * patienceSeconds;
+        spentOn.erase(key);
         target.clear();
     }
 }

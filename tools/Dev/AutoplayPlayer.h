@@ -37,6 +37,10 @@ public:
     // What the player noticed or gave up on since the last call, for the trace.
     std::vector<std::string> TakeNotes() { return std::exchange(notes, {}); }
 
+    // Game minutes without a level after which two minutes in three go to harvesting before the story.
+    static constexpr float HungryMinutes = 8;
+    // Game seconds after which the time driven toward goals is forgotten.
+    static constexpr float SpentForgetSeconds = 1200;
     // Seconds of game time a decision drives the stick for.
     static constexpr float DriveSeconds = 0.5f;
     // Below this fraction of its hit points the vehicle goes home.
@@ -177,8 +181,14 @@ private:
     // Targets given up for a while (a point or place the vehicle cannot reach), by key, until the game second.
     std::map<std::string, double> shunned;
     std::string target;
-    float targetSeconds = 0;
     float targetPatience = 0;
+    // Game seconds driven toward each goal since the last round of forgetting, across turns with other goals: two
+    // goals that take turns are given up like one followed without a break.
+    std::map<std::string, float> spentOn;
+    double nextSpentForget = 0;
+    // When the vehicle's level last rose; long without it, harvesting goes before the story's errands.
+    int lastLevel = 0;
+    double lastLevelSeconds = 0;
     // The route, the session it was made for, when it is planned again and the passages open when it was.
     std::optional<AutoplayRoute> route;
     const TheGame* routeGame = nullptr;

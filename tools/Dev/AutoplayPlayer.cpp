@@ -483,7 +483,7 @@ bool AutoplayPlayer::Harvest() {
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
     std::map<std::string, int> reserve = Reserve();
     IResourcePoint* best = nullptr;
-    float bestSpeed = 0;
+    float bestSpeed = 0, bestDistance = 0;
     float bestScore = std::numeric_limits<float>::max();
     for (IResourcePoint* point : query->GetAllResourcePointViews()) {
         float speed = 0;
@@ -505,7 +505,7 @@ bool AutoplayPlayer::Harvest() {
         if (scarce) score *= 0.25f;
         if (wanted) score *= 0.25f;
         if (held >= PlentyAmount && !wanted) score *= 3;
-        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed;
+        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed, bestDistance = distance;
     }
     // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
     if (!best) {
@@ -515,7 +515,8 @@ bool AutoplayPlayer::Harvest() {
                 lacking.push_back(resource);
         return GoWhereSeen(lacking, "deposit");
     }
-    doing = "harvesting";
+    doing =
+        fmt::format("harvesting {} {:.0f} m off", ResourceTypeName(best->ResourceType()).value_or(""), bestDistance);
     Pursue(Key(best), best->Transform().Position(), 30 + 1.5f / bestSpeed);
     return true;
 }
@@ -763,10 +764,14 @@ void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSec
     if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);
     bool unreachable = planner && planner->Planned() && !planner->Reaches();
     if (unreachable || spent > targetPatience || detours >= 5) {
-        notes.push_back(fmt::format("gives up on {} ({})", key,
-                                    unreachable    ? "no route"
-                                    : detours >= 5 ? "blocked"
-                                                   : "out of patience"));
+        std::string why = detours >= 5 ? "blocked" : "out of patience";
+        if (unreachable) {
+            Vec2 end = planner->Waypoints().empty() ? game->State().position : planner->Waypoints().back();
+            why = fmt::format("no route; it ends at {:.0f},{:.0f}, {:.0f} m short", end.x, end.y,
+                              Flat(SceneOf(end), goal));
+            noRoute.insert(key);
+        }
+        notes.push_back(fmt::format("gives up on {} ({})", key, why));
         shunned[key] = gameSeconds + 4 * patienceSeconds;
         spentOn.erase(key);
         target.clear();
@@ -789,7 +794,11 @@ AutoplayRoute* AutoplayPlayer::Route() {
     if (gameSeconds >= nextPassageLook) {
         nextPassageLook = gameSeconds + 10;
         size_t opened = game->BuildQuestWorldSnapshot().openedWallPassageIds.size();
-        if (opened != openedPassages) openedPassages = opened, route->Forget();
+        if (opened != openedPassages) {
+            openedPassages = opened, route->Forget();
+            for (const std::string& key : noRoute) shunned.erase(key);
+            noRoute.clear();
+        }
     }
     return &*route;
 }

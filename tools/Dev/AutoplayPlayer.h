@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +181,8 @@ private:
     int detours = 0;
     // Targets given up for a while (a point or place the vehicle cannot reach), by key, until the game second.
     std::map<std::string, double> shunned;
+    // The targets given up because no route reached them: a passage that opens may let them in again.
+    std::set<std::string> noRoute;
     std::string target;
     float targetPatience = 0;
     // Game seconds driven toward each goal since the last round of forgetting, across turns with other goals: two

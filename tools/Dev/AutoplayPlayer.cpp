@@ -94,6 +94,11 @@ bool AutoplayPlayer::Decide(std::string& error) {
                 sites += fmt::format(" lair {} at {:.0f},{:.0f};", boss, lair->x, lair->y);
         notes.push_back("story sites:" + sites);
     }
+    if (bool now = HealthFraction() <= 0; now != dead) {
+        dead = now;
+        Vec2 at = game->State().position;
+        if (dead) notes.push_back(fmt::format("dies ({}) at {:.0f},{:.0f} while {}", ++deaths, at.x, at.y, doing));
+    }
     if (int level = game->DravikLevel(); level != lastLevel) lastLevel = level, lastLevelSeconds = gameSeconds;
     // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two minutes in three
     // while it harvests.

@@ -206,6 +206,9 @@ private:
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
+    // Whether the vehicle was dead at the last decision, and how often it has died.
+    bool dead = false;
+    int deaths = 0;
     // Until this game second, after losing to a boss, nothing is saved up for: the vehicle grows stronger first.
     double strengthenUntil = 0;
     // The quest whose boss the vehicle was last sent to the lair of: it is fought when met.

@@ -94,6 +94,9 @@ bool AutoplayPlayer::Decide(std::string& error) {
                 sites += fmt::format(" lair {} at {:.0f},{:.0f};", boss, lair->x, lair->y);
         notes.push_back("story sites:" + sites);
     }
+    // Sites come near count as found (the game finds them a little further off).
+    for (const StorySite& site : game->StorySites())
+        if (Flat(SceneOf(site.position), Here()) < site.radius + SiteReach) sitesNear.insert(site.id);
     if (bool now = HealthFraction() <= 0; now != dead) {
         dead = now;
         Vec2 at = game->State().position;
@@ -210,7 +213,7 @@ bool AutoplayPlayer::Upgrade() {
             const ModuleDefinition* next = line->TierDefinition(loadout->CurrentTier(lineId) + 1);
             // A line no quest asks for leaves alone what the tiers that quests wait for cost.
             can = loadout->CanUpgrade(*line, *inventory) == UpgradeResult::Ok &&
-                  (at < asked || (next && Spares(next->upgradeCost)));
+                  (at < asked || (next && Spares(next->upgradeCost) && SparesSite(next->upgradeCost)));
         }
         if (!can) continue;
         doing = "upgrading " + lineId;
@@ -303,6 +306,39 @@ bool AutoplayPlayer::Spares(const ResourceCosts& cost) const {
         if (auto kept = reserve.find(item);
             inventory->GetAmount(item) < amount + (kept == reserve.end() ? 0 : kept->second))
             return false;
+    return true;
+}
+
+const ConstructionSite* AutoplayPlayer::SiteToSaveFor() const {
+    std::vector<const StoryQuestDefinition*> active = ActiveQuests();
+    const ConstructionSiteService* sites = game->ConstructionSites();
+    if (!sites) return nullptr;
+    const ConstructionSite* best = nullptr;
+    for (const Ref<ConstructionSite>& ref : sites->Sites()) {
+        const ConstructionSite* site = ref.Get();
+        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId()) continue;
+        bool asked = false;
+        for (const StoryQuestDefinition* quest : active)
+            for (const StorySite& place : game->StorySites())
+                asked = asked || (place.id == *site->SiteId() &&
+                                  ((quest->condition == "base" && place.kind == StorySite::BaseKind) ||
+                                   (quest->condition == "repair" && place.kind == StorySite::UfoKind)));
+        if (asked) return site;
+        if (active.empty() &&
+            (!best || Flat(SceneOf(site->Position()), Here()) < Flat(SceneOf(best->Position()), Here())))
+            best = site;
+    }
+    return best;
+}
+
+bool AutoplayPlayer::SparesSite(const ResourceCosts& cost) const {
+    const ConstructionSite* site = SiteToSaveFor();
+    IGameInventory* inventory = game->Inventory();
+    if (!site || !inventory) return true;
+    ResourceCosts stage = StageCost(*site);
+    for (const auto& [item, amount] : cost.AllAmounts())
+        for (const auto& [what, kept] : stage.AllAmounts())
+            if (what == item && inventory->GetAmount(item) < amount + kept) return false;
     return true;
 }
 
@@ -486,7 +522,10 @@ bool AutoplayPlayer::Harvest() {
     IGameInventory* inventory = game->Inventory();
     if (!query || !loadout || !inventory) return false;
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
+    // What the quests' module tiers wait for and what the site to save for still asks for are looked for first.
     std::map<std::string, int> reserve = Reserve();
+    if (const ConstructionSite* site = SiteToSaveFor())
+        for (const auto& [item, amount] : StageCost(*site).AllAmounts()) reserve[item] += amount;
     IResourcePoint* best = nullptr;
     float bestSpeed = 0, bestDistance = 0;
     float bestScore = std::numeric_limits<float>::max();
@@ -629,7 +668,7 @@ bool AutoplayPlayer::FollowStory() {
             Pursue(key, *passage, 300, PassageReach, true);
             return true;
         }
-        if (BuildSite() || HuntBoss()) return true;
+        if (FindSite() || BuildSite() || HuntBoss()) return true;
     }
     if (!hunt || minute % 2 != 0) return false;
     // The guards of a resource's deposits are looked for where that resource was seen, else anywhere.
@@ -663,6 +702,28 @@ bool AutoplayPlayer::BuildSite() {
     Pursue(key, *nearest, 600, WorkReach);
     // Once there, the site is paid into by Construct; it is not gone to again for a while.
     if (Flat(*nearest, Here()) < WorkReach) shunned[key] = gameSeconds + BuildEverySeconds * 4, target.clear();
+    return true;
+}
+
+bool AutoplayPlayer::FindSite() {
+    if (!story) return false;
+    // Kinds of sites that locked quests wait to have found, their prerequisites done.
+    std::set<std::string> kinds;
+    for (const StoryQuestDefinition& quest : story->Quests()) {
+        if (quest.discovery.empty() || story->State(&quest) != StoryQuestState::Locked) continue;
+        bool ready = quest.prerequisite.empty() || story->IsComplete(quest.prerequisite);
+        for (const std::string& id : quest.prerequisites) ready = ready && story->IsComplete(id);
+        if (ready) kinds.insert(quest.discovery);
+    }
+    std::optional<StorySite> nearest;
+    for (const StorySite& site : game->StorySites())
+        if (kinds.contains(site.kind) && !sitesNear.contains(site.id) && !shunned.contains("find " + site.id) &&
+            (!nearest || Flat(SceneOf(site.position), Here()) < Flat(SceneOf(nearest->position), Here())))
+            nearest = site;
+    if (!nearest) return false;
+    doing = "looking for " + nearest->kind;
+    lairQuest.clear(), lairBoss.clear();
+    Pursue("find " + nearest->id, SceneOf(nearest->position), 600, nearest->radius + SiteReach);
     return true;
 }
 

@@ -103,6 +103,8 @@ private:
     // Goes to a construction site whose next stage can be paid; to the lair of a boss that no quest asks for.
     bool BuildSite();
     bool HuntBoss();
+    // Goes to the nearest story site not yet driven by of a kind that a quest waits to be found before it is offered.
+    bool FindSite();
     bool Explore();
     // Goes to the nearest place, not given up on and not close by, where one of the resources was seen; what goes
     // there is named in the key ("deposit", "guards").
@@ -142,6 +144,11 @@ private:
     bool SavingUp() const;
     // The inventory pays the cost and keeps the reserve.
     bool Spares(const ResourceCosts& cost) const;
+    // The construction site that upgrades leave the stage cost of alone: the one a quest under way asks to build,
+    // else, with no quest under way, the nearest unlocked one still to build; none otherwise.
+    const ConstructionSite* SiteToSaveFor() const;
+    // Paying the cost leaves what that site's current stage still asks for.
+    bool SparesSite(const ResourceCosts& cost) const;
     // Paying what the inventory holds of the cost keeps the reserve.
     bool KeepsReserve(const ResourceCosts& cost) const;
     // What the site's current stage still asks for.
@@ -165,6 +172,8 @@ private:
     std::string doing;
     std::vector<std::string> notes;
     std::string questsSeen;
+    // The story sites the vehicle has come near enough to find.
+    std::set<std::string> sitesNear;
     bool sitesNoted = false;
     // Logical places where points of each resource were seen, RememberSpacing apart.
     std::map<std::string, std::vector<Vec2>> seen;

@@ -312,7 +312,12 @@ bool AutoplayPlayer::Spares(const ResourceCosts& cost) const {
 const ConstructionSite* AutoplayPlayer::SiteToSaveFor() const {
     std::vector<const StoryQuestDefinition*> active = ActiveQuests();
     const ConstructionSiteService* sites = game->ConstructionSites();
-    if (!sites) return nullptr;
+    // While the story asks for anything else, the vehicle grows first: a site is saved for only once the quests
+    // under way ask for nothing but sites.
+    bool onlySites = std::all_of(active.begin(), active.end(), [](const StoryQuestDefinition* quest) {
+        return quest->condition == "base" || quest->condition == "repair";
+    });
+    if (!sites || !onlySites) return nullptr;
     const ConstructionSite* best = nullptr;
     for (const Ref<ConstructionSite>& ref : sites->Sites()) {
         const ConstructionSite* site = ref.Get();

@@ -144,8 +144,9 @@ private:
     bool SavingUp() const;
     // The inventory pays the cost and keeps the reserve.
     bool Spares(const ResourceCosts& cost) const;
-    // The construction site that upgrades leave the stage cost of alone: the one a quest under way asks to build,
-    // else, with no quest under way, the nearest unlocked one still to build; none otherwise.
+    // The construction site that upgrades leave the stage cost of alone, once the quests under way ask for nothing
+    // but sites: the one a quest asks to build, else, with no quest under way, the nearest unlocked one still to
+    // build; none otherwise.
     const ConstructionSite* SiteToSaveFor() const;
     // Paying the cost leaves what that site's current stage still asks for.
     bool SparesSite(const ResourceCosts& cost) const;

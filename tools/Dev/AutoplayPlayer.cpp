@@ -329,8 +329,13 @@ const ConstructionSite* AutoplayPlayer::SiteToSaveFor() const {
                                   ((quest->condition == "base" && place.kind == StorySite::BaseKind) ||
                                    (quest->condition == "repair" && place.kind == StorySite::UfoKind)));
         if (asked) return site;
-        if (active.empty() &&
-            (!best || Flat(SceneOf(site->Position()), Here()) < Flat(SceneOf(best->Position()), Here())))
+        // With no quest under way, the site with the fewest stages left, so that one is finished at a time; of
+        // those, the nearest.
+        auto left = [](const ConstructionSite* s) { return s->TotalStages() - 1 - s->StageIndex(); };
+        auto nearer = [this](const ConstructionSite* a, const ConstructionSite* b) {
+            return Flat(SceneOf(a->Position()), Here()) < Flat(SceneOf(b->Position()), Here());
+        };
+        if (active.empty() && (!best || left(site) < left(best) || (left(site) == left(best) && nearer(site, best))))
             best = site;
     }
     return best;
@@ -375,7 +380,10 @@ bool AutoplayPlayer::Construct() {
     if (gameSeconds < nextConstruct || !game->Inventory() || !CanTap("ObjectInfo/Enter")) return false;
     nextConstruct = gameSeconds + ConstructEverySeconds;
     // A deposit that would take from what a quest's module tier waits for is not made; the story's site waits.
-    if (const ConstructionSite* site = NearestSite(); site && !KeepsReserve(StageCost(*site))) {
+    const ConstructionSite* nearest = NearestSite();
+    // While a site is saved for, what is held goes to that one only.
+    if (const ConstructionSite* saved = SiteToSaveFor(); saved && nearest != saved) return false;
+    if (const ConstructionSite* site = nearest; site && !KeepsReserve(StageCost(*site))) {
         if (target.starts_with("site ")) shunned[target] = gameSeconds + 300, target.clear();
         return false;
     }
@@ -690,12 +698,14 @@ bool AutoplayPlayer::FollowStory() {
 bool AutoplayPlayer::BuildSite() {
     const ConstructionSiteService* sites = game->ConstructionSites();
     if (!sites) return false;
-    // The nearest site still to build whose next stage the inventory pays in full, without what quests wait for.
+    // The nearest site still to build whose next stage the inventory pays in full, without what quests wait for;
+    // while one is saved for, only that one.
     std::optional<Vec3> nearest;
     std::string key;
+    const ConstructionSite* saved = SiteToSaveFor();
     for (const Ref<ConstructionSite>& ref : sites->Sites()) {
         const ConstructionSite* site = ref.Get();
-        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId()) continue;
+        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId() || (saved && site != saved)) continue;
         std::string id = "build " + *site->SiteId();
         if (shunned.contains(id) || !Spares(StageCost(*site))) continue;
         Vec3 at = SceneOf(site->Position());

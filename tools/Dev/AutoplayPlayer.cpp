@@ -89,10 +89,25 @@ bool AutoplayPlayer::Decide(std::string& error) {
         for (const StorySite& site : game->StorySites())
             if (site.kind != StorySite::CharacterKind)
                 sites += fmt::format(" {} {} at {:.0f},{:.0f};", site.kind, site.id, site.position.x, site.position.y);
+        for (const std::string& boss : game->BossIds())
+            if (std::optional<Vec2> lair = game->BossLair(boss))
+                sites += fmt::format(" lair {} at {:.0f},{:.0f};", boss, lair->x, lair->y);
         notes.push_back("story sites:" + sites);
     }
+    // Sites come near count as found (the game finds them a little further off).
+    for (const StorySite& site : game->StorySites())
+        if (Flat(SceneOf(site.position), Here()) < site.radius + SiteReach) sitesNear.insert(site.id);
+    if (bool now = HealthFraction() <= 0; now != dead) {
+        dead = now;
+        Vec2 at = game->State().position;
+        if (dead) notes.push_back(fmt::format("dies ({}) at {:.0f},{:.0f} while {}", ++deaths, at.x, at.y, doing));
+    }
+    if (int level = game->DravikLevel(); level != lastLevel) lastLevel = level, lastLevelSeconds = gameSeconds;
+    // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two minutes in three
+    // while it harvests.
+    bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && static_cast<int>(gameSeconds / 60) % 3 != 0;
     if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
-          VisitGiver() || Fight() || FollowStory() || Harvest() || Explore())) {
+          VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
         Frames(DriveSeconds);
     }
@@ -142,6 +157,8 @@ bool AutoplayPlayer::Retreat() {
         retreating = true;
         // Beaten by a boss: it and its quest wait while the vehicle harvests and upgrades.
         if (doing.starts_with("fighting boss") || target.starts_with("story ") || target.starts_with("boss ")) {
+            if (std::string boss = doing.starts_with("fighting boss") ? fightingBoss : lairBoss; !boss.empty())
+                lostAtLevel[boss] = game->DravikLevel();
             if (!target.empty()) shunned[target] = gameSeconds + StrengthenSeconds;
             if (!lairQuest.empty()) shunned["story " + lairQuest] = gameSeconds + StrengthenSeconds;
             // A boss no quest asks for waits longer: the story goes first.
@@ -196,7 +213,7 @@ bool AutoplayPlayer::Upgrade() {
             const ModuleDefinition* next = line->TierDefinition(loadout->CurrentTier(lineId) + 1);
             // A line no quest asks for leaves alone what the tiers that quests wait for cost.
             can = loadout->CanUpgrade(*line, *inventory) == UpgradeResult::Ok &&
-                  (at < asked || (next && Spares(next->upgradeCost)));
+                  (at < asked || (next && Spares(next->upgradeCost) && SparesSite(next->upgradeCost)));
         }
         if (!can) continue;
         doing = "upgrading " + lineId;
@@ -292,6 +309,49 @@ bool AutoplayPlayer::Spares(const ResourceCosts& cost) const {
     return true;
 }
 
+const ConstructionSite* AutoplayPlayer::SiteToSaveFor() const {
+    std::vector<const StoryQuestDefinition*> active = ActiveQuests();
+    const ConstructionSiteService* sites = game->ConstructionSites();
+    // While the story asks for anything else, the vehicle grows first: a site is saved for only once the quests
+    // under way ask for nothing but sites.
+    bool onlySites = std::all_of(active.begin(), active.end(), [](const StoryQuestDefinition* quest) {
+        return quest->condition == "base" || quest->condition == "repair";
+    });
+    if (!sites || !onlySites) return nullptr;
+    const ConstructionSite* best = nullptr;
+    for (const Ref<ConstructionSite>& ref : sites->Sites()) {
+        const ConstructionSite* site = ref.Get();
+        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId()) continue;
+        bool asked = false;
+        for (const StoryQuestDefinition* quest : active)
+            for (const StorySite& place : game->StorySites())
+                asked = asked || (place.id == *site->SiteId() &&
+                                  ((quest->condition == "base" && place.kind == StorySite::BaseKind) ||
+                                   (quest->condition == "repair" && place.kind == StorySite::UfoKind)));
+        if (asked) return site;
+        // With no quest under way, the site with the fewest stages left, so that one is finished at a time; of
+        // those, the nearest.
+        auto left = [](const ConstructionSite* s) { return s->TotalStages() - 1 - s->StageIndex(); };
+        auto nearer = [this](const ConstructionSite* a, const ConstructionSite* b) {
+            return Flat(SceneOf(a->Position()), Here()) < Flat(SceneOf(b->Position()), Here());
+        };
+        if (active.empty() && (!best || left(site) < left(best) || (left(site) == left(best) && nearer(site, best))))
+            best = site;
+    }
+    return best;
+}
+
+bool AutoplayPlayer::SparesSite(const ResourceCosts& cost) const {
+    const ConstructionSite* site = SiteToSaveFor();
+    IGameInventory* inventory = game->Inventory();
+    if (!site || !inventory) return true;
+    ResourceCosts stage = StageCost(*site);
+    for (const auto& [item, amount] : cost.AllAmounts())
+        for (const auto& [what, kept] : stage.AllAmounts())
+            if (what == item && inventory->GetAmount(item) < amount + kept) return false;
+    return true;
+}
+
 bool AutoplayPlayer::Build() {
     const StoryQuestDefinition* quest = nullptr;
     for (const StoryQuestDefinition* active : ActiveQuests())
@@ -320,7 +380,10 @@ bool AutoplayPlayer::Construct() {
     if (gameSeconds < nextConstruct || !game->Inventory() || !CanTap("ObjectInfo/Enter")) return false;
     nextConstruct = gameSeconds + ConstructEverySeconds;
     // A deposit that would take from what a quest's module tier waits for is not made; the story's site waits.
-    if (const ConstructionSite* site = NearestSite(); site && !KeepsReserve(StageCost(*site))) {
+    const ConstructionSite* nearest = NearestSite();
+    // While a site is saved for, what is held goes to that one only.
+    if (const ConstructionSite* saved = SiteToSaveFor(); saved && nearest != saved) return false;
+    if (const ConstructionSite* site = nearest; site && !KeepsReserve(StageCost(*site))) {
         if (target.starts_with("site ")) shunned[target] = gameSeconds + 300, target.clear();
         return false;
     }
@@ -442,6 +505,7 @@ bool AutoplayPlayer::Fight() {
         const EnemyDefinition* kind = enemy->Definition();
         std::string id = kind ? kind->enemyId : std::string();
         bool boss = kind && !kind->bossId.empty();
+        if (boss && !ReadyFor(kind->bossId)) continue;
         // A boss is fought only when a quest asks for it or the vehicle went to its lair: met on the way it is
         // driven past.
         bool wanted = (!boss && enemy->IsAttacking() && distance < FightRange) || (boss && kind->bossId == lairBoss);
@@ -457,6 +521,7 @@ bool AutoplayPlayer::Fight() {
         }
         if (wanted && distance < bestDistance && !shunned.contains(Key(enemy))) best = enemy, bestDistance = distance;
     }
+    fightingBoss = best && best->Definition() ? best->Definition()->bossId : std::string();
     if (!best) return false;
     doing =
         fmt::format("fighting {} {:.0f} m off", best->Definition() ? best->Definition()->enemyId : "", bestDistance);
@@ -470,9 +535,12 @@ bool AutoplayPlayer::Harvest() {
     IGameInventory* inventory = game->Inventory();
     if (!query || !loadout || !inventory) return false;
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
+    // What the quests' module tiers wait for and what the site to save for still asks for are looked for first.
     std::map<std::string, int> reserve = Reserve();
+    if (const ConstructionSite* site = SiteToSaveFor())
+        for (const auto& [item, amount] : StageCost(*site).AllAmounts()) reserve[item] += amount;
     IResourcePoint* best = nullptr;
-    float bestSpeed = 0;
+    float bestSpeed = 0, bestDistance = 0;
     float bestScore = std::numeric_limits<float>::max();
     for (IResourcePoint* point : query->GetAllResourcePointViews()) {
         float speed = 0;
@@ -494,7 +562,7 @@ bool AutoplayPlayer::Harvest() {
         if (scarce) score *= 0.25f;
         if (wanted) score *= 0.25f;
         if (held >= PlentyAmount && !wanted) score *= 3;
-        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed;
+        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed, bestDistance = distance;
     }
     // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
     if (!best) {
@@ -504,7 +572,8 @@ bool AutoplayPlayer::Harvest() {
                 lacking.push_back(resource);
         return GoWhereSeen(lacking, "deposit");
     }
-    doing = "harvesting";
+    doing =
+        fmt::format("harvesting {} {:.0f} m off", ResourceTypeName(best->ResourceType()).value_or(""), bestDistance);
     Pursue(Key(best), best->Transform().Position(), 30 + 1.5f / bestSpeed);
     return true;
 }
@@ -516,7 +585,13 @@ bool AutoplayPlayer::GoWhereSeen(const std::vector<std::string>& resources, cons
         for (Vec2 at : seen[resource]) {
             std::string id = fmt::format("{} {} {:.0f},{:.0f}", what, resource, at.x, at.y);
             Vec3 scene = SceneOf(at);
-            if (shunned.contains(id) || Flat(scene, Here()) < HarvestRange / 2) continue;
+            if (shunned.contains(id)) continue;
+            // A place this near is in sight, and Harvest found nothing there to work: it is not gone to for a
+            // while, else two such places on either side of the half range take turns for ever.
+            if (Flat(scene, Here()) < HarvestRange / 2) {
+                shunned[id] = gameSeconds + 600;
+                continue;
+            }
             if (!place || Flat(scene, Here()) < Flat(*place, Here())) place = scene, key = id;
         }
     if (!place) return false;
@@ -548,8 +623,9 @@ bool AutoplayPlayer::FollowStory() {
         std::optional<Vec3> place;
         float reach = 0;
         if (quest->condition == "kill_boss") {
-            // A boss is looked for in its lair.
-            if (std::optional<Vec2> lair = game->BossLair(quest->targetId)) place = SceneOf(*lair), reach = LairReach;
+            // A boss is looked for in its lair, once the vehicle has grown since the boss last beat it.
+            if (std::optional<Vec2> lair = game->BossLair(quest->targetId); lair && ReadyFor(quest->targetId))
+                place = SceneOf(*lair), reach = LairReach;
         } else if (quest->condition == "passage" || quest->condition == "ice_passage") {
             // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
             reach = PassageReach;
@@ -573,7 +649,12 @@ bool AutoplayPlayer::FollowStory() {
             continue;
         }
         doing = "following the story to " + quest->id;
-        if (quest->condition == "kill_boss") lairQuest = quest->id, lairBoss = quest->targetId;
+        // Only the boss of the lair the vehicle is on its way to is fought from afar: going elsewhere, the last one
+        // is forgotten, else the two goals take turns and neither is reached.
+        if (quest->condition == "kill_boss")
+            lairQuest = quest->id, lairBoss = quest->targetId;
+        else
+            lairQuest.clear(), lairBoss.clear();
         bool passage = quest->condition == "passage" || quest->condition == "ice_passage";
         Pursue(key, *place, 600, reach, passage);
         return true;
@@ -596,10 +677,11 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (passage) {
             doing = "opening " + key;
+            lairQuest.clear(), lairBoss.clear();
             Pursue(key, *passage, 300, PassageReach, true);
             return true;
         }
-        if (BuildSite() || HuntBoss()) return true;
+        if (FindSite() || BuildSite() || HuntBoss()) return true;
     }
     if (!hunt || minute % 2 != 0) return false;
     // The guards of a resource's deposits are looked for where that resource was seen, else anywhere.
@@ -616,12 +698,14 @@ bool AutoplayPlayer::FollowStory() {
 bool AutoplayPlayer::BuildSite() {
     const ConstructionSiteService* sites = game->ConstructionSites();
     if (!sites) return false;
-    // The nearest site still to build whose next stage the inventory pays in full, without what quests wait for.
+    // The nearest site still to build whose next stage the inventory pays in full, without what quests wait for;
+    // while one is saved for, only that one.
     std::optional<Vec3> nearest;
     std::string key;
+    const ConstructionSite* saved = SiteToSaveFor();
     for (const Ref<ConstructionSite>& ref : sites->Sites()) {
         const ConstructionSite* site = ref.Get();
-        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId()) continue;
+        if (!site || site->IsCompleted() || site->IsLocked() || !site->SiteId() || (saved && site != saved)) continue;
         std::string id = "build " + *site->SiteId();
         if (shunned.contains(id) || !Spares(StageCost(*site))) continue;
         Vec3 at = SceneOf(site->Position());
@@ -629,9 +713,32 @@ bool AutoplayPlayer::BuildSite() {
     }
     if (!nearest) return false;
     doing = "going to " + key;
+    lairQuest.clear(), lairBoss.clear();
     Pursue(key, *nearest, 600, WorkReach);
     // Once there, the site is paid into by Construct; it is not gone to again for a while.
     if (Flat(*nearest, Here()) < WorkReach) shunned[key] = gameSeconds + BuildEverySeconds * 4, target.clear();
+    return true;
+}
+
+bool AutoplayPlayer::FindSite() {
+    if (!story) return false;
+    // Kinds of sites that locked quests wait to have found, their prerequisites done.
+    std::set<std::string> kinds;
+    for (const StoryQuestDefinition& quest : story->Quests()) {
+        if (quest.discovery.empty() || story->State(&quest) != StoryQuestState::Locked) continue;
+        bool ready = quest.prerequisite.empty() || story->IsComplete(quest.prerequisite);
+        for (const std::string& id : quest.prerequisites) ready = ready && story->IsComplete(id);
+        if (ready) kinds.insert(quest.discovery);
+    }
+    std::optional<StorySite> nearest;
+    for (const StorySite& site : game->StorySites())
+        if (kinds.contains(site.kind) && !sitesNear.contains(site.id) && !shunned.contains("find " + site.id) &&
+            (!nearest || Flat(SceneOf(site.position), Here()) < Flat(SceneOf(nearest->position), Here())))
+            nearest = site;
+    if (!nearest) return false;
+    doing = "looking for " + nearest->kind;
+    lairQuest.clear(), lairBoss.clear();
+    Pursue("find " + nearest->id, SceneOf(nearest->position), 600, nearest->radius + SiteReach);
     return true;
 }
 
@@ -644,7 +751,7 @@ bool AutoplayPlayer::HuntBoss() {
     std::optional<Vec3> nearest;
     std::string boss;
     for (const std::string& id : game->BossIds()) {
-        if (game->StoryBossDefeated(id) || shunned.contains("boss " + id) ||
+        if (game->StoryBossDefeated(id) || shunned.contains("boss " + id) || !ReadyFor(id) ||
             std::find(asked.begin(), asked.end(), id) != asked.end())
             continue;
         if (std::optional<Vec2> lair = game->BossLair(id)) {
@@ -654,7 +761,7 @@ bool AutoplayPlayer::HuntBoss() {
     }
     if (!nearest) return false;
     doing = "going to boss " + boss;
-    lairBoss = boss;
+    lairQuest.clear(), lairBoss = boss;
     Pursue("boss " + boss, *nearest, 600, LairReach);
     return true;
 }
@@ -727,20 +834,27 @@ bool AutoplayPlayer::CanTap(const std::string& name) const {
 
 void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSeconds, float reach, bool pushInto) {
     bool fresh = target != key;
-    if (fresh) target = key, targetSeconds = 0, detours = 0, stillSeconds = 0;
+    if (fresh) target = key, detours = 0, stillSeconds = 0;
+    if (gameSeconds >= nextSpentForget) nextSpentForget = gameSeconds + SpentForgetSeconds, spentOn.clear();
     AutoplayRoute* planner = Route();
     if (fresh && planner) planner->Plan(game->State().position, Logical(goal), reach), routeSeconds = ReplanSeconds;
-    targetSeconds += DriveSeconds;
+    float& spent = spentOn[key];
+    spent += DriveSeconds;
     DriveTo(goal, reach, pushInto);
     // A long way round earns the time it takes; a goal no route reaches is given up at once.
     if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);
     bool unreachable = planner && planner->Planned() && !planner->Reaches();
-    if (unreachable || targetSeconds > targetPatience || detours >= 5) {
-        notes.push_back(fmt::format("gives up on {} ({})", key,
-                                    unreachable    ? "no route"
-                                    : detours >= 5 ? "blocked"
-                                                   : "out of patience"));
+    if (unreachable || spent > targetPatience || detours >= 5) {
+        std::string why = detours >= 5 ? "blocked" : "out of patience";
+        if (unreachable) {
+            Vec2 end = planner->Waypoints().empty() ? game->State().position : planner->Waypoints().back();
+            why = fmt::format("no route; it ends at {:.0f},{:.0f}, {:.0f} m short", end.x, end.y,
+                              Flat(SceneOf(end), goal));
+            noRoute.insert(key);
+        }
+        notes.push_back(fmt::format("gives up on {} ({})", key, why));
         shunned[key] = gameSeconds + 4 * patienceSeconds;
+        spentOn.erase(key);
         target.clear();
     }
 }
@@ -761,7 +875,11 @@ AutoplayRoute* AutoplayPlayer::Route() {
     if (gameSeconds >= nextPassageLook) {
         nextPassageLook = gameSeconds + 10;
         size_t opened = game->BuildQuestWorldSnapshot().openedWallPassageIds.size();
-        if (opened != openedPassages) openedPassages = opened, route->Forget();
+        if (opened != openedPassages) {
+            openedPassages = opened, route->Forget();
+            for (const std::string& key : noRoute) shunned.erase(key);
+            noRoute.clear();
+        }
     }
     return &*route;
 }
@@ -849,6 +967,11 @@ void AutoplayPlayer::Frames(float seconds) {
 bool AutoplayPlayer::Hunting(const StoryQuestDefinition* quest) {
     return quest->condition == "kills" || quest->condition == "kill_type" || quest->condition == "combat_test" ||
            quest->condition == "kill_boss";
+}
+
+bool AutoplayPlayer::ReadyFor(const std::string& bossId) const {
+    auto lost = lostAtLevel.find(bossId);
+    return lost == lostAtLevel.end() || game->DravikLevel() > lost->second;
 }
 
 Vec3 AutoplayPlayer::Here() const { return game && game->Dravik() ? game->Dravik()->Position() : Vec3{0}; }

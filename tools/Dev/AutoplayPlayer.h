@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // What the player noticed or gave up on since the last call, for the trace.
     std::vector<std::string> TakeNotes() { return std::exchange(notes, {}); }
 
+    // Game minutes without a level after which two minutes in three go to harvesting before the story.
+    static constexpr float HungryMinutes = 8;
+    // Game seconds after which the time driven toward goals is forgotten.
+    static constexpr float SpentForgetSeconds = 1200;
     // Seconds of game time a decision drives the stick for.
     static constexpr float DriveSeconds = 0.5f;
     // Below this fraction of its hit points the vehicle goes home.
@@ -98,6 +103,8 @@ private:
     // Goes to a construction site whose next stage can be paid; to the lair of a boss that no quest asks for.
     bool BuildSite();
     bool HuntBoss();
+    // Goes to the nearest story site not yet driven by of a kind that a quest waits to be found before it is offered.
+    bool FindSite();
     bool Explore();
     // Goes to the nearest place, not given up on and not close by, where one of the resources was seen; what goes
     // there is named in the key ("deposit", "guards").
@@ -137,6 +144,12 @@ private:
     bool SavingUp() const;
     // The inventory pays the cost and keeps the reserve.
     bool Spares(const ResourceCosts& cost) const;
+    // The construction site that upgrades leave the stage cost of alone, once the quests under way ask for nothing
+    // but sites: the one a quest asks to build, else, with no quest under way, the nearest unlocked one still to
+    // build; none otherwise.
+    const ConstructionSite* SiteToSaveFor() const;
+    // Paying the cost leaves what that site's current stage still asks for.
+    bool SparesSite(const ResourceCosts& cost) const;
     // Paying what the inventory holds of the cost keeps the reserve.
     bool KeepsReserve(const ResourceCosts& cost) const;
     // What the site's current stage still asks for.
@@ -151,6 +164,8 @@ private:
     std::optional<StorySite> SiteFor(const StoryQuestDefinition& quest);
     // The quest asks for kills.
     static bool Hunting(const StoryQuestDefinition* quest);
+    // The boss has not beaten the vehicle since its last upgrade.
+    bool ReadyFor(const std::string& bossId) const;
 
     ScriptDriver& driver;
     TheGame* game = nullptr;
@@ -158,6 +173,8 @@ private:
     std::string doing;
     std::vector<std::string> notes;
     std::string questsSeen;
+    // The story sites the vehicle has come near enough to find.
+    std::set<std::string> sitesNear;
     bool sitesNoted = false;
     // Logical places where points of each resource were seen, RememberSpacing apart.
     std::map<std::string, std::vector<Vec2>> seen;
@@ -174,9 +191,17 @@ private:
     int detours = 0;
     // Targets given up for a while (a point or place the vehicle cannot reach), by key, until the game second.
     std::map<std::string, double> shunned;
+    // The targets given up because no route reached them: a passage that opens may let them in again.
+    std::set<std::string> noRoute;
     std::string target;
-    float targetSeconds = 0;
     float targetPatience = 0;
+    // Game seconds driven toward each goal since the last round of forgetting, across turns with other goals: two
+    // goals that take turns are given up like one followed without a break.
+    std::map<std::string, float> spentOn;
+    double nextSpentForget = 0;
+    // When the vehicle's level last rose; long without it, harvesting goes before the story's errands.
+    int lastLevel = 0;
+    double lastLevelSeconds = 0;
     // The route, the session it was made for, when it is planned again and the passages open when it was.
     std::optional<AutoplayRoute> route;
     const TheGame* routeGame = nullptr;
@@ -191,12 +216,19 @@ private:
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
+    // Whether the vehicle was dead at the last decision, and how often it has died.
+    bool dead = false;
+    int deaths = 0;
     // Until this game second, after losing to a boss, nothing is saved up for: the vehicle grows stronger first.
     double strengthenUntil = 0;
     // The quest whose boss the vehicle was last sent to the lair of: it is fought when met.
     std::string lairQuest;
     // The boss whose lair the vehicle was last sent to.
     std::string lairBoss;
+    // The boss fought last, and the vehicle's level when each boss last sent it home: a boss is taken on again only
+    // once the vehicle has grown since.
+    std::string fightingBoss;
+    std::map<std::string, int> lostAtLevel;
     // The window and texts shown when a window was last answered, and how many answers in a row found them so.
     std::string lastScreen;
     int sameScreens = 0;

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 
+#include "App/Common/AudioFeature.h"
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "LogGuard.h"
@@ -13,7 +17,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A small asset folder with one fault of each kind that the translation, term, key and balance checks look for.
+// A small asset folder with one fault of each kind that the template, translation, term, key, address, sound and
+// balance checks look for.
 class BrokenContent : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,6 +36,13 @@ protected:
         Write("Resources/Audio/UiSoundCatalog.json", R"({"entries": [{"id": "Voice_Chief", "address": "Gone.wav"}]})");
         Write("Content/StoryCharacters.json", R"({"characters": [{"id": "Chief", "voice": "Voice_Chief"},
             {"id": "Soldier", "voice": "Voice_Soldier"}, {"id": "Driver"}]})");
+        Write("Game/Prefabs/UnknownPart.prefab", R"({"name": "A", "components": [{"type": "NoSuchComponent"}]})");
+        Write("Game/Prefabs/Misspelt.prefab",
+              R"({"name": "B", "components": [{"type": "CrashedUfoInteractable", "requiredSawTeir": 3}]})");
+        Write("Game/Prefabs/Orphan.prefab", R"({"extends": "Game/Prefabs/Gone.prefab"})");
+        Write("Game/Prefabs/Dravik.prefab", R"({"name": "Dravik"})");
+        Write("Game/Prefabs/Badge.prefab", R"({"name": "Badge", "components": [{"type": "RectTransform"},
+            {"type": "Image", "sprite": "Icons/Gone.png"}]})");
 
         // The shipped module prices with the drill's tier 2 charged in gold, which grows only in the last region.
         std::ifstream modulesIn(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / "Balance/Dravik/ModuleRegistry.json");
@@ -59,9 +71,10 @@ protected:
         Write("Balance/Dravik/FixedWorldBalance.json", balance.dump(2));
 
         AssetPaths::SetRoot(folder.path);
-        ExpectLoggedError("Resources/Game/UiTemplateConfig was not found");  // the fixture has no game registry
-        report = CheckContent(
-            {"languages", "glyphs", "named terms", "interface keys", "document addresses", "gate tiers", "sound ids"});
+        AllowLoggedErrors(true);  // the broken templates log theirs, which the report holds
+        report = CheckContent({"templates", "languages", "glyphs", "named terms", "code terms", "interface keys",
+                               "code addresses", "document addresses", "gate tiers", "sound ids"});
+        AllowLoggedErrors(false);
         AssetPaths::SetRoot(AssetPaths::DefaultRoot());
     }
 
@@ -85,13 +98,21 @@ protected:
 
 }  // namespace
 
-TEST_F(BrokenContent, TranslationsAreComparedWithEnglishAndMissingTermsAreOnlyListed) {
+TEST_F(BrokenContent, EveryTemplateIsBuiltAndAnUnknownPartOrFieldFails) {
+    EXPECT_TRUE(Holds(report.problems, {"UnknownPart.prefab", "NoSuchComponent"}));
+    EXPECT_TRUE(Holds(report.problems, {"Misspelt.prefab", "requiredSawTeir"}));
+    EXPECT_TRUE(Holds(report.problems, {"Orphan.prefab", "Game/Prefabs/Gone.prefab"}));
+    EXPECT_FALSE(Holds(report.problems, {"Dravik.prefab"}));
+}
+
+TEST_F(BrokenContent, TranslationsHaveEnglishsTermsAndPlaceholders) {
     EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/greeting", "placeholders none", "{0}"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/stale", "not an English term"}));
-    EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/two", "font lacks", "U+2605"}));
+    EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/two", "the font lacks", "U+2605"}));
+    EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/two", "the bold font lacks", "U+2605"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/fr", "no folder"}));
-    EXPECT_TRUE(Holds(report.notes, {"Localization/de lacks 1 of 3 terms: a/three"}));
-    EXPECT_FALSE(Holds(report.problems, {"a/three"}));
+    EXPECT_TRUE(Holds(report.problems, {"Localization/de lacks 1 of 3 terms: a/three"}));
+    EXPECT_TRUE(report.notes.empty());
 }
 
 TEST_F(BrokenContent, TermsKeysAndAddressesThatContentNamesMustExist) {
@@ -102,6 +123,21 @@ TEST_F(BrokenContent, TermsKeysAndAddressesThatContentNamesMustExist) {
     EXPECT_TRUE(Holds(report.problems, {"DefaultAppConfig", "lacks the key \"NotebookWindow\""}));
     EXPECT_TRUE(Holds(report.problems, {"Balance/Dravik/Turrets.json", "missing asset Game/Prefabs/Gone.prefab"}));
     EXPECT_FALSE(Holds(report.problems, {"SelfBuilt"}));  // a construction zone's template is never spawned
+    EXPECT_TRUE(Holds(report.problems, {"Game/Prefabs/Badge.prefab", "missing asset Icons/Gone.png"}));
+}
+
+TEST_F(BrokenContent, WhatCodeLoadsOrShowsByItselfMustExist) {
+    EXPECT_TRUE(Holds(report.problems, {"code loads the missing asset Scenes/Boot"}));
+    EXPECT_TRUE(Holds(report.problems, {"code loads the missing asset Resources/Audio/GameSoundCatalog"}));
+    EXPECT_FALSE(Holds(report.problems, {"missing asset Game/Prefabs/Dravik.prefab"}));
+    EXPECT_TRUE(
+        Holds(report.problems, {"code builds the address", "Game/Prefabs/ResourceEntities/DepositIron.prefab"}));
+    EXPECT_TRUE(Holds(report.problems, {"code builds the address", "Game/Story/Characters/Chief"}));
+    EXPECT_TRUE(Holds(report.problems, {"code names the term \"ui/dravik_story/kills\""}));
+    EXPECT_TRUE(Holds(report.problems, {"code builds the term \"content/module/drill/name\""}));
+    EXPECT_TRUE(Holds(report.problems, {"code builds the term \"content/resource/water/name\""}));
+    EXPECT_TRUE(Holds(report.problems, {"UiSoundCatalog", "lacks the sound id \"ButtonTap\""}));
+    EXPECT_TRUE(Holds(report.problems, {"GameSoundCatalog", "is missing"}));
 }
 
 TEST_F(BrokenContent, EveryStoryVoiceIsAnInterfaceSound) {
@@ -119,4 +155,96 @@ TEST_F(BrokenContent, EveryTierThatAGateOrTheUfoNeedsIsPayableFromTheNearSide) {
     EXPECT_FALSE(Holds(report.problems, {"on sale only"}));
     EXPECT_TRUE(Holds(report.problems, {"gate to the Second region", "takes drill tier 3", "says 4"}));
     EXPECT_TRUE(Holds(report.problems, {"crashed UFO", "saw tier 11, which has no price"}));
+}
+
+namespace {
+
+// The source text with its comments and include lines blanked, so that only what code really names is read.
+std::string CodeOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string code;
+    for (std::string line; std::getline(in, line);) {
+        std::string_view text = line;
+        size_t first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos || text.substr(first).starts_with("//") ||
+            text.substr(first).starts_with("#include") || text.substr(first).starts_with("*"))
+            continue;
+        if (size_t comment = line.find(" // "); comment != std::string::npos) line.resize(comment);
+        code += line + "\n";
+    }
+    return code;
+}
+
+std::set<std::string> Matches(const std::string& code, const std::regex& pattern, int group) {
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), pattern); it != std::sregex_iterator(); ++it)
+        found.insert((*it)[group].str());
+    return found;
+}
+
+}  // namespace
+
+// The content check can only hold the assets to what it knows code names, so its lists must cover every term, asset
+// address and sound id written in the game's sources. Addresses and terms that code builds from ids are checked by
+// the families themselves.
+TEST(ContentCheckLists, CoverEveryTermAddressAndSoundIdThatTheSourcesName) {
+    const std::regex term(R"re("([a-z][a-z0-9_]*(/[a-z0-9_.\-]+)+)")re");
+    const std::regex address(
+        R"re("((App|Game|Models|Icons|Audio|Ui|Resources|Balance|Content|Scenes|Terrain|Materials|Settings)/[A-Za-z0-9_./\-]*[A-Za-z0-9])")re");
+    const std::regex sound(
+        R"re((WorldSounds::Play|PlaySound|PlayUiSound|PlayWorldSound|StartLoopingWorldSound)\([^;"]*"([A-Za-z_]+)"|(SoundId|LoopId) = "([A-Za-z_]+)")re");
+    // Texts that look like terms or addresses and are neither, and names declared for a template no code loads.
+    const std::set<std::string> notNamed{"application/zip", "Balance/Dravik", "App/Market/RewardItemSmall",
+                                         "Game/Prefabs/UI/ResourceHud.prefab"};
+    std::set<std::string> terms(CodeTerms().begin(), CodeTerms().end());
+    std::set<std::string> addresses(CodeAddresses().begin(), CodeAddresses().end());
+    std::set<std::string> sounds(SoundIds::Ui.begin(), SoundIds::Ui.end());
+    sounds.insert(SoundIds::World.begin(), SoundIds::World.end());
+
+    std::filesystem::path sources = std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() / "src";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+        std::string relative = std::filesystem::relative(entry.path(), sources).generic_string();
+        // The engine names no game asset, and the level tools are not part of the game.
+        if (!entry.is_regular_file() || relative.starts_with("Engine/") || relative.starts_with("SplineTools/"))
+            continue;
+        ++files;
+        std::string code = CodeOf(entry.path());
+        for (const std::string& found : Matches(code, term, 1))
+            EXPECT_TRUE(terms.contains(found) || notNamed.contains(found))
+                << relative << " names the term " << found << ", which the code terms check does not list";
+        for (const std::string& found : Matches(code, address, 1)) {
+            if (found.ends_with(".h") || found.ends_with(".cpp")) continue;
+            EXPECT_TRUE(addresses.contains(found) || addresses.contains("Resources/" + found) ||
+                        notNamed.contains(found))
+                << relative << " names the asset " << found << ", which the code addresses check does not list";
+        }
+        for (int group : {2, 4})
+            for (const std::string& found : Matches(code, sound, group)) {
+                if (found.empty()) continue;
+                EXPECT_TRUE(sounds.contains(found)) << relative << " plays the unlisted sound " << found;
+            }
+    }
+    EXPECT_GT(files, 100);
+}
+
+// Labels may be bold, so a character that only the regular face has still shows as a gap somewhere.
+TEST(GlyphCheck, ACharacterThatTheBoldFaceLacksFails) {
+    const std::filesystem::path wide = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::filesystem::path bold = "/usr/share/fonts/truetype/play/Play-Bold.ttf";
+    if (!std::filesystem::exists(wide) || !std::filesystem::exists(bold)) GTEST_SKIP() << "needs DejaVu Sans and Play";
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "Fonts");
+    std::filesystem::create_directories(folder / "Localization/en");
+    std::filesystem::copy_file(wide, folder / "Fonts/Play-Regular.ttf");
+    std::filesystem::copy_file(bold, folder / "Fonts/Play-Bold.ttf");
+    std::ofstream(folder / "Localization/Languages.json") << R"({"en": "English"})";
+    std::ofstream(folder / "Localization/en/Area.json") << R"({"a/star": "\u2605", "a/plain": "Plain"})";
+    AssetPaths::SetRoot(folder.path);
+    ContentReport report = CheckContent({"glyphs"});
+    AssetPaths::SetRoot(AssetPaths::DefaultRoot());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find("\"a/star\" needs characters that the bold font lacks: U+2605"),
+              std::string::npos)
+        << report.problems[0];
 }

@@ -76,7 +76,9 @@ ContentCheckRegistration gateTiers("gate tiers", [](ContentReport& report) {
     std::optional<WorldConfig> world;
     auto worldJson = nlohmann::ordered_json::parse(AssetPaths::ReadText(WorldDocument).value_or(""), nullptr, false);
     if (worldJson.is_object()) world = WorldConfigJsonLoader().Parse(worldJson);
-    for (const DravikFixedGate& gate : *balance.gates) {
+    if (!balance.gates || balance.gates->empty())
+        report.problems.push_back(fmt::format("{}: has no gates", BalanceDocument));
+    for (const DravikFixedGate& gate : balance.gates.value_or(std::vector<DravikFixedGate>{})) {
         std::string what = fmt::format("the gate to the {} region", DravikRegionName(gate.destination));
         CheckTiers(report, modules, balance, "drill", gate.requiredDrillTier, gate.destination, what);
         if (!world) continue;

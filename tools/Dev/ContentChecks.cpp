@@ -68,6 +68,16 @@ std::vector<std::string> AssetAddressesWith(std::initializer_list<std::string_vi
     return addresses;
 }
 
+std::vector<std::string> IdsIn(const std::string& document, const char* arrayKey, const char* key) {
+    std::vector<std::string> ids;
+    auto root = nlohmann::ordered_json::parse(AssetPaths::ReadText(document).value_or(""), nullptr, false);
+    if (!root.is_object() || !root.contains(arrayKey) || !root[arrayKey].is_array()) return ids;
+    for (const auto& entry : root[arrayKey])
+        if (entry.is_object() && entry.contains(key) && entry[key].is_string())
+            ids.push_back(entry[key].get<std::string>());
+    return ids;
+}
+
 ContentCheckRegistration::ContentCheckRegistration(std::string name, ContentCheck check) {
     Families().push_back({std::move(name), std::move(check)});
 }

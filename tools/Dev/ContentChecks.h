@@ -27,6 +27,15 @@ ContentReport CheckContent(const std::vector<std::string>& families = {});
 // The addresses of the asset files with one of the extensions (".json"), relative to the asset folder, sorted.
 std::vector<std::string> AssetAddressesWith(std::initializer_list<std::string_view> extensions);
 
+// The texts of one key over the objects of an array under a JSON document's root ("lines", "lineId"), in document
+// order; none when the document or the array is missing.
+std::vector<std::string> IdsIn(const std::string& document, const char* arrayKey, const char* key);
+
+// What code names by itself, which no document or template names, so that the checks can hold the assets to it:
+// the asset addresses that code loads (settings documents under Resources/), and the terms that code shows.
+const std::vector<std::string>& CodeAddresses();
+const std::vector<std::string>& CodeTerms();
+
 // What check-content measures of one baked sound.
 struct SoundLevels {
     std::string address;

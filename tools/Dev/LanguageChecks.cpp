@@ -1,8 +1,8 @@
 // Content checks of the translations and of what names them: every language of the language list has the same terms
-// as English with the same placeholders, the font has a glyph for every character of every text, and every term
-// that content or an interface template names has an English text. A language that still lacks terms is listed
-// as a note with the missing terms, not failed: translations arrive after the English texts. The terms that code
-// names are listed here too and need an English text as well.
+// as English with the same placeholders, the font has a glyph, regular and bold, for every character of every text,
+// and every term that content or an interface template names has an English text. The terms that code names are
+// listed here too, with those it builds from the ids of module lines, building lines and resources, and need an
+// English text as well.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Render/Font.h"
+#include "GameCore/ResourceCatalog.h"
 #include "fmt/format.h"
 
 namespace {
@@ -23,7 +24,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* LanguageList = "Localization/Languages.json";
 constexpr const char* Reference = "en";
-// A note names at most this many missing terms, then counts the rest.
+// A problem names at most this many missing terms, then counts the rest.
 constexpr size_t ListedTerms = 12;
 
 Json ReadJson(const std::string& address) {
@@ -138,7 +139,7 @@ ContentCheckRegistration languages("languages", [](ContentReport& report) {
         std::string listed;
         for (size_t i = 0; i < missing.size() && i < ListedTerms; ++i) listed += (i ? ", " : "") + missing[i];
         if (missing.size() > ListedTerms) listed += fmt::format(" and {} more", missing.size() - ListedTerms);
-        report.notes.push_back(
+        report.problems.push_back(
             fmt::format("Localization/{} lacks {} of {} terms: {}", code, missing.size(), english.size(), listed));
     }
 });
@@ -150,16 +151,23 @@ ContentCheckRegistration glyphs("glyphs", [](ContentReport& report) {
         report.problems.push_back("the font cannot be loaded");
         return;
     }
+    // Any text may be shown in a bold label.
+    std::vector<std::pair<FontStyle, const char*>> styles{{FontStyle::Regular, ""}};
+    if (font->HasBold()) styles.emplace_back(FontStyle::Bold, "bold ");
     for (const std::string& code : Languages(report)) {
-        std::map<std::string, std::set<char32_t>> lacking;  // term to the characters the font lacks
-        ContentReport ignored;                              // the languages check reports the files themselves
-        for (const auto& [term, text] : TermsOf(code, ignored))
-            for (char32_t c : Utf32(text.text))
-                if (c >= 0x20 && !font->HasGlyph(c, FontStyle::Regular)) lacking[text.file + ": \"" + term].insert(c);
-        for (const auto& [where, characters] : lacking) {
-            std::string list;
-            for (char32_t c : characters) list += fmt::format("{}U+{:04X}", list.empty() ? "" : " ", uint32_t(c));
-            report.problems.push_back(fmt::format("{}\" needs characters that the font lacks: {}", where, list));
+        ContentReport ignored;  // the languages check reports the files themselves
+        std::map<std::string, Term> terms = TermsOf(code, ignored);
+        for (auto [style, styleName] : styles) {
+            std::map<std::string, std::set<char32_t>> lacking;  // term to the characters the face lacks
+            for (const auto& [term, text] : terms)
+                for (char32_t c : Utf32(text.text))
+                    if (c >= 0x20 && !font->HasGlyph(c, style)) lacking[text.file + ": \"" + term].insert(c);
+            for (const auto& [where, characters] : lacking) {
+                std::string list;
+                for (char32_t c : characters) list += fmt::format("{}U+{:04X}", list.empty() ? "" : " ", uint32_t(c));
+                report.problems.push_back(
+                    fmt::format("{}\" needs characters that the {}font lacks: {}", where, styleName, list));
+            }
         }
     }
 });
@@ -201,7 +209,7 @@ ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
 
 // The terms that code names itself, which no content or template names, in one place: a term that code names
 // belongs here, so that a missing English text is found before a player sees the bare term.
-constexpr std::string_view CodeTerms = R"(
+constexpr std::string_view CodeTermText = R"(
     common/cancel common/close common/ok
     ui/ads/claim ui/ads/watch
     ui/base/capacity_format ui/base/damage_format ui/base/electricity_format ui/base/food_format
@@ -241,17 +249,52 @@ constexpr std::string_view CodeTerms = R"(
     ui/dravik_setup/pull_radius_format ui/dravik_setup/pull_speed_format ui/dravik_setup/speed_format
     ui/dravik_setup/stat_bonus_format ui/dravik_setup/stat_format ui/dravik_setup/tier_format
     ui/dravik_setup/unknown_module ui/dravik_setup/vision_radius_format
+    ui/dravik_story/active ui/dravik_story/building ui/dravik_story/combat_test ui/dravik_story/completed
+    ui/dravik_story/ice_passage ui/dravik_story/inspect_count ui/dravik_story/installed ui/dravik_story/kill_boss
+    ui/dravik_story/kill_kind ui/dravik_story/kills ui/dravik_story/materials ui/dravik_story/module_reward
+    ui/dravik_story/passage ui/dravik_story/repair ui/dravik_story/reward_amount ui/dravik_story/scan
+    ui/dravik_story/upgrade ui/dravik_story/upgrade_building
+    ui/settings/language_name
 )";
+
+std::vector<std::string> SplitCodeTerms() {
+    std::vector<std::string> terms;
+    std::istringstream words{std::string(CodeTermText)};
+    for (std::string term; words >> term;) terms.push_back(term);
+    return terms;
+}
+
+// The terms that code builds from ids: the name of every module line and building line (the story's texts and
+// rewards name lines so), and of every resource.
+std::vector<std::string> BuiltTerms() {
+    std::vector<std::string> terms;
+    for (const std::string& line : IdsIn("Balance/Dravik/ModuleRegistry.json", "lines", "lineId"))
+        terms.push_back("content/module/" + line + "/name");
+    for (const std::string& line : IdsIn("Balance/Dravik/BuildingRegistry.json", "lines", "lineId"))
+        terms.push_back("content/building/" + line + "/name");
+    for (int i = 0; i < GameResourceTypeCount; ++i)
+        terms.push_back(ResourceCatalog::DisplayNameKey(static_cast<GameResourceType>(i)));
+    return terms;
+}
 
 ContentCheckRegistration codeTerms("code terms", [](ContentReport& report) {
     ContentReport ignored;
     std::map<std::string, Term> english = TermsOf(Reference, ignored);
-    std::istringstream words{std::string(CodeTerms)};
-    for (std::string term; words >> term;) {
+    for (const std::string& term : CodeTerms()) {
         ++report.checked;
         if (!english.contains(term))
             report.problems.push_back(fmt::format("code names the term \"{}\", which has no English text", term));
     }
+    for (const std::string& term : BuiltTerms()) {
+        ++report.checked;
+        if (!english.contains(term))
+            report.problems.push_back(fmt::format("code builds the term \"{}\", which has no English text", term));
+    }
 });
 
 }  // namespace
+
+const std::vector<std::string>& CodeTerms() {
+    static const std::vector<std::string> terms = SplitCodeTerms();
+    return terms;
+}

@@ -22,16 +22,6 @@ nlohmann::ordered_json ReadJson(const std::string& address) {
     return nlohmann::ordered_json::parse(AssetPaths::ReadText(address).value_or(""), nullptr, false);
 }
 
-// The values of one key over the objects of an array under the root.
-std::set<std::string> Collect(const nlohmann::ordered_json& root, const char* arrayKey, const char* key) {
-    std::set<std::string> values;
-    if (!root.is_object() || !root.contains(arrayKey) || !root[arrayKey].is_array()) return values;
-    for (const auto& entry : root[arrayKey])
-        if (entry.is_object() && entry.contains(key) && entry[key].is_string())
-            values.insert(entry[key].get<std::string>());
-    return values;
-}
-
 // Every English term, over all area files.
 std::set<std::string> EnglishTerms() {
     std::set<std::string> terms;
@@ -57,10 +47,10 @@ ContentCheckRegistration notebookQuests("notebook quests", [](ContentReport& rep
     const auto& quests = content.notebookConfig.quests;
     if (quests.empty()) report.problems.push_back(fmt::format("{}: holds no quests", QuestDocument));
 
-    auto enemies = ReadJson("Balance/Dravik/EnemyRegistry.json");
-    std::set<std::string> bosses = Collect(enemies, "bosses", "bossId");
-    std::set<std::string> modules = Collect(ReadJson("Balance/Dravik/ModuleRegistry.json"), "lines", "lineId");
-    std::set<std::string> buildings = Collect(ReadJson("Balance/Dravik/BuildingRegistry.json"), "lines", "lineId");
+    auto asSet = [](std::vector<std::string> values) { return std::set<std::string>(values.begin(), values.end()); };
+    std::set<std::string> bosses = asSet(IdsIn("Balance/Dravik/EnemyRegistry.json", "bosses", "bossId"));
+    std::set<std::string> modules = asSet(IdsIn("Balance/Dravik/ModuleRegistry.json", "lines", "lineId"));
+    std::set<std::string> buildings = asSet(IdsIn("Balance/Dravik/BuildingRegistry.json", "lines", "lineId"));
     std::set<std::string> sites{"Ufo"};
     auto zones = ReadJson("Balance/Dravik/ZoneCatalog.json");
     if (zones.is_object() && zones.contains("zoneTypes"))

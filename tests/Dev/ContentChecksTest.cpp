@@ -17,6 +17,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Whether some line holds every one of the parts.
+bool Holds(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return std::all_of(parts.begin(), parts.end(),
+                           [&](const std::string& part) { return line.find(part) != std::string::npos; });
+    });
+}
+
 // A small asset folder with one fault of each kind that the template, translation, term, key, address, sound and
 // balance checks look for.
 class BrokenContent : public ::testing::Test {
@@ -82,14 +90,6 @@ protected:
         std::filesystem::path file = folder / address;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
-    }
-
-    // Whether some line holds every one of the parts.
-    static bool Holds(const std::vector<std::string>& lines, std::vector<std::string> parts) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return std::all_of(parts.begin(), parts.end(),
-                               [&](const std::string& part) { return line.find(part) != std::string::npos; });
-        });
     }
 
     TempFolder folder;
@@ -247,4 +247,75 @@ TEST(GlyphCheck, ACharacterThatTheBoldFaceLacksFails) {
     EXPECT_NE(report.problems[0].find("\"a/star\" needs characters that the bold font lacks: U+2605"),
               std::string::npos)
         << report.problems[0];
+}
+
+namespace {
+
+// The shipped balance and journal with one fault of each kind that the reach checks look for.
+class UnreachableContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Edit("Content/DravikQuestContent.json", [](Json& quests) {
+            for (Json& quest : quests["quests"]) {
+                if (quest["id"] == "hoard") quest["amount"] = 100000;
+                if (quest["id"] == "roomy_quarters") quest["amount"] = 9;
+                if (quest["id"] == "small_colony") quest["amount"] = 5000;
+            }
+        });
+        Edit("Content/DravikBattlePassContent.json",
+             [](Json& pass) { pass["rewardSetPool"][0]["tiers"] = Json::array(); });
+        Edit("Balance/Dravik/ModuleRegistry.json", [](Json& modules) {
+            for (Json& line : modules["lines"]) {
+                if (line["lineId"] == "drill") line["tiers"][4]["upgradeCost"] = {{"ruby", 999999}};
+                if (line["lineId"] == "generator") line["tiers"].back()["energyOutput"] = 1;
+            }
+        });
+        Edit("Balance/Dravik/ChassisConfig.json", [](Json& chassis) {
+            chassis["tiers"][1]["upgradeCost"] = {{"food", 5}};
+        });
+        Edit("Balance/Dravik/BuildingRegistry.json", [](Json& buildings) {
+            for (Json& line : buildings["lines"]) {
+                if (line["lineId"] == "farm")
+                    for (Json& tier : line["tiers"]) tier["foodPerHour"] = 0;
+                if (line["lineId"] == "hab") line["tiers"].back()["electricityCost"] = 999;
+            }
+        });
+        for (const char* name : {"ZoneCatalog", "FixedWorldBalance", "GameBalanceConfig"})
+            Edit(fmt::format("Balance/Dravik/{}.json", name), [](Json&) {});
+        AssetPaths::SetRoot(folder.path);
+        report = CheckContent({"notebook targets", "top tiers"});
+        AssetPaths::SetRoot(AssetPaths::DefaultRoot());
+    }
+
+    // Copies a shipped document into the folder, changed.
+    void Edit(const std::string& address, const std::function<void(Json&)>& change) {
+        std::ifstream in(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / address);
+        Json json = Json::parse(in);
+        change(json);
+        std::filesystem::create_directories((folder / address).parent_path());
+        std::ofstream(folder / address) << json.dump(2);
+    }
+
+    TempFolder folder;
+    ContentReport report;
+};
+
+}  // namespace
+
+TEST_F(UnreachableContent, EveryNotebookTargetIsWithinWhatPlayCanGive) {
+    EXPECT_TRUE(Holds(report.problems, {"\"hoard\"", "hold 100000", "store at most 24000"}));
+    EXPECT_TRUE(Holds(report.problems, {"\"roomy_quarters\"", "hab tier 9", "top tier is 4"}));
+    EXPECT_TRUE(Holds(report.problems, {"\"small_colony\"", "population of 5000", "house at most"}));
+    EXPECT_TRUE(Holds(report.problems, {"DravikBattlePassContent.json", "\"ore_rush\" has no levels"}));
+    EXPECT_FALSE(Holds(report.problems, {"\"stockpile\""}));
+    EXPECT_FALSE(Holds(report.problems, {"\"armoured_hull\""}));
+}
+
+TEST_F(UnreachableContent, EveryTierIsPaidInWhatTheWorldYieldsAndCanBePowered) {
+    EXPECT_TRUE(Holds(report.problems, {"ModuleRegistry: drill tier 5 costs 999999 Ruby", "store at most"}));
+    EXPECT_TRUE(Holds(report.problems, {"ChassisConfig: tier 2 costs Food, which the world does not yield"}));
+    EXPECT_TRUE(Holds(report.problems, {"every line at its top tier needs", "the top generator gives"}));
+    EXPECT_TRUE(Holds(report.problems, {"MainOutpost with every building at its top tier needs", "power"}));
+    EXPECT_FALSE(Holds(report.problems, {"drill tier 4"}));
+    EXPECT_FALSE(Holds(report.problems, {"people"}));
 }

@@ -33,7 +33,8 @@ protected:
         Write("Localization/Languages.json", R"({"en": "English", "de": "German", "fr": "French"})");
         Write("Localization/en/Area.json", R"({"a/greeting": "Hello {0}", "a/two": "Two", "a/three": "Three"})");
         Write("Localization/de/Area.json", R"({"a/greeting": "Hallo", "a/two": "Zwei \u2605", "a/stale": "Alt"})");
-        Write("Content/Thing.json", R"({"items": [{"title": "a/two", "description": "a/unwritten"}]})");
+        Write("Content/Thing.json",
+              R"({"items": [{"title": "a/two", "description": "a/unwritten"}, {"term": "a/category/Gone"}]})");
         Write("Resources/DefaultAppConfig.json", R"({"uiTemplateConfig": {"entries": [
             {"key": "MetaUiPanel", "address": "App/UI/Gone"}, {"key": "MetaUiPanel", "address": "App/UI/Gone"}]}})");
         Write("Game/Prefabs/Zones/Ufo.prefab",
@@ -117,6 +118,7 @@ TEST_F(BrokenContent, TranslationsHaveEnglishsTermsAndPlaceholders) {
 
 TEST_F(BrokenContent, TermsKeysAndAddressesThatContentNamesMustExist) {
     EXPECT_TRUE(Holds(report.problems, {"Content/Thing.json", "\"a/unwritten\"", "no English text"}));
+    EXPECT_TRUE(Holds(report.problems, {"Content/Thing.json", "\"a/category/Gone\"", "no English text"}));
     EXPECT_FALSE(Holds(report.problems, {"Content/Thing.json", "\"a/two\""}));
     EXPECT_TRUE(Holds(report.problems, {"DefaultAppConfig", "\"MetaUiPanel\" is registered twice"}));
     EXPECT_TRUE(Holds(report.problems, {"DefaultAppConfig", "missing template App/UI/Gone"}));
@@ -188,7 +190,7 @@ std::set<std::string> Matches(const std::string& code, const std::regex& pattern
 // address and sound id written in the game's sources. Addresses and terms that code builds from ids are checked by
 // the families themselves.
 TEST(ContentCheckLists, CoverEveryTermAddressAndSoundIdThatTheSourcesName) {
-    const std::regex term(R"re("([a-z][a-z0-9_]*(/[a-z0-9_.\-]+)+)")re");
+    const std::regex term(R"re("([a-z][a-z0-9_]*(/[A-Za-z0-9_.\-]+)+)")re");
     const std::regex address(
         R"re("((App|Game|Models|Icons|Audio|Ui|Resources|Balance|Content|Scenes|Terrain|Materials|Settings)/[A-Za-z0-9_./\-]*[A-Za-z0-9])")re");
     const std::regex sound(

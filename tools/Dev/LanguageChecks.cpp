@@ -172,12 +172,12 @@ ContentCheckRegistration glyphs("glyphs", [](ContentReport& report) {
     }
 });
 
-// The keys of content and templates whose values are terms, and what a term looks like ("ui/vip/title"), so that
-// addresses ("App/UI/Close") and plain names are not taken for terms.
+// The keys of content and templates whose values are terms, and what a term looks like ("ui/vip/title",
+// "ui/market/category/Deals"), so that addresses ("App/UI/Close") and plain names are not taken for terms.
 const std::set<std::string> TermKeys{"term", "title", "description", "displayName", "name", "stageName", "text"};
 
 void CollectTerms(const Json& node, std::set<std::string>& terms) {
-    static const std::regex looksLikeTerm(R"(^[a-z][a-z0-9_]*(/[a-z0-9_.\-]+)+$)");
+    static const std::regex looksLikeTerm(R"(^[a-z][a-z0-9_]*(/[A-Za-z0-9_.\-]+)+$)");
     if (node.is_object()) {
         for (const auto& [key, value] : node.items()) {
             if (value.is_string() && TermKeys.contains(key) &&
@@ -194,7 +194,10 @@ ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
     ContentReport ignored;
     std::map<std::string, Term> english = TermsOf(Reference, ignored);
     std::vector<std::string> files = AssetAddressesWith({".json", ".prefab"});
-    std::erase_if(files, [](const std::string& address) { return address.starts_with("Localization/"); });
+    // The kill bonus catalog's display names are never shown: the vehicle window names the stats by its own terms.
+    std::erase_if(files, [](const std::string& address) {
+        return address.starts_with("Localization/") || address == "Balance/Dravik/KillBonusStatCatalog.json";
+    });
     for (const std::string& address : files) {
         std::set<std::string> terms;
         CollectTerms(ReadJson(address), terms);

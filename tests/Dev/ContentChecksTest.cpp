@@ -33,6 +33,7 @@ protected:
         Write("Localization/Languages.json", R"({"en": "English", "de": "German", "fr": "French"})");
         Write("Localization/en/Area.json", R"({"a/greeting": "Hello {0}", "a/two": "Two", "a/three": "Three"})");
         Write("Localization/de/Area.json", R"({"a/greeting": "Hallo", "a/two": "Zwei \u2605", "a/stale": "Alt"})");
+        Write("Localization/nl/Area.json", R"({"a/greeting": "Hallo {0}", "a/two": "Twee"})");  // not listed
         Write("Content/Thing.json",
               R"({"items": [{"title": "a/two", "description": "a/unwritten"}, {"term": "a/category/Gone"}]})");
         Write("Resources/DefaultAppConfig.json", R"({"uiTemplateConfig": {"entries": [
@@ -113,6 +114,7 @@ TEST_F(BrokenContent, TranslationsHaveEnglishsTermsAndPlaceholders) {
     EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/two", "the bold font lacks", "U+2605"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/fr", "no folder"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/de lacks 1 of 3 terms: a/three"}));
+    EXPECT_TRUE(Holds(report.problems, {"Localization/nl lacks 1 of 3 terms: a/three"}));
     EXPECT_TRUE(report.notes.empty());
 }
 

@@ -1,6 +1,6 @@
-// Content checks of the translations and of what names them: every language of the language list has the same terms
-// as English with the same placeholders, the font has a glyph, regular and bold, for every character of every text,
-// and every term that content or an interface template names has an English text. The terms that code names are
+// Content checks of the translations and of what names them: every language, listed or only a folder, has the same
+// terms as English with the same placeholders, the font has a glyph, regular and bold, for every character of every
+// text, and every term that content or an interface template names has an English text. The terms that code names are
 // listed here too, with those it builds from the ids of module lines, building lines and resources, and need an
 // English text as well.
 #include <nlohmann/json.hpp>
@@ -98,6 +98,7 @@ std::u32string Utf32(const std::string& text) {
     return out;
 }
 
+// The listed languages in their order, then every other language folder, which the game offers too (by its code).
 std::vector<std::string> Languages(ContentReport& report) {
     ++report.checked;
     Json list = ReadJson(LanguageList);
@@ -106,6 +107,14 @@ std::vector<std::string> Languages(ContentReport& report) {
         for (const auto& [code, name] : list.items()) languages.push_back(code);
     if (std::find(languages.begin(), languages.end(), Reference) == languages.end())
         report.problems.push_back(fmt::format("{}: is missing or lacks \"{}\"", LanguageList, Reference));
+    std::vector<std::string> unlisted;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(AssetPaths::Root() / "Localization", error))
+        if (entry.is_directory() &&
+            std::find(languages.begin(), languages.end(), entry.path().filename().string()) == languages.end())
+            unlisted.push_back(entry.path().filename().string());
+    std::sort(unlisted.begin(), unlisted.end());
+    languages.insert(languages.end(), unlisted.begin(), unlisted.end());
     return languages;
 }
 

@@ -59,8 +59,18 @@ protected:
         Json modules = Json::parse(modulesIn);
         for (Json& line : modules["lines"])
             for (Json& tier : line["tiers"])
-                if (line["lineId"] == "drill" && tier["tier"] == 2) tier["upgradeCost"] = {{"gold", 200}};
+                if (line["lineId"] == "drill" && tier["tier"] == 2)
+                    tier["upgradeCost"] = {{"gold", 200}};
+                else if (line["lineId"] == "drill" && tier["tier"] == 3)
+                    tier["upgradeCost"]["iron"] = 7000;
         Write("Balance/Dravik/ModuleRegistry.json", modules.dump(2));
+        // The shipped bases and buildings, so that the first base's ore storage (6000 at the top) holds the price.
+        for (const char* name : {"BuildingRegistry", "ZoneCatalog", "ChassisConfig"}) {
+            std::ifstream shipped(std::filesystem::path(DRAVIK_SOURCE_ASSETS) /
+                                  fmt::format("Balance/Dravik/{}.json", name));
+            Write(fmt::format("Balance/Dravik/{}.json", name),
+                  std::string(std::istreambuf_iterator<char>(shipped), {}));
+        }
 
         // The shipped world balance with no sapphire in the first region, whose budget shrinks to match, and its
         // own price table's drill tier 2 on sale only behind the inner wall, which play does not go by.
@@ -155,6 +165,8 @@ TEST_F(BrokenContent, EveryTierThatAGateOrTheUfoNeedsIsPayableFromTheNearSide) {
     EXPECT_TRUE(Holds(report.problems,
                       {"ModuleRegistry.json", "gate to the Second region", "drill tier 2", "Gold grows only beyond"}));
     EXPECT_TRUE(Holds(report.problems, {"gate to the Second region", "drill tier 3", "Sapphire grows only beyond"}));
+    EXPECT_TRUE(
+        Holds(report.problems, {"gate to the Second region", "drill tier 3", "costs 7000 Iron", "store at most 6000"}));
     EXPECT_FALSE(Holds(report.problems, {"gate to the Ice region", "Sapphire"}));  // the second region has it
     EXPECT_FALSE(Holds(report.problems, {"on sale only"}));
     EXPECT_TRUE(Holds(report.problems, {"gate to the Second region", "takes drill tier 3", "says 4"}));

@@ -1,6 +1,6 @@
 // Content checks of the world's balance: every drill tier up to a gate's requirement, and every saw tier up to the
 // crashed UFO's, has a price in the module registry that play charges, made only of resources that can be harvested
-// on the near side; the tiers that the story names agree with the gates.
+// on the near side, in amounts that the bases there can store; the tiers that the story names agree with the gates.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -50,11 +50,17 @@ void CheckTiers(ContentReport& report, const ModuleRegistry& modules, const Drav
                 fmt::format("{}: {} needs {} tier {}, which has no price", ModulesDocument, what, lineId, t));
             continue;
         }
-        for (auto [type, amount] : definition->upgradeCost.NonZeroAmounts())
+        for (auto [type, amount] : definition->upgradeCost.NonZeroAmounts()) {
+            auto name = ResourceTypeName(type).value_or("?");
             if (!Harvestable(balance, type, beyond))
                 report.problems.push_back(fmt::format("{}: {} needs {} tier {}, whose {} grows only beyond it",
-                                                      ModulesDocument, what, lineId, t,
-                                                      ResourceTypeName(type).value_or("?")));
+                                                      ModulesDocument, what, lineId, t, name));
+            else if (float storage = NearSideStorage(type, beyond); static_cast<float>(amount) > storage)
+                report.problems.push_back(
+                    fmt::format("{}: {} needs {} tier {}, which costs {} {}; the bases before it "
+                                "store at most {:g}",
+                                ModulesDocument, what, lineId, t, amount, name, storage));
+        }
     }
 }
 

@@ -27,6 +27,13 @@ ContentReport CheckContent(const std::vector<std::string>& families = {});
 // The addresses of the asset files with one of the extensions (".json"), relative to the asset folder, sorted.
 std::vector<std::string> AssetAddressesWith(std::initializer_list<std::string_view> extensions);
 
+enum class GameResourceType;
+enum class DravikRegion;
+
+// The most of a resource that the bases of the regions before `beyond` can store with their storage buildings at
+// the top tier, from the balance in the asset folder; infinite when none of them can store it.
+float NearSideStorage(GameResourceType type, DravikRegion beyond);
+
 // The texts of one key over the objects of an array under a JSON document's root ("lines", "lineId"), in document
 // order; none when the document or the array is missing.
 std::vector<std::string> IdsIn(const std::string& document, const char* arrayKey, const char* key);

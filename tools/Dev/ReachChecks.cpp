@@ -38,13 +38,26 @@ struct Balance {
     DravikFixedWorldBalance world;
     std::optional<GameBalanceConfig> game;
 
-    // The building lines of every zone that becomes a base.
-    std::vector<std::pair<std::string, std::vector<std::string>>> Bases() const {
-        std::vector<std::pair<std::string, std::vector<std::string>>> bases;
-        for (const ZoneDefinition& zone : zones)
-            if (zone.construction && zone.construction->becomesActiveBase && zone.construction->buildingSet &&
-                zone.construction->buildingSet->buildingLineIds)
-                bases.emplace_back(zone.id.value_or("?"), *zone.construction->buildingSet->buildingLineIds);
+    struct Base {
+        std::string id;
+        std::vector<std::string> lines;
+        std::optional<DravikRegion> region;  // none when the balance does not tell
+    };
+
+    // Every zone that becomes a base, with its building lines and its region: the starting outpost's is the first,
+    // and a base that waits for a boss lies in that boss's region.
+    std::vector<Base> Bases() const {
+        std::vector<Base> bases;
+        for (const ZoneDefinition& zone : zones) {
+            if (!zone.construction || !zone.construction->becomesActiveBase || !zone.construction->buildingSet ||
+                !zone.construction->buildingSet->buildingLineIds)
+                continue;
+            Base base{zone.id.value_or("?"), *zone.construction->buildingSet->buildingLineIds, std::nullopt};
+            if (base.id == "MainOutpost") base.region = DravikRegion::First;
+            for (const DravikFixedBoss& boss : world.bosses.value_or(std::vector<DravikFixedBoss>{}))
+                if (zone.requiredBossId == boss.bossId) base.region = boss.region;
+            bases.push_back(std::move(base));
+        }
         return bases;
     }
 
@@ -54,14 +67,15 @@ struct Balance {
         return line ? dynamic_cast<const Definition*>(line->TierDefinition(line->MaxTier())) : nullptr;
     }
 
-    // The most of a resource that can be held once every base has its storage for it at the top tier; unlimited
-    // when no base can store it (play sets no limit then).
-    float LargestStorage(GameResourceType type) const {
+    // The most of a resource that can be held once every base (only those of the regions before `before`, when
+    // given) has its storage for it at the top tier; unlimited when none can store it (play sets no limit then).
+    float LargestStorage(GameResourceType type, std::optional<DravikRegion> before = std::nullopt) const {
         float sum = 0;
         for (const auto& [lineId, types] : StorageCapacityService::CategoryByLineId) {
             if (std::find(types.begin(), types.end(), type) == types.end()) continue;
-            for (const auto& [base, lines] : Bases())
-                if (std::find(lines.begin(), lines.end(), lineId) != lines.end())
+            for (const Base& base : Bases())
+                if ((!before || (base.region && *base.region < *before)) &&
+                    std::find(base.lines.begin(), base.lines.end(), lineId) != base.lines.end())
                     if (const auto* storage = Top<StorageDefinition>(std::string(lineId))) sum += storage->capacity;
         }
         return sum > 0 ? sum : Unlimited;
@@ -69,8 +83,8 @@ struct Balance {
 
     float LargestPopulation() const {
         float sum = 0;
-        for (const auto& [base, lines] : Bases())
-            for (const std::string& lineId : lines) {
+        for (const Base& base : Bases())
+            for (const std::string& lineId : base.lines) {
                 const BuildingLine* line = buildings.Find(lineId);
                 if (const BuildingDefinition* top = line ? line->TierDefinition(line->MaxTier()) : nullptr)
                     sum += top->populationCapacity;
@@ -160,8 +174,8 @@ ContentCheckRegistration notebookTargets("notebook targets", [](ContentReport& r
                                 balance->LargestPopulation()));
         } else if (c == "BuildingTierReached") {
             const BuildingLine* line = balance->buildings.Find(quest.buildingLineId);
-            bool built = std::ranges::any_of(balance->Bases(), [&](const auto& base) {
-                return std::find(base.second.begin(), base.second.end(), quest.buildingLineId) != base.second.end();
+            bool built = std::ranges::any_of(balance->Bases(), [&](const Balance::Base& base) {
+                return std::find(base.lines.begin(), base.lines.end(), quest.buildingLineId) != base.lines.end();
             });
             if (!line || !built)
                 problem(fmt::format("asks for {}, which no base can build", quest.buildingLineId));
@@ -259,15 +273,15 @@ ContentCheckRegistration topTiers("top tiers", [](ContentReport& report) {
                         cost, output));
 
     // Each base with every building at its top tier.
-    for (const auto& [base, lines] : balance->Bases()) {
+    for (const Balance::Base& base : balance->Bases()) {
         ++report.checked;
         float power = 0, load = 0, housing = 0, staff = 0;
-        for (const std::string& lineId : lines) {
+        for (const std::string& lineId : base.lines) {
             const BuildingLine* line = balance->buildings.Find(lineId);
             const BuildingDefinition* top = line ? line->TierDefinition(line->MaxTier()) : nullptr;
             if (!top) {
                 report.problems.push_back(
-                    fmt::format("ZoneCatalog: {} names the unknown building line {}", base, lineId));
+                    fmt::format("ZoneCatalog: {} names the unknown building line {}", base.id, lineId));
                 continue;
             }
             power += top->electricityOutput, load += top->electricityCost;
@@ -276,12 +290,18 @@ ContentCheckRegistration topTiers("top tiers", [](ContentReport& report) {
         if (load > power)
             report.problems.push_back(
                 fmt::format("BuildingRegistry: {} with every building at its top tier needs {:g} power and makes {:g}",
-                            base, load, power));
+                            base.id, load, power));
         if (staff > housing)
             report.problems.push_back(fmt::format(
-                "BuildingRegistry: {} with every building at its top tier needs {:g} people and houses {:g}", base,
+                "BuildingRegistry: {} with every building at its top tier needs {:g} people and houses {:g}", base.id,
                 staff, housing));
     }
 });
 
 }  // namespace
+
+float NearSideStorage(GameResourceType type, DravikRegion beyond) {
+    ContentReport ignored;  // the reach checks report a missing document themselves
+    auto balance = LoadBalance(ignored);
+    return balance ? balance->LargestStorage(type, beyond) : Unlimited;
+}

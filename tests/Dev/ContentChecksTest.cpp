@@ -51,6 +51,9 @@ protected:
               R"({"name": "B", "components": [{"type": "CrashedUfoInteractable", "requiredSawTeir": 3}]})");
         Write("Game/Prefabs/Orphan.prefab", R"({"extends": "Game/Prefabs/Gone.prefab"})");
         Write("Game/Prefabs/Dravik.prefab", R"({"name": "Dravik"})");
+        Write("App/UI/Rating.json", R"({"name": "Rating", "components": [{"type": "RectTransform"},
+            {"type": "Label", "text": "\u2605\u2605\u2605"}], "children": [{"name": "Plain", "components": [
+            {"type": "RectTransform"}, {"type": "Label", "text": "3/5"}]}]})");
         Write("Game/Prefabs/Badge.prefab", R"({"name": "Badge", "components": [{"type": "RectTransform"},
             {"type": "Image", "sprite": "Icons/Gone.png"}]})");
 
@@ -123,6 +126,8 @@ TEST_F(BrokenContent, TranslationsHaveEnglishsTermsAndPlaceholders) {
     EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/two", "the font lacks", "U+2605"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/de/Area.json", "a/two", "the bold font lacks", "U+2605"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/fr", "no folder"}));
+    EXPECT_TRUE(Holds(report.problems, {"App/UI/Rating.json: the label", "font lacks: U+2605"}));
+    EXPECT_FALSE(Holds(report.problems, {"3/5"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/de lacks 1 of 3 terms: a/three"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/nl lacks 1 of 3 terms: a/three"}));
     EXPECT_TRUE(report.notes.empty());

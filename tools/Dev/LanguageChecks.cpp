@@ -1,6 +1,7 @@
 // Content checks of the translations and of what names them: every language, listed or only a folder, has the same
 // terms as English with the same placeholders, the font has a glyph, regular and bold, for every character of every
-// text, and every term that content or an interface template names has an English text. The terms that code names are
+// text and of every label's own text in a template, and every term that content or an interface template names has
+// an English text. The terms that code names are
 // listed here too, with those it builds from the ids of module lines, building lines and resources, and need an
 // English text as well.
 #include <nlohmann/json.hpp>
@@ -153,6 +154,21 @@ ContentCheckRegistration languages("languages", [](ContentReport& report) {
     }
 });
 
+// The literal texts of the labels of one template, which show until code or a term replaces them.
+void CollectLabelTexts(const Json& node, const std::string& address, std::map<std::string, std::string>& texts) {
+    if (node.is_object()) {
+        auto type = node.find("type");
+        auto text = node.find("text");
+        if (type != node.end() && type->is_string() && (*type == "Label" || *type == "WorldLabel") &&
+            text != node.end() && text->is_string())
+            texts.emplace(fmt::format("{}: the label \"{}", address, text->get<std::string>()),
+                          text->get<std::string>());
+        for (const auto& [key, value] : node.items()) CollectLabelTexts(value, address, texts);
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectLabelTexts(value, address, texts);
+    }
+}
+
 ContentCheckRegistration glyphs("glyphs", [](ContentReport& report) {
     ++report.checked;
     std::unique_ptr<Font> font = Font::LoadDefault(AssetPaths::Root());
@@ -160,25 +176,28 @@ ContentCheckRegistration glyphs("glyphs", [](ContentReport& report) {
         report.problems.push_back("the font cannot be loaded");
         return;
     }
+    // Every text of every language, and every label's own text, by where it is written.
+    std::map<std::string, std::string> texts;
+    for (const std::string& code : Languages(report)) {
+        ContentReport ignored;  // the languages check reports the files themselves
+        for (const auto& [term, text] : TermsOf(code, ignored)) texts.emplace(text.file + ": \"" + term, text.text);
+    }
+    for (const std::string& address : AssetAddressesWith({".json", ".prefab"}))
+        if (!address.starts_with("Localization/")) CollectLabelTexts(ReadJson(address), address, texts);
     // Any text may be shown in a bold label.
     std::vector<std::pair<FontStyle, const char*>> styles{{FontStyle::Regular, ""}};
     if (font->HasBold()) styles.emplace_back(FontStyle::Bold, "bold ");
-    for (const std::string& code : Languages(report)) {
-        ContentReport ignored;  // the languages check reports the files themselves
-        std::map<std::string, Term> terms = TermsOf(code, ignored);
-        for (auto [style, styleName] : styles) {
-            std::map<std::string, std::set<char32_t>> lacking;  // term to the characters the face lacks
-            for (const auto& [term, text] : terms)
-                for (char32_t c : Utf32(text.text))
-                    if (c >= 0x20 && !font->HasGlyph(c, style)) lacking[text.file + ": \"" + term].insert(c);
-            for (const auto& [where, characters] : lacking) {
-                std::string list;
-                for (char32_t c : characters) list += fmt::format("{}U+{:04X}", list.empty() ? "" : " ", uint32_t(c));
-                report.problems.push_back(
-                    fmt::format("{}\" needs characters that the {}font lacks: {}", where, styleName, list));
-            }
+    for (auto [style, styleName] : styles)
+        for (const auto& [where, text] : texts) {
+            std::set<char32_t> lacking;
+            for (char32_t c : Utf32(text))
+                if (c >= 0x20 && !font->HasGlyph(c, style)) lacking.insert(c);
+            if (lacking.empty()) continue;
+            std::string list;
+            for (char32_t c : lacking) list += fmt::format("{}U+{:04X}", list.empty() ? "" : " ", uint32_t(c));
+            report.problems.push_back(
+                fmt::format("{}\" needs characters that the {}font lacks: {}", where, styleName, list));
         }
-    }
 });
 
 // The keys of content and templates whose values are terms, and what a term looks like ("ui/vip/title",

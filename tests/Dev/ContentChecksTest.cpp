@@ -210,6 +210,7 @@ std::set<std::string> Matches(const std::string& code, const std::regex& pattern
 // the families themselves.
 TEST(ContentCheckLists, CoverEveryTermAddressAndSoundIdThatTheSourcesName) {
     const std::regex term(R"re("([a-z][a-z0-9_]*(/[A-Za-z0-9_.\-]+)+)")re");
+    const std::regex storyText(R"re(\b(Format|Text)\("([a-z_]+)")re");
     const std::regex address(
         R"re("((App|Game|Models|Icons|Audio|Ui|Resources|Balance|Content|Scenes|Terrain|Materials|Settings)/[A-Za-z0-9_./\-]*[A-Za-z0-9])")re");
     const std::regex sound(
@@ -234,6 +235,14 @@ TEST(ContentCheckLists, CoverEveryTermAddressAndSoundIdThatTheSourcesName) {
         for (const std::string& found : Matches(code, term, 1))
             EXPECT_TRUE(terms.contains(found) || notNamed.contains(found))
                 << relative << " names the term " << found << ", which the code terms check does not list";
+        // The story's quest feature names its texts by the key under its own root.
+        if (relative == "App/Story/StoryQuestFeature.cpp") {
+            for (const std::string& key : Matches(code, storyText, 2)) {
+                EXPECT_TRUE(terms.contains("ui/dravik_story/" + key))
+                    << relative << " names the term ui/dravik_story/" << key
+                    << ", which the code terms check does not list";
+            }
+        }
         for (const std::string& found : Matches(code, address, 1)) {
             if (found.ends_with(".h") || found.ends_with(".cpp")) continue;
             EXPECT_TRUE(addresses.contains(found) || addresses.contains("Resources/" + found) ||

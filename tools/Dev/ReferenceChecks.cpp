@@ -126,7 +126,7 @@ const std::vector<std::string> CodeAddressList{
 };
 
 // The addresses that code builds from a resource or a character: each resource's icon, its market picture, and,
-// for the resources that grow in the world, its deposit and loose piece in every size; each story character's
+// for the resources that grow in the world, its deposit and its loose pickable in every size; each story character's
 // template.
 std::vector<std::string> BuiltAddresses() {
     std::vector<std::string> addresses;

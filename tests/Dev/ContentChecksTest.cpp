@@ -117,6 +117,7 @@ TEST_F(BrokenContent, EveryTemplateIsBuiltAndAnUnknownPartOrFieldFails) {
     EXPECT_TRUE(Holds(report.problems, {"UnknownPart.prefab", "NoSuchComponent"}));
     EXPECT_TRUE(Holds(report.problems, {"Misspelt.prefab", "requiredSawTeir"}));
     EXPECT_TRUE(Holds(report.problems, {"Orphan.prefab", "Game/Prefabs/Gone.prefab"}));
+    EXPECT_TRUE(Holds(report.problems, {"Game/Prefabs/Orphan.prefab: cannot be instantiated"}));
     EXPECT_FALSE(Holds(report.problems, {"Dravik.prefab"}));
 }
 

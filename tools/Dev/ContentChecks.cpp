@@ -45,7 +45,10 @@ ContentCheckRegistration templates("templates", [](ContentReport& report) {
             continue;
         }
         if (!LooksLikeTemplate(json)) continue;
-        if (SceneObject* instance = AssetStore::Instantiate(address)) SceneObject::Destroy(instance);
+        if (SceneObject* instance = AssetStore::Instantiate(address))
+            SceneObject::Destroy(instance);
+        else
+            report.problems.push_back(fmt::format("{}: cannot be instantiated", address));
         Scene::RunFrame(0);
     }
 });

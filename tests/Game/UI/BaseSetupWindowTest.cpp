@@ -1,8 +1,6 @@
 #include <fmt/format.h>
 
 #include "../Bases/BasesFixture.h"
-#include "Engine/Ui/Canvas.h"
-#include "Engine/Ui/RectTransform.h"
 #include "Game/Bases/BaseBuildingService.h"
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
@@ -331,8 +329,8 @@ TEST_F(BaseWindow, AWindowDestroyedWithItsLayerTakesItsViewsAlongAndLeavesThePoo
 TEST_F(BaseWindow, ThePanelEndsUnderItsLastCardAndGrowsDownForTheInfoWithoutMovingTheCards) {
     // The fullest base shows nine cards in three rows; one without a building set shows the two core lines.
     std::string lines =
-        R"({"lineId": "generator", "tiers": [{"type": "Generator", "tier": 1, "electricityOutput": 10}]},
-                           {"lineId": "hab", "tiers": [{"type": "Hab", "tier": 1, "populationCapacity": 30}]})";
+        R"({"lineId": "generator", "tiers": [{"type": "Generator", "tier": 1, "electricityOutput": 10}]},)"
+        R"({"lineId": "hab", "tiers": [{"type": "Hab", "tier": 1, "populationCapacity": 30}]})";
     std::vector<std::string> nine{"generator", "hab"};
     for (int i = 1; i <= 7; ++i) {
         nine.push_back(fmt::format("store{}", i));
@@ -343,7 +341,6 @@ TEST_F(BaseWindow, ThePanelEndsUnderItsLastCardAndGrowsDownForTheInfoWithoutMovi
     Site("Full", nine);
     Site("Core", std::nullopt);
     Start();
-    auto bounds = [&](const std::string& path) { return W().Find(path)->GetComponent<RectTransform>()->WorldBounds(); };
     for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}})
         for (const auto& [site, cards] : {std::pair<std::string, size_t>{"Full", 9}, {"Core", 2}}) {
             std::string name = fmt::format("{} at {}x{}", site, size.x, size.y);
@@ -351,23 +348,9 @@ TEST_F(BaseWindow, ThePanelEndsUnderItsLastCardAndGrowsDownForTheInfoWithoutMovi
             Open(site);
             ASSERT_EQ(window->BuildingButtons().size(), cards) << name;
             Frames(1);
-            // Screen y grows upwards: the panel's bottom lies just under the last card's.
-            UiRect panel = bounds("Panel");
-            UiRect last = window->BuildingButtons().back()->Object().GetComponent<RectTransform>()->WorldBounds();
-            EXPECT_GT(last.y, panel.y) << name;
-            EXPECT_LT(last.y - panel.y, 60.0f) << name << ": no empty panel under the cards";
-            EXPECT_LE(panel.y + panel.height, Canvas::CanvasSize().y) << name;
-
-            // A selected building's info comes in below the cards; the panel grows down to hold it.
-            window->OnBuildingButtonClicked(window->BuildingButtons().front().Get());
-            Frames(1);
-            UiRect grown = bounds("Panel"), info = bounds(Info);
-            EXPECT_EQ(grown.y + grown.height, panel.y + panel.height) << name << ": the top stays";
-            EXPECT_EQ(window->BuildingButtons().back()->Object().GetComponent<RectTransform>()->WorldBounds().y, last.y)
-                << name << ": the cards stay under the finger";
-            EXPECT_LT(info.y + info.height, last.y) << name;
-            EXPECT_LT(info.y - grown.y, 60.0f) << name;
-            EXPECT_GE(grown.y, 0.0f) << name;
+            ExpectPanelFitsAndGrowsDown(
+                W(), *window->BuildingButtons().back()->Object().GetComponent<RectTransform>(), Info,
+                [&] { window->OnBuildingButtonClicked(window->BuildingButtons().front().Get()); }, name);
             window->Dispose();
             Frames(1);
         }

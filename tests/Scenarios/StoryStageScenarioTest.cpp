@@ -1,13 +1,17 @@
 // The story's staged conversations in the real application: the four givers walk at the main base, a tap on the
 // interact button fades into a shot of the giver and the driver with the HUD hidden and the world held, and closing
 // puts camera, vehicle and giver back exactly, also with the vehicle close to the floating origin's threshold.
-// With no room around the giver the plain chat opens over the HUD.
+// With no room around the giver the plain chat opens over the HUD. The reward of a finished quest shows over the
+// fade that ends its conversation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Rewards/RewardPopup.h"
+#include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Story/StoryQuestFeature.h"
 #include "App/Story/StoryQuestView.h"
@@ -24,6 +28,7 @@
 #include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "GameCore/DialogueMode.h"
+#include "GameCore/GameInventory.h"
 #include "RealApplication.h"
 
 namespace {
@@ -232,4 +237,40 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
     EXPECT_FALSE(story->View->IsOpen());
     EXPECT_FALSE(DialogueMode::Active());  // nothing keeps the world frozen after the plain chat
     for (SceneObject* post : posts) SceneObject::Destroy(post);
+}
+
+TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheConversation) {
+    const StoryQuestDefinition* quest = story->Find("first_harvest");
+    ASSERT_TRUE(story->Accept(quest));
+    IGameInventory* items = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
+    items->Add("Iron", 40);
+    Vec2 giver = GiverSite();
+    PutVehicleAt({giver.x + 6, giver.y});
+    Run("stick 0 0\nwait 1.5\n");
+    ASSERT_TRUE(story->CanSubmit(quest));
+    Run("tap Interact\n");
+    UntilSettled();
+    ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->WasStaged());
+    ASSERT_EQ(story->View->DialogueKey(), "finish:first_harvest");
+    auto tappable = [&](const std::string& name) {
+        return Run("ui\n").at(0)["buttons"].dump().find(name) != std::string::npos;
+    };
+    for (int line = 0; line < 12 && !tappable("DialogueAction"); ++line) Run("tap Continue\nwait 0.3\n");
+    Run("tap DialogueAction\n");
+
+    // The popup opens while the fade still darkens the screen, and is seen and tapped over it.
+    RewardPopup* popup = Features().GetAppFeature<RewardsFeature>()->rewardPopup();
+    ASSERT_TRUE(popup);
+    int coveredFrames = 0;
+    for (int frame = 0; frame < 40 && Stage()->IsTransitioning(); ++frame) {
+        Run("wait 0.034\n");
+        if (Stage()->fade->alpha < 0.5f || !popup->Object().ActiveInHierarchy()) continue;
+        ++coveredFrames;
+        EXPECT_TRUE(tappable("RewardPopup/Panel/Content/Ok")) << "frame " << frame;
+    }
+    EXPECT_GT(coveredFrames, 0);
+    EXPECT_EQ(story->State(quest), StoryQuestState::Completed);
+    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    EXPECT_FALSE(popup->Object().ActiveInHierarchy());
+    EXPECT_FALSE(story->View->IsOpen());
 }

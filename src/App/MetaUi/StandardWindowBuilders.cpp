@@ -3,6 +3,7 @@
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Input/Input.h"
 #include "GameCore/Loc.h"
+#include "GameCore/UiSounds.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
@@ -108,6 +109,7 @@ void MessageWindow::LateTick() {
 void MessageWindow::Ok() {
     if (fired || IsDisposed()) return;
     fired = true;
+    UiSounds::Play(UiSounds::ButtonTap);
     auto action = std::move(onOkAction);
     onOkAction = nullptr;
     if (action) action();
@@ -179,6 +181,7 @@ void YesNoWindow::No() { Fire(onNoAction); }
 void YesNoWindow::Fire(std::function<void()>& chosen) {
     if (fired || IsDisposed()) return;
     fired = true;
+    UiSounds::Play(UiSounds::ButtonTap);
     auto action = std::move(chosen);
     onYesAction = onNoAction = nullptr;
     if (action) action();

@@ -8,6 +8,8 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
+#include "Engine/Ui/Canvas.h"
+#include "Vantle/Engine/SceneObjectUtils.h"
 
 REGISTER_COMPONENT(RewardPopup);
 
@@ -24,6 +26,10 @@ void RewardPopup::Init(IAppFeatureProvider& provider) {
 
 bool RewardPopup::Initialize() {
     if (!ModalWindow::Initialize()) return false;
+    // Added here, under its layer: a canvas enabled before that would size itself as a root one.
+    Canvas& canvas = SceneObjectUtils::GetOrAddComponent<Canvas>(Object());
+    canvas.ownSorting = true;
+    canvas.sortingOrder = FrontSortingOrder;
     if (rewardView && features) rewardView->Initialize(*features);
     if (backgroundImage) backgroundColor = backgroundImage->color;
     if (okButton) okButton->onClick.Subscribe(this, &RewardPopup::OnOkButtonTap);

@@ -21,6 +21,9 @@ class RewardPopup : public ModalWindow {
 public:
     using ModalWindow::Initialize;
     static constexpr float showDelay = 0, showTime = 0.4f, showItemDelay = 0.2f, showItemTime = 0.5f, hideTime = 0.3f;
+    // The popup draws in front of every window and overlay of the interface root, and also of a conversation's
+    // fade (15000), which still covers the screen when the reward of a finished quest comes up.
+    static constexpr int FrontSortingOrder = 15100;
 
     void Describe(Fields& fields) override;
 

@@ -38,7 +38,7 @@ struct GoalLayout {
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
 };
 constexpr GoalLayout ReadyResourceLayout{
-    {0, -700}, {920, 120}, {0, -830}, {920, 70}, 36, TextAlign::Center, TextVerticalAlign::Middle};
+    {0, -700}, {920, 120}, {0, -830}, {920, 70}, 36, TextAlign::Left, TextVerticalAlign::Middle};
 constexpr GoalLayout DefaultLayout{
     {0, -700}, {920, 200}, {0, -700}, {920, 200}, 50, TextAlign::Left, TextVerticalAlign::Top};
 

@@ -122,16 +122,17 @@ void StoryQuestView::Initialize(StoryQuestFeature& feature) {
     if (chat && features) chat->ValidateBindings(*features);
 
     if (journal) {
-        if (journal->close) journal->close->onClick.Subscribe(this, [this] { Close(); });
-        if (journal->questsTab) journal->questsTab->onClick.Subscribe(this, &StoryQuestView::ShowStoryTab);
+        if (journal->close) journal->close->onClick.Subscribe(this, [this] { Tap(), Close(); });
+        if (journal->questsTab) journal->questsTab->onClick.Subscribe(this, [this] { Tap(), ShowStoryTab(); });
         if (journal->achievementsTab)
-            journal->achievementsTab->onClick.Subscribe(this, &StoryQuestView::ShowNotebookTab);
+            journal->achievementsTab->onClick.Subscribe(this, [this] { Tap(), ShowNotebookTab(); });
     }
     if (chat) {
-        chat->close->onClick.Subscribe(this, [this] { Close(); });
+        chat->close->onClick.Subscribe(this, [this] { Tap(), Close(); });
+        // Continue needs no tap: the line it brings is heard in its speaker's voice.
         chat->continueButton->onClick.Subscribe(this, &StoryQuestView::Continue);
     }
-    if (hud && hud->interact) hud->interact->onClick.Subscribe(this, &StoryQuestView::Interact);
+    if (hud && hud->interact) hud->interact->onClick.Subscribe(this, [this] { Tap(), Interact(); });
 
     if (EventMessenger* events = story->Events()) {
         events->AddListener(StoryQuestFeature::Changed, this, &StoryQuestView::Changed);
@@ -456,6 +457,7 @@ void StoryQuestView::RenderDialogueHistory() {
                 if (row->label) row->label->SetText(story->Text(actionLabelKey));
                 if (row->button)
                     row->button->onClick.Subscribe(this, [this] {
+                        Tap();
                         // The action may close the chat and destroy this very row: run a copy.
                         if (std::function<void()> run = action) run();
                     });
@@ -471,6 +473,10 @@ void StoryQuestView::AnimateLine() {
     if (!StageActive()) return;
     if (lineIndex < 1 || lineIndex > static_cast<int>(dialogue.size())) return;
     SpeakOnStage(dialogue[lineIndex - 1].speaker);
+}
+
+void StoryQuestView::Tap() {
+    if (story && story->Features) EconomyContext::PlaySound(*story->Features, "ButtonTap");
 }
 
 void StoryQuestView::VoiceLine() {
@@ -705,6 +711,7 @@ void StoryQuestView::RenderJournal() {
         std::string id = quest.id;
         if (row->button)
             row->button->onClick.Subscribe(this, [this, id] {
+                Tap();
                 selected = id;
                 RenderJournal();  // destroys the row whose click this is; nothing reads it afterwards
             });

@@ -66,6 +66,8 @@ public:
     void AnimateLine();
     // Plays the voice of the speaker of the last line shown.
     void VoiceLine();
+    // The tap of one of the view's buttons.
+    void Tap();
     void ClearMessages();
     void Close() { Close(nullptr); }
     // Ends the conversation (through the stage's exit when it is staged) and closes the journal, then runs

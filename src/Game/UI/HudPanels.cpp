@@ -14,6 +14,7 @@
 #include "GameCore/GameInventory.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
+#include "GameCore/UiSounds.h"
 #include "Vantle/Engine/VantleApplication.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -274,6 +275,7 @@ void ObjectInfoPanel::Hide() {
 
 void ObjectInfoPanel::RaiseEnterClicked() {
     if (onEnter) {
+        UiSounds::Play(UiSounds::ButtonTap);
         auto call = onEnter;  // the call may hide the card, which forgets onEnter
         call();
     }

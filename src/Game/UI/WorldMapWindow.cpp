@@ -16,6 +16,7 @@
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/Loc.h"
+#include "GameCore/UiSounds.h"
 
 REGISTER_COMPONENT(WorldMapWindow);
 
@@ -25,6 +26,7 @@ WorldMapWindow::~WorldMapWindow() = default;
 WorldMapWindow* WorldMapWindow::Create(const Template* source, const Setup& setup) {
     auto* window = ModalWindow::Create<WorldMapWindow>(source, true, true);
     if (window) window->Init(setup);
+    if (window) UiSounds::Play(UiSounds::PopupShow);
     return window;
 }
 
@@ -32,7 +34,13 @@ bool WorldMapWindow::Initialize() {
     if (!ModalWindow::Initialize()) return false;
     if (Button* button = closeButton.Get())
         button->onClick.Subscribe(
-            this, [this] { Dispose(); }, &closeButton);
+            this,
+            [this] {
+                UiSounds::Play(UiSounds::ButtonTap);
+                UiSounds::Play(UiSounds::PopupHide);
+                Dispose();
+            },
+            &closeButton);
     canvas = Object().GetComponentInParent<Canvas>(true);
     Loc::Apply(titleText.Get(), [] { return Loc::Get("ui/world_map/title"); });
     return true;

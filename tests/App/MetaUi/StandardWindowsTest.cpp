@@ -2,6 +2,7 @@
 
 #include "App/MetaUi/StandardWindowBuilders.h"
 #include "App/Shell/ShellFixture.h"
+#include "GameCore/UiSounds.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 
 namespace {
@@ -79,6 +80,8 @@ TEST_F(StandardWindowsTest, APauseWindowPausesExactlyWhileItIsShown) {
 
 TEST_F(StandardWindowsTest, AMessageHidesAnEmptyTitleTranslatesTheDefaultOkAndFiresOnce) {
     int oks = 0;
+    std::vector<std::string> heard;
+    UiSounds::SetPlayer([&](std::string_view id) { heard.emplace_back(id); });
     ModalWindow* window = StandardWindows::Instance()->ShowMessageWindow(
         "", "Saved.", [&] { ++oks; }, "");
     ASSERT_NE(window, nullptr);
@@ -94,8 +97,10 @@ TEST_F(StandardWindowsTest, AMessageHidesAnEmptyTitleTranslatesTheDefaultOkAndFi
     Tap(Corner());
     Tap(Centre());
     EXPECT_EQ(oks, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ButtonTap"}));  // the answer is heard once, like it fires
     EXPECT_FALSE(alive);
     EXPECT_EQ(Stack().CurrentWindow(), nullptr);
+    UiSounds::SetPlayer(nullptr);
 }
 
 TEST_F(StandardWindowsTest, AYesNoWindowDefaultsItsTextsAndTheBackdropAnswersNo) {

@@ -175,8 +175,10 @@ TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
     view.Conversation(*Quest("first"));
     view.Continue();
     view.Continue();
+    audio->heard.clear();
     ActionRow()->button->onClick.Raise();  // the handler destroys the row it sits on
 
+    EXPECT_EQ(audio->heard, (std::vector<std::string>{"ButtonTap"}));
     EXPECT_EQ(StateOf("first"), StoryQuestState::Active);
     EXPECT_FALSE(Chat().Object().ActiveSelf());
     EXPECT_FALSE(DialogueMode::Active());
@@ -187,6 +189,7 @@ TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
     EXPECT_TRUE(GameplayPause::IsPaused());
 
     view.Journal()->close->onClick.Raise();
+    EXPECT_EQ(audio->heard, (std::vector<std::string>{"ButtonTap", "ButtonTap"}));
     EXPECT_FALSE(view.Journal()->Object().ActiveSelf());
     EXPECT_FALSE(GameplayPause::IsPaused());
     EXPECT_EQ(view.Journal()->detailPanel->Quest(), nullptr);

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "../Bases/BasesFixture.h"
 #include "Game/Bases/BaseBuildingService.h"
 #include "Game/Bases/PopulationService.h"
@@ -322,4 +324,35 @@ TEST_F(BaseWindow, AWindowDestroyedWithItsLayerTakesItsViewsAlongAndLeavesThePoo
     EXPECT_FALSE(button.Alive());
     EXPECT_EQ(pool->PoolContainer()->ChildCount(), 0);
     pool->Dispose();  // walks its container: no child of it may be gone
+}
+
+TEST_F(BaseWindow, ThePanelEndsUnderItsLastCardAndGrowsDownForTheInfoWithoutMovingTheCards) {
+    // The fullest base shows nine cards in three rows; one without a building set shows the two core lines.
+    std::string lines =
+        R"({"lineId": "generator", "tiers": [{"type": "Generator", "tier": 1, "electricityOutput": 10}]},)"
+        R"({"lineId": "hab", "tiers": [{"type": "Hab", "tier": 1, "populationCapacity": 30}]})";
+    std::vector<std::string> nine{"generator", "hab"};
+    for (int i = 1; i <= 7; ++i) {
+        nine.push_back(fmt::format("store{}", i));
+        lines += fmt::format(R"(, {{"lineId": "{}", "tiers": [{{"type": "Storage", "tier": 1, "capacity": 100}}]}})",
+                             nine.back());
+    }
+    registry = RegistryFrom(R"({"lines": [)" + lines + "]}");
+    Site("Full", nine);
+    Site("Core", std::nullopt);
+    Start();
+    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}})
+        for (const auto& [site, cards] : {std::pair<std::string, size_t>{"Full", 9}, {"Core", 2}}) {
+            std::string name = fmt::format("{} at {}x{}", site, size.x, size.y);
+            Ui::SetScreenSize(Vec2(size));
+            Open(site);
+            ASSERT_EQ(window->BuildingButtons().size(), cards) << name;
+            Frames(1);
+            ExpectPanelFitsAndGrowsDown(
+                W(), *window->BuildingButtons().back()->Object().GetComponent<RectTransform>(), Info,
+                [&] { window->OnBuildingButtonClicked(window->BuildingButtons().front().Get()); }, name);
+            window->Dispose();
+            Frames(1);
+        }
+    Ui::SetScreenSize({540, 960});
 }

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "../Bases/BasesFixture.h"
@@ -180,4 +181,18 @@ TEST_F(VehicleWindow, AnEnergyNeedAboveWhatIsFreeIsMarkedAndRefused) {
     Click(&window->Object(), "Panel/Content/Info/Actions/Upgrade");
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Locked"}));
     EXPECT_EQ(loadout->CurrentTier("drill"), 1);
+}
+
+TEST_F(VehicleWindow, ThePanelEndsUnderTheModulesAndGrowsDownForTheInfoWithoutMovingThem) {
+    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
+        Ui::SetScreenSize(Vec2(size));
+        Open();
+        SceneObject& modules = *window->Object().Find("Panel/Content/Modules");
+        ExpectPanelFitsAndGrowsDown(
+            window->Object(), *modules.Child(modules.ChildCount() - 1)->GetComponent<RectTransform>(),
+            "Panel/Content/Info", [&] { Select("thresher"); }, fmt::format("{}x{}", size.x, size.y));
+        window->Dispose();
+        Frames(1);
+    }
+    Ui::SetScreenSize({540, 960});
 }

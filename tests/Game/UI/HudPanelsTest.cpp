@@ -11,6 +11,7 @@
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/UI/HudPanels.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/UiSounds.h"
 #include "LogGuard.h"
 
 namespace {
@@ -208,6 +209,8 @@ TEST_F(HudPanels, TheInfoCardShowsOnlyWhatItIsGivenAndTheProgressBarReplacesTheD
     EXPECT_EQ(enter->GetComponentInChildren<Label>(true)->Text(), ObjectInfoPanel::EnterTerm);
 
     int entered = 0;
+    std::vector<std::string> heard;
+    UiSounds::SetPlayer([&](std::string_view id) { heard.emplace_back(id); });
     card.Show("ui/construction/site", "", [&] { ++entered; });
     EXPECT_TRUE(o->ActiveSelf());
     EXPECT_EQ(card.titleText->Text(), "ui/construction/site");  // no translations loaded: the term shows
@@ -228,7 +231,9 @@ TEST_F(HudPanels, TheInfoCardShowsOnlyWhatItIsGivenAndTheProgressBarReplacesTheD
 
     card.Hide();
     card.enterButton->onClick.Raise();
-    EXPECT_EQ(entered, 1);  // a hidden card forgets its action
+    EXPECT_EQ(entered, 1);                                      // a hidden card forgets its action
+    EXPECT_EQ(heard, (std::vector<std::string>{"ButtonTap"}));  // only the tap that entered is heard
+    UiSounds::SetPlayer(nullptr);
 }
 
 TEST_F(HudPanels, ABonusShowsAtMostOneDecimalAndHoldsOnlyItsLatestIcon) {

@@ -3,6 +3,7 @@
 #include "../../Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/UiEvents.h"
 #include "Game/Bases/BaseBuildingService.h"
 #include "Game/UI/MiniMapView.h"
@@ -12,6 +13,7 @@
 #include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
+#include "GameCore/UiSounds.h"
 #include "LogGuard.h"
 
 namespace {
@@ -70,6 +72,7 @@ protected:
         window.backgroundImage = &Rect("Background", &root.Object(), {1000, 1000}).Object().AddComponent<RawImage>();
         window.fogImage = &Rect("Fog", &root.Object(), {1000, 1000}).Object().AddComponent<RawImage>();
         window.markerLayer = &Rect("Markers", &root.Object(), {1000, 1000});
+        window.closeButton = &Rect("Close", &root.Object(), {100, 100}).Object().AddComponent<Button>();
         window.Initialize();
         root.Object().SetActive(true);
         window.Init({service.get(), anchor, vehicle, &world->config, nullptr, bases});
@@ -243,4 +246,16 @@ TEST_F(MapViews, TheWorldMapWithoutAVehicleCentresOnTheOrigin) {
     anchor = nullptr;
     WorldMapWindow& window = MakeWindow();
     EXPECT_EQ(window.PanOffset(), Vec2(0, 0));
+}
+
+TEST_F(MapViews, ClosingTheWorldMapIsHeard) {
+    std::vector<std::string> heard;
+    UiSounds::SetPlayer([&](std::string_view id) { heard.emplace_back(id); });
+    WorldMapWindow& window = MakeWindow();
+    Ref<SceneObject> object = &window.Object();
+    window.closeButton->onClick.Raise();
+    Frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"ButtonTap", "PopupHide"}));
+    EXPECT_FALSE(object.Alive());
+    UiSounds::SetPlayer(nullptr);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Storage/Preferences/Preferences.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/RectTransform.h"
 #include "GameCore/Loc.h"
 #include "GameCore/SaveRequests.h"
 #include "GameCore/UiSounds.h"
@@ -76,6 +79,27 @@ protected:
         root->Find(path)->GetComponent<Button>()->onClick.Raise();
     }
     std::vector<std::string> TakeSounds() { return std::exchange(sounds, {}); }
+    // A window as tall as what it shows: its panel ends just under the last card (screen y grows upwards), and
+    // once `select` brings in the info panel at `info`, the panel has grown downwards to hold it, with its top and
+    // the cards where they were.
+    void ExpectPanelFitsAndGrowsDown(SceneObject& window, RectTransform& last, const std::string& info,
+                                     const std::function<void()>& select, const std::string& name) {
+        auto bounds = [&](const std::string& path) {
+            return window.Find(path)->GetComponent<RectTransform>()->WorldBounds();
+        };
+        UiRect panel = bounds("Panel"), card = last.WorldBounds();
+        EXPECT_GT(card.y, panel.y) << name;
+        EXPECT_LT(card.y - panel.y, 60.0f) << name << ": no empty panel under the cards";
+        EXPECT_LE(panel.y + panel.height, Canvas::CanvasSize().y) << name;
+        select();
+        Frames(1);
+        UiRect grown = bounds("Panel"), shown = bounds(info);
+        EXPECT_EQ(grown.y + grown.height, panel.y + panel.height) << name << ": the top stays";
+        EXPECT_EQ(last.WorldBounds().y, card.y) << name << ": the cards stay under the finger";
+        EXPECT_LT(shown.y + shown.height, card.y) << name;
+        EXPECT_LT(shown.y - grown.y, 60.0f) << name;
+        EXPECT_GE(grown.y, 0.0f) << name;
+    }
 
     TempFolder temp;
     Preferences prefs;

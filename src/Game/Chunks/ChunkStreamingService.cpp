@@ -220,8 +220,8 @@ void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
         view->ReleaseAllPooled();
     }
     loadedChunks.erase(it);
-    // The lists gathered this frame hold what just went back to the pool: the next query gathers them anew.
-    resourcePointViewsFrame = looseResourceViewsFrame = activeEnemiesFrame = wallPassageViewsFrame = -1;
+    // The lists gathered this frame hold what just went back to the pool.
+    ForgetFrameLists();
     if (view) SceneObject::Destroy(&view->Object());
     ChunkUnloaded.Raise(coord);
 }
@@ -229,6 +229,10 @@ void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
 void ChunkStreamingService::ReleaseAllViews() {
     for (const auto& [coord, view] : loadedChunks)
         if (view) view->ReleaseAllPooled();
+    ForgetFrameLists();
+}
+
+void ChunkStreamingService::ForgetFrameLists() {
     resourcePointViewsFrame = looseResourceViewsFrame = activeEnemiesFrame = wallPassageViewsFrame = -1;
 }
 

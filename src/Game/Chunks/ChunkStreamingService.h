@@ -59,6 +59,11 @@ public:
     void SaveAllLoadedChunks();
     // Gives every loaded chunk's pooled views back without saving or unloading it, as the session ends.
     void ReleaseAllViews();
+    // Drops the entity lists gathered this frame, so the next query gathers them anew: after an unloaded chunk's
+    // content went back to the pool within the frame.
+    void ForgetFrameLists();
+    // The same for the wall passage list alone, after a passage opened: its object is gone at the frame's end.
+    void ForgetWallPassageViews() { wallPassageViewsFrame = -1; }
     // Spawns the points and guards that have become visible in every loaded chunk (after the second region opens).
     void RefreshFixedWorldVisibility();
     // The same refresh when the world tier changes; followed only without a fixed layout.

@@ -401,6 +401,7 @@ void ChunkView::CompleteWallPassage(WallPassageObstacleView& obstacle) {
     int id = obstacle.passageId;
     mutableState.wallPassageProgress.erase(id);
     std::erase(wallPassageViewsList, &obstacle);
+    if (inputs.chunkStreaming) inputs.chunkStreaming->ForgetWallPassageViews();
     obstacle.ReleaseProgressBar();
     WorldSounds::Play(ResourceCrackSounds::For(GameResourceType::Iron), obstacle.Object().Position());
     if (inputs.wallPassageProgression) inputs.wallPassageProgression->RegisterOpened(id);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "Engine/Core/Clock.h"
@@ -7,6 +8,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Resources/LooseResourceView.h"
@@ -287,4 +290,22 @@ TEST_F(Streaming, AChunkUnloadedInAFrameLeavesTheListsGatheredEarlierInThatFrame
     ASSERT_FALSE(service.TryGetLoadedChunk({2, 2}));
     EXPECT_TRUE(service.GetActiveEnemies().empty());
     EXPECT_TRUE(service.GetAllLooseResourceViews().empty());
+}
+
+TEST_F(Streaming, AnOpenedWallPassageLeavesTheListsGatheredEarlierInThatFrame) {
+    auto& service = Start();
+    Frames(10);
+    ChunkView& chunk = *service.TryGetLoadedChunk({2, 2});
+    auto* passage = Spawn<WallPassageObstacleView>(chunk);
+    passage->chunk = &chunk;
+    chunk.wallPassageViewsList.push_back(passage);
+    Frames(1);
+    ASSERT_NE(std::ranges::find(service.GetAllWallPassageViews(), passage), service.GetAllWallPassageViews().end());
+
+    // Opened within the frame, after the lists were gathered: its object is gone at the frame's end, so neither a
+    // later query of this frame nor one between frames may hand it out.
+    chunk.CompleteWallPassage(*passage);
+    EXPECT_EQ(std::ranges::find(service.GetAllWallPassageViews(), passage), service.GetAllWallPassageViews().end());
+    Frames(1);
+    EXPECT_EQ(std::ranges::find(service.GetAllWallPassageViews(), passage), service.GetAllWallPassageViews().end());
 }

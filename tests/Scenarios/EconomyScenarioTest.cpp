@@ -17,6 +17,8 @@
 #include "App/Vip/VipPopup.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/RectTransform.h"
 #include "Game/Progression/VipBonusService.h"
 #include "GameCore/GameplayPause.h"
 #include "GameCore/Loc.h"
@@ -409,4 +411,54 @@ TEST_F(Economy, BothTracksAreClaimedAndTheNextSeasonPaysWhatWasLeftUnclaimedInIt
         ++shown;
     }
     EXPECT_EQ(shown, 2) << "the free and the premium reward of tier 1";
+}
+
+TEST_F(Economy, ThePurchaseConfirmationIsAsTallAsItsCardAndTheCardAsItsRewardAndTheBackdropCancels) {
+    auto bounds = [](SceneObject& root, const std::string& path) {
+        SceneObject* object = root.Find(path);
+        return object ? object->GetComponent<RectTransform>()->WorldBounds() : UiRect{};
+    };
+    // Screen y grows upwards: each part ends just above the next one, and the panel just under its button.
+    auto expectFitted = [&](const std::string& name) {
+        Run("wait 1\n");  // the opening animation
+        SceneObject& popup = Market().confirmPurchasePopup()->Object();
+        ASSERT_TRUE(popup.ActiveSelf()) << name;
+        SceneObject* offer = popup.Find("Panel/Content/Offer");
+        ASSERT_EQ(offer->ChildCount(), 1) << name;
+        SceneObject& card = *offer->Children().front();
+        UiRect panel = bounds(popup, "Panel"), reward = bounds(card, "Reward"), ok = bounds(popup, "Panel/Content/Ok");
+        UiRect whole = card.GetComponent<RectTransform>()->WorldBounds();
+        UiRect price = bounds(
+            popup, popup.Find("Panel/Content/Price")->ActiveSelf() ? "Panel/Content/Price" : "Panel/Content/TextPrice");
+        EXPECT_GT(reward.y, whole.y) << name;
+        EXPECT_LT(reward.y - whole.y, 60.0f) << name << ": no empty card under the reward";
+        EXPECT_LT(whole.y - (price.y + price.height), 60.0f) << name << ": no empty panel under the card";
+        EXPECT_LT(price.y - (ok.y + ok.height), 60.0f) << name;
+        EXPECT_LT(ok.y - panel.y, 60.0f) << name << ": no empty panel under the button";
+        EXPECT_GE(panel.y, 0.0f) << name;
+        EXPECT_LE(panel.y + panel.height, Canvas::CanvasSize().y) << name;
+        // The backdrop is the way out.
+        Run("tap 10 10\nwait 1\n");
+        EXPECT_FALSE(popup.ActiveSelf()) << name;
+    };
+    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
+        std::string at = fmt::format(" at {}x{}", size.x, size.y);
+        windowSize = size;
+        Start();
+        if (size.x == 540)
+            Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+        else
+            Run("ready\nwait 1\n");
+        Run("tap Buttons/Market\nwait 1\n");
+        OfferPtr deal = FirstOffer("DailyDeal_");
+        ASSERT_TRUE(deal) << "deals are open at level 10";
+        Run("tap " + deal->id + "\n");
+        expectFitted("a deal" + at);
+        ShowResources();
+        Run("tap ResourcePack_Iron\n");
+        expectFitted("a resource pack" + at);
+        Run("tap MarketPopup/Panel/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\ntap Unlock\n");
+        expectFitted("the premium unlock" + at);
+        Stop();
+    }
 }

@@ -46,6 +46,7 @@ protected:
         options.silent = true;
         options.virtualUtcTicks = utcTicks;
         options.drawEvery = drawEvery;
+        options.windowSize = windowSize;
         ASSERT_TRUE(Engine::Start(options, error)) << error;
         AppExit::Reset();
         ASSERT_TRUE(AppLaunch::LoadBootScene());
@@ -109,6 +110,8 @@ protected:
 
     // Draws one frame in this many; a test that plays long stretches and reads no pixels may draw fewer.
     int drawEvery = 1;
+    // The window of the next Start.
+    Vec2i windowSize{540, 960};
     TempFolder folder;
     std::optional<DataFolderLock> lock;
     std::ostringstream out;

@@ -20,6 +20,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
+#include "Game/Bases/ColonistView.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Story/StoryDialogueStage.h"
 #include "Game/TheGame.h"
@@ -273,4 +274,53 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_FALSE(popup->Object().ActiveInHierarchy());
     EXPECT_FALSE(story->View->IsOpen());
+}
+
+TEST_F(StagedConversation, NothingShowsInFrontOfTheActorsAndTheColonistsStandStillAtBothSizes) {
+    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
+        std::string at = fmt::format("at {}x{}", size.x, size.y);
+        if (size != windowSize) {
+            Stop();
+            windowSize = size;
+            SetUp();
+        }
+        // The vehicle stands beside the giver, where the first poses of the search look over it.
+        Vec2 giver = GiverSite();
+        PutVehicleAt({giver.x + 6, giver.y});
+        Run("stick 0 0\nwait 1.5\n");
+        std::vector<ColonistView*> colonists = Scene::FindObjectsOfType<ColonistView>();
+        EXPECT_GT(colonists.size(), 4u) << at << ": the base's colonists are around";
+        Run("tap Interact\n");
+        UntilSettled();
+        StoryDialogueStage* stage = Stage();
+        ASSERT_TRUE(stage && stage->IsActive() && stage->WasStaged()) << at;
+        CameraView& camera = *CameraView::Main();
+        float depth = stage->ActorsDepth();
+        ASSERT_GT(depth, 0.0f) << at;
+        auto inFront = [&](const SceneObject& body) {
+            return body.ActiveInHierarchy() && StoryDialogueStage::ShowsNearerThan(
+                                                   camera, Vec2(size), StoryDialogueStage::DrawnBounds(body), depth);
+        };
+        EXPECT_FALSE(inFront(*game->Dravik())) << at << ": the vehicle shows in front of the actors";
+        std::vector<Vec3> where;
+        for (ColonistView* colonist : colonists) {
+            EXPECT_FALSE(inFront(colonist->Object())) << at << ": " << colonist->Object().Name();
+            where.push_back(colonist->Object().Position());
+        }
+        // Nobody walks into the picture while the lines run.
+        Run("wait 3\n");
+        for (size_t i = 0; i < colonists.size(); ++i)
+            EXPECT_EQ(colonists[i]->Object().Position(), where[i]) << at << ": " << colonists[i]->Object().Name();
+
+        // Closing brings them all back, walking again (the giver was hidden behind its actor and is back too).
+        Run("tap Close\nwait 3\n");
+        EXPECT_FALSE(stage->IsActive()) << at;
+        size_t back = 0, walked = 0;
+        for (size_t i = 0; i < colonists.size(); ++i) {
+            back += colonists[i]->Object().ActiveInHierarchy() && colonists[i]->Enabled();
+            walked += colonists[i]->Object().Position() != where[i];
+        }
+        EXPECT_EQ(back, colonists.size()) << at;
+        EXPECT_GT(walked, 0u) << at;
+    }
 }

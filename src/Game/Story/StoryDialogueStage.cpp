@@ -16,6 +16,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Ui/Canvas.h"
+#include "Game/Bases/ColonistView.h"
 #include "Game/Dravik/TopDownFollowCamera.h"
 #include "Game/Movement/StaticObstacle.h"
 #include "Game/Story/StoryCharacterMarker.h"
@@ -145,6 +146,28 @@ private:
 };
 
 }  // namespace
+
+// A grid of points over the box, so that a body that only pokes in at an edge counts too.
+bool StoryDialogueStage::ShowsNearerThan(const CameraView& camera, Vec2 screen, const Bounds& box, float depth) {
+    if (box.Empty()) return false;
+    Vec3 eye = camera.Object().Position(), forward = camera.Object().Rotation() * Math::Forward;
+    for (int i = 0; i < 27; ++i) {
+        Vec3 at{static_cast<float>(i % 3), static_cast<float>(i / 3 % 3), static_cast<float>(i / 9)};
+        Vec3 point = box.min + (box.max - box.min) * (at * 0.5f);
+        float along = glm::dot(point - eye, forward);
+        if (along <= 0 || along >= depth) continue;
+        Vec3 mark = camera.WorldToScreen(point, screen);
+        if (mark.x >= 0 && mark.x <= screen.x && mark.y >= 0 && mark.y <= screen.y) return true;
+    }
+    return false;
+}
+
+Bounds StoryDialogueStage::DrawnBounds(const SceneObject& object) {
+    Bounds bounds;
+    for (MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>())
+        if (renderer->Enabled()) bounds.Encapsulate(renderer->WorldBounds());
+    return bounds;
+}
 
 // The stand-ins for the scene's renderers in the camera search: one triangle tree per renderer met on a sample
 // ray, built on first use and kept for this stage only. They are plain data, so they never take part in the game
@@ -345,15 +368,18 @@ void StoryDialogueStage::Stage() {
     driverAnimator = RefTo(driver->GetComponentInChildren<Animator>(true));
     original->SetActive(false);
     if (follow) follow->SetEnabled(false);
+    HoldColonists();
 
     occlusion = std::make_unique<StageOcclusion>();
     if (FrameActors()) {
         staged = true;
+        HideColonistsInFront();
         return;
     }
     MoveVehicleAside(p + Vec3{0, 1, 0});
     if (FrameActors()) {
         staged = true;
+        HideColonistsInFront();
         return;
     }
     Restore();
@@ -471,6 +497,10 @@ bool StoryDialogueStage::TryCameraPoses(Vec3 focus) {
             if (u < 0.12f || u > 0.88f || v < 0.12f || v > 0.88f) continue;
             if (std::abs(u - v) * aspect < 0.1f) continue;
             if (VehicleInShot(eye)) continue;
+            // Nor may any part of it show nearer than the actors, such as a drill tip at the bottom of the picture.
+            if (Component* vehicle = StageVehicle::Find();
+                vehicle && ShowsNearerThan(*camera, screen, DrawnBounds(vehicle->Object()), ActorsDepth()))
+                continue;
             if (!ClearlyVisible(eye, *driver)) continue;
             if (ClearlyVisible(eye, *partner)) return true;
         }
@@ -495,6 +525,58 @@ bool StoryDialogueStage::VehicleInShot(Vec3 eye) const {
         if (glm::dot(off, off) < clearance * clearance) return true;
     }
     return false;
+}
+
+// How far along the camera's view the farther actor stands.
+float StoryDialogueStage::ActorsDepth() const {
+    if (!sceneCamera || !driver || !partner) return 0;
+    const SceneObject& eye = sceneCamera->Object();
+    Vec3 forward = eye.Rotation() * Math::Forward;
+    float depth = 0;
+    for (const SceneObject* actor : {driver.Get(), partner.Get()})
+        depth = std::max(depth, glm::dot(actor->Position() - eye.Position(), forward));
+    return depth;
+}
+
+// The colonists stop where they are, so that none walks into the picture once it is framed; their animators
+// stop too, so nobody walks on the spot.
+void StoryDialogueStage::HoldColonists() {
+    for (ColonistView* colonist : Scene::FindObjectsOfType<ColonistView>()) {
+        if (!colonist->Enabled()) continue;
+        colonist->SetEnabled(false);
+        heldColonists.push_back(RefTo<Component>(colonist));
+        for (Animator* animator : colonist->Object().GetComponentsInChildren<Animator>())
+            if (animator->Enabled()) {
+                animator->SetEnabled(false);
+                heldAnimators.push_back(RefTo(animator));
+            }
+    }
+}
+
+// A colonist that would show in the framed picture nearer than the actors is hidden until the stage ends.
+void StoryDialogueStage::HideColonistsInFront() {
+    CameraView* camera = sceneCamera.Get();
+    if (!camera) return;
+    Vec2 screen = ScreenSizeOrDesign();
+    float depth = ActorsDepth();
+    for (const Ref<Component>& colonist : heldColonists) {
+        if (!colonist || !colonist->Object().ActiveSelf()) continue;
+        if (!ShowsNearerThan(*camera, screen, DrawnBounds(colonist->Object()), depth)) continue;
+        colonist->Object().SetActive(false);
+        hiddenColonists.push_back(RefTo(&colonist->Object()));
+    }
+}
+
+void StoryDialogueStage::ReleaseColonists() {
+    for (const Ref<SceneObject>& hidden : hiddenColonists)
+        if (SceneObject* object = hidden.Get()) object->SetActive(true);
+    for (const Ref<Animator>& animator : heldAnimators)
+        if (Animator* held = animator.Get()) held->SetEnabled(true);
+    for (const Ref<Component>& colonist : heldColonists)
+        if (Component* held = colonist.Get()) held->SetEnabled(true);
+    hiddenColonists.clear();
+    heldAnimators.clear();
+    heldColonists.clear();
 }
 
 bool StoryDialogueStage::ClearlyVisible(Vec3 eye, const SceneObject& actor) {
@@ -584,6 +666,7 @@ void StoryDialogueStage::Restore() {
         vehicle->SetEnabled(dravikEnabled);
     }
     movedDravik = {};
+    ReleaseColonists();
     for (Ref<SceneObject>* actor : {&driver, &partner}) {
         if (SceneObject* object = actor->Get()) {
             object->SetActive(false);

@@ -1,11 +1,13 @@
 // Stages a story conversation as a small scene: behind a full-screen fade the character's colonist body is hidden
 // and replaced by a conversation actor, the vehicle's driver stands facing it, the gameplay camera moves to a spot
-// from which both are clearly seen with the vehicle out of the way, and the fade clears. The speaker plays its talk
-// animation. At the end the fade covers the screen again and camera, vehicle and character are put back exactly.
-// When no clear spot exists the stage undoes its work behind the covered screen, IsActive reads false when `shown`
-// is called, and the caller shows the plain conversation window instead.
-// Rules: callbacks may end or destroy the stage (they run last in each step); while the stage is active it holds
-// DialogueMode, so the world and the floating origin stand still under the moved camera.
+// from which both are clearly seen with the vehicle out of the way, and the fade clears. Nothing stands in front of
+// them: no part of the vehicle may show nearer than the actors, the colonists stand still while the scene is staged,
+// and those that would show in front are hidden until it ends. The speaker plays its talk animation. At the end the
+// fade covers the screen again and camera, vehicle and character are put back exactly. When no clear spot exists the
+// stage undoes its work behind the covered screen, IsActive reads false when `shown` is called, and the caller shows
+// the plain conversation window instead. Rules: callbacks may end or destroy the stage (they run last in each step);
+// while the stage is active it holds DialogueMode, so the world and the floating origin stand still under the moved
+// camera.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Render/Bounds.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Routine.h"
 
@@ -67,6 +70,13 @@ public:
     // The yaw offset of yaw step j (0 to 11), degrees: 0, -30, 30, -60, 60 ... -180.
     static float YawOffsetForStep(int step);
 
+    // Whether some part of the box shows inside the camera's frame nearer than `depth` along its view.
+    static bool ShowsNearerThan(const CameraView& camera, Vec2 screen, const Bounds& box, float depth);
+    // What an object draws, over all its shown renderers.
+    static Bounds DrawnBounds(const SceneObject& object);
+    // How far along the staged camera's view the farther actor stands; 0 while nothing is staged.
+    float ActorsDepth() const;
+
     SceneObject* Driver() const { return driver.Get(); }
     SceneObject* Partner() const { return partner.Get(); }
 
@@ -93,6 +103,9 @@ private:
     bool PlaceActors(Vec3 spot, Vec3 offset);
     bool TryCameraPoses(Vec3 focus);
     bool VehicleInShot(Vec3 eye) const;
+    void HoldColonists();
+    void HideColonistsInFront();
+    void ReleaseColonists();
     bool ClearlyVisible(Vec3 eye, const SceneObject& actor);
     bool SampleClear(Vec3 eye, Vec3 point);
     void MoveVehicleAside(Vec3 focus);
@@ -127,6 +140,10 @@ private:
     Ref<SceneObject> actors;  // the scene root that holds both actors
     std::unique_ptr<StageOcclusion> occlusion;
     std::vector<MeshRenderer*> nearRenderers;  // of the focus being tried
+    // The colonists stand still while staged, and those that would show in front of the actors are hidden.
+    std::vector<Ref<Component>> heldColonists;
+    std::vector<Ref<Animator>> heldAnimators;
+    std::vector<Ref<SceneObject>> hiddenColonists;
     int generation = 0;  // moves on at every Begin, End and Cancel, so a routine overtaken by one of them stops
     RoutineHandle enter;
     RoutineHandle exit;

@@ -133,16 +133,25 @@ private:
 
     // --- Reading ---
     Vec3 Here() const;
+    // How far a goal is from the vehicle; the one under way counts as half as far, so that of two goals about as far
+    // the one chosen is kept as the vehicle moves.
+    float Farness(Vec3 at, const std::string& key) const;
     // The scene position of a logical one, through the nearest image on the torus.
     Vec3 SceneOf(Vec2 logical) const;
     // The logical position of a scene one, by the vehicle's own.
     Vec2 Logical(Vec3 scene) const;
     float HealthFraction() const;
-    // What the next tier of each line that a quest under way waits for costs, by item.
-    std::map<std::string, int> Reserve() const;
-    // Some item of the reserve that has been seen to grow is held short.
+    // What the tiers that the quests under way wait for cost, by item: the next tier of each such line in full, and,
+    // ahead, of each tier after it up to the one asked for what the tiers before it do not ask for already (so that
+    // an item the next tier does without is not spent meanwhile).
+    std::map<std::string, int> Reserve(bool ahead) const;
+    // What each tier of the line above the one it has, up to the given one, costs; "chassis" is the chassis.
+    std::vector<ResourceCosts> CostsUpTo(const std::string& lineId, int tier) const;
+    // The power that the next tiers of the lines that quests under way wait for will draw beyond what they draw now.
+    float PowerToKeep() const;
+    // Some item of the next tiers' reserve that has been seen to grow is held short.
     bool SavingUp() const;
-    // The inventory pays the cost and keeps the reserve.
+    // The inventory pays the cost and keeps the reserve, the tiers ahead included.
     bool Spares(const ResourceCosts& cost) const;
     // The construction site that upgrades leave the stage cost of alone, once the quests under way ask for nothing
     // but sites: the one a quest asks to build, else, with no quest under way, the nearest unlocked one still to
@@ -216,6 +225,7 @@ private:
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
+    int retreats = 0;
     // Whether the vehicle was dead at the last decision, and how often it has died.
     bool dead = false;
     int deaths = 0;

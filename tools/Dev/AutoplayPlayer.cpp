@@ -17,6 +17,8 @@
 #include "Engine/Ui/UiQuery.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Bases/ConstructionSiteService.h"
+#include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/HeroHealth.h"
@@ -103,9 +105,9 @@ bool AutoplayPlayer::Decide(std::string& error) {
         if (dead) notes.push_back(fmt::format("dies ({}) at {:.0f},{:.0f} while {}", ++deaths, at.x, at.y, doing));
     }
     if (int level = game->DravikLevel(); level != lastLevel) lastLevel = level, lastLevelSeconds = gameSeconds;
-    // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two minutes in three
+    // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two turns in three
     // while it harvests.
-    bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && static_cast<int>(gameSeconds / 60) % 3 != 0;
+    bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && Turn() % 3 != 0;
     if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
           VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
@@ -688,12 +690,8 @@ bool AutoplayPlayer::FollowStory() {
         } else if (quest->condition == "passage" || quest->condition == "ice_passage") {
             // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
             reach = PassageReach;
-            int drill = game->StoryModuleTier("drill");
-            for (WallPassageObstacleView* passage : game->EntityQuery()->GetAllWallPassageViews()) {
-                if (passage->requiredDrillTier > drill) continue;
-                Vec3 at = passage->Object().Position();
+            for (const auto& [id, at] : OpenablePassages())
                 if (!place || Flat(at, Here()) < Flat(*place, Here())) place = at;
-            }
         } else if (std::optional<StorySite> site = SiteFor(*quest)) {
             key = "site " + site->id;
             place = SceneOf(site->position);
@@ -719,20 +717,14 @@ bool AutoplayPlayer::FollowStory() {
         return true;
     }
     // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond. While
-    // a quest waits for a module tier that the inventory cannot pay, two minutes in three go to harvesting instead.
-    int minute = static_cast<int>(gameSeconds / 60);
-    if ((!hunt || minute % 2 == 0) && (!SavingUp() || minute % 3 == 0)) {
+    // a quest waits for a module tier that the inventory cannot pay, two turns in three go to harvesting instead.
+    int turn = Turn();
+    if ((!hunt || turn % 2 == 0) && (!SavingUp() || turn % 3 == 0)) {
         std::optional<Vec3> passage;
         std::string key;
-        int drill = game->StoryModuleTier("drill");
-        std::vector<int> opened = game->BuildQuestWorldSnapshot().openedWallPassageIds;
-        for (WallPassageObstacleView* view : game->EntityQuery()->GetAllWallPassageViews()) {
-            std::string id = fmt::format("passage {}", view->passageId);
-            if (view->requiredDrillTier > drill || shunned.contains(id) ||
-                std::find(opened.begin(), opened.end(), view->passageId) != opened.end())
-                continue;
-            Vec3 at = view->Object().Position();
-            if (!passage || Farness(at, id) < Farness(*passage, key)) passage = at, key = id;
+        for (const auto& [number, at] : OpenablePassages()) {
+            std::string id = fmt::format("passage {}", number);
+            if (!shunned.contains(id) && (!passage || Farness(at, id) < Farness(*passage, key))) passage = at, key = id;
         }
         if (passage) {
             doing = "opening " + key;
@@ -742,7 +734,7 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (FindSite() || BuildSite() || HuntBoss()) return true;
     }
-    if (!hunt || minute % 2 != 0) return false;
+    if (!hunt || turn % 2 != 0) return false;
     // The guards of a resource's deposits are looked for where that resource was seen, else anywhere.
     for (const StoryQuestDefinition* quest : ActiveQuests())
         if (std::string family = quest->targetId; quest->condition == "kill_type" && family.ends_with("_golem")) {
@@ -752,6 +744,32 @@ bool AutoplayPlayer::FollowStory() {
             if (GoWhereSeen({resource}, "guards")) return true;
         }
     return Explore();
+}
+
+std::vector<std::pair<int, Vec3>> AutoplayPlayer::OpenablePassages() {
+    // Read from the loaded chunks themselves: the query's list is gathered once a frame, and still names a passage
+    // that opened later in that frame, whose object is gone by now.
+    const WorldConfig* config = game->Config();
+    auto* streaming = dynamic_cast<ChunkStreamingService*>(game->EntityQuery());
+    if (config && streaming && config->chunkSize > 0 && config->worldSizeInChunks > 0) {
+        int count = config->worldSizeInChunks, size = config->chunkSize;
+        Vec2 at = game->State().position;
+        int cx = static_cast<int>(std::floor(at.x / size)), cz = static_cast<int>(std::floor(at.y / size));
+        for (int dz = -PassageChunks; dz <= PassageChunks; ++dz)
+            for (int dx = -PassageChunks; dx <= PassageChunks; ++dx) {
+                ChunkCoord coord{((cx + dx) % count + count) % count, ((cz + dz) % count + count) % count};
+                if (const ChunkView* chunk = streaming->TryGetLoadedChunk(coord))
+                    for (WallPassageObstacleView* view : chunk->wallPassageViews())
+                        passagesSeen[view->passageId] = {Logical(view->Object().Position()), view->requiredDrillTier};
+            }
+    }
+    int drill = game->StoryModuleTier("drill");
+    std::vector<int> opened = game->BuildQuestWorldSnapshot().openedWallPassageIds;
+    std::vector<std::pair<int, Vec3>> openable;
+    for (const auto& [id, seen] : passagesSeen)
+        if (seen.second <= drill && std::find(opened.begin(), opened.end(), id) == opened.end())
+            openable.emplace_back(id, SceneOf(seen.first));
+    return openable;
 }
 
 bool AutoplayPlayer::BuildSite() {
@@ -1037,6 +1055,8 @@ bool AutoplayPlayer::ReadyFor(const std::string& bossId) const {
 float AutoplayPlayer::Farness(Vec3 at, const std::string& key) const {
     return Flat(at, Here()) * (key == target ? 0.5f : 1.0f);
 }
+
+int AutoplayPlayer::Turn() const { return static_cast<int>(gameSeconds / (TurnMinutes * 60)); }
 
 Vec3 AutoplayPlayer::Here() const { return game && game->Dravik() ? game->Dravik()->Position() : Vec3{0}; }
 

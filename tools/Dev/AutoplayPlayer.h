@@ -38,8 +38,10 @@ public:
     // What the player noticed or gave up on since the last call, for the trace.
     std::vector<std::string> TakeNotes() { return std::exchange(notes, {}); }
 
-    // Game minutes without a level after which two minutes in three go to harvesting before the story.
+    // Game minutes without a level after which two turns in three go to harvesting before the story.
     static constexpr float HungryMinutes = 8;
+    // Game minutes of one turn where errands of two kinds take turns: long enough to reach a far goal in one.
+    static constexpr float TurnMinutes = 3;
     // Game seconds after which the time driven toward goals is forgotten.
     static constexpr float SpentForgetSeconds = 1200;
     // Seconds of game time a decision drives the stick for.
@@ -63,6 +65,8 @@ public:
     static constexpr float ReplanSeconds = 6;
     // How far a moving goal may get from the planned one before the route is planned again.
     static constexpr float ReplanDistance = 5;
+    // Closed passages are looked for in the loaded chunks this many chunks round the vehicle's.
+    static constexpr int PassageChunks = 3;
     // How far from a closed passage's centre the open ground in front of it lies.
     static constexpr float PassageReach = 28;
     // How near to a character counts as there: it is talked to from anywhere in its circle.
@@ -103,6 +107,9 @@ private:
     // Goes to a construction site whose next stage can be paid; to the lair of a boss that no quest asks for.
     bool BuildSite();
     bool HuntBoss();
+    // The closed passages that the drill can open, by id, with their scene positions: those in sight and those seen
+    // before, whose chunk may have gone out of reach on the way round to them.
+    std::vector<std::pair<int, Vec3>> OpenablePassages();
     // Goes to the nearest story site not yet driven by of a kind that a quest waits to be found before it is offered.
     bool FindSite();
     bool Explore();
@@ -133,6 +140,8 @@ private:
 
     // --- Reading ---
     Vec3 Here() const;
+    // The number of the turn under way (TurnMinutes each).
+    int Turn() const;
     // How far a goal is from the vehicle; the one under way counts as half as far, so that of two goals about as far
     // the one chosen is kept as the vehicle moves.
     float Farness(Vec3 at, const std::string& key) const;
@@ -185,6 +194,8 @@ private:
     // The story sites the vehicle has come near enough to find.
     std::set<std::string> sitesNear;
     bool sitesNoted = false;
+    // The closed passages seen, by id: their logical place and the drill tier that opens them.
+    std::map<int, std::pair<Vec2, int>> passagesSeen;
     // Logical places where points of each resource were seen, RememberSpacing apart.
     std::map<std::string, std::vector<Vec2>> seen;
     bool failed = false;

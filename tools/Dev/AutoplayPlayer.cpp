@@ -17,6 +17,8 @@
 #include "Engine/Ui/UiQuery.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Bases/ConstructionSiteService.h"
+#include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/WallPassageObstacleView.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/HeroHealth.h"
@@ -103,9 +105,9 @@ bool AutoplayPlayer::Decide(std::string& error) {
         if (dead) notes.push_back(fmt::format("dies ({}) at {:.0f},{:.0f} while {}", ++deaths, at.x, at.y, doing));
     }
     if (int level = game->DravikLevel(); level != lastLevel) lastLevel = level, lastLevelSeconds = gameSeconds;
-    // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two minutes in three
+    // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two turns in three
     // while it harvests.
-    bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && static_cast<int>(gameSeconds / 60) % 3 != 0;
+    bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && Turn() % 3 != 0;
     if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
           VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
@@ -155,6 +157,9 @@ bool AutoplayPlayer::Retreat() {
     float health = HealthFraction();
     if (health < RetreatHealth && !retreating) {
         retreating = true;
+        Vec2 at = game->State().position;
+        notes.push_back(
+            fmt::format("goes home to heal ({}) from {:.0f},{:.0f} while {}", ++retreats, at.x, at.y, doing));
         // Beaten by a boss: it and its quest wait while the vehicle harvests and upgrades.
         if (doing.starts_with("fighting boss") || target.starts_with("story ") || target.starts_with("boss ")) {
             if (std::string boss = doing.starts_with("fighting boss") ? fightingBoss : lairBoss; !boss.empty())
@@ -185,7 +190,7 @@ bool AutoplayPlayer::Upgrade() {
     std::vector<std::string> order;
     // Tiers that quests ask for come first. While the first quest under way waits for the chassis's tier, or a quest
     // for materials, they are saved up, and only what a quest asks for is upgraded. While any quest under way waits
-    // for a module's tier, the other lines leave what its next tier costs alone (Reserve) and grow with the rest.
+    // for a tier, the other lines and the chassis leave what it costs alone (Reserve) and grow with the rest.
     bool saving = false;
     std::vector<const StoryQuestDefinition*> active = ActiveQuests();
     for (const StoryQuestDefinition* quest : active) {
@@ -204,16 +209,25 @@ bool AutoplayPlayer::Upgrade() {
     if (gameSeconds < strengthenUntil) saving = false;
     size_t asked = order.size();
     if (!saving) order.insert(order.end(), UpgradeOrder.begin(), UpgradeOrder.end());
+    // A line no quest asks for, and the chassis, leave alone what the tiers that quests wait for cost and the power
+    // those will draw.
+    auto leaves = [&](const ResourceCosts& cost, float draws) {
+        return Spares(cost) && SparesSite(cost) && (draws <= 0 || loadout->AvailableEnergy() - draws >= PowerToKeep());
+    };
     for (size_t at = 0; at < order.size(); ++at) {
         const std::string& lineId = order[at];
         bool can = false;
         if (lineId == "chassis") {
-            can = loadout->CanUpgradeChassis(*inventory) == ChassisUpgradeResult::Ok;
+            const ChassisConfig* chassis = loadout->Chassis();
+            const ChassisTierData* now = chassis ? chassis->TierData(loadout->ChassisTier()) : nullptr;
+            const ChassisTierData* next = chassis ? chassis->TierData(loadout->ChassisTier() + 1) : nullptr;
+            can = loadout->CanUpgradeChassis(*inventory) == ChassisUpgradeResult::Ok &&
+                  (at < asked || (now && next && leaves(next->upgradeCost, next->energyCost - now->energyCost)));
         } else if (const ModuleLine* line = modules->Find(lineId); line && loadout->CurrentTier(lineId) > 0) {
+            const ModuleDefinition* now = line->TierDefinition(loadout->CurrentTier(lineId));
             const ModuleDefinition* next = line->TierDefinition(loadout->CurrentTier(lineId) + 1);
-            // A line no quest asks for leaves alone what the tiers that quests wait for cost.
             can = loadout->CanUpgrade(*line, *inventory) == UpgradeResult::Ok &&
-                  (at < asked || (next && Spares(next->upgradeCost) && SparesSite(next->upgradeCost)));
+                  (at < asked || (now && next && leaves(next->upgradeCost, next->energyCost - now->energyCost)));
         }
         if (!can) continue;
         doing = "upgrading " + lineId;
@@ -232,32 +246,71 @@ bool AutoplayPlayer::Upgrade() {
     return false;
 }
 
-std::map<std::string, int> AutoplayPlayer::Reserve() const {
+std::vector<ResourceCosts> AutoplayPlayer::CostsUpTo(const std::string& lineId, int tier) const {
+    std::vector<ResourceCosts> costs;
+    DravikLoadout* loadout = game->Loadout();
+    const ModuleRegistry* modules = game->Modules();
+    if (!loadout) return costs;
+    if (lineId == "chassis") {
+        if (const ChassisConfig* chassis = loadout->Chassis())
+            for (int next = loadout->ChassisTier() + 1; next <= tier; ++next)
+                if (const ChassisTierData* data = chassis->TierData(next)) costs.push_back(data->upgradeCost);
+        return costs;
+    }
+    const ModuleLine* line = modules ? modules->Find(lineId) : nullptr;
+    int owned = loadout->CurrentTier(lineId);
+    if (!line || owned < 1) return costs;
+    for (int next = owned + 1; next <= tier; ++next)
+        if (const ModuleDefinition* definition = line->TierDefinition(next)) costs.push_back(definition->upgradeCost);
+    return costs;
+}
+
+std::map<std::string, int> AutoplayPlayer::Reserve(bool ahead) const {
     std::map<std::string, int> reserve;
     DravikLoadout* loadout = game->Loadout();
     const ModuleRegistry* modules = game->Modules();
     IGameInventory* inventory = game->Inventory();
     if (!loadout || !modules || !inventory) return reserve;
     for (const StoryQuestDefinition* quest : ActiveQuests()) {
-        const ModuleLine* line = quest->condition == "module_tier" ? modules->Find(quest->moduleLineId) : nullptr;
-        int tier = line ? loadout->CurrentTier(line->lineId) : 0;
-        if (tier < 1 || tier >= quest->amount) continue;
-        if (const ModuleDefinition* next = line->TierDefinition(tier + 1))
-            for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
+        if (quest->condition != "module_tier") continue;
+        std::vector<ResourceCosts> tiers = CostsUpTo(quest->moduleLineId, quest->amount);
+        if (tiers.empty()) continue;
+        std::map<std::string, int> kept;
+        for (const auto& [item, amount] : tiers.front().AllAmounts()) kept[item] += amount;
+        if (ahead)
+            for (size_t at = 1; at < tiers.size(); ++at)
+                for (const auto& [item, amount] : tiers[at].AllAmounts()) kept.try_emplace(item, amount);
+        for (const auto& [item, amount] : kept) reserve[item] += amount;
         // A tier the vehicle lacks the power for waits for the generator's next tier too.
+        const ModuleLine* line = modules->Find(quest->moduleLineId);
         const ModuleLine* generator = modules->Find("generator");
-        if (generator && loadout->CanUpgrade(*line, *inventory) == UpgradeResult::EnergyOverBudget)
+        if (line && generator && loadout->CanUpgrade(*line, *inventory) == UpgradeResult::EnergyOverBudget)
             if (const ModuleDefinition* next = generator->TierDefinition(loadout->CurrentTier("generator") + 1))
                 for (const auto& [item, amount] : next->upgradeCost.AllAmounts()) reserve[item] += amount;
     }
     return reserve;
 }
 
+float AutoplayPlayer::PowerToKeep() const {
+    DravikLoadout* loadout = game->Loadout();
+    const ModuleRegistry* modules = game->Modules();
+    float power = 0;
+    if (!loadout || !modules) return power;
+    for (const StoryQuestDefinition* quest : ActiveQuests()) {
+        const ModuleLine* line = quest->condition == "module_tier" ? modules->Find(quest->moduleLineId) : nullptr;
+        int owned = line ? loadout->CurrentTier(line->lineId) : 0;
+        const ModuleDefinition* now = owned > 0 ? line->TierDefinition(owned) : nullptr;
+        const ModuleDefinition* next = now && owned < quest->amount ? line->TierDefinition(owned + 1) : nullptr;
+        if (next && next->energyCost > now->energyCost) power += next->energyCost - now->energyCost;
+    }
+    return power;
+}
+
 bool AutoplayPlayer::KeepsReserve(const ResourceCosts& cost) const {
     IGameInventory* inventory = game->Inventory();
     if (!inventory) return false;
     std::vector<std::pair<std::string, int>> paid = cost.AllAmounts();
-    for (const auto& [item, kept] : Reserve())
+    for (const auto& [item, kept] : Reserve(true))
         for (const auto& [what, amount] : paid)
             if (what == item && inventory->GetAmount(item) - amount < kept) return false;
     return true;
@@ -293,7 +346,7 @@ const ConstructionSite* AutoplayPlayer::NearestSite() const {
 bool AutoplayPlayer::SavingUp() const {
     IGameInventory* inventory = game->Inventory();
     // Only what has been seen to grow within reach is waited for: what lies beyond a closed wall is not.
-    for (const auto& [item, kept] : Reserve())
+    for (const auto& [item, kept] : Reserve(false))
         if (inventory && inventory->GetAmount(item) < kept && seen.contains(item)) return true;
     return false;
 }
@@ -301,7 +354,7 @@ bool AutoplayPlayer::SavingUp() const {
 bool AutoplayPlayer::Spares(const ResourceCosts& cost) const {
     IGameInventory* inventory = game->Inventory();
     if (!inventory) return false;
-    std::map<std::string, int> reserve = Reserve();
+    std::map<std::string, int> reserve = Reserve(true);
     for (const auto& [item, amount] : cost.AllAmounts())
         if (auto kept = reserve.find(item);
             inventory->GetAmount(item) < amount + (kept == reserve.end() ? 0 : kept->second))
@@ -398,8 +451,13 @@ bool AutoplayPlayer::Construct() {
         return sum;
     };
     int before = held();
-    for (int deposit = 0; deposit < 4 && CanTap("ConstructionWindow/Panel/Content/Deposit"); ++deposit)
+    // A deposit that completes a stage opens the next one, whose cost is looked at again before the next deposit.
+    std::optional<std::string> id = nearest ? nearest->SiteId() : std::nullopt;
+    for (int deposit = 0; deposit < 4 && CanTap("ConstructionWindow/Panel/Content/Deposit"); ++deposit) {
+        const ConstructionSite* site = id ? SiteOf(*id) : nullptr;
+        if (deposit > 0 && (!site || !KeepsReserve(StageCost(*site)))) break;
         Tap("ConstructionWindow/Panel/Content/Deposit"), Frames(0.5f);
+    }
     if (CanTap("ConstructionWindow/Panel/Content/Deposit")) CloseWindow();
     // Nothing to pay with: the site the story sent the vehicle to waits while it harvests.
     if (held() == before && target.starts_with("site ")) shunned[target] = gameSeconds + 300, target.clear();
@@ -536,7 +594,7 @@ bool AutoplayPlayer::Harvest() {
     if (!query || !loadout || !inventory) return false;
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
     // What the quests' module tiers wait for and what the site to save for still asks for are looked for first.
-    std::map<std::string, int> reserve = Reserve();
+    std::map<std::string, int> reserve = Reserve(false);
     if (const ConstructionSite* site = SiteToSaveFor())
         for (const auto& [item, amount] : StageCost(*site).AllAmounts()) reserve[item] += amount;
     IResourcePoint* best = nullptr;
@@ -555,7 +613,10 @@ bool AutoplayPlayer::Harvest() {
         int held = inventory->GetAmount(resource);
         bool wanted = held < reserve[resource];
         bool scarce = held < ScarceAmount || wanted;
-        if (distance > (scarce ? 3 * HarvestRange : HarvestRange)) continue;
+        // The point under way is kept a little beyond the range, else one at the range's edge is left and taken up
+        // again as the vehicle turns.
+        float range = (scarce ? 3 * HarvestRange : HarvestRange) * (Key(point) == target ? 1.5f : 1.0f);
+        if (distance > range) continue;
         // Near and quick points first: seconds to get there and to work it.
         float score = distance / 8 + 1 / speed;
         if (Key(point) == target) score *= 0.5f;
@@ -592,7 +653,7 @@ bool AutoplayPlayer::GoWhereSeen(const std::vector<std::string>& resources, cons
                 shunned[id] = gameSeconds + 600;
                 continue;
             }
-            if (!place || Flat(scene, Here()) < Flat(*place, Here())) place = scene, key = id;
+            if (!place || Farness(scene, id) < Farness(*place, key)) place = scene, key = id;
         }
     if (!place) return false;
     doing = "going for " + key;
@@ -629,12 +690,8 @@ bool AutoplayPlayer::FollowStory() {
         } else if (quest->condition == "passage" || quest->condition == "ice_passage") {
             // A closed passage fills the gap in the wall: it is worked from the open ground in front of it.
             reach = PassageReach;
-            int drill = game->StoryModuleTier("drill");
-            for (WallPassageObstacleView* passage : game->EntityQuery()->GetAllWallPassageViews()) {
-                if (passage->requiredDrillTier > drill) continue;
-                Vec3 at = passage->Object().Position();
+            for (const auto& [id, at] : OpenablePassages())
                 if (!place || Flat(at, Here()) < Flat(*place, Here())) place = at;
-            }
         } else if (std::optional<StorySite> site = SiteFor(*quest)) {
             key = "site " + site->id;
             place = SceneOf(site->position);
@@ -660,20 +717,14 @@ bool AutoplayPlayer::FollowStory() {
         return true;
     }
     // Nothing of the story to go to: a closed passage that the drill can open is opened, for what lies beyond. While
-    // a quest waits for a module tier that the inventory cannot pay, two minutes in three go to harvesting instead.
-    int minute = static_cast<int>(gameSeconds / 60);
-    if ((!hunt || minute % 2 == 0) && (!SavingUp() || minute % 3 == 0)) {
+    // a quest waits for a module tier that the inventory cannot pay, two turns in three go to harvesting instead.
+    int turn = Turn();
+    if ((!hunt || turn % 2 == 0) && (!SavingUp() || turn % 3 == 0)) {
         std::optional<Vec3> passage;
         std::string key;
-        int drill = game->StoryModuleTier("drill");
-        std::vector<int> opened = game->BuildQuestWorldSnapshot().openedWallPassageIds;
-        for (WallPassageObstacleView* view : game->EntityQuery()->GetAllWallPassageViews()) {
-            std::string id = fmt::format("passage {}", view->passageId);
-            if (view->requiredDrillTier > drill || shunned.contains(id) ||
-                std::find(opened.begin(), opened.end(), view->passageId) != opened.end())
-                continue;
-            Vec3 at = view->Object().Position();
-            if (!passage || Flat(at, Here()) < Flat(*passage, Here())) passage = at, key = id;
+        for (const auto& [number, at] : OpenablePassages()) {
+            std::string id = fmt::format("passage {}", number);
+            if (!shunned.contains(id) && (!passage || Farness(at, id) < Farness(*passage, key))) passage = at, key = id;
         }
         if (passage) {
             doing = "opening " + key;
@@ -683,7 +734,7 @@ bool AutoplayPlayer::FollowStory() {
         }
         if (FindSite() || BuildSite() || HuntBoss()) return true;
     }
-    if (!hunt || minute % 2 != 0) return false;
+    if (!hunt || turn % 2 != 0) return false;
     // The guards of a resource's deposits are looked for where that resource was seen, else anywhere.
     for (const StoryQuestDefinition* quest : ActiveQuests())
         if (std::string family = quest->targetId; quest->condition == "kill_type" && family.ends_with("_golem")) {
@@ -693,6 +744,32 @@ bool AutoplayPlayer::FollowStory() {
             if (GoWhereSeen({resource}, "guards")) return true;
         }
     return Explore();
+}
+
+std::vector<std::pair<int, Vec3>> AutoplayPlayer::OpenablePassages() {
+    // Read from the loaded chunks themselves: the query's list is gathered once a frame, and still names a passage
+    // that opened later in that frame, whose object is gone by now.
+    const WorldConfig* config = game->Config();
+    auto* streaming = dynamic_cast<ChunkStreamingService*>(game->EntityQuery());
+    if (config && streaming && config->chunkSize > 0 && config->worldSizeInChunks > 0) {
+        int count = config->worldSizeInChunks, size = config->chunkSize;
+        Vec2 at = game->State().position;
+        int cx = static_cast<int>(std::floor(at.x / size)), cz = static_cast<int>(std::floor(at.y / size));
+        for (int dz = -PassageChunks; dz <= PassageChunks; ++dz)
+            for (int dx = -PassageChunks; dx <= PassageChunks; ++dx) {
+                ChunkCoord coord{((cx + dx) % count + count) % count, ((cz + dz) % count + count) % count};
+                if (const ChunkView* chunk = streaming->TryGetLoadedChunk(coord))
+                    for (WallPassageObstacleView* view : chunk->wallPassageViews())
+                        passagesSeen[view->passageId] = {Logical(view->Object().Position()), view->requiredDrillTier};
+            }
+    }
+    int drill = game->StoryModuleTier("drill");
+    std::vector<int> opened = game->BuildQuestWorldSnapshot().openedWallPassageIds;
+    std::vector<std::pair<int, Vec3>> openable;
+    for (const auto& [id, seen] : passagesSeen)
+        if (seen.second <= drill && std::find(opened.begin(), opened.end(), id) == opened.end())
+            openable.emplace_back(id, SceneOf(seen.first));
+    return openable;
 }
 
 bool AutoplayPlayer::BuildSite() {
@@ -709,7 +786,7 @@ bool AutoplayPlayer::BuildSite() {
         std::string id = "build " + *site->SiteId();
         if (shunned.contains(id) || !Spares(StageCost(*site))) continue;
         Vec3 at = SceneOf(site->Position());
-        if (!nearest || Flat(at, Here()) < Flat(*nearest, Here())) nearest = at, key = id;
+        if (!nearest || Farness(at, id) < Farness(*nearest, key)) nearest = at, key = id;
     }
     if (!nearest) return false;
     doing = "going to " + key;
@@ -733,7 +810,8 @@ bool AutoplayPlayer::FindSite() {
     std::optional<StorySite> nearest;
     for (const StorySite& site : game->StorySites())
         if (kinds.contains(site.kind) && !sitesNear.contains(site.id) && !shunned.contains("find " + site.id) &&
-            (!nearest || Flat(SceneOf(site.position), Here()) < Flat(SceneOf(nearest->position), Here())))
+            (!nearest || Farness(SceneOf(site.position), "find " + site.id) <
+                             Farness(SceneOf(nearest->position), "find " + nearest->id)))
             nearest = site;
     if (!nearest) return false;
     doing = "looking for " + nearest->kind;
@@ -756,7 +834,7 @@ bool AutoplayPlayer::HuntBoss() {
             continue;
         if (std::optional<Vec2> lair = game->BossLair(id)) {
             Vec3 at = SceneOf(*lair);
-            if (!nearest || Flat(at, Here()) < Flat(*nearest, Here())) nearest = at, boss = id;
+            if (!nearest || Farness(at, "boss " + id) < Farness(*nearest, "boss " + boss)) nearest = at, boss = id;
         }
     }
     if (!nearest) return false;
@@ -973,6 +1051,12 @@ bool AutoplayPlayer::ReadyFor(const std::string& bossId) const {
     auto lost = lostAtLevel.find(bossId);
     return lost == lostAtLevel.end() || game->DravikLevel() > lost->second;
 }
+
+float AutoplayPlayer::Farness(Vec3 at, const std::string& key) const {
+    return Flat(at, Here()) * (key == target ? 0.5f : 1.0f);
+}
+
+int AutoplayPlayer::Turn() const { return static_cast<int>(gameSeconds / (TurnMinutes * 60)); }
 
 Vec3 AutoplayPlayer::Here() const { return game && game->Dravik() ? game->Dravik()->Position() : Vec3{0}; }
 

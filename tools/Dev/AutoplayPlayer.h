@@ -38,8 +38,10 @@ public:
     // What the player noticed or gave up on since the last call, for the trace.
     std::vector<std::string> TakeNotes() { return std::exchange(notes, {}); }
 
-    // Game minutes without a level after which two minutes in three go to harvesting before the story.
+    // Game minutes without a level after which two turns in three go to harvesting before the story.
     static constexpr float HungryMinutes = 8;
+    // Game minutes of one turn where errands of two kinds take turns: long enough to reach a far goal in one.
+    static constexpr float TurnMinutes = 3;
     // Game seconds after which the time driven toward goals is forgotten.
     static constexpr float SpentForgetSeconds = 1200;
     // Seconds of game time a decision drives the stick for.
@@ -63,6 +65,8 @@ public:
     static constexpr float ReplanSeconds = 6;
     // How far a moving goal may get from the planned one before the route is planned again.
     static constexpr float ReplanDistance = 5;
+    // Closed passages are looked for in the loaded chunks this many chunks round the vehicle's.
+    static constexpr int PassageChunks = 3;
     // How far from a closed passage's centre the open ground in front of it lies.
     static constexpr float PassageReach = 28;
     // How near to a character counts as there: it is talked to from anywhere in its circle.
@@ -103,6 +107,9 @@ private:
     // Goes to a construction site whose next stage can be paid; to the lair of a boss that no quest asks for.
     bool BuildSite();
     bool HuntBoss();
+    // The closed passages that the drill can open, by id, with their scene positions: those in sight and those seen
+    // before, whose chunk may have gone out of reach on the way round to them.
+    std::vector<std::pair<int, Vec3>> OpenablePassages();
     // Goes to the nearest story site not yet driven by of a kind that a quest waits to be found before it is offered.
     bool FindSite();
     bool Explore();
@@ -133,16 +140,27 @@ private:
 
     // --- Reading ---
     Vec3 Here() const;
+    // The number of the turn under way (TurnMinutes each).
+    int Turn() const;
+    // How far a goal is from the vehicle; the one under way counts as half as far, so that of two goals about as far
+    // the one chosen is kept as the vehicle moves.
+    float Farness(Vec3 at, const std::string& key) const;
     // The scene position of a logical one, through the nearest image on the torus.
     Vec3 SceneOf(Vec2 logical) const;
     // The logical position of a scene one, by the vehicle's own.
     Vec2 Logical(Vec3 scene) const;
     float HealthFraction() const;
-    // What the next tier of each line that a quest under way waits for costs, by item.
-    std::map<std::string, int> Reserve() const;
-    // Some item of the reserve that has been seen to grow is held short.
+    // What the tiers that the quests under way wait for cost, by item: the next tier of each such line in full, and,
+    // ahead, of each tier after it up to the one asked for what the tiers before it do not ask for already (so that
+    // an item the next tier does without is not spent meanwhile).
+    std::map<std::string, int> Reserve(bool ahead) const;
+    // What each tier of the line above the one it has, up to the given one, costs; "chassis" is the chassis.
+    std::vector<ResourceCosts> CostsUpTo(const std::string& lineId, int tier) const;
+    // The power that the next tiers of the lines that quests under way wait for will draw beyond what they draw now.
+    float PowerToKeep() const;
+    // Some item of the next tiers' reserve that has been seen to grow is held short.
     bool SavingUp() const;
-    // The inventory pays the cost and keeps the reserve.
+    // The inventory pays the cost and keeps the reserve, the tiers ahead included.
     bool Spares(const ResourceCosts& cost) const;
     // The construction site that upgrades leave the stage cost of alone, once the quests under way ask for nothing
     // but sites: the one a quest asks to build, else, with no quest under way, the nearest unlocked one still to
@@ -176,6 +194,8 @@ private:
     // The story sites the vehicle has come near enough to find.
     std::set<std::string> sitesNear;
     bool sitesNoted = false;
+    // The closed passages seen, by id: their logical place and the drill tier that opens them.
+    std::map<int, std::pair<Vec2, int>> passagesSeen;
     // Logical places where points of each resource were seen, RememberSpacing apart.
     std::map<std::string, std::vector<Vec2>> seen;
     bool failed = false;
@@ -216,6 +236,7 @@ private:
     float exploreAngle = 0;
     float exploreSeconds = 0;
     bool retreating = false;
+    int retreats = 0;
     // Whether the vehicle was dead at the last decision, and how often it has died.
     bool dead = false;
     int deaths = 0;

@@ -57,6 +57,8 @@ public:
     Event<>& Changed() override { return onChanged; }
     const OrderedMap<std::string, std::shared_ptr<const ModuleDefinition>>& Lines() const { return lineDefinitions; }
     int ChassisTier() const { return chassisTier; }
+    // The chassis tiers and what each costs; none without a table.
+    const ChassisConfig* Chassis() const { return chassisConfig; }
     int ChassisGridSize() const;
     float ChassisEnergyCost() const;
     float TotalEnergyOutput() const;

@@ -6,6 +6,7 @@
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Bases/ConstructionSiteService.h"
 #include "Game/TheGame.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/QuestWorldSnapshot.h"
 
 std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
@@ -48,12 +49,18 @@ std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
         ufo = true;
         add("ufo");
     }
-    // The end also asks for every boss beaten and every construction site built, story or not.
-    bool allBosses = true, allSites = true;
+    // The end also asks for every boss beaten, every construction site built and every wall passage open, story or
+    // not.
+    bool allBosses = true, allSites = true, allRegions = true;
     for (const std::string& boss : game->BossIds()) allBosses = allBosses && bosses.contains(boss);
     if (const ConstructionSiteService* service = game->ConstructionSites())
         for (const Ref<ConstructionSite>& site : service->Sites()) allSites = allSites && site && site->IsCompleted();
-    if (!ended && ufo && allQuests && allBosses && allSites) {
+    if (const WorldConfig* config = game->Config(); config && !ended && ufo && allQuests && allBosses && allSites) {
+        ZoneWallField walls(*config);
+        for (const WallPassageInfo& passage : walls.Passages())
+            allRegions = allRegions && regions.contains(std::to_string(passage.id));
+    }
+    if (!ended && ufo && allQuests && allBosses && allSites && allRegions) {
         ended = true;
         add("end");
     }

@@ -17,7 +17,8 @@ class AutoplayMilestones {
 public:
     // The milestones reached since the last look; none before the play session is loaded.
     std::vector<AutoplayMilestone> Look();
-    // The game is played to its end: every quest completed, every boss beaten, every site built and the UFO gone.
+    // The game is played to its end: every quest completed, every boss beaten, every site built, every wall passage
+    // open and the UFO gone.
     bool Ended() const { return ended; }
     bool Seen() const { return seen; }
 

@@ -8,6 +8,7 @@
 #include "Game/TheGame.h"
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/QuestWorldSnapshot.h"
+#include "fmt/format.h"
 
 std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
     std::vector<AutoplayMilestone> found;
@@ -43,6 +44,14 @@ std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
         if (bosses.insert(boss).second) add("boss " + boss);
     for (int passage : snapshot.openedWallPassageIds)
         if (regions.insert(std::to_string(passage)).second) add("region " + std::to_string(passage));
+    // Each stage paid for shows its toast in the game: progress too, on the long way to a big site.
+    if (const ConstructionSiteService* service = game->ConstructionSites())
+        for (const Ref<ConstructionSite>& ref : service->Sites())
+            if (const ConstructionSite* site = ref.Get(); site && !site->IsCompleted() && site->StageIndex() > 0)
+                if (std::string id = site->SiteId().value_or(""); site->StageIndex() > stages[id]) {
+                    stages[id] = site->StageIndex();
+                    add(fmt::format("stage {} {}", id, stages[id]));
+                }
     for (const std::string& site : snapshot.completedConstructionSiteIds)
         if (sites.insert(site).second) add("site " + site);
     if (!ufo && game->StoryShipDeparted()) {

@@ -108,8 +108,9 @@ bool AutoplayPlayer::Decide(std::string& error) {
     // Long without a level, the vehicle lacks what upgrades cost: the story's errands wait two turns in three
     // while it harvests.
     bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && Turn() % 3 != 0;
-    if (!(AnswerWindow() || Retreat() || Upgrade() || Build() || Construct() || Shop() || Claim() || Interact() ||
-          VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
+    NoteTrail();
+    if (!(AnswerWindow() || Retreat() || Retrace() || Upgrade() || Build() || Construct() || Shop() || Claim() ||
+          Interact() || VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
         Frames(DriveSeconds);
     }
@@ -179,6 +180,59 @@ bool AutoplayPlayer::Retreat() {
     doing = "going home to heal";
     Vec2 logical = game->State().position;
     DriveTo(SceneOf(game->GetDefaultSpawnPosition(logical)));
+    return true;
+}
+
+void AutoplayPlayer::NoteTrail() {
+    if (retraceAt || (!trail.empty() && gameSeconds - trail.back().first < TrailSpacingSeconds)) return;
+    if (trail.size() >= TrailPoints) trail.erase(trail.begin());
+    trail.emplace_back(gameSeconds, game->State().position);
+}
+
+bool AutoplayPlayer::Retrace() {
+    std::erase_if(hemmedGiveUps, [this](double at) { return gameSeconds - at > HemmedWindowSeconds; });
+    // Goals beyond a closed wall end near the vehicle too: it is hemmed in only when not even the way home leads out,
+    // as every place it has come to is reachable from home.
+    bool hemmed = false;
+    if (!retraceAt && hemmedGiveUps.size() >= HemmedGiveUps && trail.size() > 1) {
+        hemmedGiveUps.clear();
+        if (AutoplayRoute* planner = Route()) {
+            Vec2 from = game->State().position;
+            hemmed = !planner->Plan(from, game->GetDefaultSpawnPosition(from), LairReach);
+        }
+    }
+    if (hemmed) {
+        retraceAt = trail.size() - 1;
+        retraceFrom = game->State().position;
+        retraceUntil = gameSeconds + RetraceSeconds;
+        notes.push_back(fmt::format("hemmed in at {:.0f},{:.0f}: drives back the way it came", game->State().position.x,
+                                    game->State().position.y));
+    }
+    if (!retraceAt) return false;
+    Vec3 here = Here();
+    auto apart = [this](Vec2 a, Vec2 b) { return Flat(SceneOf(a), SceneOf(b)); };
+    // The earliest time the vehicle stood near where it is steered: loops driven since are left out.
+    for (size_t i = 0; i < *retraceAt; ++i)
+        if (apart(trail[i].second, trail[*retraceAt].second) < TrailReach) {
+            retraceAt = i;
+            break;
+        }
+    if (Flat(SceneOf(trail[*retraceAt].second), here) < TrailReach && *retraceAt > 0) --*retraceAt;
+    if (apart(game->State().position, retraceFrom) >= RetraceDistance || gameSeconds >= retraceUntil ||
+        *retraceAt == 0) {
+        notes.push_back(
+            fmt::format("drives on from {:.0f},{:.0f}", game->State().position.x, game->State().position.y));
+        retraceAt.reset();
+        if (route) route->Forget();
+        for (const std::string& key : noRoute) shunned.erase(key);
+        noRoute.clear();
+        return false;
+    }
+    doing = "driving back the way it came";
+    Vec3 to = SceneOf(trail[*retraceAt].second);
+    Vec2 way{to.x - here.x, to.z - here.z};
+    Stick(glm::length(way) > 0.5f ? way / glm::length(way) : Vec2{0, 0});
+    Frames(DriveSeconds);
     return true;
 }
 
@@ -929,6 +983,7 @@ void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSec
             why = fmt::format("no route; it ends at {:.0f},{:.0f}, {:.0f} m short", end.x, end.y,
                               Flat(SceneOf(end), goal));
             noRoute.insert(key);
+            if (Flat(SceneOf(end), Here()) < HemmedReach) hemmedGiveUps.push_back(gameSeconds);
         }
         notes.push_back(fmt::format("gives up on {} ({})", key, why));
         shunned[key] = gameSeconds + 4 * patienceSeconds;

@@ -81,6 +81,17 @@ public:
     static constexpr float WorkRadius = 12;
     // Game seconds after which cells learned to be blocked are tried again.
     static constexpr float ForgetSeconds = 120;
+    // Where the vehicle has been: a point every few seconds, for half an hour. So many goals given up within a short
+    // while with the way ending near the vehicle mean it is hemmed in; it then drives back along its trail until it
+    // is that far from where it was hemmed in, or the time is up.
+    static constexpr float TrailSpacingSeconds = 5;
+    static constexpr size_t TrailPoints = 360;
+    static constexpr float HemmedReach = 60;
+    static constexpr size_t HemmedGiveUps = 10;
+    static constexpr float HemmedWindowSeconds = 30;
+    static constexpr float RetraceDistance = 150;
+    static constexpr float RetraceSeconds = 180;
+    static constexpr float TrailReach = 8;
     // The speed the patience with a far goal allows for, in world units a second.
     static constexpr float RouteSpeed = 4;
     // Game seconds between two rounds of the journal and the pass for rewards that can be claimed.
@@ -94,6 +105,9 @@ private:
     // --- Behaviours ---
     bool AnswerWindow();
     bool Retreat();
+    // Hemmed in where no route leads out (it came in where the ground test sees no way): drives back the way it came.
+    bool Retrace();
+    void NoteTrail();
     bool Upgrade();
     bool Build();
     bool Construct();
@@ -213,6 +227,13 @@ private:
     std::map<std::string, double> shunned;
     // The targets given up because no route reached them: a passage that opens may let them in again.
     std::set<std::string> noRoute;
+    // The trail (game second, logical position), the recent give-ups whose way ended near the vehicle, and the drive
+    // back: the trail point steered at, where it began and until when.
+    std::vector<std::pair<double, Vec2>> trail;
+    std::vector<double> hemmedGiveUps;
+    std::optional<size_t> retraceAt;
+    Vec2 retraceFrom{0, 0};
+    double retraceUntil = 0;
     std::string target;
     float targetPatience = 0;
     // Game seconds driven toward each goal since the last round of forgetting, across turns with other goals: two

@@ -109,6 +109,7 @@ bool AutoplayPlayer::Decide(std::string& error) {
     // while it harvests.
     bool hungry = gameSeconds - lastLevelSeconds > HungryMinutes * 60 && Turn() % 3 != 0;
     NoteTrail();
+    NoteDither();
     if (!(AnswerWindow() || Retreat() || Retrace() || Upgrade() || Build() || Construct() || Shop() || Claim() ||
           Interact() || VisitGiver() || Fight() || (hungry && Harvest()) || FollowStory() || Harvest() || Explore())) {
         doing = "idle";
@@ -187,6 +188,28 @@ void AutoplayPlayer::NoteTrail() {
     if (retraceAt || (!trail.empty() && gameSeconds - trail.back().first < TrailSpacingSeconds)) return;
     if (trail.size() >= TrailPoints) trail.erase(trail.begin());
     trail.emplace_back(gameSeconds, game->State().position);
+}
+
+void AutoplayPlayer::NoteDither() {
+    TheGameState now = game->State();
+    int tiers = 0, held = 0;
+    for (const auto& [line, tier] : now.tiers) tiers += tier;
+    for (const auto& [resource, amount] : now.inventory) held += amount;
+    bool gained = dither && (now.level != dither->level || tiers != dither->tiers ||
+                             std::abs(held - dither->held) >= DitherGain || questsSeen != dither->quests);
+    if (!dither || gained || Flat(SceneOf(dither->from), Here()) > DitherReach) {
+        dither = DitherWhile{gameSeconds, now.position, now.level, tiers, held, questsSeen, {}};
+        return;
+    }
+    if (gameSeconds - dither->since < DitherSeconds) return;
+    if (dither->goals.size() >= 2) {
+        notes.push_back(
+            fmt::format("goes back and forth between {} goals: leaves them for a while", dither->goals.size()));
+        for (const std::string& goal : dither->goals)
+            shunned[goal] = std::max(shunned[goal], gameSeconds + DitherShunSeconds);
+        target.clear();
+    }
+    dither.reset();
 }
 
 bool AutoplayPlayer::Retrace() {
@@ -586,19 +609,26 @@ bool AutoplayPlayer::Interact() {
 bool AutoplayPlayer::VisitGiver() {
     if (!story) return false;
     std::optional<Vec3> nearest;
+    float nearestDistance = 0;
     std::string who;
     for (const StoryQuestDefinition& quest : story->Quests()) {
         if (!story->HasConversation(&quest) || shunned.contains("giver " + quest.giver)) continue;
         if (story->State(&quest) == StoryQuestState::Ready || story->HasMaterials(&quest) || quest.costs.empty()) {
             for (const StorySite& site : game->StorySites())
                 if (site.id == quest.giver) {
+                    // The giver under way counts as nearer by a margin: givers who stand together far off are
+                    // about as far, and turning to whichever is nearer by a metre at the moment plans each time a
+                    // new way round the world.
                     Vec3 place = SceneOf(site.position);
-                    if (!nearest || Flat(place, Here()) < Flat(*nearest, Here())) nearest = place, who = quest.giver;
+                    float distance = Flat(place, Here()) - (quest.giver == giverUnderWay ? GiverMargin : 0);
+                    if (!nearest || distance < nearestDistance)
+                        nearest = place, nearestDistance = distance, who = quest.giver;
                 }
         }
     }
     if (!nearest) return false;
     doing = "going to " + who;
+    giverUnderWay = who;
     Pursue("giver " + who, *nearest, 120, TalkReach);
     return true;
 }
@@ -649,10 +679,12 @@ bool AutoplayPlayer::Harvest() {
     auto harvesters = loadout->ModulesOf<ZoneHarvestModule>();
     // What the quests' module tiers wait for and what the site to save for still asks for are looked for first.
     std::map<std::string, int> reserve = Reserve(false);
-    if (const ConstructionSite* site = SiteToSaveFor())
-        for (const auto& [item, amount] : StageCost(*site).AllAmounts()) reserve[item] += amount;
+    const ConstructionSite* saveFor = SiteToSaveFor();
+    if (saveFor)
+        for (const auto& [item, amount] : StageCost(*saveFor).AllAmounts()) reserve[item] += amount;
     IResourcePoint* best = nullptr;
     float bestSpeed = 0, bestDistance = 0;
+    bool bestWanted = false;
     float bestScore = std::numeric_limits<float>::max();
     for (IResourcePoint* point : query->GetAllResourcePointViews()) {
         float speed = 0;
@@ -669,15 +701,25 @@ bool AutoplayPlayer::Harvest() {
         bool scarce = held < ScarceAmount || wanted;
         // The point under way is kept a little beyond the range, else one at the range's edge is left and taken up
         // again as the vehicle turns.
-        float range = (scarce ? 3 * HarvestRange : HarvestRange) * (Key(point) == target ? 1.5f : 1.0f);
+        bool underWay = Key(point) == harvestUnderWay;
+        float range = (scarce ? 3 * HarvestRange : HarvestRange) * (underWay ? 1.5f : 1.0f);
         if (distance > range) continue;
         // Near and quick points first: seconds to get there and to work it.
         float score = distance / 8 + 1 / speed;
-        if (Key(point) == target) score *= 0.5f;
+        if (underWay) score *= 0.5f;
         if (scarce) score *= 0.25f;
         if (wanted) score *= 0.25f;
         if (held >= PlentyAmount && !wanted) score *= 3;
-        if (score < bestScore) best = point, bestScore = score, bestSpeed = speed, bestDistance = distance;
+        if (score < bestScore)
+            best = point, bestScore = score, bestSpeed = speed, bestDistance = distance, bestWanted = wanted;
+    }
+    // Saving for a site, what its stage still lacks is gone for where it was seen, when none is in reach: else the
+    // vehicle works what lies near while the one thing the stage waits for lies in a region it no longer visits.
+    if (saveFor && !bestWanted) {
+        std::vector<std::string> lacking;
+        for (const auto& [item, amount] : StageCost(*saveFor).AllAmounts())
+            if (inventory->GetAmount(item) < reserve[item] && seen.contains(item)) lacking.push_back(item);
+        if (!lacking.empty() && GoWhereSeen(lacking, "deposit")) return true;
     }
     // Nothing to harvest in reach: the nearest place where something the inventory lacks was seen before, if any.
     if (!best) {
@@ -689,6 +731,7 @@ bool AutoplayPlayer::Harvest() {
     }
     doing =
         fmt::format("harvesting {} {:.0f} m off", ResourceTypeName(best->ResourceType()).value_or(""), bestDistance);
+    harvestUnderWay = Key(best);
     Pursue(Key(best), best->Transform().Position(), 30 + 1.5f / bestSpeed);
     return true;
 }
@@ -972,6 +1015,7 @@ void AutoplayPlayer::Pursue(const std::string& key, Vec3 goal, float patienceSec
     if (fresh && planner) planner->Plan(game->State().position, Logical(goal), reach), routeSeconds = ReplanSeconds;
     float& spent = spentOn[key];
     spent += DriveSeconds;
+    if (dither) dither->goals.insert(key);
     DriveTo(goal, reach, pushInto);
     // A long way round earns the time it takes; a goal no route reaches is given up at once.
     if (fresh) targetPatience = std::max(patienceSeconds, planner ? planner->Length() / RouteSpeed + 10 : 0);

@@ -71,6 +71,8 @@ public:
     static constexpr float PassageReach = 28;
     // How near to a character counts as there: it is talked to from anywhere in its circle.
     static constexpr float TalkReach = 8;
+    // How much nearer than the giver under way another must be to be turned to.
+    static constexpr float GiverMargin = 60;
     // How near to a boss lair's centre counts as there: the boss is in sight and fought from then on.
     static constexpr float LairReach = 20;
     // How far beyond a story site's edge it can be inspected from (the game allows a little more).
@@ -92,6 +94,12 @@ public:
     static constexpr float RetraceDistance = 150;
     static constexpr float RetraceSeconds = 180;
     static constexpr float TrailReach = 8;
+    // Going back and forth: so long without a level, a tier, a quest's step or a handful of resources, within so far
+    // of where that while began, driving toward two goals or more in turn. Those goals are left alone for a while.
+    static constexpr float DitherSeconds = 180;
+    static constexpr float DitherReach = 200;
+    static constexpr int DitherGain = 20;
+    static constexpr float DitherShunSeconds = 300;
     // The speed the patience with a far goal allows for, in world units a second.
     static constexpr float RouteSpeed = 4;
     // Game seconds between two rounds of the journal and the pass for rewards that can be claimed.
@@ -108,6 +116,9 @@ private:
     // Hemmed in where no route leads out (it came in where the ground test sees no way): drives back the way it came.
     bool Retrace();
     void NoteTrail();
+    // Notes what was driven toward and what changed since the while began, and leaves the goals of a while without
+    // gain alone; see DitherSeconds.
+    void NoteDither();
     bool Upgrade();
     bool Build();
     bool Construct();
@@ -234,8 +245,21 @@ private:
     std::optional<size_t> retraceAt;
     Vec2 retraceFrom{0, 0};
     double retraceUntil = 0;
+    // The while looked at for going back and forth: when and where it began, what the vehicle had then, and the
+    // goals driven toward since.
+    struct DitherWhile {
+        double since = 0;
+        Vec2 from{0, 0};
+        int level = 0, tiers = 0, held = 0;
+        std::string quests;
+        std::set<std::string> goals;
+    };
+    std::optional<DitherWhile> dither;
     std::string target;
     float targetPatience = 0;
+    // The story character and the resource point last driven to, kept as goals over a fight or an errand between:
+    // the character unless another is much nearer, the point unless another is much quicker to get and work.
+    std::string giverUnderWay, harvestUnderWay;
     // Game seconds driven toward each goal since the last round of forgetting, across turns with other goals: two
     // goals that take turns are given up like one followed without a break.
     std::map<std::string, float> spentOn;

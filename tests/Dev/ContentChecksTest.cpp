@@ -350,3 +350,44 @@ TEST_F(UnreachableContent, EveryTierIsPaidInWhatTheWorldYieldsAndCanBePowered) {
     EXPECT_FALSE(Holds(report.problems, {"drill tier 4"}));
     EXPECT_FALSE(Holds(report.problems, {"people"}));
 }
+
+// The world of a new game is generated from the folder's balance documents: one missing, or one that the layout
+// cannot place, fails the check.
+TEST(WorldCheck, AMissingDocumentOrAZoneWithNoRoomFails) {
+    struct Case {
+        const char* name;
+        bool withBalance;
+        float outpostRadius;  // of FarOutpostA; 0 keeps the shipped one
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"shipped", true, 0, {}},
+        {"no world balance", false, 0, {"Balance/Dravik/FixedWorldBalance.json: is missing or not valid"}},
+        {"an outpost wider than its region", true, 900, {"the world does not generate", "FarOutpostA"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        auto copy = [&folder](const std::string& address, const std::function<void(Json&)>& change) {
+            std::ifstream in(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / address);
+            Json json = Json::parse(in);
+            change(json);
+            std::filesystem::create_directories((folder / address).parent_path());
+            std::ofstream(folder / address) << json.dump(2);
+        };
+        copy("Balance/Dravik/WorldConfig.json", [](Json&) {});
+        copy("Balance/Dravik/ZoneCatalog.json", [&c](Json& zones) {
+            for (Json& zone : zones["zoneTypes"])
+                if (zone["id"] == "FarOutpostA" && c.outpostRadius > 0) zone["radius"] = c.outpostRadius;
+        });
+        if (c.withBalance) copy("Balance/Dravik/FixedWorldBalance.json", [](Json&) {});
+        AssetPaths::SetRoot(folder.path);
+        AllowLoggedErrors(true);  // a world placed without its balance may log its own, which the report holds
+        ContentReport report = CheckContent({"world"});
+        AllowLoggedErrors(false);
+        AssetPaths::SetRoot(AssetPaths::DefaultRoot());
+        if (c.expected.empty())
+            EXPECT_TRUE(report.problems.empty()) << c.name << ": " << report.problems.front();
+        else
+            EXPECT_TRUE(Holds(report.problems, c.expected)) << c.name;
+    }
+}

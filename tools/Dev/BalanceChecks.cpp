@@ -1,17 +1,20 @@
-// Content checks of the world's balance: every drill tier up to a gate's requirement, and every saw tier up to the
-// crashed UFO's, has a price in the module registry that play charges, made only of resources that can be harvested
-// on the near side, in amounts that the bases there can store; the tiers that the story names agree with the gates.
+// Content checks of the world's balance: the world of a new game generates from the shipped documents; every drill tier
+// up to a gate's requirement, and every saw tier up to the crashed UFO's, has a price in the module registry that play
+// charges, made only of resources that can be harvested on the near side, in amounts that the bases there can store;
+// the tiers that the story names agree with the gates.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 
 #include "Dev/ContentChecks.h"
+#include "Dev/ShippedWorld.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Dravik/ModuleRegistry.h"
 #include "Game/Enemies/CrashedUfo.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
+#include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
 #include "Vantle/Json/JsonUtils.h"
 #include "fmt/format.h"
@@ -106,6 +109,24 @@ ContentCheckRegistration gateTiers("gate tiers", [](ContentReport& report) {
         CheckTiers(report, modules, balance, "saw", crashed->requiredSawTier,
                    static_cast<DravikRegion>(int(UfoRegion) + 1), "the crashed UFO");
     if (ufo) SceneObject::Destroy(ufo);
+});
+
+// The world of a new game generates as the play session generates it: its documents are read, the zones and the
+// fixed layout are placed, and no error is logged (the report takes those itself). The session refuses to start
+// without any of the three documents.
+ContentCheckRegistration world("world", [](ContentReport& report) {
+    ++report.checked;
+    ShippedWorld shipped;
+    try {
+        shipped = GenerateShippedWorld(AssetPaths::Root());
+    } catch (const std::exception& e) {
+        report.problems.push_back(fmt::format("the world does not generate: {}", e.what()));
+        return;
+    }
+    for (const std::string& address : shipped.unread)
+        report.problems.push_back(fmt::format("{}.json: is missing or not valid, and the world needs it", address));
+    if (shipped.world && shipped.balance && !shipped.world->layout)
+        report.problems.push_back("the world generates without its fixed layout");
 });
 
 }  // namespace

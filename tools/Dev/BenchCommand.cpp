@@ -34,6 +34,7 @@
 #include "App/Story/StoryQuestView.h"
 #include "Dev/Command.h"
 #include "Dev/ScriptDriver.h"
+#include "Dev/ShippedWorld.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
@@ -43,16 +44,11 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/UiQuery.h"
 #include "Game/Chunks/ChunkView.h"
-#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Story/StorySite.h"
 #include "Game/TheGame.h"
-#include "Game/WorldGen/FixedWorldBalance.h"
-#include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
-#include "Game/WorldGen/WorldDetailPlacer.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
-#include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameConfig.h"
 
@@ -198,19 +194,8 @@ std::string BalancePath(const char* name) { return GameConfigExtensions::Balance
 
 // Generates the shipped world once more, as the session does, and gives the milliseconds it took.
 double TimeWorldGeneration(const std::string& assets) {
-    FolderBalanceResources resources{std::filesystem::path(assets)};
-    auto config = WorldConfigJsonLoader().LoadOrDefault(resources, BalancePath("WorldConfig"), std::nullopt);
-    auto zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, BalancePath("ZoneCatalog"), std::nullopt);
-    auto balance =
-        DravikFixedWorldBalanceJsonLoader().LoadOrDefault(resources, BalancePath("FixedWorldBalance"), std::nullopt);
-    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
-    auto story = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
-    if (!config) return -1;
-    double started = Clock::RealSeconds();
-    GeneratedWorld::Build({*config, zones ? &*zones : nullptr,
-                           balance ? std::make_shared<DravikFixedWorldBalance>(*balance) : nullptr,
-                           details ? &*details : nullptr, story ? &*story : nullptr, DetailTemplates::Load});
-    return (Clock::RealSeconds() - started) * 1000;
+    ShippedWorld shipped = GenerateShippedWorld(assets);
+    return shipped.world ? shipped.milliseconds : -1;
 }
 
 int RunStart(const BenchArguments& args) {

@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "Dev/Command.h"
 #include "Dev/HeadlessEngine.h"
+#include "Dev/ShippedWorld.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Renderer.h"
@@ -19,18 +19,12 @@
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Chunks/ChunkStreamingService.h"
-#include "Game/Chunks/DetailTemplates.h"
 #include "Game/Resources/ResourcePointView.h"
-#include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/TileTerrainBuilder.h"
-#include "Game/WorldGen/WorldConfigJsonLoader.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldOrigin.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
-#include "Game/WorldGen/ZoneCatalog.h"
-#include "GameCore/BalanceResources.h"
-#include "GameCore/GameConfig.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -51,8 +45,6 @@ struct ShotArguments {
     float back = 24;
     float seconds = 1;
 };
-
-std::string Path(const char* name) { return GameConfigExtensions::BalancePath(nullptr, name); }
 
 // The n-th corner (in row order on a coarse grid) whose whole neighbourhood shows the biome, mountains included.
 std::optional<Vec2> FindBiome(const GeneratedWorld& world, const std::string& name, int nth) {
@@ -110,23 +102,12 @@ std::optional<Vec2> FindResource(const GeneratedWorld& world, const std::string&
 
 // The shipped world, generated as a new game does, with its layout and balance fixed for streaming.
 std::unique_ptr<GeneratedWorld> GenerateWorld(const ShotArguments& args) {
-    FolderBalanceResources resources(args.assets);
-    auto config = WorldConfigJsonLoader().LoadOrDefault(resources, Path("WorldConfig"), std::nullopt);
-    auto zones = ZoneCatalogJsonLoader().LoadOrDefault(resources, Path("ZoneCatalog"), std::nullopt);
-    auto fixed = DravikFixedWorldBalanceJsonLoader().LoadOrDefault(resources, Path("FixedWorldBalance"), std::nullopt);
-    if (!config) throw std::runtime_error("no world configuration");
-    std::shared_ptr<const DravikFixedWorldBalance> balance;
-    if (fixed) balance = std::make_shared<DravikFixedWorldBalance>(std::move(*fixed));
-    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
-    auto storyDetails = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
-    auto started = std::chrono::steady_clock::now();
-    auto world = GeneratedWorld::Build({*config, zones ? &*zones : nullptr, balance, details ? &*details : nullptr,
-                                        storyDetails ? &*storyDetails : nullptr, DetailTemplates::Load});
-    fmt::print(
-        "world-shot: the world generated in {} ms\n",
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    ShippedWorld shipped = GenerateShippedWorld(args.assets);
+    if (!shipped.world) throw std::runtime_error("no world configuration");
+    fmt::print("world-shot: the world generated in {:.0f} ms\n", shipped.milliseconds);
+    std::unique_ptr<GeneratedWorld> world = std::move(shipped.world);
     world->config.fixedLayout = world->layout;
-    world->config.fixedBalance = balance;
+    world->config.fixedBalance = shipped.balance;
     world->config.visual = WorldVisualConfig::Load("Resources/WorldVisualConfig");
     return world;
 }

@@ -13,6 +13,7 @@
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Features/IGameFeature.h"
+#include "App/Market/MarketFeature.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
@@ -68,9 +69,13 @@ TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesQuietlyA
     Start();
     Run("ready\nstick 1 0\nwait 3\nstick 0 0\nwait 0.5\n");
     ASSERT_TRUE(NearestResourcePoint()) << "chunks with pooled points are loaded";
-    // The market stays open: its offers are pooled views that a feature holds until it is disposed.
+    // The vehicle window stays open under the market: its buttons' icons are pooled views that the session's window
+    // holds, and the market's offers are pooled views that a feature holds until it is disposed.
+    Features().GetAppFeature<GameFeature>()->OpenModulesWindow();
+    Run("wait 1\n");
     Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
-    Run("wait 0.5\ntap Market\nwait 1\n");
+    Features().GetAppFeature<MarketFeature>()->ShowMarketPopup();
+    Run("wait 1\n");
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 5);
     // A kill bonus's pop-up still plays at quit, its stat's icon taken from the pool.
     Features().GetAppFeature<IGameFeature>()->ApplyKillBonusAmount(KillBonusStat::MaxHp, 5);

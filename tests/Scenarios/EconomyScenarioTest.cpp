@@ -284,6 +284,15 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     auto expectClear = [&](SceneObject& window) {
         EXPECT_GT(bounds(window, "Panel").y, bar.y + bar.height) << window.Name();
     };
+    // The vehicle window with a module's info open and the journal stay clear of it too.
+    Run("tap Buttons/Modules\nwait 1\ntap Modules/drill\nwait 0.5\n");
+    ASSERT_TRUE(VantleUi::Instance()->Windows()->CurrentWindow());
+    expectClear(VantleUi::Instance()->Windows()->CurrentWindow()->Object());
+    Run("tap DravikSetupWindow/Panel/Close\nwait 1\ntap Buttons/Notebook\nwait 1\n");
+    SceneObject* journal = VantleUi::Instance()->GetLayer(UiLayerId::Windows)->Object().Find("NotebookPopup");
+    ASSERT_TRUE(journal && journal->ActiveInHierarchy());
+    expectClear(*journal);
+    Run("tap NotebookPopup/Panel/Close\nwait 1\n");
     Run("tap Buttons/Market\nwait 1\n");
     expectClear(Market().marketPopup()->Object());
     Run("tap MarketPopup/Panel/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\n");

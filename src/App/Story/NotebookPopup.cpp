@@ -138,7 +138,9 @@ void StoryQuestDetailPanel::PlaceGoal(bool resourceGoal, bool readyToSubmit) {
 }
 
 void StoryQuestDetailPanel::Track() {
-    if (story && quest) story->Track(quest->id);
+    if (!story || !quest) return;
+    if (story->Features) EconomyContext::PlaySound(*story->Features, "ButtonTap");
+    story->Track(quest->id);
 }
 
 void StoryQuestDetailPanel::Release() {

@@ -34,7 +34,7 @@ public:
     // How the objective reads: small under the cost rows for a resource goal ready to submit, large otherwise. The
     // panel's layout stacks the parts by their content.
     void PlaceGoal(bool resourceGoal, bool readyToSubmit);
-    // Makes the shown quest the tracked one.
+    // Makes the shown quest the tracked one, with the tap sound.
     void Track();
     // Gives back every pooled view, unwires the track button and forgets the quest.
     void Release();

@@ -357,8 +357,10 @@ TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDeta
     EXPECT_EQ(view.Journal()->detailPanel->Quest(), Quest("silent"));
     // The track button shows for a quest that is not the tracked one and makes it tracked.
     EXPECT_TRUE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
+    audio->heard.clear();
     view.Journal()->detailPanel->trackButton->onClick.Raise();
     EXPECT_EQ(story->Tracked(), Quest("silent"));
+    EXPECT_EQ(audio->heard, std::vector<std::string>{"ButtonTap"}) << "the track button answers with the tap";
     view.Journal()->detailPanel->Refresh();
     EXPECT_FALSE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
 }

@@ -450,7 +450,12 @@ TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterACla
         above = rect.AnchoredPosition().y;
     }
 
-    EXPECT_TRUE(notebook.ClaimQuest("c"));
+    // Claiming from the row answers with the tap, as the other buttons of the journal do.
+    audio->heard.clear();
+    view.Achievements().front()->claimButton->onClick.Raise();
+    ASSERT_FALSE(audio->heard.empty());
+    EXPECT_EQ(audio->heard.front(), "ButtonTap");
+    EXPECT_EQ(notebook.GetQuestState("c"), QuestState::Claimed);
     view.Refresh();
     EXPECT_EQ(order(), (std::vector<std::string>{"b", "a", "c"}));
 }

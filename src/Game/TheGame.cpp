@@ -87,6 +87,7 @@
 #include "Vantle/Engine/Ui/CommonControls.h"
 #include "Vantle/Engine/Ui/UiLayerId.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
 REGISTER_COMPONENT(TheGame);
 
@@ -148,6 +149,9 @@ struct TheGameWorld {
     Ref<ScreenFader> screenFader;
     Ref<AlienShipDirector> alienShipDirector;
     Ref<CrashedUfoService> crashedUfoService;
+    // The setup and map windows opened from the session: they show its services and hold its pooled views, so
+    // they close with it.
+    std::vector<Ref<ModalWindow>> windows;
 
     const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
@@ -230,7 +234,20 @@ void TheGame::OnCreate() {
     lastCreatedRef = this;
 }
 
+void TheGame::CloseWindows() {
+    auto open = std::move(world->windows);
+    world->windows.clear();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (ModalWindow* window = it->Get(); window && !window->IsDisposed()) window->Dispose();
+}
+
+void TheGame::KeepWindow(ModalWindow* window) {
+    std::erase_if(world->windows, [](const Ref<ModalWindow>& kept) { return !kept || kept->IsDisposed(); });
+    if (window) world->windows.emplace_back(window);
+}
+
 void TheGame::ReleasePooledViews() {
+    CloseWindows();
     if (ChunkStreamingService* streaming = world->chunkStreaming.Get()) streaming->ReleaseAllViews();
     if (GameUIView* hud = world->gameUI.Get()) hud->ReleasePooledViews();
     PooledParticleEffect::ReleaseAllPlaying();
@@ -247,8 +264,9 @@ void TheGame::OnDestroy() {
 }
 
 void TheGame::ReleaseInterface() {
-    // The HUD, the toasts and the fader live on the interface layers, outside this object, and hold the session's
-    // services.
+    // The HUD, the toasts, the fader and the windows live on the interface layers, outside this object, and hold
+    // the session's services.
+    CloseWindows();
     if (GameUIView* hud = world->gameUI.Get()) hud->Dispose();
     world->gameUI = nullptr;
     if (UpgradeFxPopupView* toast = world->upgradeFxPopup.Get()) SceneObject::Destroy(&toast->Object());
@@ -1221,15 +1239,16 @@ bool TheGame::IsOpenGround(Vec2 logical) const {
 void TheGame::OpenConstructionWindow(ConstructionSite* site) {
     std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::ConstructionWindow);
     if (!found) return;
-    ConstructionWindow::Create(found.get(), site, inventory, setup.viewsPool);
+    KeepWindow(ConstructionWindow::Create(found.get(), site, inventory, setup.viewsPool));
 }
 
 void TheGame::OpenDravikSetupWindow() {
     std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::DravikSetupWindow);
     if (!found || !loadout) return;
-    DravikSetupWindow::Create(found.get(), {loadout.get(), world->moduleRegistry ? &*world->moduleRegistry : nullptr,
-                                            inventory, world->chassisConfig ? &*world->chassisConfig : nullptr,
-                                            world->killProgression.Get(), setup.viewsPool});
+    KeepWindow(DravikSetupWindow::Create(
+        found.get(),
+        {loadout.get(), world->moduleRegistry ? &*world->moduleRegistry : nullptr, inventory,
+         world->chassisConfig ? &*world->chassisConfig : nullptr, world->killProgression.Get(), setup.viewsPool}));
 }
 
 void TheGame::OpenBaseSetupWindow() {
@@ -1240,18 +1259,19 @@ void TheGame::OpenBaseSetupWindow() {
         Vec3 logical = world->anchor->LogicalPosition();
         nearest = NearestActiveBaseSiteId({logical.x, logical.z});
     }
-    BaseSetupWindow::Create(
+    KeepWindow(BaseSetupWindow::Create(
         found.get(),
         {world->baseBuildingService.Get(), world->buildingRegistry ? &*world->buildingRegistry : nullptr, inventory,
          world->population.get(), setup.viewsPool, world->vipBonus.Get(), world->storage.get()},
-        nearest);
+        nearest));
 }
 
 void TheGame::OpenWorldMapWindow() {
     std::shared_ptr<const Template> found = ResolveUiTemplate(GameUiKeys::WorldMapWindow);
     if (!found) return;
-    WorldMapWindow::Create(found.get(), {world->worldMapService.get(), world->anchor.Get(), world->dravik.Get(),
-                                         world->Config(), loadout.get(), world->baseBuildingService.Get()});
+    KeepWindow(
+        WorldMapWindow::Create(found.get(), {world->worldMapService.get(), world->anchor.Get(), world->dravik.Get(),
+                                             world->Config(), loadout.get(), world->baseBuildingService.Get()}));
 }
 
 std::optional<std::string> TheGame::NearestActiveBaseSiteId(Vec2 nearTo) const {

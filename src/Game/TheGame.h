@@ -34,6 +34,7 @@ class IGameInventory;
 class Random;
 class WorldSaveService;
 class HeroHealth;
+class ModalWindow;
 struct WorldConfig;
 class ConstructionSite;
 class ConstructionSiteService;
@@ -114,8 +115,8 @@ public:
     void RequestSave(SaveTrigger trigger);
     // Saves every loaded chunk; nothing without chunk streaming.
     void SaveChunks();
-    // Gives the views that the session holds from the pool back (chunks, HUD rows, playing effects), so that they are
-    // there when the pool is disposed; the session itself is destroyed right after.
+    // Gives the views that the session holds from the pool back (its open windows, chunks, HUD rows, playing
+    // effects), so that they are there when the pool is disposed; the session itself is destroyed right after.
     void ReleasePooledViews();
     // The progress record of the running session, or none before a successful start or without the vehicle.
     std::optional<PlayerProgressSaveData> BuildProgressSnapshot() const;
@@ -278,6 +279,9 @@ private:
     void BuildStoryWorld();
     void FinishStart();
     void ReleaseInterface();
+    // The session's windows: kept as they open, disposed with the session.
+    void KeepWindow(ModalWindow* window);
+    void CloseWindows();
     // The template of an interface key, or none with an error naming the address.
     std::shared_ptr<const Template> ResolveUiTemplate(const char* key) const;
 

@@ -12,6 +12,8 @@
 #include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/Features/IGameFeature.h"
+#include "App/Market/MarketFeature.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
@@ -63,24 +65,29 @@ TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBac
             << again[0] << " after " << moved[0];
 }
 
-TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesAndItsLastChangeIsSaved) {
+TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesQuietlyAndItsLastChangeIsSaved) {
     Start();
     Run("ready\nstick 1 0\nwait 3\nstick 0 0\nwait 0.5\n");
     ASSERT_TRUE(NearestResourcePoint()) << "chunks with pooled points are loaded";
-    // The market stays open: its offers are pooled views that a feature holds until it is disposed.
+    // The vehicle window stays open under the market: its buttons' icons are pooled views that the session's window
+    // holds, and the market's offers are pooled views that a feature holds until it is disposed.
+    Features().GetAppFeature<GameFeature>()->OpenModulesWindow();
+    Run("wait 1\n");
     Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
-    Run("wait 0.5\ntap Market\nwait 1\n");
+    Features().GetAppFeature<MarketFeature>()->ShowMarketPopup();
+    Run("wait 1\n");
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 5);
+    // A kill bonus's pop-up still plays at quit, its stat's icon taken from the pool.
+    Features().GetAppFeature<IGameFeature>()->ApplyKillBonusAmount(KillBonusStat::MaxHp, 5);
+    Run("wait 0.3\n");
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&warnings](LogLevel level, std::string_view message) {
         if (level == LogLevel::Warning) warnings.emplace_back(message);
     });
     Stop();
     Log::RemoveSink(sink);
-    for (const std::string& warning : warnings) {
-        EXPECT_EQ(warning.find("not released properly"), std::string::npos) << warning;
-        EXPECT_EQ(warning.find("while application quit"), std::string::npos) << warning;
-    }
+    // A plain quit warns of nothing, so that a warning at quit always means something.
+    for (const std::string& warning : warnings) ADD_FAILURE() << warning;
 
     Start();
     auto again = Run("ready\nstate\n");

@@ -19,6 +19,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/VipBonusService.h"
 #include "GameCore/GameplayPause.h"
 #include "GameCore/Loc.h"
@@ -111,18 +112,33 @@ TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBits
     EXPECT_EQ(Owned("Iron"), iron + 750);
 }
 
-TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCard) {
+TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCardAndAKillBonusSaysWhatItRaises) {
     Start();
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\ntap Market\nwait 1\n");
-    int rows = 0, scaled = 0;
+    int rows = 0, scaled = 0, killBonuses = 0;
     for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
         for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(category)) {
             if (!view || !view->reward) continue;
             UiRect card = view->Object().GetComponent<RectTransform>()->WorldBounds();
+            const auto* bonus = dynamic_cast<const KillBonusRewardData*>(view->Offer()->reward.get());
             for (const Ref<RewardItemView>& item : view->reward->itemsRO()) {
                 UiRect bounds = item->Object().GetComponent<RectTransform>()->WorldBounds();
                 EXPECT_GE(bounds.x, card.x - 0.5f) << view->Offer()->id;
                 EXPECT_LE(bounds.x + bounds.width, card.x + card.width + 0.5f) << view->Offer()->id;
+                // Only a kill bonus names what it gives under its amount, inside the card and above the price.
+                bool captioned = item->captionText && item->captionText->Object().ActiveSelf();
+                EXPECT_EQ(captioned, bonus != nullptr) << view->Offer()->id;
+                if (!captioned || !bonus) continue;
+                ++killBonuses;
+                std::string name = KillBonusStatCatalog::DisplayName(
+                    bonus->stat, [](const std::string& term) { return Loc::Get(term); });
+                EXPECT_EQ(item->captionText->Text(), name);
+                EXPECT_EQ(name.find('/'), std::string::npos) << "a translated name, not a term: " << name;
+                UiRect caption = item->captionText->Object().GetComponent<RectTransform>()->WorldBounds();
+                UiRect price = view->Object().Find("BitsPrice")->GetComponent<RectTransform>()->WorldBounds();
+                EXPECT_GE(caption.x, card.x - 0.5f) << view->Offer()->id;
+                EXPECT_LE(caption.x + caption.width, card.x + card.width + 0.5f) << view->Offer()->id;
+                EXPECT_GE(caption.y, price.y + price.height - 0.5f) << view->Offer()->id << ": clear of the price";
             }
             ++rows;
             if (view->reward->itemsRO().size() > 1) {
@@ -132,6 +148,7 @@ TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCard) {
         }
     EXPECT_GT(rows, 10);
     EXPECT_GE(scaled, 2) << "the two larger crates hold two items each";
+    EXPECT_GT(killBonuses, 0) << "this seed's deals include a kill bonus";
 }
 
 TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) {
@@ -143,8 +160,9 @@ TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) 
     int before = Owned(resource);
     Run("tap Market\nwait 1\n");
     ShowResources();
-    Run("tap " + free->id + "\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\n" +
-        "tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    Run("tap " + free->id + "\nwait 1\n");
+    EXPECT_EQ(Market().confirmPurchasePopup()->okLabel->Text(), Loc::Get("ui/market/claim")) << "nothing is bought";
+    Run("tap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Owned(resource), before + 188);
     EXPECT_FALSE(FirstOffer("FreeResourcePack_"));
 
@@ -266,6 +284,15 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     auto expectClear = [&](SceneObject& window) {
         EXPECT_GT(bounds(window, "Panel").y, bar.y + bar.height) << window.Name();
     };
+    // The vehicle window with a module's info open and the journal stay clear of it too.
+    Run("tap Buttons/Modules\nwait 1\ntap Modules/drill\nwait 0.5\n");
+    ASSERT_TRUE(VantleUi::Instance()->Windows()->CurrentWindow());
+    expectClear(VantleUi::Instance()->Windows()->CurrentWindow()->Object());
+    Run("tap DravikSetupWindow/Panel/Close\nwait 1\ntap Buttons/Notebook\nwait 1\n");
+    SceneObject* journal = VantleUi::Instance()->GetLayer(UiLayerId::Windows)->Object().Find("NotebookPopup");
+    ASSERT_TRUE(journal && journal->ActiveInHierarchy());
+    expectClear(*journal);
+    Run("tap NotebookPopup/Panel/Close\nwait 1\n");
     Run("tap Buttons/Market\nwait 1\n");
     expectClear(Market().marketPopup()->Object());
     Run("tap MarketPopup/Panel/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\n");
@@ -430,8 +457,12 @@ TEST_F(Economy, ThePurchaseConfirmationIsAsTallAsItsCardAndTheCardAsItsRewardAnd
         UiRect whole = card.GetComponent<RectTransform>()->WorldBounds();
         UiRect price = bounds(
             popup, popup.Find("Panel/Content/Price")->ActiveSelf() ? "Panel/Content/Price" : "Panel/Content/TextPrice");
+        // A kill bonus's caption hangs under its item: the card ends under the caption then.
+        if (SceneObject* caption = card.Find("Reward/RewardItem/Caption"); caption && caption->ActiveInHierarchy())
+            reward = caption->GetComponent<RectTransform>()->WorldBounds();
         EXPECT_GT(reward.y, whole.y) << name;
         EXPECT_LT(reward.y - whole.y, 60.0f) << name << ": no empty card under the reward";
+        EXPECT_EQ(Market().confirmPurchasePopup()->okLabel->Text(), Loc::Get("ui/market/buy")) << name;
         EXPECT_LT(whole.y - (price.y + price.height), 60.0f) << name << ": no empty panel under the card";
         EXPECT_LT(price.y - (ok.y + ok.height), 60.0f) << name;
         EXPECT_LT(ok.y - panel.y, 60.0f) << name << ": no empty panel under the button";

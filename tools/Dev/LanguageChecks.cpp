@@ -222,10 +222,8 @@ ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
     ContentReport ignored;
     std::map<std::string, Term> english = TermsOf(Reference, ignored);
     std::vector<std::string> files = AssetAddressesWith({".json", ".prefab"});
-    // The kill bonus catalog's display names are never shown: the vehicle window names the stats by its own terms.
-    std::erase_if(files, [](const std::string& address) {
-        return address.starts_with("Localization/") || address == "Balance/Dravik/KillBonusStatCatalog.json";
-    });
+    // The kill bonus catalog's display names are shown too, under a kill bonus that a reward or a deal gives.
+    std::erase_if(files, [](const std::string& address) { return address.starts_with("Localization/"); });
     for (const std::string& address : files) {
         std::set<std::string> terms;
         CollectTerms(ReadJson(address), terms);
@@ -258,8 +256,8 @@ constexpr std::string_view CodeTermText = R"(
     ui/hud/enter
     ui/level_short
     ui/loading/error_body ui/loading/error_title
-    ui/market/category_bits ui/market/deal_format ui/market/discount_format ui/market/free ui/market/left_format
-    ui/market/pack_format ui/market/timer_format ui/market/vip_points_format
+    ui/market/buy ui/market/category_bits ui/market/claim ui/market/deal_format ui/market/discount_format
+    ui/market/free ui/market/left_format ui/market/pack_format ui/market/timer_format ui/market/vip_points_format
     ui/migration/body ui/migration/title
     ui/passage/blocked ui/passage/requirement_format
     ui/requirements/impossible

@@ -1,5 +1,6 @@
 #include "App/Market/MarketPopup.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
@@ -457,7 +458,7 @@ void MarketPopup::Dispose() {
 void ConfirmPurchasePopup::Describe(Fields& fields) {
     fields("rootPanel", rootPanel)("backgroundImage", backgroundImage)("titleText", titleText)(
         "offerContainer", offerContainer)("price", price)("textPricePanel", textPricePanel)("textPrice", textPrice)(
-        "okButton", okButton)("backgroundButton", backgroundButton);
+        "okButton", okButton)("okLabel", okLabel)("backgroundButton", backgroundButton);
 }
 
 void ConfirmPurchasePopup::Initialize(IAppFeatureProvider& provider) {
@@ -490,6 +491,7 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
             view->Setup(offer);
             view->HidePrice();
             view->DisableButton();
+            FitOfferToCaptions(*view);
             offerView = Ref<OfferView>(view);
         }
     RewardPtr priceRecord = market ? market->EffectivePrice(*offer) : offer->price;
@@ -498,6 +500,11 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
         if (textPricePanel) textPricePanel->SetActive(true);
         if (textPrice) textPrice->SetText(text);
     };
+    if (okLabel) {
+        // Nothing is bought when nothing is paid: a free pack is claimed, as rewards are elsewhere.
+        std::string term = offer->isFreeOffer ? "ui/market/claim" : "ui/market/buy";
+        Loc::Apply(okLabel.Get(), [term] { return Loc::Get(term); });
+    }
     if (offer->isFreeOffer) {
         if (price) price->Object().SetActive(false);
         showText(Loc::Get("ui/market/free"));
@@ -521,6 +528,25 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
                            backgroundImage->color = c;
                        }).SetEase(Ease::OutCubic));
     animationTween = Ref<Tween>(&sequence);
+}
+
+// A reward item's caption (a kill bonus's stat) hangs under the item, where the card would end: the card grows by
+// it, so that the caption stays inside and the price still follows just under the card.
+void ConfirmPurchasePopup::FitOfferToCaptions(const OfferView& view) {
+    auto* layout = offerContainer ? offerContainer->Object().GetComponent<LayoutElement>() : nullptr;
+    if (!layout) return;
+    if (offerHeight < 0) offerHeight = layout->preferredHeight;
+    float extra = 0;
+    if (view.reward)
+        for (const Ref<RewardItemView>& item : view.reward->itemsRO()) {
+            Label* caption = item ? item->captionText.Get() : nullptr;
+            auto* rect =
+                caption && caption->Object().ActiveSelf() ? caption->Object().GetComponent<RectTransform>() : nullptr;
+            if (rect) extra = std::max(extra, rect->SizeDelta().y);
+        }
+    layout->preferredHeight = offerHeight + extra;
+    layout->minHeight = offerHeight + extra;
+    layout->SetDirty();
 }
 
 void ConfirmPurchasePopup::OnOkButtonTap() {

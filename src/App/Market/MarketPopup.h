@@ -133,6 +133,8 @@ public:
     Ref<SceneObject> textPricePanel;
     Ref<Label> textPrice;
     Ref<Button> okButton;
+    // The OK button's text: "buy" for an offer with a price, "claim" for a free pack; optional.
+    Ref<Label> okLabel;
     Ref<Button> backgroundButton;
 
     void Initialize(IAppFeatureProvider& features);
@@ -148,9 +150,11 @@ public:
 private:
     void ResetState();
     void OnPurchaseComplete(OfferPtr offer, bool success);
+    void FitOfferToCaptions(const OfferView& view);
 
     IAppFeatureProvider* features = nullptr;
     Color backgroundColor{0, 0, 0, 0.6f};
+    float offerHeight = -1;  // the offer container's height as the template sets it
     OfferPtr offer;
     PurchaseCallback onConfirmCallback;
     Ref<OfferView> offerView;

@@ -40,7 +40,7 @@ void PlaceUnder(SceneObject& child, RectTransform* parent) {
 // --- RewardItemView ---
 
 void RewardItemView::Describe(Fields& fields) {
-    fields("iconContainer", iconContainer)("counterText", counterText)("button", button);
+    fields("iconContainer", iconContainer)("counterText", counterText)("button", button)("captionText", captionText);
 }
 
 void RewardItemView::Initialize(IViewsPool* pool) {
@@ -106,10 +106,17 @@ std::string RewardItemView::FormatPriceCounter(int cost, int owned) {
     return ownedText + "/" + costText;
 }
 
+void RewardItemView::SetCaption(const std::string& text) {
+    if (!captionText) return;
+    captionText->SetText(text);
+    captionText->Object().SetActive(!text.empty());
+}
+
 void RewardItemView::ResetObject() {
     inventoryItemId.clear();
     ResetIcon();
     if (counterText) counterText->Object().SetActive(false);
+    SetCaption("");
 }
 
 bool RewardItemView::CounterShown() const { return counterText && counterText->Object().ActiveSelf(); }
@@ -241,7 +248,11 @@ void RewardView::ApplyReward(RewardItemView& view, const RewardData& reward, con
                 auto* game = features.GetAppFeature<IGameFeature>();
                 if (!game || !game->TryComputeKillBonusAmount(bonus.stat, bonus.percent, amount)) amount = 0;
             }
-            view.SetCounterText("+" + NumberFormat::Format(amount, NumberRounding::Down));
+            // The amount alone does not say what grows: the stat's name goes under it, and repair is per second.
+            std::string unit = bonus.stat == KillBonusStat::HpRegen ? Loc::Get("ui/unit/per_second") : "";
+            view.SetCounterText("+" + NumberFormat::Format(amount, NumberRounding::Down) + unit);
+            view.SetCaption(
+                KillBonusStatCatalog::DisplayName(bonus.stat, [](const std::string& term) { return Loc::Get(term); }));
             return;
         }
         case RewardTypeId::BuildKit: {

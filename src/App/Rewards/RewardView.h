@@ -30,6 +30,8 @@ public:
     Ref<RectTransform> iconContainer;
     Ref<Label> counterText;
     Ref<Button> button;
+    // What the item is, where the icon and the amount alone do not say it (a kill bonus's stat); optional.
+    Ref<Label> captionText;
 
     void Initialize(IViewsPool* pool);
     bool Initialize() override;
@@ -44,6 +46,8 @@ public:
     // "owned/cost" for a price (the owned amount orange when short), else "total/count".
     void SetCounterText(int count, int total, bool isPrice);
     static std::string FormatPriceCounter(int cost, int owned);
+    // Shows the caption, or hides it for an empty text.
+    void SetCaption(const std::string& text);
     // Before the view goes back to the pool.
     void ResetObject();
 

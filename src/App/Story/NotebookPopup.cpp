@@ -30,17 +30,15 @@ void Show(const Ref<T>& view, bool visible) {
     }
 }
 
-// One of the two goal layouts: where the cost rows and the objective sit, and how the objective reads.
+// One of the two goal layouts: how the objective reads. Where the parts sit follows from what they hold: the
+// panel stacks them in order, each as tall as its text or its rows.
 struct GoalLayout {
-    Vec2 costPosition, costSize, objectivePosition, objectiveSize;
     float objectiveFontSize = 50;
     TextAlign align = TextAlign::Left;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
 };
-constexpr GoalLayout ReadyResourceLayout{
-    {0, -700}, {920, 120}, {0, -830}, {920, 70}, 36, TextAlign::Left, TextVerticalAlign::Middle};
-constexpr GoalLayout DefaultLayout{
-    {0, -700}, {920, 200}, {0, -700}, {920, 200}, 50, TextAlign::Left, TextVerticalAlign::Top};
+constexpr GoalLayout ReadyResourceLayout{36, TextAlign::Left, TextVerticalAlign::Middle};
+constexpr GoalLayout DefaultLayout{50, TextAlign::Left, TextVerticalAlign::Top};
 
 }  // namespace
 
@@ -131,23 +129,18 @@ void StoryQuestDetailPanel::Refresh() {
 
 void StoryQuestDetailPanel::PlaceGoal(bool resourceGoal, bool readyToSubmit) {
     const GoalLayout& layout = resourceGoal && readyToSubmit ? ReadyResourceLayout : DefaultLayout;
-    if (costContainer) {
-        costContainer->SetAnchoredPosition(layout.costPosition);
-        costContainer->SetSizeDelta(layout.costSize);
-    }
-    if (objective) {
-        if (auto* rect = objective->Object().GetComponent<RectTransform>()) {
-            rect->SetAnchoredPosition(layout.objectivePosition);
-            rect->SetSizeDelta(layout.objectiveSize);
-        }
-        objective->fontSize = layout.objectiveFontSize;
-        objective->align = layout.align;
-        objective->verticalAlign = layout.verticalAlign;
-    }
+    if (!objective) return;
+    bool resized = objective->fontSize != layout.objectiveFontSize;
+    objective->fontSize = layout.objectiveFontSize;
+    objective->align = layout.align;
+    objective->verticalAlign = layout.verticalAlign;
+    if (resized) objective->SetLayoutDirty();
 }
 
 void StoryQuestDetailPanel::Track() {
-    if (story && quest) story->Track(quest->id);
+    if (!story || !quest) return;
+    if (story->Features) EconomyContext::PlaySound(*story->Features, "ButtonTap");
+    story->Track(quest->id);
 }
 
 void StoryQuestDetailPanel::Release() {

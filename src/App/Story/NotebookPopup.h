@@ -31,9 +31,10 @@ public:
     // Texts, the goal layout, the held amounts of the cost rows, the track button and, when they changed, the
     // rewards; nothing without a quest.
     void Refresh();
-    // Places the objective and the cost rows: the small centred layout for a resource goal ready to submit.
+    // How the objective reads: small under the cost rows for a resource goal ready to submit, large otherwise. The
+    // panel's layout stacks the parts by their content.
     void PlaceGoal(bool resourceGoal, bool readyToSubmit);
-    // Makes the shown quest the tracked one.
+    // Makes the shown quest the tracked one, with the tap sound.
     void Track();
     // Gives back every pooled view, unwires the track button and forgets the quest.
     void Release();

@@ -685,6 +685,7 @@ void StoryQuestView::RenderJournal() {
             row->Setup(*quest, notebook->GetQuestState(quest->id), current, target,
                        [self, notebook](const std::string& id) {
                            // The rows are rebuilt at the next refresh, not inside their own click.
+                           if (self) self->Tap();
                            notebook->ClaimQuest(id);
                            if (self) self->dirty = true;
                        });

@@ -214,10 +214,12 @@ void ChunkView::ReleaseAllPooled() {
 }
 
 void ChunkView::ReleaseAllEnemies() {
-    for (EnemyView* enemy : std::vector(enemyBodies))
-        if (enemy && enemy->Object().ActiveInHierarchy() && inputs.viewsPool)
-            inputs.viewsPool->Release(enemy->prefabId, &enemy->Object());
+    for (const std::vector<EnemyView*>* bodies : {&enemyBodies, &dyingBodies})
+        for (EnemyView* enemy : std::vector(*bodies))
+            if (enemy && enemy->Object().ActiveInHierarchy() && inputs.viewsPool)
+                inputs.viewsPool->Release(enemy->prefabId, &enemy->Object());
     enemyBodies.clear();
+    dyingBodies.clear();
     enemyViewsList.clear();
 }
 
@@ -671,6 +673,7 @@ void ChunkView::ResolveKillRewards(EnemyView& enemy) {
         TryStartSpotCooldown(enemy.SpotId);
     }
     RemoveEnemy(enemy);
+    dyingBodies.push_back(&enemy);
     if (!definition || definition->dropCount <= 0) return;
     ResourceSize size = isBig ? BigGuardianDropSize(*definition, enemy.SpotId) : definition->dropSize;
     SpawnLooseResources(definition->dropType, size, definition->dropCount, static_cast<int>(size) + 1,
@@ -679,6 +682,7 @@ void ChunkView::ResolveKillRewards(EnemyView& enemy) {
 
 void ChunkView::ReleaseEnemyView(EnemyView& enemy) {
     RemoveEnemy(enemy);
+    std::erase(dyingBodies, &enemy);
     if (inputs.viewsPool) inputs.viewsPool->Release(enemy.prefabId, &enemy.Object());
 }
 

@@ -219,6 +219,9 @@ private:
 
     Inputs inputs;
     std::vector<EnemyView*> enemyBodies;
+    // Killed bodies still playing their death, out of play but not yet back in the pool: they go back with the chunk
+    // when it unloads first, instead of being destroyed with it.
+    std::vector<EnemyView*> dyingBodies;
     std::map<int, ResourceSpotHud*> spotHudsBySpotId;
     std::shared_ptr<Mesh> groundMesh;
     std::shared_ptr<Mesh> overlayMesh;

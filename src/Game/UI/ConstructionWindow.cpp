@@ -90,6 +90,12 @@ bool ConstructionWindow::Initialize() {
     return true;
 }
 
+void ConstructionWindow::CloseClicked() {
+    UiSounds::Play(UiSounds::ButtonTap);
+    UiSounds::Play(UiSounds::PopupHide);
+    Dispose();
+}
+
 void ConstructionWindow::Init(ConstructionSite* givenSite, IGameInventory* givenInventory, IViewsPool* pool) {
     site = givenSite;
     inventory = givenInventory;

@@ -96,7 +96,7 @@ public:
 private:
     void RefreshStagePanels();
     void ReleaseStagePanels();
-    void CloseClicked() { Dispose(); }
+    void CloseClicked();
 
     Ref<ConstructionSite> site;
     IGameInventory* inventory = nullptr;

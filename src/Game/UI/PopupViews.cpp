@@ -34,6 +34,17 @@ Routine QueuedPopup::ProcessQueue() {
     queue = {};
 }
 
+void QueuedPopup::OnEnable() {
+    if (!pending.empty() && !queue.Running()) queue = Start(ProcessQueue());
+}
+
+void QueuedPopup::OnDisable() {
+    // The routine ends with the object; the icon it held goes back now, while the pool can still park it, since a
+    // destroyed pop-up would take it along.
+    ReleaseIcon();
+    SetAlpha(0);
+}
+
 void QueuedPopup::SetAlpha(float alpha) {
     if (CanvasGroup* group = Group()) group->alpha = alpha;
 }
@@ -177,7 +188,17 @@ void DoubleLootFxView::Show(IViewsPool* pool, std::string id, Vec3 position) {
                           .Append(Tween::Scale(target, 1.0f, PunchSettleDuration).SetEase(Ease::OutElastic));
     }
     animation.Stop();
+    playing = true;
     animation = Start(Animate());
+}
+
+void DoubleLootFxView::OnDisable() {
+    if (playing) GiveBack();
+}
+
+void DoubleLootFxView::GiveBack() {
+    playing = false;
+    if (viewsPool) viewsPool->Release(templateId, &Object());
 }
 
 void DoubleLootFxView::UpdatePosition() {
@@ -209,7 +230,7 @@ Routine DoubleLootFxView::Animate() {
     }
     alpha(0);
     animation = {};
-    if (viewsPool) viewsPool->Release(templateId, &Object());
+    GiveBack();
 }
 
 // --- ScreenFader ---

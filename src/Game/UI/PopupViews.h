@@ -22,6 +22,8 @@
 class IViewsPool;
 
 // One queued pop-up at a time: fade in, hold, fade out while rising; entries never overlap and wait their turn.
+// Hidden or destroyed mid-show (the session ends while one plays), it gives its icon back at once and shows the
+// entries still waiting once it is shown again.
 class QueuedPopup : public UiElement {
 public:
     static constexpr float FadeInDuration = 0.15f;
@@ -49,6 +51,8 @@ protected:
     // The rect that rises and the group that fades.
     virtual RectTransform* Moving() = 0;
     virtual CanvasGroup* Group() = 0;
+    void OnEnable() override;
+    void OnDisable() override;
 
     IViewsPool* viewsPool = nullptr;
     Vec2 basePosition{0, 0};
@@ -141,11 +145,15 @@ public:
 
 protected:
     void OnLateFrame() override { UpdatePosition(); }
+    // Hidden or destroyed mid-play, the effect goes back to the pool at once instead of freezing or being lost.
+    void OnDisable() override;
 
 private:
     Routine Animate();
+    void GiveBack();
 
     IViewsPool* viewsPool = nullptr;
+    bool playing = false;
     std::string templateId;
     Vec3 worldPosition{0, 0, 0};
     Ref<CameraView> mainCamera;

@@ -39,5 +39,5 @@ void CameraManager::RebuildList() {
 void CameraManager::Dispose() {
     if (IsDisposed()) return;
     VantleBehaviour::Dispose();
-    Singleton::UnregisterInstance<CameraManager>();
+    Singleton::Leave(this);
 }

@@ -1,7 +1,8 @@
 // A process-wide registry from a type to its one instance: the camera manager, the UI root and the standard windows
 // register here when they are created and leave in their own Dispose. Enumeration follows registration order.
 // Rule: the registry does not own what it holds; ReleaseAll disposes the entries newest first, and every entry
-// released that way must be disposable.
+// released that way must be disposable. An instance leaves through Leave, never UnregisterInstance, because
+// ReleaseAll and ReleaseInstance have already removed its entry when they dispose it.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +61,18 @@ public:
             return;
         }
         entries.erase(it);
+    }
+
+    // An instance's own way out, from its Dispose: removes T's entry when it holds this instance. One released by
+    // ReleaseAll or ReleaseInstance finds its entry gone, and one that was replaced leaves the newer one; neither is
+    // a fault, so neither warns.
+    template <class T>
+    static void Leave(T* instance) {
+        auto& entries = Entries();
+        auto it = std::find_if(entries.begin(), entries.end(), [instance](const Entry& e) {
+            return e.type == typeid(T) && e.instance == static_cast<void*>(instance);
+        });
+        if (it != entries.end()) entries.erase(it);
     }
 
     // Unregisters T, then disposes the given instance; only warns when T has no entry.

@@ -357,8 +357,10 @@ TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDeta
     EXPECT_EQ(view.Journal()->detailPanel->Quest(), Quest("silent"));
     // The track button shows for a quest that is not the tracked one and makes it tracked.
     EXPECT_TRUE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
+    audio->heard.clear();
     view.Journal()->detailPanel->trackButton->onClick.Raise();
     EXPECT_EQ(story->Tracked(), Quest("silent"));
+    EXPECT_EQ(audio->heard, std::vector<std::string>{"ButtonTap"}) << "the track button answers with the tap";
     view.Journal()->detailPanel->Refresh();
     EXPECT_FALSE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
 }
@@ -448,7 +450,67 @@ TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterACla
         above = rect.AnchoredPosition().y;
     }
 
-    EXPECT_TRUE(notebook.ClaimQuest("c"));
+    // Claiming from the row answers with the tap, as the other buttons of the journal do.
+    audio->heard.clear();
+    view.Achievements().front()->claimButton->onClick.Raise();
+    ASSERT_FALSE(audio->heard.empty());
+    EXPECT_EQ(audio->heard.front(), "ButtonTap");
+    EXPECT_EQ(notebook.GetQuestState("c"), QuestState::Claimed);
     view.Refresh();
     EXPECT_EQ(order(), (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST_F(StoryViews, TheQuestDetailsStackTheirPartsByWhatTheyHoldWithNeitherHolesNorOverlaps) {
+    constexpr const char* ShortAndLong = R"({"quests": [
+      {"id": "short", "title": "titles/short", "description": "Bring iron.", "giver": "Mechanic",
+       "condition": "materials", "costs": [{"resource": "Iron", "amount": 30}], "rewards": [{"bits": 5}]},
+      {"id": "long", "title": "titles/long", "giver": "Chief", "condition": "upgrade", "rewards": [{"bits": 5}],
+       "description": "Drive past the old wall, find the three broken masts on the ridge, bring back what is left of their parts and tell the Chief what you saw there before the storm comes in from the east."}
+    ]})";
+    StoryQuestView& view = Open(ShortAndLong);
+    story->Accept(Quest("short"));
+    story->Accept(Quest("long"));
+    StoryQuestDetailPanel& panel = *view.Journal()->detailPanel;
+    auto bounds = [](const SceneObject& object) { return object.GetComponent<RectTransform>()->WorldBounds(); };
+    // Screen y grows upwards: every shown part starts just under the one above it and the last ends inside.
+    auto stacked = [&](const std::string& what) {
+        UiLayout::ForceRebuild(*panel.Object().GetComponent<RectTransform>());
+        // The goal area's own parts stand in for it.
+        std::vector<std::pair<std::string, UiRect>> parts;
+        for (SceneObject* child : panel.Object().Children())
+            if (child->ActiveSelf() && child != panel.goalsPanel.Get())
+                parts.emplace_back(child->Name(), bounds(*child));
+        for (SceneObject* goal : panel.goalsPanel->Children())
+            if (goal->ActiveSelf()) parts.emplace_back("Goals/" + goal->Name(), bounds(*goal));
+        std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+            return a.second.y + a.second.height > b.second.y + b.second.height;
+        });
+        for (size_t i = 1; i < parts.size(); ++i) {
+            float gap = parts[i - 1].second.y - (parts[i].second.y + parts[i].second.height);
+            EXPECT_GE(gap, -0.5f) << what << ": " << parts[i - 1].first << " overlaps " << parts[i].first;
+            EXPECT_LT(gap, 60.0f) << what << ": a hole between " << parts[i - 1].first << " and " << parts[i].first;
+        }
+        EXPECT_GE(parts.back().second.y, bounds(panel.Object()).y) << what << ": " << parts.back().first;
+        return std::map<std::string, UiRect>(parts.begin(), parts.end());
+    };
+
+    view.ShowQuestDetails("short");
+    auto shortParts = stacked("a short quest with its cost row");
+    EXPECT_FALSE(panel.objective->Object().ActiveSelf());
+    ASSERT_TRUE(shortParts.count("Goals/Costs"));
+    EXPECT_GE(shortParts["Goals/Costs"].height, 60.0f) << "as tall as its row";
+
+    inventory->Inventory()->Add("Iron", 30);
+    view.Refresh();
+    auto ready = stacked("a quest ready to hand in");
+    ASSERT_TRUE(ready.count("Goals/Objective"));
+    EXPECT_LT(ready["Goals/Objective"].y + ready["Goals/Objective"].height, ready["Goals/Costs"].y + 0.5f)
+        << "the objective under the filled cost row";
+
+    view.ShowQuestDetails("long");
+    auto longParts = stacked("a long quest");
+    float grown = longParts["Description"].height - shortParts["Description"].height;
+    EXPECT_GT(grown, 100.0f) << "the long text takes lines of its own";
+    EXPECT_NEAR(shortParts["GoalHeader"].y - longParts["GoalHeader"].y, grown, 1.0f)
+        << "and pushes the goal down by just that";
 }

@@ -491,6 +491,25 @@ TEST_F(Chunks, UnloadingReturnsEverythingToThePoolButAPieceInFlightFinishesItsFl
     EXPECT_TRUE(pieces[0]->Object().ActiveInHierarchy());
 }
 
+TEST_F(Chunks, AGuardStillPlayingItsDeathWhenTheChunkUnloadsGoesBackToThePoolOnce) {
+    registry.enemies[0].sinkOnDeath = true;
+    auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}})});
+    auto bodies = chunk.EnemyBodies();
+    auto found = std::find_if(bodies.begin(), bodies.end(),
+                              [&](EnemyView* body) { return body->prefabId == registry.enemies[0].prefabId; });
+    ASSERT_NE(found, bodies.end());
+    EnemyView& guard = **found;
+    guard.TakeDamage(1e6f);  // paid out and out of play, but it sinks before it goes back
+    Frames(2);
+    EXPECT_EQ(std::count(chunk.EnemyBodies().begin(), chunk.EnemyBodies().end(), &guard), 0);
+    EXPECT_EQ(pool.Released(registry.enemies[0].prefabId), 0);
+
+    chunk.ReleaseAllEnemies();
+    EXPECT_EQ(pool.Released(registry.enemies[0].prefabId), 1) << "not destroyed with the chunk";
+    Frames(120);  // its sinking ended with its release and never hands it back a second time
+    EXPECT_EQ(pool.Released(registry.enemies[0].prefabId), 1);
+}
+
 TEST_F(Chunks, PiecesPulledByTheAlienShipWhenTheirChunkUnloadsStillReachItAndGoBackToThePool) {
     auto& chunk = Build({Deposit(1, GameResourceType::Sapphire, {{10, 10}}, {})});
     ResourcePointView& point = *chunk.resourcePointViews()[0];

@@ -94,6 +94,17 @@ TEST_F(ConstructionWindowTest, DepositsRedrawThroughTheSiteAndPayingTheLastStage
     EXPECT_FALSE(self.Alive());
 }
 
+TEST_F(ConstructionWindowTest, ItsCloseButtonAnswersAsTheOtherWindowsDo) {
+    Site(1, Iron(250, 5));
+    Open();
+    Ref<SceneObject> self = &window->Object();
+    TakeSounds();
+    Click(&window->Object(), "Panel/Close");
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ButtonTap", "PopupHide"}));
+    Frames(1);
+    EXPECT_FALSE(self.Alive());
+}
+
 TEST_F(ConstructionWindowTest, AWindowOnACompletedSiteClosesAtOnce) {
     Site(3);
     window = ConstructionWindow::Create(WindowTemplate("ConstructionWindow"), site, &inventory, pool.get());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../../Engine/Scene/SceneFixture.h"
+#include "Engine/Core/Log.h"
 #include "LogGuard.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/VantleBehaviour.h"
@@ -153,6 +154,15 @@ struct First : Service {};
 struct Second : Service {};
 struct NotDisposable {};
 
+// Leaves the registry in its own Dispose, as the UI root, the standard windows and the camera manager do.
+struct Leaving : IDisposable {
+    int disposed = 0;
+    void Dispose() override {
+        ++disposed;
+        Singleton::Leave(this);
+    }
+};
+
 }  // namespace
 
 TEST(SingletonRegistry, ReleaseAllDisposesNewestFirstAndLeavesNothing) {
@@ -183,4 +193,37 @@ TEST(SingletonRegistry, ReleaseAllDisposesNewestFirstAndLeavesNothing) {
     Singleton::RegisterInstance<NotDisposable>(&plain);
     EXPECT_THROW(Singleton::ReleaseAll(), std::bad_cast);
     EXPECT_EQ(Singleton::Count(), 0u);
+}
+
+TEST(SingletonRegistry, AnInstanceThatLeavesInItsDisposeIsReleasedWithoutAWarning) {
+    std::vector<std::string> warnings;
+    int sink = Log::AddSink([&warnings](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Warning) warnings.emplace_back(message);
+    });
+    Leaving released, byHand, alone;
+    Singleton::RegisterInstance<Leaving>(&released);
+    Singleton::ReleaseAll();  // as the application's quit does: the entry goes before the Dispose runs
+    Singleton::RegisterInstance<Leaving>(&byHand);
+    Singleton::ReleaseInstance<Leaving>(&byHand);
+    Singleton::RegisterInstance<Leaving>(&alone);
+    alone.Dispose();  // leaving by itself empties the entry too
+    EXPECT_FALSE(Singleton::Exists<Leaving>());
+    // One that was replaced leaves the newer instance registered.
+    Singleton::RegisterInstance<Leaving>(&byHand);
+    released.Dispose();
+    EXPECT_EQ(Singleton::Get<Leaving>(), &byHand);
+    Singleton::ReleaseAll();
+    Log::RemoveSink(sink);
+    EXPECT_EQ(released.disposed + byHand.disposed + alone.disposed, 5);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+    // Unregistering what is not there is still a fault worth a warning.
+    warnings.clear();
+    sink = Log::AddSink([&warnings](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Warning) warnings.emplace_back(message);
+    });
+    Singleton::UnregisterInstance<Leaving>();
+    Log::RemoveSink(sink);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is not registered"), std::string::npos) << warnings[0];
 }

@@ -80,5 +80,5 @@ void VantleUi::Dispose() {
     canvas.Reset();
     rectTransform.Reset();
     VantleBehaviour::Dispose();
-    Singleton::UnregisterInstance<VantleUi>();
+    Singleton::Leave(this);
 }

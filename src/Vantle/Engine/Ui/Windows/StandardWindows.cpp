@@ -7,7 +7,7 @@ StandardWindows::StandardWindows() { Singleton::RegisterInstance<StandardWindows
 
 StandardWindows::~StandardWindows() {
     // One that is destroyed without Dispose must not stay behind in the registry.
-    if (!isDisposed && Singleton::Get<StandardWindows>() == this) Singleton::UnregisterInstance<StandardWindows>();
+    if (!isDisposed) Singleton::Leave(this);
 }
 
 StandardWindows* StandardWindows::Instance() { return Singleton::Get<StandardWindows>(); }
@@ -49,5 +49,5 @@ void StandardWindows::Dispose() {
     createMessageWindowFunc = nullptr;
     createYesNoWindowFunc = nullptr;
     createWaitWindowFunc = nullptr;
-    Singleton::UnregisterInstance<StandardWindows>();
+    Singleton::Leave(this);
 }

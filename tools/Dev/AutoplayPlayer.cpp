@@ -552,7 +552,7 @@ bool AutoplayPlayer::Shop() {
         else if (quest->condition == "building")
             offer = "build_kit_" + quest->moduleLineId;
     }
-    if (offer.empty()) return false;
+    if (offer.empty() || shunned.contains("offer " + offer)) return false;
     nextShop = gameSeconds + ShopEverySeconds;
     doing = "shopping for " + offer;
     Stick({0, 0});
@@ -563,6 +563,8 @@ bool AutoplayPlayer::Shop() {
         if (!driver.Step("drag 270 700 270 450", failure)) failed = true;
         Frames(0.3f);
     }
+    // Not in the list (the market has no kit for every line, and a kit sells out): not looked for again for a while.
+    if (!CanTap(offer)) shunned["offer " + offer] = gameSeconds + OfferForgetSeconds;
     if (Tap(offer)) {
         Frames(0.5f);
         if (Tap(ConfirmOk)) Frames(0.5f);
@@ -579,7 +581,7 @@ bool AutoplayPlayer::Claim() {
     nextClaim = gameSeconds + ClaimEverySeconds;
     doing = "claiming";
     Stick({0, 0});
-    for (const char* hud : {"Notebook", "Pass"}) {
+    for (const char* hud : {"Notebook", "BattlePass"}) {
         if (!Tap(hud)) continue;
         Frames(0.5f);
         for (int taps = 0; taps < 20; ++taps) {
@@ -693,7 +695,11 @@ bool AutoplayPlayer::Harvest() {
         std::string resource(ResourceTypeName(point->ResourceType()).value_or(""));
         Remember(resource, Logical(point->Transform().Position()));
         if (shunned.contains(Key(point))) continue;
+        bool underWay = Key(point) == harvestUnderWay;
+        // The point under way counts as near as it was when chosen: its way may lead off before it comes back, and
+        // a point that looks nearer meanwhile lies as far round.
         float distance = Flat(point->Transform().Position(), Here());
+        if (underWay) distance = std::min(distance, harvestUnderWayDistance);
         // What the inventory lacks is looked for further away and worked first, above all what a quest's module
         // tier waits for; what it holds plenty of comes last.
         int held = inventory->GetAmount(resource);
@@ -701,7 +707,6 @@ bool AutoplayPlayer::Harvest() {
         bool scarce = held < ScarceAmount || wanted;
         // The point under way is kept a little beyond the range, else one at the range's edge is left and taken up
         // again as the vehicle turns.
-        bool underWay = Key(point) == harvestUnderWay;
         float range = (scarce ? 3 * HarvestRange : HarvestRange) * (underWay ? 1.5f : 1.0f);
         if (distance > range) continue;
         // Near and quick points first: seconds to get there and to work it.
@@ -729,9 +734,9 @@ bool AutoplayPlayer::Harvest() {
                 lacking.push_back(resource);
         return GoWhereSeen(lacking, "deposit");
     }
-    doing =
-        fmt::format("harvesting {} {:.0f} m off", ResourceTypeName(best->ResourceType()).value_or(""), bestDistance);
-    harvestUnderWay = Key(best);
+    doing = fmt::format("harvesting {} {:.0f} m off", ResourceTypeName(best->ResourceType()).value_or(""),
+                        Flat(best->Transform().Position(), Here()));
+    if (Key(best) != harvestUnderWay) harvestUnderWay = Key(best), harvestUnderWayDistance = bestDistance;
     Pursue(Key(best), best->Transform().Position(), 30 + 1.5f / bestSpeed);
     return true;
 }

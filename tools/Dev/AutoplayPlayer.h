@@ -96,7 +96,7 @@ public:
     static constexpr float TrailReach = 8;
     // Going back and forth: so long without a level, a tier, a quest's step or a handful of resources, within so far
     // of where that while began, driving toward two goals or more in turn. Those goals are left alone for a while.
-    static constexpr float DitherSeconds = 180;
+    static constexpr float DitherSeconds = 120;
     static constexpr float DitherReach = 200;
     static constexpr int DitherGain = 20;
     static constexpr float DitherShunSeconds = 300;
@@ -108,6 +108,8 @@ public:
     static constexpr float BuildEverySeconds = 30;
     static constexpr float ConstructEverySeconds = 45;
     static constexpr float ShopEverySeconds = 120;
+    // Game seconds before an offer that the market did not show is looked for again.
+    static constexpr float OfferForgetSeconds = 1200;
 
 private:
     // --- Behaviours ---
@@ -260,6 +262,7 @@ private:
     // The story character and the resource point last driven to, kept as goals over a fight or an errand between:
     // the character unless another is much nearer, the point unless another is much quicker to get and work.
     std::string giverUnderWay, harvestUnderWay;
+    float harvestUnderWayDistance = 0;
     // Game seconds driven toward each goal since the last round of forgetting, across turns with other goals: two
     // goals that take turns are given up like one followed without a break.
     std::map<std::string, float> spentOn;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "Game/Movement/LocalGridPathfinder.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
@@ -92,24 +93,39 @@ bool AutoplayRoute::Search(Vec2 start, float reach, std::vector<Vec2>& shortest)
     Vec2 nearest = start + Delta(goal, start);
     Vec2 far{nearest.x >= start.x ? nearest.x - worldSize : nearest.x + worldSize,
              nearest.y >= start.y ? nearest.y - worldSize : nearest.y + worldSize};
+    // The image the last way to this goal led to, seen from here, is tried first: a goal about half the world away
+    // has two images about as near, and the nearest one changes as the vehicle crosses the world's edge.
+    std::optional<Vec2> kept;
+    if (image && glm::length(Delta(goal, image->goal)) <= cellSize)
+        kept = start + image->offset - Delta(start, image->start);
+    std::vector<Vec2> candidates;
+    if (kept) candidates.push_back(*kept);
+    for (Vec2 candidate : {nearest, Vec2{far.x, nearest.y}, Vec2{nearest.x, far.y}, far})
+        if (!kept || glm::length(candidate - *kept) > cellSize) candidates.push_back(candidate);
     std::vector<Vec2> cells;
     bool reached = false;
     float best = std::numeric_limits<float>::max();
-    for (Vec2 candidate : {nearest, Vec2{far.x, nearest.y}, Vec2{nearest.x, far.y}, far}) {
+    Vec2 chosen = nearest;
+    for (Vec2 candidate : candidates) {
         Vec2 span = glm::abs(candidate - start) / cellSize;
+        bool first = candidate == candidates.front();
         int radius = candidate == nearest ? side / 2 + 1 : static_cast<int>(std::max(span.x, span.y)) + side / 4;
         LocalGridPathfinder::TryFindPath(start, candidate, cellSize, radius, test, cells);
         Vec2 end = cells.empty() ? start : cells.back();
         bool found = glm::length(end - candidate) <= std::max(1.5f * cellSize, reach);
-        if (candidate == nearest) shortest = cells;
+        if (candidate == nearest && !reached) shortest = cells;
         if (!found) continue;
         if (end != candidate) cells.push_back(candidate);
         float way = 0;
         Vec2 previous = start;
         for (Vec2 point : cells) way += glm::length(point - previous), previous = point;
-        if (way < best) best = way, shortest = cells, reached = true;
-        if (candidate == nearest) break;
+        if (way < best) best = way, shortest = cells, reached = true, chosen = candidate;
+        if (first || candidate == nearest) break;
     }
+    if (reached)
+        image = KeptImage{goal, start, chosen - start};
+    else
+        image.reset();
     return reached;
 }
 

@@ -1,12 +1,14 @@
 // Routes for the autoplay vehicle over the whole world: an A* search on square cells of half a terrain tile over the
 // torus, and a follower that steers at the furthest waypoint of the route in clear sight. A cell is open when the
 // vehicle's circle fits on open ground at its centre; the answers are kept until Forget (a passage opens).
-// Rule: positions are logical; a goal is planned to through its nearest image on the torus, and through the images
-// beside it (the long ways round) only when no way reaches the nearest one.
+// Rule: positions are logical; a goal is planned to through the image its last way led to while that one is reached,
+// else through its nearest image on the torus, and through the images beside it (the long ways round) only when no
+// way reaches the nearest one.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -65,4 +67,9 @@ private:
     float length = 0;
     std::vector<Vec2> waypoints;  // wrapped logical cell centres, the goal last when reached
     size_t progress = 0;
+    // The goal's image that the last way reaching it led to: the goal, the start planned from and the offset.
+    struct KeptImage {
+        Vec2 goal, start, offset;
+    };
+    std::optional<KeptImage> image;
 };

@@ -718,4 +718,12 @@ void StoryQuestView::RenderJournal() {
             });
     }
     Show(journal->emptyText, questRows.empty());
+    // Once the whole story is told the list stays empty for good: it says so instead of sending the player to talk.
+    bool told = std::all_of(story->Quests().begin(), story->Quests().end(), [this](const StoryQuestDefinition& quest) {
+        return story->State(&quest) == StoryQuestState::Completed;
+    });
+    if (LocBinding* binding =
+            journal->emptyText ? journal->emptyText->GetComponentInChildren<LocBinding>(true) : nullptr)
+        binding->Bind(
+            [told] { return Loc::Get(told ? "ui/dravik_story/story_complete" : "ui/dravik_story/no_quests"); });
 }

@@ -365,6 +365,28 @@ TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDeta
     EXPECT_FALSE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
 }
 
+TEST_F(StoryViews, AnEmptyJournalSendsThePlayerToTalkUntilTheWholeStoryIsTold) {
+    StoryQuestView& view = Open();
+    auto emptyText = [&view] { return view.Journal()->emptyText->GetComponentInChildren<Label>(true)->Text(); };
+    view.ShowJournal();
+    EXPECT_EQ(emptyText(), Loc::Get("ui/dravik_story/no_quests"));
+    view.Close();
+    // Every quest but one done: still someone to talk to.
+    std::vector<std::string> ids;
+    for (const StoryQuestDefinition& quest : story->Quests()) ids.push_back(quest.id);
+    ASSERT_GT(ids.size(), 1u);
+    for (size_t i = 1; i < ids.size(); ++i)
+        StoryIds::Erase(story->Progress->active, ids[i]), StoryIds::Insert(story->Progress->completed, ids[i]);
+    view.ShowJournal();
+    EXPECT_EQ(emptyText(), Loc::Get("ui/dravik_story/no_quests"));
+    view.Close();
+    StoryIds::Erase(story->Progress->active, ids[0]), StoryIds::Insert(story->Progress->completed, ids[0]);
+    view.ShowJournal();
+    EXPECT_TRUE(view.QuestRows().empty());
+    EXPECT_TRUE(view.Journal()->emptyText->ActiveSelf());
+    EXPECT_EQ(emptyText(), Loc::Get("ui/dravik_story/story_complete"));
+}
+
 TEST_F(StoryViews, TheCinematicHudGoesDarkAndComesBackExactlyAsItWas) {
     StoryQuestView& view = Open();
     Canvas& hud = *Root().GetLayer(UiLayerId::SceneUI)->Object().GetComponent<Canvas>();

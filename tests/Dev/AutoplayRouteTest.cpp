@@ -72,6 +72,25 @@ TEST(AutoplayRoute, TakesTheLongWayRoundWhenTheShortOneIsShut) {
     EXPECT_NEAR(route.Length(), 7 * 4.0f, 0.01f);
 }
 
+TEST(AutoplayRoute, KeepsTheWayRoundTheWorldWhileTheOtherImageIsNotMuchNearer) {
+    // A goal half the world away: from row 1 its nearest image lies down the rows. Planned again from just over the
+    // world's edge (row 19), the image up the rows is two rows nearer, and turning to it would send the vehicle
+    // back; the way down is kept. From the middle of the far side the other image is much nearer and is taken.
+    Map open{std::vector<std::string>(20, "....................")};
+    AutoplayRoute route = open.Route();
+    ASSERT_TRUE(route.Plan(Cell(10, 1), Cell(10, 10)));
+    EXPECT_NEAR(route.Length(), 9 * 4.0f, 0.01f);
+    ASSERT_TRUE(route.Plan(Cell(10, 19), Cell(10, 10)));
+    EXPECT_NEAR(route.Length(), 11 * 4.0f, 0.01f);
+    EXPECT_EQ(route.Waypoints().front(), Cell(10, 0));
+    ASSERT_TRUE(route.Plan(Cell(10, 15), Cell(10, 10)));
+    EXPECT_NEAR(route.Length(), 5 * 4.0f, 0.01f);
+    // Another goal is planned to through its own nearest image.
+    ASSERT_TRUE(route.Plan(Cell(10, 1), Cell(10, 10)));
+    ASSERT_TRUE(route.Plan(Cell(10, 19), Cell(10, 12)));
+    EXPECT_NEAR(route.Length(), 7 * 4.0f, 0.01f);
+}
+
 TEST(AutoplayRoute, SetsOutFromClosedGroundAndOutOfLearnedBlocksAroundIt) {
     // The vehicle stands in the middle of a closed band (a passage's gap): the way starts from the open ground
     // nearest to it.

@@ -93,11 +93,13 @@ bool AutoplayRoute::Search(Vec2 start, float reach, std::vector<Vec2>& shortest)
     Vec2 nearest = start + Delta(goal, start);
     Vec2 far{nearest.x >= start.x ? nearest.x - worldSize : nearest.x + worldSize,
              nearest.y >= start.y ? nearest.y - worldSize : nearest.y + worldSize};
-    // The image the last way to this goal led to, seen from here, is tried first: a goal about half the world away
-    // has two images about as near, and the nearest one changes as the vehicle crosses the world's edge.
+    // The image the last way to this goal led to, seen from here, is tried first while it is not much further than
+    // the nearest: a goal about half the world away has two images about as near, and the nearest one changes as
+    // the vehicle crosses the world's edge.
     std::optional<Vec2> kept;
     if (image && glm::length(Delta(goal, image->goal)) <= cellSize)
         kept = start + image->offset - Delta(start, image->start);
+    if (kept && glm::length(*kept - start) > glm::length(nearest - start) + worldSize * KeptImageMargin) kept.reset();
     std::vector<Vec2> candidates;
     if (kept) candidates.push_back(*kept);
     for (Vec2 candidate : {nearest, Vec2{far.x, nearest.y}, Vec2{nearest.x, far.y}, far})

@@ -45,6 +45,9 @@ public:
     static constexpr int LookAhead = 16;
     // How many cells round a start on closed ground an open one is looked for.
     static constexpr int StartSearch = 3;
+    // How much further than the goal's nearest image, as a share of the world's size, the image the last way led
+    // to may lie and still be kept.
+    static constexpr float KeptImageMargin = 0.125f;
 
 private:
     bool Blocked(int gx, int gz);

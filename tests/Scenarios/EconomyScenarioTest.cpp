@@ -87,7 +87,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBitsOnceItsPopupCloses) {
+TEST_F(Economy, AtLevelThirteenTheIronPackGivesSixHundredForThirtyTwoBitsOnceItsPopupCloses) {
     FakeAnalyticsSdks sdks;
     Start();
     ReachLevelThirteen();
@@ -109,7 +109,7 @@ TEST_F(Economy, AtLevelThirteenTheIronPackGivesSevenHundredFiftyForThirtyTwoBits
     EXPECT_EQ(Wallet().GetAmount("Bits"), 0);
     EXPECT_EQ(Owned("Iron"), iron) << "the iron waits for its popup";
     Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
-    EXPECT_EQ(Owned("Iron"), iron + 750);
+    EXPECT_EQ(Owned("Iron"), iron + 600);
 }
 
 TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCardAndAKillBonusSaysWhatItRaises) {
@@ -163,7 +163,7 @@ TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) 
     Run("tap " + free->id + "\nwait 1\n");
     EXPECT_EQ(Market().confirmPurchasePopup()->okLabel->Text(), Loc::Get("ui/market/claim")) << "nothing is bought";
     Run("tap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
-    EXPECT_EQ(Owned(resource), before + 188);
+    EXPECT_EQ(Owned(resource), before + 150);
     EXPECT_FALSE(FirstOffer("FreeResourcePack_"));
 
     Stop();

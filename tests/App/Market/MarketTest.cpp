@@ -207,7 +207,7 @@ TEST_F(Market, DailyDealsAppearWhenUnlockedStaySoldOutAndAreReplacedAfterTwelveH
     const auto& price = static_cast<const ResourceRewardData&>(*deal->price);
     const auto& reward = static_cast<const ResourceRewardData&>(*deal->reward);
     const MarketConfig* config = market->GetMarketConfig();
-    EXPECT_EQ(price.value, 375);
+    EXPECT_EQ(price.value, 300);
     EXPECT_GT(reward.value * DailyDealsConfig::GetPerUnitBits(config, 13, *ParseResourceType(reward.itemId)),
               price.value * DailyDealsConfig::GetPerUnitBits(config, 13, *ParseResourceType(price.itemId)));
 

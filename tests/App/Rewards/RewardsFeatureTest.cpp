@@ -44,7 +44,7 @@ TEST_F(Rewards, OpeningMergesLikeResourcesUnlessAnItemAsksToStandAlone) {
 TEST_F(Rewards, LevelScaledAmountsFollowTheMarketAndAreNeverZero) {
     DynamicGameResourceRewardData dynamic;
     dynamic.resourceId = "Iron";
-    for (auto [multiplier, expected] : {std::pair{0.25f, 188}, {1.0f, 750}, {0.001f, 1}}) {
+    for (auto [multiplier, expected] : {std::pair{0.25f, 150}, {1.0f, 600}, {0.001f, 1}}) {
         dynamic.amountMultiplier = multiplier;
         EXPECT_EQ(Values(*rewards->OpenReward(&dynamic)), std::vector<int>{expected}) << multiplier;
     }

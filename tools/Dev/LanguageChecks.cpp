@@ -281,8 +281,8 @@ constexpr std::string_view CodeTermText = R"(
     ui/dravik_story/active ui/dravik_story/building ui/dravik_story/combat_test ui/dravik_story/completed
     ui/dravik_story/ice_passage ui/dravik_story/inspect_count ui/dravik_story/installed ui/dravik_story/kill_boss
     ui/dravik_story/kill_kind ui/dravik_story/kills ui/dravik_story/materials ui/dravik_story/module_reward
-    ui/dravik_story/passage ui/dravik_story/repair ui/dravik_story/reward_amount ui/dravik_story/scan
-    ui/dravik_story/upgrade ui/dravik_story/upgrade_building
+    ui/dravik_story/no_quests ui/dravik_story/passage ui/dravik_story/repair ui/dravik_story/reward_amount
+    ui/dravik_story/scan ui/dravik_story/story_complete ui/dravik_story/upgrade ui/dravik_story/upgrade_building
     ui/settings/language_name
 )";
 

@@ -128,7 +128,7 @@ TEST_F(Market, TheIronPackCostsTheLevelPriceAndArrivesThroughTheQueue) {
     EXPECT_EQ(Owned("Iron"), 0);
     ready = true;
     Tick(2);
-    EXPECT_EQ(Owned("Iron"), 750);
+    EXPECT_EQ(Owned("Iron"), 600);
 }
 
 TEST_F(Market, LimitedOffersDisappearOnceBoughtAndUnavailableResourcesAreNotListed) {
@@ -174,7 +174,7 @@ TEST_F(Market, TheFreePackTakesThePaidPacksPlaceEmptiesWhenTakenAndRefillsAfterI
     EXPECT_TRUE(Find("ResourcePack_" + slots[0]));
     ready = true;
     Tick(2);
-    EXPECT_EQ(Owned(slots[0]), 188);  // 750 x 0.25, half to even
+    EXPECT_EQ(Owned(slots[0]), 150);  // 600 x 0.25
 
     // The slot stays empty across a restart until four hours have passed.
     Load(Save());

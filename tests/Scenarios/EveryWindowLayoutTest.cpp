@@ -274,6 +274,19 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     Check(FirstVisits(LanguageItem(language)), unexpected);
     Run(ToLevel30);
     Check(LaterVisits(), unexpected);
+    // The purchase question of the market's first deal, whose name holds the day: tapped where the ui line puts it,
+    // and closed by a tap beside it.
+    auto market = Run("tap Buttons/Market\nwait 1\nui\n");
+    ASSERT_EQ(market.size(), 1u);
+    std::optional<Box> deal;
+    for (const auto& e : market[0]["elements"])
+        if (!deal && e["kind"] == "button" &&
+            e["path"].get<std::string>().find("/Deals Container/") != std::string::npos)
+            deal = BoxOf(e["rect"]);
+    ASSERT_TRUE(deal) << market[0];
+    Check({{"purchase question", fmt::format("tap {} {}\nwait 1\n", deal->x + deal->w / 2, deal->y + deal->h / 2),
+            "ConfirmPurchasePopup", "tap 5 5\nwait 1\ntap MarketPopup/Panel/Close\nwait 1\n"}},
+          unexpected);
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }
 

@@ -52,7 +52,6 @@ public:
     int ActiveTierCount() const;
     bool PremiumUnlocked() const { return progress && progress->premiumUnlocked; }
     int ActiveSeasonIndex() const { return activeSeasonIndex; }
-    bool SeasonResolved() const { return activeRewardSet != nullptr; }
     const BattlePassProgressData* Progress() const { return progress.get(); }
     // Opens the window when its template exists.
     void Show();

@@ -41,7 +41,6 @@ public:
     static bool HasEnoughFeedback(const std::string& text);
 
     int SelectedRating() const { return selectedRating; }
-    bool PositiveFlowRunning() const { return isPositiveRatingFlowInProgress; }
 
     Ref<SceneObject> ratingPanel;
     Ref<SceneObject> feedbackPanel;

@@ -9,6 +9,7 @@
 #include "Engine/Scene/Routine.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
+class AnalyticsFeature;
 class Button;
 class IAppFeatureProvider;
 class InputField;
@@ -59,6 +60,8 @@ private:
     void Decline();
     Routine PositiveFlow();
     void PlaySound(const char* name) const;
+    // Where every step of the prompt is reported; none without analytics.
+    AnalyticsFeature* Analytics() const;
 
     IAppFeatureProvider* features = nullptr;
     Ref<RateUsFeature> rateUsFeature;

@@ -1,0 +1,52 @@
+// What the player sees of the windows in the real application, tapped through the script driver: a muted sound's
+// slider looks and acts off.
+#include <gtest/gtest.h>
+
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Canvas.h"
+#include "RealApplication.h"
+
+namespace {
+
+class Interface : public RealApplicationTest {
+protected:
+    // Controls, texts and their opacity are read from the laid-out interface, not from pictures.
+    Interface() { drawEvery = 30; }
+    static bool Has(const nlohmann::json& list, const std::string& end) {
+        for (const auto& item : list)
+            if (item.get<std::string>().ends_with(end)) return true;
+        return false;
+    }
+    // The opacity the named object is drawn with: its canvas groups' alpha multiplied down to it.
+    static float DrawnAlpha(const std::string& name) {
+        for (const PlacedGraphic& placed : Ui::Graphics())
+            if (placed.graphic->Object().Path().ends_with(name)) return placed.alpha;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(Interface, AMutedSoundsSliderIsDimmedAndTakesNoTouchUntilItIsUnmutedAgainAlsoAfterARestart) {
+    Start();
+    auto open = Run("ready\ntap Buttons/Settings\nwait 1\nui\n");
+    ASSERT_TRUE(Has(open.at(0)["buttons"], "Effects/Volume")) << open.at(0);
+    EXPECT_EQ(DrawnAlpha("Effects/Volume/Track/Fill"), 1.0f);
+
+    auto muted = Run("tap Effects/Mute\nwait 0.3\nui\n");
+    EXPECT_FALSE(Has(muted.at(0)["buttons"], "Effects/Volume")) << "a muted sound's slider takes no touch";
+    EXPECT_TRUE(Has(muted.at(0)["buttons"], "Music/Volume")) << "the other sound's stays";
+    EXPECT_LT(DrawnAlpha("Effects/Volume/Track/Fill"), 0.6f) << "and looks off";
+    EXPECT_EQ(DrawnAlpha("Music/Volume/Track/Fill"), 1.0f);
+
+    Run("tap AppSettingsWindow/Panel/Close\nwait 1\n");
+    Stop();
+    Start();
+    auto again = Run("ready\ntap Buttons/Settings\nwait 1\nui\n");
+    EXPECT_FALSE(Has(again.at(0)["buttons"], "Effects/Volume")) << "it opens muted as it was left";
+    EXPECT_LT(DrawnAlpha("Effects/Volume/Track/Fill"), 0.6f);
+
+    auto unmuted = Run("tap Effects/Mute\nwait 0.3\nui\n");
+    EXPECT_TRUE(Has(unmuted.at(0)["buttons"], "Effects/Volume")) << unmuted.at(0);
+    EXPECT_EQ(DrawnAlpha("Effects/Volume/Track/Fill"), 1.0f);
+}

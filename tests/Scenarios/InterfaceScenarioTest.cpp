@@ -1,9 +1,14 @@
 // What the player sees of the windows in the real application, tapped through the script driver: a muted sound's
-// slider looks and acts off.
+// slider looks and acts off, and a reward names what it gives.
 #include <gtest/gtest.h>
 
+#include "App/BattlePass/BattlePassFeature.h"
+#include "App/Market/MarketFeature.h"
+#include "App/Market/MarketPopup.h"
+#include "App/Rewards/RewardView.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
+#include "GameCore/Loc.h"
 #include "RealApplication.h"
 
 namespace {
@@ -49,4 +54,21 @@ TEST_F(Interface, AMutedSoundsSliderIsDimmedAndTakesNoTouchUntilItIsUnmutedAgain
     auto unmuted = Run("tap Effects/Mute\nwait 0.3\nui\n");
     EXPECT_TRUE(Has(unmuted.at(0)["buttons"], "Effects/Volume")) << unmuted.at(0);
     EXPECT_EQ(DrawnAlpha("Effects/Volume/Track/Fill"), 1.0f);
+}
+
+TEST_F(Interface, ThePremiumOfferNamesWhatItGivesAsThePassDoesBeforeItIsBought) {
+    TheApp::SetDebugFeatures(true);  // the cheats reach the pass's level
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    Run("tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\n");
+    ASSERT_FALSE(Features().GetAppFeature<BattlePassFeature>()->PremiumUnlocked());
+    ConfirmPurchasePopup* confirm = Features().GetAppFeature<MarketFeature>()->confirmPurchasePopup();
+    ASSERT_TRUE(confirm && confirm->Object().ActiveInHierarchy());
+    SceneObject* offer = confirm->Object().Find("Panel/Content/Offer");
+    ASSERT_TRUE(offer && offer->ChildCount() == 1);
+    auto* card = offer->Children().front()->GetComponent<OfferView>();
+    ASSERT_TRUE(card && card->reward && card->reward->itemsRO().size() == 1);
+    const Ref<RewardItemView>& view = card->reward->itemsRO().front();
+    ASSERT_TRUE(view && view->counterText);
+    EXPECT_EQ(view->counterText->Text(), Loc::Get("ui/battle_pass/premium"));
 }

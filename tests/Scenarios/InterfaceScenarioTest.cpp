@@ -1,5 +1,5 @@
 // What the player sees of the windows in the real application, tapped through the script driver: a muted sound's
-// slider looks and acts off, and a reward names what it gives.
+// slider looks and acts off, a reward names what it gives, and every window goes by the name its button gives it.
 #include <gtest/gtest.h>
 
 #include "App/BattlePass/BattlePassFeature.h"
@@ -8,6 +8,7 @@
 #include "App/Rewards/RewardView.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Label.h"
 #include "GameCore/Loc.h"
 #include "RealApplication.h"
 
@@ -21,6 +22,15 @@ protected:
         for (const auto& item : list)
             if (item.get<std::string>().ends_with(end)) return true;
         return false;
+    }
+    // The text of the label drawn last whose path ends so, or none.
+    static std::optional<std::string> DrawnText(const std::string& end) {
+        std::optional<std::string> text;
+        for (const PlacedGraphic& placed : Ui::Graphics())
+            if (auto* label = dynamic_cast<Label*>(placed.graphic); label && placed.alpha > 0 &&
+                                                                     label->Object().Path().ends_with(end))
+                text = label->Text();
+        return text;
     }
     // The opacity the named object is drawn with: its canvas groups' alpha multiplied down to it.
     static float DrawnAlpha(const std::string& name) {
@@ -71,4 +81,24 @@ TEST_F(Interface, ThePremiumOfferNamesWhatItGivesAsThePassDoesBeforeItIsBought) 
     const Ref<RewardItemView>& view = card->reward->itemsRO().front();
     ASSERT_TRUE(view && view->counterText);
     EXPECT_EQ(view->counterText->Text(), Loc::Get("ui/battle_pass/premium"));
+}
+
+TEST_F(Interface, InEveryLanguageEachWindowIsTitledAsTheButtonThatOpensItIsLabelled) {
+    TheApp::SetDebugFeatures(true);  // the cheats reach the level at which every button shows
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    // The pass's button carries a short form of its name, for room.
+    const char* buttons[] = {"Settings", "Modules", "Market", "Vip", "Notebook"};
+    for (int language = 0; language < 7; ++language) {
+        Run(fmt::format("tap Buttons/Settings\nwait 0.5\ntap Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+                        "tap AppSettingsWindow/Panel/Close\nwait 0.5\n",
+                        language));
+        for (const char* button : buttons) {
+            std::optional<std::string> label = DrawnText(fmt::format("Buttons/{}/Label", button));
+            ASSERT_TRUE(label) << button;
+            Run(fmt::format("tap Buttons/{}\nwait 0.5\n", button));
+            EXPECT_EQ(DrawnText("/Panel/Title"), label) << button << " in language " << language;
+            Run("tap Panel/Close\nwait 0.5\n");
+        }
+    }
 }

@@ -1,0 +1,48 @@
+// The interface's layout in the real application at the supported window sizes, read from the rects of the ui line:
+// the stick and the talk button keep apart.
+#include <gtest/gtest.h>
+
+#include "RealApplication.h"
+
+namespace {
+
+const Vec2i Sizes[] = {{540, 960}, {1280, 720}, {400, 900}};
+
+class Layout : public RealApplicationTest {
+protected:
+    // Rects, not pictures, are read: one frame in thirty is drawn.
+    Layout() { drawEvery = 30; }
+
+    // The elements of the ui line whose path ends so.
+    std::vector<nlohmann::json> ElementsAt(const std::string& end) {
+        std::vector<nlohmann::json> found, line = Run("ui\n");
+        for (const auto& element : line.at(0)["elements"])
+            if (element["path"].get<std::string>().ends_with(end)) found.push_back(element);
+        return found;
+    }
+    // Whether two [x, y, width, height] rects share more than a pixel's sliver.
+    static bool Overlap(const nlohmann::json& a, const nlohmann::json& b) {
+        auto r = a.get<std::vector<float>>(), s = b.get<std::vector<float>>();
+        float w = std::min(r[0] + r[2], s[0] + s[2]) - std::max(r[0], s[0]);
+        float h = std::min(r[1] + r[3], s[1] + s[3]) - std::max(r[1], s[1]);
+        return w > 1 && h > 1;
+    }
+    static std::string At(Vec2i size) { return fmt::format(" at {}x{}", size.x, size.y); }
+};
+
+}  // namespace
+
+TEST_F(Layout, TheTalkButtonKeepsClearOfTheStickAtEverySize) {
+    for (Vec2i size : Sizes) {
+        windowSize = size;
+        Start();
+        Run("ready\nwait 1\n");
+        auto talk = ElementsAt("StoryHudPanel/Interact");
+        auto stick = ElementsAt("GameUI/Joystick/Background");
+        ASSERT_FALSE(talk.empty()) << "the game starts beside the Mechanic" << At(size);
+        ASSERT_FALSE(stick.empty()) << At(size);
+        EXPECT_FALSE(Overlap(talk.front()["rect"], stick.front()["rect"]))
+            << talk.front() << " over " << stick.front() << At(size);
+        Stop();
+    }
+}

@@ -1,5 +1,5 @@
 // The interface's layout in the real application at the supported window sizes, read from the rects of the ui line:
-// the stick and the talk button keep apart.
+// the stick and the talk button keep apart, and the language list leaves the settings' title readable.
 #include <gtest/gtest.h>
 
 #include "RealApplication.h"
@@ -43,6 +43,21 @@ TEST_F(Layout, TheTalkButtonKeepsClearOfTheStickAtEverySize) {
         ASSERT_FALSE(stick.empty()) << At(size);
         EXPECT_FALSE(Overlap(talk.front()["rect"], stick.front()["rect"]))
             << talk.front() << " over " << stick.front() << At(size);
+        Stop();
+    }
+}
+
+TEST_F(Layout, TheOpenLanguageListLeavesTheSettingsTitleInSightAtEverySize) {
+    for (Vec2i size : Sizes) {
+        windowSize = size;
+        Start();
+        Run("ready\ntap Buttons/Settings\nwait 1\ntap Dropdown\nwait 0.5\n");
+        auto title = ElementsAt("AppSettingsWindow/Panel/Title");
+        auto list = ElementsAt("Dropdown List");
+        ASSERT_FALSE(title.empty()) << At(size);
+        ASSERT_FALSE(list.empty()) << At(size);
+        EXPECT_FALSE(Overlap(title.front()["ink"], list.front()["rect"]))
+            << list.front() << " over " << title.front() << At(size);
         Stop();
     }
 }

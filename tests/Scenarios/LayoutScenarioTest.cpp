@@ -1,7 +1,9 @@
 // The interface's layout in the real application at the supported window sizes, read from the rects of the ui line:
-// the stick and the talk button keep apart, and the language list leaves the settings' title readable.
+// the stick and the talk button keep apart, the language list leaves the settings' title readable, and a toast
+// shows under any window.
 #include <gtest/gtest.h>
 
+#include "App/Common/GameInventoryFeature.h"
 #include "RealApplication.h"
 
 namespace {
@@ -60,4 +62,23 @@ TEST_F(Layout, TheOpenLanguageListLeavesTheSettingsTitleInSightAtEverySize) {
             << list.front() << " over " << title.front() << At(size);
         Stop();
     }
+}
+
+TEST_F(Layout, TheTierToastShowsUnderTheVehicleWindow) {
+    Start();
+    Run("ready\nwait 0.5\n");
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
+    Run("wait 0.3\ntap Buttons/Modules\nwait 1\ntap Modules/thresher\nwait 0.5\ntap Info/Actions/Upgrade\nwait 0.6\n");
+    nlohmann::json elements = Run("ui\n").at(0)["elements"];
+    int toasts = 0, window = 0, lowestWindow = 1 << 30, highestToast = -1;
+    for (const auto& element : elements) {
+        std::string view = element["view"].get<std::string>();
+        int order = element["order"].get<int>();
+        if (view.ends_with("UpgradeFxPopup") && element["alpha"].get<float>() > 0)
+            ++toasts, highestToast = std::max(highestToast, order);
+        if (view.ends_with("DravikSetupWindow")) ++window, lowestWindow = std::min(lowestWindow, order);
+    }
+    ASSERT_GT(window, 0) << "the vehicle window is open";
+    ASSERT_GT(toasts, 0) << "the upgrade's toast is showing";
+    EXPECT_LT(highestToast, lowestWindow) << "the toast is drawn before, so under, the window";
 }

@@ -1,6 +1,6 @@
 // The interface's layout in the real application at the supported window sizes, read from the rects of the ui line:
-// the stick and the talk button keep apart, the language list leaves the settings' title readable, and a toast
-// shows under any window.
+// the stick and the talk button keep apart, the language list leaves the settings' title readable, a toast shows
+// under any window, and a conversation's lines are whole and readable.
 #include <gtest/gtest.h>
 
 #include "App/Common/GameInventoryFeature.h"
@@ -28,6 +28,11 @@ protected:
         float w = std::min(r[0] + r[2], s[0] + s[2]) - std::max(r[0], s[0]);
         float h = std::min(r[1] + r[3], s[1] + s[3]) - std::max(r[1], s[1]);
         return w > 1 && h > 1;
+    }
+    // Whether the rect lies inside the clip, to a pixel.
+    static bool Inside(const nlohmann::json& rect, const nlohmann::json& clip) {
+        auto r = rect.get<std::vector<float>>(), c = clip.get<std::vector<float>>();
+        return r[0] >= c[0] - 1 && r[1] >= c[1] - 1 && r[0] + r[2] <= c[0] + c[2] + 1 && r[1] + r[3] <= c[1] + c[3] + 1;
     }
     static std::string At(Vec2i size) { return fmt::format(" at {}x{}", size.x, size.y); }
 };
@@ -81,4 +86,31 @@ TEST_F(Layout, TheTierToastShowsUnderTheVehicleWindow) {
     ASSERT_GT(window, 0) << "the vehicle window is open";
     ASSERT_GT(toasts, 0) << "the upgrade's toast is showing";
     EXPECT_LT(highestToast, lowestWindow) << "the toast is drawn before, so under, the window";
+}
+
+TEST_F(Layout, EveryLineOfTheFirstConversationIsWholeAndAtLeastSixteenPixelsHighAtEverySize) {
+    for (Vec2i size : Sizes) {
+        windowSize = size;
+        Start();
+        Run("ready\nwait 1\ntap Interact\nwait 1.5\n");
+        // Line by line to the offer's end, the chat growing with each; a restart resumes at the line it left.
+        for (bool more = true; more;) {
+            nlohmann::json line = Run("ui\n").at(0);
+            int shown = 0;
+            for (const auto& element : line["elements"]) {
+                if (element["kind"] != "text" || element["view"] != "App/UI/Windows/QuestDialoguePopup") continue;
+                EXPECT_GE(element["px"].get<float>(), 16.0f) << element << At(size);
+                EXPECT_TRUE(element["fits"].get<bool>()) << element << At(size);
+                if (element.contains("clip")) {
+                    EXPECT_TRUE(Inside(element["rect"], element["clip"])) << "cut: " << element << At(size);
+                    ++shown;
+                }
+            }
+            EXPECT_GT(shown, 0) << "a line of the conversation shows" << At(size);
+            more = false;
+            for (const auto& button : line["buttons"]) more |= button.get<std::string>().ends_with("/Continue");
+            if (more) Run("tap Continue\nwait 0.5\n");
+        }
+        Stop();
+    }
 }

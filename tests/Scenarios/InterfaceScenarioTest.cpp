@@ -27,8 +27,8 @@ protected:
     static std::optional<std::string> DrawnText(const std::string& end) {
         std::optional<std::string> text;
         for (const PlacedGraphic& placed : Ui::Graphics())
-            if (auto* label = dynamic_cast<Label*>(placed.graphic); label && placed.alpha > 0 &&
-                                                                     label->Object().Path().ends_with(end))
+            if (auto* label = dynamic_cast<Label*>(placed.graphic);
+                label && placed.alpha > 0 && label->Object().Path().ends_with(end))
                 text = label->Text();
         return text;
     }
@@ -87,10 +87,11 @@ TEST_F(Interface, InEveryLanguageEachWindowIsTitledAsTheButtonThatOpensItIsLabel
     TheApp::SetDebugFeatures(true);  // the cheats reach the level at which every button shows
     Start();
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
-    // The pass's button carries a short form of its name, for room.
+    // The pass's button carries a short form of its name, for room, and the bases' window is titled with its base.
     const char* buttons[] = {"Settings", "Modules", "Market", "Vip", "Notebook"};
     for (int language = 0; language < 7; ++language) {
-        Run(fmt::format("tap Buttons/Settings\nwait 0.5\ntap Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+        Run(
+            fmt::format("tap Buttons/Settings\nwait 0.5\ntap Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
                         "tap AppSettingsWindow/Panel/Close\nwait 0.5\n",
                         language));
         for (const char* button : buttons) {

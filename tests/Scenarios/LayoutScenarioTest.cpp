@@ -35,38 +35,33 @@ protected:
         return r[0] >= c[0] - 1 && r[1] >= c[1] - 1 && r[0] + r[2] <= c[0] + c[2] + 1 && r[1] + r[3] <= c[1] + c[3] + 1;
     }
     static std::string At(Vec2i size) { return fmt::format(" at {}x{}", size.x, size.y); }
+    // After the script, at each size, the first element's box (its rect, or a text's ink) and the second's rect
+    // share no more than a sliver; both must be there.
+    void ExpectApartAtEverySize(const std::string& script, const std::string& first, const char* box,
+                                const std::string& second) {
+        for (Vec2i size : Sizes) {
+            windowSize = size;
+            Start();
+            Run(script);
+            auto one = ElementsAt(first), other = ElementsAt(second);
+            ASSERT_FALSE(one.empty()) << first << At(size);
+            ASSERT_FALSE(other.empty()) << second << At(size);
+            EXPECT_FALSE(Overlap(one.front()[box], other.front()["rect"]))
+                << one.front() << " and " << other.front() << At(size);
+            Stop();
+        }
+    }
 };
 
 }  // namespace
 
 TEST_F(Layout, TheTalkButtonKeepsClearOfTheStickAtEverySize) {
-    for (Vec2i size : Sizes) {
-        windowSize = size;
-        Start();
-        Run("ready\nwait 1\n");
-        auto talk = ElementsAt("StoryHudPanel/Interact");
-        auto stick = ElementsAt("GameUI/Joystick/Background");
-        ASSERT_FALSE(talk.empty()) << "the game starts beside the Mechanic" << At(size);
-        ASSERT_FALSE(stick.empty()) << At(size);
-        EXPECT_FALSE(Overlap(talk.front()["rect"], stick.front()["rect"]))
-            << talk.front() << " over " << stick.front() << At(size);
-        Stop();
-    }
+    ExpectApartAtEverySize("ready\nwait 1\n", "StoryHudPanel/Interact", "rect", "GameUI/Joystick/Background");
 }
 
 TEST_F(Layout, TheOpenLanguageListLeavesTheSettingsTitleInSightAtEverySize) {
-    for (Vec2i size : Sizes) {
-        windowSize = size;
-        Start();
-        Run("ready\ntap Buttons/Settings\nwait 1\ntap Dropdown\nwait 0.5\n");
-        auto title = ElementsAt("AppSettingsWindow/Panel/Title");
-        auto list = ElementsAt("Dropdown List");
-        ASSERT_FALSE(title.empty()) << At(size);
-        ASSERT_FALSE(list.empty()) << At(size);
-        EXPECT_FALSE(Overlap(title.front()["ink"], list.front()["rect"]))
-            << list.front() << " over " << title.front() << At(size);
-        Stop();
-    }
+    ExpectApartAtEverySize("ready\ntap Buttons/Settings\nwait 1\ntap Dropdown\nwait 0.5\n",
+                           "AppSettingsWindow/Panel/Title", "ink", "Dropdown List");
 }
 
 TEST_F(Layout, TheTierToastShowsUnderTheVehicleWindow) {

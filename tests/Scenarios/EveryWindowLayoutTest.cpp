@@ -1,8 +1,8 @@
 // Every window and pop-up of the real application, in every language and at the three window sizes the game is
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
-// size. Meant overlaps, and faults whose mending is pending, are listed with their reasons. The developer console
-// reaches the middle game; one start serves each language and size, so the 21 of them run side by side.
+// size. Meant overlaps are listed with their reasons. The developer console reaches the middle game; one start
+// serves each language and size, so the 21 of them run side by side.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -126,7 +126,7 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen) {
     return faults;
 }
 
-// A fault that is meant, or mended elsewhere: a pattern of the faults it covers, and why.
+// A fault that is meant: a pattern of the faults it covers, and why.
 struct Allowed {
     const char* fault;
     const char* reason;
@@ -142,16 +142,11 @@ const std::vector<Allowed>& AllowList() {
         {R"(^over: .*/Volume/Track(/Fill)? / .*/Volume/Travel/Handle$)", "a slider's handle rides on its track"},
         {R"(^over: .*/MarketPopup/.*/(\w+)/Highlight / .*/\1/Alert(/Text)?$)",
          "the badge of a free offer sits on the corner of its highlight"},
-        {R"(^over: App/UI/Windows/\w+/Panel/Content/.* / App/UI/Dropdown List)",
-         "an open list lies over the controls of its window, as a list does, until the next tap closes it"},
+        {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
+         "an open list lies over the controls of its window, and on a short window past its edge, as a list does, "
+         "until the next tap closes it"},
         {R"(^off screen: App/UI/Windows/QuestDialoguePopup/Panel/Shade\d$)",
          "the shades above the conversation are wider than any screen, so they span its width at every aspect"},
-
-        // Mended by the pending defects change; this group goes when it lands.
-        {R"(^over: App/UI/SceneUI/GameUI/Joystick/Background / App/UI/SceneUI/GameUI/StoryHudPanel/Interact)",
-         "the Talk button over the stick at 400 x 900"},
-        {R"(^over: App/UI/Windows/AppSettingsWindow/Panel(/Title|/Close.*)? / App/UI/Dropdown List)",
-         "the language list over the Settings title"},
     };
     return allowed;
 }

@@ -114,15 +114,14 @@ std::shared_ptr<MarketData> MarketData::ParseFromJson(const SaveReader& in) {
     auto section = NewSection<MarketData>(in);
     if (!section) return nullptr;
     section->purchasesHistory = in.TextList("purchasesHistory", true);
-    section->freeOfferResourceTypes = TextList(in, "freeOfferResourceTypes");
-    section->freeOfferNextUtcTicks =
-        in.LongList("freeOfferNextUtcTicks").value_or(std::vector<int64_t>{});
-    section->dailyDealCostResourceType = TextList(in, "dailyDealCostResourceType");
-    section->dailyDealRewardResourceType = TextList(in, "dailyDealRewardResourceType");
-    section->dailyDealKillBonusStat = TextList(in, "dailyDealKillBonusStat");
-    section->dailyDealSeed = in.IntList("dailyDealSeed").value_or(std::vector<int32_t>{});
-    section->dailyDealNextUtcTicks =
-        in.LongList("dailyDealNextUtcTicks").value_or(std::vector<int64_t>{});
+    // The other lists run parallel by offer or deal slot, so every entry keeps its place.
+    section->freeOfferResourceTypes = in.TextSlots("freeOfferResourceTypes");
+    section->freeOfferNextUtcTicks = in.LongSlots("freeOfferNextUtcTicks");
+    section->dailyDealCostResourceType = in.TextSlots("dailyDealCostResourceType");
+    section->dailyDealRewardResourceType = in.TextSlots("dailyDealRewardResourceType");
+    section->dailyDealKillBonusStat = in.TextSlots("dailyDealKillBonusStat");
+    section->dailyDealSeed = in.IntSlots("dailyDealSeed");
+    section->dailyDealNextUtcTicks = in.LongSlots("dailyDealNextUtcTicks");
     return section;
 }
 

@@ -259,15 +259,34 @@ std::optional<std::vector<int32_t>> SaveReader::IntList(std::string_view name) c
     return list;
 }
 
-std::optional<std::vector<int64_t>> SaveReader::LongList(std::string_view name) const {
+template <class T, class Read>
+std::vector<T> SaveReader::Slots(std::string_view name, Read read) const {
+    std::vector<T> list;
     const JsonNode* value = List(name);
-    if (!value) return std::nullopt;
-    std::vector<int64_t> list;
+    if (!value) return list;
     for (size_t i = 0; i < value->size(); ++i) {
-        auto read = JsonRead::Integer((*value)[i]);
-        if (!read) Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " is not a whole number");
-        list.push_back(read.value_or(0));
+        std::optional<T> slot = read((*value)[i]);
+        if (!slot) Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " cannot be read");
+        list.push_back(slot.value_or(T{}));
     }
     return list;
 }
 
+std::vector<std::string> SaveReader::TextSlots(std::string_view name) const {
+    return Slots<std::string>(name, [](const JsonNode& entry) -> std::optional<std::string> {
+        if (!entry.is_string()) return std::nullopt;
+        return entry.get<std::string>();
+    });
+}
+
+std::vector<int32_t> SaveReader::IntSlots(std::string_view name) const {
+    return Slots<int32_t>(name, [](const JsonNode& entry) -> std::optional<int32_t> {
+        auto read = JsonRead::Integer(entry);
+        if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
+        return static_cast<int32_t>(*read);
+    });
+}
+
+std::vector<int64_t> SaveReader::LongSlots(std::string_view name) const {
+    return Slots<int64_t>(name, [](const JsonNode& entry) { return JsonRead::Integer(entry); });
+}

@@ -83,8 +83,11 @@ public:
     std::optional<std::vector<std::string>> TextList(std::string_view name, bool nullIfEmpty) const;
     // A list of integers; an entry that is not one is kept.
     std::optional<std::vector<int32_t>> IntList(std::string_view name) const;
-    // A list of 64-bit numbers parallel to another: an entry that is not a number reads 0 and keeps its place.
-    std::optional<std::vector<int64_t>> LongList(std::string_view name) const;
+    // Lists parallel to others (empty when absent): an entry that cannot be read takes the default (empty text, 0)
+    // with a warning and keeps its place.
+    std::vector<std::string> TextSlots(std::string_view name) const;
+    std::vector<int32_t> IntSlots(std::string_view name) const;
+    std::vector<int64_t> LongSlots(std::string_view name) const;
 
     // Notes a value that could not be read and took its default.
     void Repaired(std::string_view name, std::string_view why) const;
@@ -94,6 +97,8 @@ public:
 private:
     template <class Map, class Read>
     std::optional<Map> NumberMap(std::string_view name, Read read) const;
+    template <class T, class Read>
+    std::vector<T> Slots(std::string_view name, Read read) const;
 
     const JsonNode* node;
     std::string path;

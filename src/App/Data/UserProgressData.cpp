@@ -66,6 +66,12 @@ std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode
     record->version = in.Text("version");
     record->revision = in.Int("revision", 0);
     record->pendingMigrationCompensationHours = in.Int("pendingMigrationCompensationHours", 0);
+    // The version reset grants at most a day of hours, one upgrade each; more can only be damage.
+    if (record->pendingMigrationCompensationHours < 0 || record->pendingMigrationCompensationHours > 24) {
+        in.Repaired("pendingMigrationCompensationHours",
+                    fmt::format("{} is outside 0 to 24", record->pendingMigrationCompensationHours));
+        record->pendingMigrationCompensationHours = 0;
+    }
     const JsonNode* sections = in.Get("features");
     if (sections && !sections->is_object()) in.Repaired("features", "not an object");
     if (!JsonUtils::IsObject(sections)) return record;

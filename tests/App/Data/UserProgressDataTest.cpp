@@ -97,7 +97,9 @@ TEST(UserProgressData, SectionsAreReadByTheirKeyOrTypeAndUnreadableOnesAreWritte
 }
 
 TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) {
-    auto record = Read(R"({"version": "1.0.0", "revision": "x", "features": {
+    auto record = Read(R"({"version": "1.0.0", "revision": "x", "pendingMigrationCompensationHours": 100000,
+        "features": {
+        "Market": {"type": "Market", "freeOfferResourceTypes": ["Food", 5], "freeOfferNextUtcTicks": [1, "x"]},
         "Game": {"type": "Game", "logicalX": 1e39, "logicalZ": "12.5", "chassisTier": true, "currentHpFraction": 7,
                  "moduleTiers": {"drill": 3, "saw": "high"}, "defeatedBossIds": ["Worm", 4, ""],
                  "openedWallPassageIds": [2, "x"], "constructionSites": {"Mine": 5, "Farm": {"stageIndex": null}}},
@@ -107,6 +109,11 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
             {"reward": {"type": 1, "items": []}, "addToUser": "yes"}]}}})");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->revision, 0);
+    EXPECT_EQ(record->pendingMigrationCompensationHours, 0);
+    // Lists that run parallel keep every place.
+    auto market = record->GetFeatureProgressData<MarketData>("Market");
+    EXPECT_EQ(market->freeOfferResourceTypes, (std::vector<std::string>{"Food", ""}));
+    EXPECT_EQ(market->freeOfferNextUtcTicks, (std::vector<int64_t>{1, 0}));
     auto game = record->GetFeatureProgressData<GameProgressData>("Game");
     EXPECT_EQ(game->logicalX, 0);
     EXPECT_EQ(game->logicalZ, 12.5f);
@@ -122,7 +129,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
-    EXPECT_EQ(record->ReadLog().repaired.size(), 6u) << testing::PrintToString(record->ReadLog().repaired);
+    EXPECT_EQ(record->ReadLog().repaired.size(), 9u) << testing::PrintToString(record->ReadLog().repaired);
     EXPECT_EQ(record->ReadLog().kept.size(), 9u) << testing::PrintToString(record->ReadLog().kept);
 
     // The features write their sections anew; what could not be read goes back where it was.

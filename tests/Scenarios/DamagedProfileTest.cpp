@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/BattlePass/BattlePassFeature.h"
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Common/ResourcesFeature.h"
 #include "App/Common/UnlocksFeature.h"
@@ -54,6 +55,7 @@ protected:
         Features().GetAppFeature<ResourcesFeature>()->Add("Bits", 40);
         Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
         Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Bases");
+        Features().GetAppFeature<BattlePassFeature>()->AddPoints(30, SeasonPointReason::KillEnemy);
         Save();
         Stop();
         // A second start settles what a start completes by itself (quests the hold already fulfils).
@@ -145,16 +147,26 @@ TEST_F(DamagedProfile, ASectionWhoseTypeIsUnknownOrOfTheWrongKindIsReadByItsKeyA
 TEST_F(DamagedProfile, ANumberFieldOfTheWrongKindTakesItsDefaultWithOneWarningAndTheRestIsKept) {
     auto [before, profile] = MakeProfile();
     ASSERT_EQ(profile["features"]["Resources"]["resources"]["Bits"], 40) << profile;
-    for (const Json& value : {Json("many"), Json(true), Json(nullptr), Json::array({1})}) {
-        SCOPED_TRACE(value.dump());
+    ASSERT_GT(profile["features"]["BattlePass"].value("points", 0), 0) << profile;
+    for (const Damage& damage : {Damage{"text", "/features/Game/totalEnemiesKilled", "many"},
+                                 Damage{"true", "/features/Game/totalEnemiesKilled", true},
+                                 Damage{"null", "/features/Game/totalEnemiesKilled", nullptr},
+                                 Damage{"a list", "/features/Game/totalEnemiesKilled", Json::array({1})},
+                                 // The season's start still tells the season, so its points stay.
+                                 Damage{"a season index", "/features/BattlePass/seasonIndex", "many"}}) {
+        SCOPED_TRACE(damage.name);
         Json damaged = profile;
-        damaged["features"]["Game"]["totalEnemiesKilled"] = value;
+        damaged[Json::json_pointer(damage.pointer)] = damage.value;
         WriteProfile(path, damaged);
         Json state = StartAndSave();
         ExpectSamePlay(state, before);
-        EXPECT_EQ(WarningsNaming("features.Game.totalEnemiesKilled"), 1);
+        std::string field = std::string(damage.pointer).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field), 1) << field;
         Json saved = ReadProfile(path);
-        EXPECT_FALSE(saved["features"]["Game"].contains("totalEnemiesKilled")) << "the default, 0, is left out";
+        if (std::string(damage.pointer).ends_with("totalEnemiesKilled")) {
+            EXPECT_FALSE(saved["features"]["Game"].contains("totalEnemiesKilled")) << "the default, 0, is left out";
+        }
         EXPECT_EQ(Comparable(saved), Comparable(profile));
         Stop();
     }

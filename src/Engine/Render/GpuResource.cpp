@@ -27,6 +27,15 @@ uint32_t BeginContext() {
     return generation;
 }
 
+uint32_t WindowColorFormat() {
+    GLint framebuffer = 0, alpha = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+}
+
 void EndContext() {
     DeleteReleased();
     generation = 0;

@@ -18,6 +18,9 @@ void EndContext();
 void Release(GpuKind kind, uint32_t id, uint32_t generation);
 // Deletes what was queued for the current context (called by the renderer).
 void DeleteReleased();
+// The sized colour format of the window's framebuffer: a multisampled picture resolves into the window only from
+// a buffer of the same format.
+uint32_t WindowColorFormat();
 
 }  // namespace Gpu
 

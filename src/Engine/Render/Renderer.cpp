@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/GpuResource.h"
 
@@ -211,6 +212,14 @@ struct Renderer::State {
     float shadowTexel = 0;  // world units per shadow-map texel
     bool ready = false;
 
+    // The screen's multisampled frame: framebuffer, colour and depth-stencil renderbuffers.
+    GpuSlot frame;
+    Vec2i frameSize{};
+    bool frameDrawn = false;  // drawn into since it was last resolved
+
+    bool timePasses = false;
+    double passMark = 0;  // when the last timed pass ended
+
     // Per pass
     Mat4 viewProjection{1};
     Mat4 shadowMatrix{1};
@@ -226,6 +235,8 @@ struct Renderer::State {
     explicit State(RendererSettings s) : settings(std::move(s)), shaders(settings.shaderFolder) {}
 
     void BindTarget(const DrawTarget& target);
+    void BindFrame(Vec2i size);
+    void EndPass(double PassTimes::*pass);
     void EnsureShadowMap(int size);
     void ApplyFrameUniforms(const Shader& shader);
     void ApplyMaterial(const Material& material);
@@ -289,6 +300,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(2, arrays);
     if (s.shadowFramebuffer) glDeleteFramebuffers(1, &s.shadowFramebuffer);
     if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
+    s.frame.Reset();
     s.white.gpu.Reset();
     s.puff.gpu.Reset();
     s.shadowShader.reset();
@@ -319,10 +331,77 @@ std::optional<Vec4> Renderer::GlobalVector(const std::string& name) const {
 
 void Renderer::BeginFrame() {
     state->stats = {};
+    state->passMark = Clock::RealSeconds();
     Gpu::DeleteReleased();
 }
 
+void Renderer::TimePasses(bool on) { state->timePasses = on; }
+int Renderer::Samples() const { return state->settings.samples; }
+
+// Adds the time since the last pass ended to this one, once the GL has finished it.
+void Renderer::State::EndPass(double PassTimes::*pass) {
+    if (!timePasses) return;
+    glFinish();
+    double now = Clock::RealSeconds();
+    stats.passMs.*pass += (now - passMark) * 1000;
+    passMark = now;
+}
+
+// Binds the screen's multisampled frame, made (or made again) at the screen's size.
+void Renderer::State::BindFrame(Vec2i size) {
+    if (!frame.Live() || frameSize != size) {
+        frame.Reset();
+        GLuint framebuffer = 0, renderbuffers[2] = {};
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(2, renderbuffers);
+        frame.ids[0] = framebuffer;
+        frame.kinds[0] = GpuKind::Framebuffer;
+        for (int i = 0; i < 2; ++i) {
+            frame.ids[i + 1] = renderbuffers[i];
+            frame.kinds[i + 1] = GpuKind::Renderbuffer;
+        }
+        frame.generation = Gpu::Generation();
+        frameSize = size;
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        GLsizei samples = std::min(settings.samples, int(maxSamples));
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, Gpu::WindowColorFormat(), size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("[Render] the {} x {} frame is incomplete", size.x, size.y);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.ids[0]);
+    frameDrawn = true;
+}
+
+void Renderer::ResolveFrame() {
+    State& s = *state;
+    if (!s.frameDrawn || !s.frame.Live()) return;
+    s.EndPass(&PassTimes::prepare);
+    s.frameDrawn = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.ids[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, s.frameSize.x, s.frameSize.y, 0, 0, s.frameSize.x, s.frameSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    // The samples are spent: a tiled GL need not write them back to memory.
+    const GLenum spent[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, spent);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.EndPass(&PassTimes::resolve);
+}
+
 void Renderer::State::BindTarget(const DrawTarget& target) {
+    if (!target.target && settings.samples > 0) {
+        BindFrame(target.size);
+        glViewport(0, 0, target.size.x, target.size.y);
+        return;
+    }
     GLuint framebuffer = 0;
     if (const RenderTarget* rt = target.target) {
         // Built on first use: [0] resolved (the texture), [1] multisampled when asked for.
@@ -704,6 +783,7 @@ void Renderer::State::DrawUnlit(const DrawList& list) {
 void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget target) {
     State& s = *state;
     if (!s.ready || target.size.x <= 0 || target.size.y <= 0) return;
+    s.EndPass(&PassTimes::prepare);
     s.lighting = &lighting;
     s.camera = cameraIn;
     s.camera.aspect = float(target.size.x) / float(target.size.y);
@@ -730,7 +810,9 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     }
 
     s.shadowsOn = lighting.shadows && s.shadowShader && !opaque.empty();
+    s.EndPass(&PassTimes::prepare);
     if (s.shadowsOn) s.DrawShadows(list);
+    s.EndPass(&PassTimes::shadow);
 
     s.BindTarget(target);
     Color back = s.camera.background;
@@ -747,6 +829,7 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     };
     std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     s.DrawItems(opaque, false);
+    s.EndPass(&PassTimes::opaque);
 
     SortBlended(transparent, s.camera.position);
     s.DrawItems(transparent, true);
@@ -756,11 +839,13 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     ResolveTarget(target);
+    s.EndPass(&PassTimes::transparent);
 }
 
 void Renderer::DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget target) {
     State& s = *state;
     if (!s.ready || batch.Empty() || target.size.x <= 0 || target.size.y <= 0) return;
+    s.EndPass(&PassTimes::prepare);
     s.lighting = &lighting;
     s.BindTarget(target);
     SetDefaultAttributes();
@@ -804,9 +889,11 @@ void Renderer::DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     ResolveTarget(target);
+    s.EndPass(&PassTimes::interface);
 }
 
 Image Renderer::Capture(DrawTarget target) {
+    if (!target.target) ResolveFrame();
     Image image{target.size.x, target.size.y, 4, {}};
     image.pixels.resize(size_t(target.size.x) * size_t(target.size.y) * 4);
     GLuint framebuffer = target.target && target.target->framebuffers.Live() ? target.target->framebuffers.ids[0] : 0;

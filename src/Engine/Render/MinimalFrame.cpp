@@ -8,18 +8,17 @@
 #include <vector>
 
 #include "Engine/Core/Clock.h"
-#include "Engine/Core/Log.h"
 #include "Engine/Render/GpuResource.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Shader.h"
 
 namespace {
 
-// The attribute slots of the shader library that the grid fills; the rest read constants.
-enum Slot : GLuint { Position = 0, Normal = 1, ColorSlot = 2, Uv = 3, Model0 = 4, TintSlot = 8 };
+using namespace Attribute;
 
+// The renderer's units: a material's unset samplers read unit 0, and programs keep their sampler units.
 constexpr GLint ShadowUnit = 7;
-constexpr GLint TextureUnit = 1;
+constexpr GLint TextureUnit = 0;
 
 struct GridVertex {
     Vec3 position;
@@ -62,25 +61,9 @@ MinimalFrame::MinimalFrame(Renderer& renderer) : renderer(renderer) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    // The shadow map as the renderer keeps it: 24-bit depth, compared with linear filtering.
     shadowSize = std::clamp(renderer.lighting.shadowMapSize, 256, 4096);
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    Gpu::MakeShadowMap(shadowSize, shadowFramebuffer, shadowTexture);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -131,17 +114,7 @@ void MinimalFrame::Build(int triangles, Vec2i screen) {
         builtScreen = screen;
         if (!framebuffer) glGenFramebuffers(1, &framebuffer);
         if (!renderbuffers[0]) glGenRenderbuffers(2, renderbuffers);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, renderer.Samples(), Gpu::WindowColorFormat(), screen.x,
-                                         screen.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, renderer.Samples(), GL_DEPTH24_STENCIL8, screen.x,
-                                         screen.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("[Render] the minimal frame's {} x {} target is incomplete", screen.x, screen.y);
+        Gpu::MakeMultisampledFrame(screen.x, screen.y, renderer.Samples(), framebuffer, renderbuffers);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 }
@@ -220,13 +193,7 @@ MinimalFrame::Times MinimalFrame::Draw(int triangles, Vec2i screen, bool timePas
     endPass(times.lit);
 
     // Resolved into the window.
-    if (multisampled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        const GLenum spent[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
-        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, spent);
-    }
+    if (multisampled) Gpu::ResolveIntoWindow(framebuffer, screen.x, screen.y);
     endPass(times.resolve);
     glFinish();
     times.total = Milliseconds(start);

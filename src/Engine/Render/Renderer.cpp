@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "Engine/Core/Clock.h"
@@ -13,8 +14,7 @@
 
 namespace {
 
-// Attribute slots, as the shader library binds them.
-enum Slot : GLuint { Position = 0, Normal = 1, ColorSlot = 2, Uv = 3, Model0 = 4, TintSlot = 8 };
+using namespace Attribute;
 
 constexpr GLint ShadowUnit = 7;
 constexpr GLint FirstMaterialUnit = 1;
@@ -362,18 +362,7 @@ void Renderer::State::BindFrame(Vec2i size) {
         }
         frame.generation = Gpu::Generation();
         frameSize = size;
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        GLsizei samples = std::min(settings.samples, int(maxSamples));
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, Gpu::WindowColorFormat(), size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Error("[Render] the {} x {} frame is incomplete", size.x, size.y);
+        Gpu::MakeMultisampledFrame(size.x, size.y, settings.samples, framebuffer, renderbuffers);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frame.ids[0]);
     frameDrawn = true;
@@ -384,15 +373,7 @@ void Renderer::ResolveFrame() {
     if (!s.frameDrawn || !s.frame.Live()) return;
     s.EndPass(&PassTimes::prepare);
     s.frameDrawn = false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.ids[0]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, s.frameSize.x, s.frameSize.y, 0, 0, s.frameSize.x, s.frameSize.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    // The samples are spent: a tiled GL need not write them back to memory.
-    const GLenum spent[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
-    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, spent);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Gpu::ResolveIntoWindow(s.frame.ids[0], s.frameSize.x, s.frameSize.y);
     s.EndPass(&PassTimes::resolve);
 }
 
@@ -464,24 +445,7 @@ void Renderer::State::EnsureShadowMap(int size) {
     if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     shadowSize = size;
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Comparison with linear filtering gives each lookup a 2 x 2 blend of shadow tests.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("[Render] the {} x {} shadow map is incomplete", size, size);
+    Gpu::MakeShadowMap(size, shadowFramebuffer, shadowTexture);
 }
 
 void Renderer::State::UseShader(const Shader& shader) {
@@ -596,6 +560,41 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, floa
     return projection * rotation;
 }
 
+// The part of the view where shadows show, and the way they fall, to tell which casters can shade any of it.
+struct ShadowReach {
+    Frustum receivers;  // the view, cut at the shadow distance
+    Vec3 sun{};         // the way the light travels
+    float lowest = 0;   // the lowest point of that view
+    float margin = 0;   // how far beside a caster's shadow its lookups still read it
+    bool bounded = false;
+
+    // Whether the shadow of a box can fall on a point in view: the box swept along the light down to the view's
+    // lowest point touches it.
+    bool Reaches(Bounds bounds) const {
+        if (!bounded) return true;
+        bounds.min -= Vec3(margin);
+        bounds.max += Vec3(margin);
+        float length = std::max(0.0f, (bounds.max.y - lowest) / -sun.y);
+        return receivers.IntersectsSwept(bounds, sun * length);
+    }
+};
+
+ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float texel) {
+    ShadowReach reach;
+    Camera view = camera;
+    view.farClip = std::min(camera.farClip, lighting.shadowDistance);
+    reach.receivers = view.ViewFrustum();
+    reach.sun = glm::normalize(lighting.sunDirection);
+    reach.lowest = std::numeric_limits<float>::infinity();
+    for (Vec3 corner : view.Corners(view.nearClip, view.farClip)) reach.lowest = std::min(reach.lowest, corner.y);
+    // The four lookups spread a texel and a half around the point, which is pushed out along its normal by about
+    // as much again; twice that covers both with room to spare.
+    reach.margin = texel * 6 + 0.05f;
+    // A sun from the horizon or below casts shadows without end; then every caster in the map counts.
+    reach.bounded = reach.sun.y < -0.05f;
+    return reach;
+}
+
 struct BatchKey {
     const Mesh* mesh;
     const Material* material;
@@ -610,10 +609,12 @@ void Renderer::State::DrawShadows(const DrawList& list) {
     EnsureShadowMap(std::clamp(l.shadowMapSize, 256, 4096));
     shadowMatrix = ShadowMatrix(camera, l, shadowSize, shadowTexel);
     Frustum lightFrustum = Frustum::FromMatrix(shadowMatrix);
+    ShadowReach reach = ShadowReachOf(camera, l, shadowTexel);
     std::vector<const DrawItem*> casters;
     for (const DrawItem& item : list.items) {
         if (!item.castShadows || !item.mesh || !item.material || item.material->Transparent()) continue;
-        if (!lightFrustum.Intersects(item.mesh->bounds.Transformed(item.transform))) continue;
+        Bounds bounds = item.mesh->bounds.Transformed(item.transform);
+        if (!lightFrustum.Intersects(bounds) || !reach.Reaches(bounds)) continue;
         casters.push_back(&item);
     }
     // The material does not matter to depth; batching by mesh alone folds more together.

@@ -332,19 +332,39 @@ TEST_F(RendererTest, PassesAreTimedWhenAskedAndTheMinimalFrameLeavesTheRendererA
     EXPECT_GT(passes.opaque, 0);
     EXPECT_GT(passes.resolve, 0);
 
-    MinimalFrame minimal(*renderer);
-    MinimalFrame::Times times = minimal.Draw(5000, Size(), true);
-    EXPECT_GT(times.shadow, 0);
-    EXPECT_GT(times.lit, 0);
-    EXPECT_GE(times.total, times.shadow + times.lit + times.resolve);
-    // It drew a lit screen: the haze over the sun-lit white grid.
-    Image floor = renderer->Capture(Screen());
-    EXPECT_GT(Brightness(floor.At(270, 480)), 0.5f);
+    {
+        MinimalFrame minimal(*renderer);
+        MinimalFrame::Times times = minimal.Draw(5000, Size(), true);
+        EXPECT_GT(times.shadow, 0);
+        EXPECT_GT(times.lit, 0);
+        EXPECT_GE(times.total, times.shadow + times.lit + times.resolve);
+        // It drew a lit screen: the haze over the sun-lit white grid.
+        Image floor = renderer->Capture(Screen());
+        EXPECT_GT(Brightness(floor.At(270, 480)), 0.5f);
+    }
 
     renderer->BeginFrame();
     renderer->Draw(scene.camera, scene.list, Screen());
     Image after = renderer->Capture(Screen());
     EXPECT_EQ(after.pixels, before.pixels);
+}
+
+TEST_F(RendererTest, ACasterWhoseShadowCannotReachTheViewIsNotDrawnIntoTheShadowMap) {
+    TestScene scene(*renderer);
+    renderer->Draw(scene.camera, scene.list, Screen());
+    Image alone = renderer->Capture(Screen());
+    int casters = renderer->Stats().shadowTriangles;
+    // A tall box behind the camera: inside the light's box, but its shadow falls further behind.
+    scene.list.items.push_back({&scene.box, scene.lit.get(), Math::TRS({0, 3, -24}, Quat(1, 0, 0, 0), Vec3(2, 6, 2))});
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    EXPECT_EQ(renderer->Stats().shadowTriangles, casters);
+    EXPECT_EQ(renderer->Capture(Screen()).pixels, alone.pixels);
+    // The same box beside the tower shades the ground in view, so it is drawn.
+    scene.list.items.back().transform = Math::TRS({-4, 3, 2}, Quat(1, 0, 0, 0), Vec3(2, 6, 2));
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    EXPECT_EQ(renderer->Stats().shadowTriangles, casters + 12);
 }
 
 TEST_F(RendererTest, AMissingOrBrokenShaderIsLoggedAndGivesNoMaterial) {

@@ -390,7 +390,7 @@ int RunPlay(const BenchArguments& args) {
     ScriptDriver driver(std::move(hooks), ignored);
     int status = 0;
     float worldSize = WorldSize(args.assets);
-    auto minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
+    std::unique_ptr<MinimalFrame> minimal;
     auto finish = [&] {
         minimal.reset();
         Engine::RequestQuit();
@@ -412,6 +412,8 @@ int RunPlay(const BenchArguments& args) {
         return finish();
     }
 
+    // Only the play scenarios draw the floor: its buffers would count in the memory laps.
+    minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
     FrameSamples drive{minimal.get()};
     if (!DriveLap(drive, worldSize)) return status = 1, finish();
     Print(drive.Line("drive"));

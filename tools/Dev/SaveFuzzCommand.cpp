@@ -4,9 +4,10 @@
 // turn (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list
 // entry); every tenth case damages the world folder or the last user file instead: the chunk index, one chunk file
 // or LastUser.txt. The profile comes from a data folder played by autoplay, or from a short autoplay of its own.
-// Cases run in worker processes, each starting the application in its own process over and over; a worker that
-// dies takes only its current case with it. One JSON line sums the run up; each failure is a line on standard error
-// naming the case, the value, the damage and what was lost.
+// Cases run in worker processes (--jobs of them), each of which starts the application in itself case after case,
+// as the drive command does; a worker that dies takes only its current case with it and is started again after it.
+// One JSON line sums the run up; each failure is a line on standard error naming the case, the value, the damage
+// and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>

@@ -4,9 +4,10 @@
 // turn (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list
 // entry); every tenth case damages the world folder or the last user file instead: the chunk index, one chunk file
 // or LastUser.txt. The profile comes from a data folder played by autoplay, or from a short autoplay of its own.
-// Cases run in worker processes, each starting the application in its own process over and over; a worker that
-// dies takes only its current case with it. One JSON line sums the run up; each failure is a line on standard error
-// naming the case, the value, the damage and what was lost.
+// Cases run in worker processes (--jobs of them), each of which starts the application in itself case after case,
+// as the drive command does; a worker that dies takes only its current case with it and is started again after it.
+// One JSON line sums the run up; each failure is a line on standard error naming the case, the value, the damage
+// and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -56,9 +57,9 @@ struct FuzzArguments {
     int jobs = 1;
     std::string assets = AssetPaths::DefaultRoot().string();
     bool keep = false;
-    // A worker's share: cases worker, worker + jobs ... from the first one given, in the work folder.
-    int worker = -1;
     int firstCase = 0;
+    // A worker's share: cases firstCase, firstCase + jobs ... in the work folder.
+    int worker = -1;
     double seconds = 0;
     std::string work;
 };
@@ -530,7 +531,7 @@ int Fuzz(FuzzArguments args) {
         return name;
     };
     std::vector<std::string> names(args.jobs);
-    for (int k = 0; k < args.jobs; ++k) workers[k].next = k, names[k] = launch(k);
+    for (int k = 0; k < args.jobs; ++k) workers[k].next = args.firstCase + k, names[k] = launch(k);
     for (int running = args.jobs; running > 0;) {
         int raw = 0;
         pid_t ended = waitpid(-1, &raw, 0);
@@ -601,7 +602,9 @@ DevCommand command("save-fuzz",
                        app.add_option("--assets", args->assets, "the baked asset folder");
                        app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
                        app.add_option("--worker", args->worker)->group("");
-                       app.add_option("--first-case", args->firstCase)->group("");
+                       app.add_option(
+                           "--first-case", args->firstCase,
+                           "the number of the first case, to try a failed one again (with --cases one more)");
                        app.add_option("--seconds", args->seconds)->group("");
                        app.add_option("--work", args->work)->group("");
                        return [args] { return args->worker >= 0 ? Work(*args) : Fuzz(*args); };

@@ -191,7 +191,8 @@ std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const Js
     if (JsonUtils::IsList(list)) {
         for (const auto& element : *list) {
             auto pending = PendingRewardData::ParseFromJson(&element);
-            if (pending && pending->reward) section->pendingRewards.push_back(pending);
+            if (pending && pending->reward && !pending->reward->items.empty())
+                section->pendingRewards.push_back(pending);
         }
     }
     return section;

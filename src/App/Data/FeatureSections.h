@@ -119,7 +119,7 @@ struct RewardsProgressData : SectionOf<RewardsProgressData> {
 
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void WriteMembers(JsonNode& out) const override;
-    // A pending reward without a reward is dropped: it could never be granted.
+    // A pending reward without a reward, or with one that holds nothing, is dropped: it could never be granted.
     static std::shared_ptr<RewardsProgressData> ParseFromJson(const JsonNode* node);
 };
 

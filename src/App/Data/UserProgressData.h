@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Vantle/Core/Collections/OrderedMap.h"
 #include "Vantle/Json/JsonUtils.h"
@@ -65,6 +66,10 @@ public:
     // Set when the version reset rewrote the profile as it was read; never written.
     void SetChanged(bool changed) { isChanged = changed; }
     bool IsChanged() const { return isChanged; }
+    // What reading had to mend (a value that took its default, a list refused), one line each; never written.
+    // A record with repairs is kept from writing over its file until the file's bytes are kept aside.
+    void NoteRepair(std::string what) { repairs.push_back(std::move(what)); }
+    const std::vector<std::string>& Repairs() const { return repairs; }
 
     // The profile JSON: root values left out at their defaults, "features" whenever the map exists.
     JsonNode ToJson() const;
@@ -75,6 +80,7 @@ public:
 
 private:
     bool isChanged = false;
+    std::vector<std::string> repairs;
 };
 
 namespace FeatureSectionJson {

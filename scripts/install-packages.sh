@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build ccache mold pkg-config librsvg2-bin fonts-play
+    g++ cmake ninja-build ccache mold pkg-config librsvg2-bin fonts-play python3
     libsdl2-dev libgles-dev libegl1 libegl-mesa0 libgl1-mesa-dri libopenal-dev libfreetype-dev
     libglm-dev nlohmann-json3-dev libtinygltf-dev libstb-dev libssl-dev libzip-dev libgeos-dev
     libfmt-dev libcli11-dev libgtest-dev libgmock-dev

@@ -4,11 +4,6 @@
 #include <vector>
 
 namespace {
-std::function<bool()>& Query() {
-    static std::function<bool()> query;
-    return query;
-}
-
 // Few owners at a time (the conversation, sometimes the stage), so a plain list in order of acquiring.
 std::vector<const void*>& Owners() {
     static std::vector<const void*> owners;
@@ -16,11 +11,7 @@ std::vector<const void*>& Owners() {
 }
 }  // namespace
 
-bool DialogueMode::Active() {
-    if (!Owners().empty()) return true;
-    const auto& query = Query();
-    return query && query();
-}
+bool DialogueMode::Active() { return !Owners().empty(); }
 
 void DialogueMode::Acquire(const void* owner) {
     auto& owners = Owners();
@@ -30,5 +21,3 @@ void DialogueMode::Acquire(const void* owner) {
 void DialogueMode::Release(const void* owner) { std::erase(Owners(), owner); }
 
 void DialogueMode::Reset() { Owners().clear(); }
-
-void DialogueMode::SetActiveQuery(std::function<bool()> query) { Query() = std::move(query); }

@@ -1,15 +1,12 @@
 // Whether a story dialogue runs. While one does the vehicle does not steer, enemies, turrets and modules hold still,
 // the colonists skip their threat checks and the floating origin stays where it is. A conversation holds the mode by
 // acquiring it with itself as owner and releases it when it closes; the mode is active while any owner holds it.
-// A lower layer may also plug in an extra answer (SetActiveQuery), which is asked afresh on every call.
 // Rule: owners are kept by identity; acquiring twice with one owner needs only one release.
 #pragma once
 
-#include <functional>
-
 namespace DialogueMode {
 
-// True while any owner holds the mode or the plugged-in answer says so.
+// True while any owner holds the mode.
 bool Active();
 // Adds the owner; a second acquire by the same owner changes nothing.
 void Acquire(const void* owner);
@@ -17,7 +14,5 @@ void Acquire(const void* owner);
 void Release(const void* owner);
 // Empties the owners; run once when the application starts.
 void Reset();
-// Sets an extra answer; an empty function adds nothing.
-void SetActiveQuery(std::function<bool()> query);
 
 }  // namespace DialogueMode

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../App/Analytics/FakeAnalyticsSdks.h"
 #include "App/Ads/AdOfferView.h"
 #include "App/Ads/AdOffersFeature.h"
 #include "App/Ads/AdsFeature.h"
@@ -67,25 +68,37 @@ TEST_F(AdsScenario, ADealWhoseAdIsCutShortByTheEndOfTheProcessPaysExactlyOnceAtT
     EXPECT_FALSE(Features().GetAppFeature<RewardsFeature>()->HasPendingRewards());
 }
 
-TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsThePrompting) {
+TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsThePromptingAndAllIsReported) {
+    FakeAnalyticsSdks sdks;
     Start();
     Run("ready\n");
     auto& rateUs = *Features().GetAppFeature<RateUsFeature>();
+    const int level = rateUs.DravikLevel(), minutes = rateUs.PlayTimeMinutes();
+    auto reported = [&] {
+        std::vector<std::string> lines = sdks.journal.Of("social RateUs");
+        sdks.journal.lines.clear();
+        return lines;
+    };
+    reported();
     rateUs.ShowWindow(15, true);
     Run("wait 1\ntap Stars/Star5\ntap Rating/Submit\nwait 1\n");
     EXPECT_FALSE(rateUs.IsShowing());
     EXPECT_TRUE(rateUs.Stopped());
     EXPECT_EQ(rateUs.LastThresholdShown(), 15);
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{
+                  fmt::format("social RateUsPromptShown dravik_level={},playtime={}", level, minutes),
+                  "social RateUsRatingSelected rating=5",
+                  fmt::format("social RateUsStoreOpened dravik_level={},playtime={},rating=5", level, minutes)}));
 
-    std::string sent;
-    int sentRating = 0;
-    rateUs.reports.feedback = [&](int rating, const std::string& text) { sentRating = rating, sent = text; };
     rateUs.ShowWindow(25, false);
     Run("wait 1\ntap Stars/Star2\ntap Rating/Submit\nwait 0.5\ntap Feedback/Input\ntype   short  \n");
     EXPECT_FALSE(rateUs.Popup()->submitFeedbackButton->Object().ActiveInHierarchy());
     Run("type  but the lava levels are too dark\nwait 0.5\ntap Feedback/Submit\nwait 1\n");
-    EXPECT_EQ(sentRating, 2);
-    EXPECT_EQ(sent, "short   but the lava levels are too dark");
+    EXPECT_EQ(reported(), (std::vector<std::string>{
+                              fmt::format("social RateUsPromptShown dravik_level={},playtime={}", level, minutes),
+                              "social RateUsRatingSelected rating=2",
+                              "social RateUsFeedback rating=2,feedback='short   but the lava levels are too dark'"}));
     EXPECT_FALSE(rateUs.IsShowing());
 }
 

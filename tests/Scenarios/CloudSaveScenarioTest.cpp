@@ -1,6 +1,7 @@
 // The cloud copy against the fake games service inside the real application: a copy played longer than the local
 // save brings up the choice, keeping the local save remembers the decline, loading the copy replaces the local save,
-// and a copy that cannot be applied shows the failure window and leaves the local save as it was.
+// and a copy that cannot be applied shows the failure window and leaves the local save as it was; and each run names
+// the folder a snapshot unpacks into anew.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -148,4 +149,31 @@ TEST_F(CloudChoice, LoadingTheCopyReplacesTheLocalSaveAndForgetsADecline) {
     EXPECT_EQ(Window(), "");
     EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
     EXPECT_EQ(LocalSessions(), sessions);
+}
+
+namespace {
+
+// Each run starts on an empty data folder.
+class SnapshotFolders : public RealApplicationTest {};
+
+}  // namespace
+
+TEST_F(SnapshotFolders, TwoFreshRunsUnpackASnapshotIntoFoldersOfDifferentNames) {
+    std::vector<std::string> names;
+    for (int run = 0; run < 2; ++run) {
+        std::filesystem::remove_all(folder.path);
+        std::filesystem::create_directories(folder.path);
+        Start();
+        Run("ready\nwait 1\n");
+        auto packed = CloudSaveArchive::Pack(Features().userProgress()->userId, 0, 1, true, false);
+        ASSERT_TRUE(packed.Success()) << packed.error;
+        std::filesystem::path extract;
+        EXPECT_TRUE(CloudSaveArchive::PeekAndValidate(*packed.data, extract, false).Success());
+        names.push_back(extract.filename().string());
+        CloudSaveArchive::CleanupExtract(extract);
+        Stop();
+    }
+    EXPECT_TRUE(names[0].starts_with("cloud_save_")) << names[0];
+    EXPECT_EQ(names[0].size(), std::string("cloud_save_").size() + 32);
+    EXPECT_NE(names[0], names[1]) << "a folder left by an earlier run could be taken for this run's";
 }

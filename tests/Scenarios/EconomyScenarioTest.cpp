@@ -1,5 +1,6 @@
 // The economy in the real application, bought and claimed through the real windows: the market's packs at a
-// level-scaled price, the free pack's refill, the daily deals, and the reward queue across a restart.
+// level-scaled price, the free pack's refill, the daily deals, the reward queue across a restart, the premium track
+// that leaves the market once bought, and the reason a refused purchase reports.
 #include <gtest/gtest.h>
 
 #include "../App/Analytics/FakeAnalyticsSdks.h"
@@ -15,6 +16,7 @@
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "App/Vip/VipPopup.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
@@ -492,4 +494,78 @@ TEST_F(Economy, ThePurchaseConfirmationIsAsTallAsItsCardAndTheCardAsItsRewardAnd
         expectFitted("the premium unlock" + at);
         Stop();
     }
+}
+
+TEST_F(Economy, BoughtPremiumLeavesTheMarketAndTheBattlePassAndCannotBePaidForAgain) {
+    FakeAnalyticsSdks sdks;
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    auto& pass = *Features().GetAppFeature<BattlePassFeature>();
+    OfferPtr premium = Offer("battlepass_premium_unlock");
+    ASSERT_TRUE(premium) << "on sale before it is bought";
+    SetBits(700);
+    Run("tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1.5\n");
+    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    ASSERT_TRUE(pass.PremiumUnlocked());
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 400);
+    EXPECT_FALSE(pass.Popup()->unlockPremiumButton->Object().ActiveInHierarchy());
+    EXPECT_FALSE(Offer("battlepass_premium_unlock")) << "no longer listed";
+    Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
+
+    // The offer as it was shown before cannot take the money a second time.
+    std::optional<bool> succeeded;
+    Market().PurchaseOffer(premium, [&](const OfferPtr&, bool success) { succeeded = success; });
+    Run("wait 1\n");
+    EXPECT_EQ(succeeded, false);
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 400);
+    EXPECT_FALSE(Rewards().HasPendingRewards());
+    auto failed = sdks.journal.Of("cloud MarketOfferPurchaseFailed offerId='battlepass_premium_unlock'");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("reason='not_on_sale'"), std::string::npos) << failed[0];
+}
+
+TEST_F(Economy, AnOfferWhoseRewardOpensToNothingIsRefusedForThatAndABoughtRewardIsOpenedOnce) {
+    FakeAnalyticsSdks sdks;
+    Start();
+    Run("ready\n");
+    SetBits(100);
+    auto offer = [](std::string id, std::vector<RewardPtr> items) {
+        auto made = std::make_shared<MarketOfferTemplate>();
+        made->id = std::move(id);
+        auto price = std::make_shared<ResourceRewardData>();
+        price->itemId = "Bits", price->value = 10;
+        made->price = price;
+        auto reward = std::make_shared<CompositeRewardData>();
+        reward->items = std::move(items);
+        made->reward = reward;
+        return made;
+    };
+    auto buy = [&](const OfferPtr& bought) {
+        std::optional<bool> succeeded;
+        Market().PurchaseOffer(bought, [&](const OfferPtr&, bool success) { succeeded = success; });
+        Run("wait 1\n");
+        return succeeded;
+    };
+    EXPECT_EQ(buy(offer("empty_box", {})), false);
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 100) << "nothing paid";
+    auto failed = sdks.journal.Of("cloud MarketOfferPurchaseFailed offerId='empty_box'");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("reason='empty_reward'"), std::string::npos) << failed[0];
+
+    // A named reward that the content lacks warns each time it is opened.
+    auto missing = std::make_shared<PredefinedRewardData>();
+    missing->rewardId = "no_such_reward";
+    auto iron = std::make_shared<ResourceRewardData>();
+    iron->itemId = "Iron", iron->value = 5;
+    const int ironBefore = Owned("Iron");
+    int opened = 0;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Warning && message.find("no_such_reward not found") != std::string_view::npos) ++opened;
+    });
+    EXPECT_EQ(buy(offer("iron_box", {missing, iron})), true);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Wallet().GetAmount("Bits"), 90);
+    CloseWindows();
+    EXPECT_EQ(Owned("Iron"), ironBefore + 5) << "the reward opened for the purchase is the one granted";
 }

@@ -25,6 +25,18 @@ TEST_F(PlayedHud, ADragOnTheJoystickDrivesTheVehicleAndTheHudShowsWhatItHolds) {
     ASSERT_EQ(before.size(), 2u);
     EXPECT_TRUE(Has(before[1]["buttons"], "GameUI/Joystick")) << before[1];
     EXPECT_TRUE(Has(before[1]["buttons"], "GameUI/MiniMap")) << before[1];
+    // Each button is an element too, its rect on the screen in window pixels, the joystick's in the lower half.
+    int buttons = 0;
+    for (const auto& element : before[1]["elements"]) {
+        if (element["kind"] != "button") continue;
+        ++buttons;
+        auto r = element["rect"].get<std::vector<float>>();
+        EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= 540 && r[1] + r[3] <= 960) << element;
+        if (element["path"].get<std::string>().ends_with("GameUI/Joystick")) {
+            EXPECT_GT(r[1] + r[3] / 2, 480) << element;
+        }
+    }
+    EXPECT_EQ(buttons, int(before[1]["buttons"].size())) << before[1];
 
     // Up the screen (window y runs down) is forward, toward +z; the finger stays down over the drag's frames.
     auto after = Run("drag 270 780 270 600\nwait 0.5\nstate\n");

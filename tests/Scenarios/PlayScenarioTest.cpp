@@ -1,4 +1,5 @@
-// Play in the real application, driven through the script driver: placing the vehicle, fights and the alien ship.
+// Play in the real application, driven through the script driver: placing the vehicle, fights, the alien ship and
+// the chassis tier's pickup reach.
 // The fights also write pictures to the folder the tests run in, for judging them by eye.
 #include <gtest/gtest.h>
 
@@ -10,10 +11,13 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
 #include "Game/Chunks/ChunkStreamingService.h"
+#include "Game/Chunks/ChunkView.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/HeroHealth.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Resources/LooseResourceView.h"
+#include "Game/Resources/ResourcePickupCollector.h"
 #include "Game/Resources/ResourcePointView.h"
 #include "Game/Story/StorySite.h"
 #include "Game/WorldGen/WorldConfig.h"
@@ -332,4 +336,37 @@ TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroun
     EXPECT_GE(shifts, 1);
     EXPECT_GT(compared, 100);
     EXPECT_LE(longestUnloaded, 9) << "streaming stalled";
+}
+
+TEST_F(Play, AHigherChassisTierPicksUpALyingPieceFromFartherAway) {
+    Run("ready\nstick 0 0\nwait 1\n");
+    TheGame& game = *TheGame::instance();
+    const auto& collector = *game.Dravik()->GetComponent<ResourcePickupCollector>();
+    const ChassisConfig& chassis = *game.Loadout()->Chassis();
+    EXPECT_FLOAT_EQ(collector.PickupRadius(), chassis.TierData(1)->pickupRadius);
+    // A piece of iron dropped twelve units away lands out of reach, and is then laid 3 units from the vehicle:
+    // beyond tier 1's reach (2.5 + the piece's 0.4), within tier 3's (2.8 + 0.4).
+    Vec3 at = game.Dravik()->Position();
+    auto chunks = Scene::FindObjectsOfType<ChunkView>();
+    ASSERT_FALSE(chunks.empty());
+    ChunkView& chunk = *chunks.front();
+    Vec3 away = chunk.Object().InverseTransformPoint(at + Vec3(12, 0, 0));
+    auto dropped = chunk.SpawnLooseResources(GameResourceType::Iron, ResourceSize::Size1, 1, 1, away, std::nullopt);
+    ASSERT_EQ(dropped.size(), 1u);
+    LooseResourceView& piece = *dropped[0];
+    Run("wait 0.5\n");
+    ASSERT_TRUE(piece.isCollectible && !piece.isBeingCollected);
+    piece.Object().SetPosition({at.x + 3, piece.Object().Position().y, at.z});
+    auto iron = [&] { return Run("state\n").at(0)["inventory"].value("Iron", 0); };
+    const int before = iron();
+    Run("wait 0.5\n");
+    EXPECT_EQ(iron(), before) << "out of tier 1's reach";
+    EXPECT_FALSE(piece.isBeingCollected);
+
+    ASSERT_EQ(game.Loadout()->UpgradeChassisFree(), ChassisUpgradeResult::Ok);
+    ASSERT_EQ(game.Loadout()->UpgradeChassisFree(), ChassisUpgradeResult::Ok);
+    EXPECT_FLOAT_EQ(collector.PickupRadius(), chassis.TierData(3)->pickupRadius);
+    EXPECT_FLOAT_EQ(collector.PickupRadius(), 2.8f);
+    Run("wait 0.5\n");
+    EXPECT_EQ(iron(), before + 1) << "within tier 3's reach";
 }

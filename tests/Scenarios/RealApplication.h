@@ -50,8 +50,9 @@ protected:
         ASSERT_TRUE(Engine::Start(options, error)) << error;
         AppExit::Reset();
         ASSERT_TRUE(AppLaunch::LoadBootScene());
-        DriveHooks hooks{AppLaunch::Ready,  AppLaunch::State,       UiQuery::Locate,
-                         UiQuery::Describe, AppLaunch::PlaceDravik, AppLaunch::DravikAreaLoaded};
+        DriveHooks hooks{AppLaunch::Ready,           AppLaunch::State,  UiQuery::Locate,
+                         UiQuery::Describe,          UiQuery::Elements, AppLaunch::PlaceDravik,
+                         AppLaunch::DravikAreaLoaded};
         driver = std::make_unique<ScriptDriver>(std::move(hooks), out);
     }
     // Quits as closing the window does.

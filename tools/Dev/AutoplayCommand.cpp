@@ -12,7 +12,6 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <sstream>
 
 #include "App/Shell/AppExit.h"
@@ -21,6 +20,7 @@
 #include "Dev/AutoplayMilestones.h"
 #include "Dev/AutoplayPlayer.h"
 #include "Dev/Command.h"
+#include "Dev/HeadlessEngine.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Clock.h"
@@ -147,16 +147,8 @@ int Autoplay(const AutoplayArguments& args) {
         fmt::print(stderr, "autoplay: {}\n", error);
         return 1;
     }
-    EngineOptions options;
-    options.assets = args.assets;
-    options.windowSize = {540, 960};
-    options.headless = true;
-    options.silent = true;
-    options.seed = args.seed;
-    options.virtualUtcTicks = 638'700'000'000'000'000;
     // Only the frames saved as pictures are drawn.
-    options.drawEvery = std::numeric_limits<int>::max();
-    if (!Engine::Start(options, error)) {
+    if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         fmt::print(stderr, "autoplay: {}\n", error);
         Engine::Shutdown();
         return 1;

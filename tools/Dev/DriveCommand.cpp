@@ -73,6 +73,7 @@ int Drive(const DriveArguments& args) {
         hooks.state = AppLaunch::State;
         hooks.locate = UiQuery::Locate;
         hooks.describeUi = UiQuery::Describe;
+        hooks.elements = UiQuery::Elements;
         hooks.place = AppLaunch::PlaceDravik;
         hooks.placed = AppLaunch::DravikAreaLoaded;
         ScriptDriver driver(std::move(hooks), std::cout);

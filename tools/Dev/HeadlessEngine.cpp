@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
@@ -28,6 +29,18 @@ std::optional<int> Start(std::string_view command, const std::string& assets, co
         return 1;
     }
     return std::nullopt;
+}
+
+EngineOptions UndrawnPlay(const std::string& assets, uint64_t seed) {
+    EngineOptions options;
+    options.assets = assets;
+    options.windowSize = {540, 960};
+    options.headless = true;
+    options.silent = true;
+    options.seed = seed;
+    options.virtualUtcTicks = 638'700'000'000'000'000;
+    options.drawEvery = std::numeric_limits<int>::max();
+    return options;
 }
 
 bool SaveFrame(const std::string& file) {

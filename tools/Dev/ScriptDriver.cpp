@@ -41,6 +41,35 @@ PointerEvent Mouse(PointerPhase phase, Vec2 position) {
     return event;
 }
 
+// A number to a tenth, as the ui line gives it.
+double Tenth(float v) { return std::nearbyint(static_cast<double>(v) * 10) / 10; }
+
+// A rect as [x, y, width, height], to a tenth of a pixel.
+nlohmann::ordered_json RectJson(const UiRect& r) { return {Tenth(r.x), Tenth(r.y), Tenth(r.width), Tenth(r.height)}; }
+
+nlohmann::ordered_json ElementsJson(const std::vector<UiQuery::Element>& elements) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const UiQuery::Element& e : elements) {
+        nlohmann::ordered_json item = {{"path", e.path}, {"kind", e.kind}, {"rect", RectJson(e.rect)}};
+        if (e.clip) item["clip"] = RectJson(*e.clip);
+        item["layer"] = e.layer;
+        item["view"] = e.view;
+        item["order"] = e.order;
+        item["sortingOrder"] = e.sortingOrder;
+        item["alpha"] = std::nearbyint(static_cast<double>(e.alpha) * 100) / 100;
+        if (e.kind == "text") {
+            item["text"] = e.text;
+            item["ink"] = RectJson(e.ink);
+            item["px"] = Tenth(e.px);
+            item["fontSize"] = Tenth(e.fontSize);
+            item["fits"] = e.fits;
+            item["truncated"] = e.truncated;
+        }
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(DriveHooks h, std::ostream& o) : hooks(std::move(h)), out(o) {
@@ -154,6 +183,7 @@ bool ScriptDriver::Step(std::string_view line, std::string& error) {
         std::vector<std::string> buttons, texts;
         hooks.describeUi(buttons, texts);
         nlohmann::ordered_json line = {{"buttons", buttons}, {"texts", texts}};
+        if (hooks.elements) line["elements"] = ElementsJson(hooks.elements());
         out << line.dump() << std::endl;
         return true;
     }

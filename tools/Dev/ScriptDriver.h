@@ -7,7 +7,8 @@
 //     tap NAME | tap X Y    NAME is an object's name or the end of its path; X Y are window pixels, y down
 //     drag X Y X Y          key NAME          type TEXT
 //     shot FILE             saves the frame as PNG
-//     ui                    one JSON line: buttons that can be tapped, texts that can be read
+//     ui                    one JSON line: buttons that can be tapped, texts that can be read, and every element
+//                           on screen with its rect (UiQuery::Element)
 //     state                 one JSON line: the play session's state
 //     goto X Z              places the vehicle at the logical position and runs until the ground around it is
 //                           loaded; only for tests and screenshots, never for playing
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Ui/UiQuery.h"
 
 // What the driver needs from the layers above the engine; each is optional, and a step that needs a missing one
 // fails saying so.
@@ -37,6 +39,8 @@ struct DriveHooks {
     std::function<std::optional<Vec2>(std::string_view name, std::string& why)> locate;
     // The paths that can be tapped and the texts that can be read, in drawing order.
     std::function<void(std::vector<std::string>& buttons, std::vector<std::string>& texts)> describeUi;
+    // Every element on screen, in drawing order.
+    std::function<std::vector<UiQuery::Element>()> elements;
     // Places the vehicle at a logical position: none on success, else why it could not.
     std::function<std::optional<std::string>(Vec2 position)> place;
     // The ground around the vehicle is loaded.
@@ -69,7 +73,12 @@ public:
         "  key NAME              presses and releases a key\n"
         "  type TEXT             types text\n"
         "  shot FILE             saves the frame as PNG\n"
-        "  ui                    one JSON line: buttons that can be tapped, texts that can be read\n"
+        "  ui                    one JSON line: buttons that can be tapped, texts that can be read, and the\n"
+        "                        elements on screen: path, kind (text, image, raw, button), rect [x, y, w, h] in\n"
+        "                        window pixels from the top-left, clip (of the masks above), layer and view (the\n"
+        "                        objects below the root canvas), order (drawing), sortingOrder (of its canvas),\n"
+        "                        alpha; a text adds text, ink (its lines' extent), px and fontSize (as drawn, in\n"
+        "                        window pixels and canvas units), fits and truncated\n"
         "  state                 one JSON line: position [x, z], hp, maxHp, level, inventory, tiers, window\n"
         "  goto X Z              places the vehicle at the logical position and runs until the ground around it\n"
         "                        is loaded; for tests and screenshots only, never for playing";

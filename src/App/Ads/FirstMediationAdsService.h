@@ -22,9 +22,6 @@ public:
     // The service's test tool is not available in this build: only a warning.
     void LaunchTestSuite();
 
-    bool HasRewardedAd() const { return static_cast<bool>(rewardedAd); }
-    bool HasInterstitialAd() const { return static_cast<bool>(interstitialAd); }
-
 protected:
     void LoadRewarded() override;
     void LoadInterstitial() override;

@@ -27,8 +27,6 @@ public:
 
     int RewardedRetryAttempt() const { return rewardedRetryAttempt; }
     int InterstitialRetryAttempt() const { return interstitialRetryAttempt; }
-    bool RewardedShowRunning() const { return static_cast<bool>(rewardedCallback); }
-    bool InterstitialShowRunning() const { return static_cast<bool>(interstitialCallback); }
 
 protected:
     virtual void LoadRewarded() = 0;

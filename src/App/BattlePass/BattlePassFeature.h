@@ -50,9 +50,8 @@ public:
 
     int Points() const { return progress ? progress->points : 0; }
     int ActiveTierCount() const;
-    bool PremiumUnlocked() const { return progress && progress->premiumUnlocked; }
+    bool PremiumUnlocked() const override { return progress && progress->premiumUnlocked; }
     int ActiveSeasonIndex() const { return activeSeasonIndex; }
-    bool SeasonResolved() const { return activeRewardSet != nullptr; }
     const BattlePassProgressData* Progress() const { return progress.get(); }
     // Opens the window when its template exists.
     void Show();

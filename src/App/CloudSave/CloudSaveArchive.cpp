@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "App/User/UserDataValidation.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Storage/Crypto.h"
 #include "Engine/Storage/Zip.h"
 
@@ -42,9 +42,12 @@ std::string StripBom(std::string text) {
     return text;
 }
 
+// 32 hexadecimal digits from the system's entropy, not from play's seeded generator: every run must name its
+// folders anew, or a folder left by a crash would be taken for this run's, and play's draws stay as they were.
 std::string NewId() {
+    std::random_device entropy;
     std::string id;
-    for (int i = 0; i < 4; ++i) id += fmt::format("{:08x}", Random::Shared().NextUInt());
+    for (int i = 0; i < 4; ++i) id += fmt::format("{:08x}", static_cast<uint32_t>(entropy()));
     return id;
 }
 

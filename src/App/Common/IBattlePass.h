@@ -1,5 +1,6 @@
-// What the rewards and the market ask of the battle pass: its events and the premium unlock that a reward grants.
-// The battle pass feature implements it, and the features below it find it in the registry.
+// What the rewards, the market and the requirement checks ask of the battle pass: its events, whether the premium
+// track is unlocked, and the premium unlock that a reward grants. The battle pass feature implements it, and the
+// features below it find it in the registry.
 #pragma once
 
 class EventMessenger;
@@ -18,6 +19,8 @@ public:
     virtual ~IBattlePass() = default;
 
     virtual EventMessenger* Events() const = 0;
+    // Whether the premium track of the running season is unlocked; false before the progress is loaded.
+    virtual bool PremiumUnlocked() const = 0;
     // Unlocks the premium track of the running season.
     virtual void UnlockPremiumForActiveSeason() = 0;
 };

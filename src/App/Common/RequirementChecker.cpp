@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "App/Common/IBattlePass.h"
 #include "App/Common/UnlocksFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Features/IGameFeature.h"
@@ -9,14 +10,10 @@
 
 namespace {
 
-std::function<bool()>& PremiumQuery() {
-    static std::function<bool()> query;
-    return query;
-}
-
-bool BattlePassPremiumUnlocked() {
-    auto query = PremiumQuery();
-    return query && query();
+// Whether the premium track is bought; without a battle pass it is not.
+bool BattlePassPremiumUnlocked(const IAppFeatureProvider& features) {
+    auto* battlePass = features.GetAppFeature<IBattlePass>();
+    return battlePass && battlePass->PremiumUnlocked();
 }
 
 IGameFeature& Game(const IAppFeatureProvider& features) { return *features.GetAppFeature<IGameFeature>(true); }
@@ -35,8 +32,6 @@ const char* KindName(RequirementTypeId kind) {
 
 namespace RequirementChecker {
 
-void SetPremiumUnlockedQuery(std::function<bool()> query) { PremiumQuery() = std::move(query); }
-
 bool Check(const RequirementData* requirement, const IAppFeatureProvider& features) {
     if (!requirement) return true;
     switch (requirement->Type()) {
@@ -50,7 +45,7 @@ bool Check(const RequirementData* requirement, const IAppFeatureProvider& featur
         case RequirementTypeId::ModuleUpgradeAvailable:
             return Game(features).CanApplyModuleUpgradeKit(
                 static_cast<const ModuleUpgradeAvailable_RequirementData*>(requirement)->lineId);
-        case RequirementTypeId::BattlePassPremiumAvailable: return !BattlePassPremiumUnlocked();
+        case RequirementTypeId::BattlePassPremiumAvailable: return !BattlePassPremiumUnlocked(features);
         case RequirementTypeId::ChassisUpgradeAvailable: return Game(features).CanApplyChassisUpgradeKit();
         case RequirementTypeId::DravikLevelReached:
             return Game(features).GetDravikLevel() >=

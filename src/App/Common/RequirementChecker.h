@@ -1,11 +1,11 @@
 // The evaluator of requirement records: whether a requirement holds now, and a player-facing text for one that
 // does not. The unlocks and the market's offers ask it. It keeps no state; the game's answers come from the game
-// feature, which gives neutral ones (level and tier 1, no upgrade possible) while no play session exists.
+// feature, which gives neutral ones (level and tier 1, no upgrade possible) while no play session exists, and the
+// premium track's from the battle pass (not unlocked without one).
 // Rule: the kinds that only saves carry (None, HasResource, HasNoResource, HasPurchase) are not evaluated: asking
 // for one is a programming error and throws.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "App/Data/RequirementData.h"
@@ -22,9 +22,5 @@ inline bool Check(const RequirementPtr& requirement, const IAppFeatureProvider& 
 // The text of what is missing: the impossible text for Impossible, the non-empty texts of a composite's items one a
 // line, and nothing for every other kind.
 std::string GetText(const RequirementData* requirement, const IAppFeatureProvider& features);
-
-// Where the battle pass's premium state comes from: the battle pass plugs it in when it starts, as it lives in a
-// folder that builds on this one. Without it the premium track counts as not unlocked.
-void SetPremiumUnlockedQuery(std::function<bool()> query);
 
 }  // namespace RequirementChecker

@@ -84,17 +84,15 @@ int MarketModel::PurchaseCount(const std::string& offerId) const {
     return static_cast<int>(std::count(data->purchasesHistory->begin(), data->purchasesHistory->end(), offerId));
 }
 
-bool MarketModel::ApplyPurchase(const MarketOfferTemplate* offer, std::shared_ptr<OpenedRewardData>& openedReward) {
-    openedReward = nullptr;
+bool MarketModel::ApplyPurchase(const MarketOfferTemplate* offer,
+                                const std::shared_ptr<OpenedRewardData>& openedReward) {
     if (!offer) return false;
     if (!offer->id.empty()) {
         if (!data->purchasesHistory) data->purchasesHistory.emplace();
         data->purchasesHistory->push_back(offer->id);
     }
-    if (RewardsFeature* rewards = Rewards()) {
-        openedReward = rewards->OpenReward(offer->reward.get(), nullptr);
-        if (openedReward && !openedReward->items.empty()) rewards->AddPendingReward(openedReward, true);
-    }
+    if (RewardsFeature* rewards = Rewards(); rewards && openedReward && !openedReward->items.empty())
+        rewards->AddPendingReward(openedReward, true);
     if (offer->isFreeOffer && offer->reward && offer->reward->Type() == RewardTypeId::DynamicGameResource) {
         const auto& resource = static_cast<const DynamicGameResourceRewardData&>(*offer->reward).resourceId;
         for (std::string& slot : data->freeOfferResourceTypes) {
@@ -401,8 +399,7 @@ std::vector<OfferPtr> MarketFeature::GetAvailableOffers() const {
     std::vector<OfferPtr> offers;
     if (!content || !model) return offers;
     for (const auto& [id, offer] : content->marketOffers) {
-        if (offer.limit != 0 && model->PurchaseCount(offer.id) >= offer.limit) continue;
-        if (!EconomyContext::CheckRequirement(*features, offer.requirement.get())) continue;
+        if (!IsOnSale(offer)) continue;
         if (offer.reward && offer.reward->Type() == RewardTypeId::DynamicGameResource &&
             !IsResourceAvailable(static_cast<const DynamicGameResourceRewardData&>(*offer.reward).resourceId))
             continue;
@@ -427,6 +424,12 @@ std::vector<OfferPtr> MarketFeature::GetAvailableOffers() const {
         if (auto deal = BuildDailyDealOfferTemplate(i)) offers.push_back(deal);
     }
     return offers;
+}
+
+bool MarketFeature::IsOnSale(const MarketOfferTemplate& offer) const {
+    if (!model || !features) return false;
+    if (offer.limit != 0 && model->PurchaseCount(offer.id) >= offer.limit) return false;
+    return EconomyContext::CheckRequirement(*features, offer.requirement.get());
 }
 
 std::shared_ptr<MarketOfferTemplate> MarketFeature::BuildFreeOfferTemplate(const std::string& resourceName) const {
@@ -521,16 +524,9 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
     if (UiBlocker* blocker = Blocker()) blocker->Block(this);
     bool success = false;
     try {
-        auto* rewards = features->GetAppFeature<RewardsFeature>();
-        // A reward that opens to nothing could never be queued: refuse it before anything is paid.
-        std::shared_ptr<OpenedRewardData> probe = rewards ? rewards->OpenReward(offer->reward.get(), nullptr) : nullptr;
-        bool deliverable = probe && !probe->items.empty();
-        RewardPtr price = EffectivePrice(*offer);
-        std::shared_ptr<OpenedRewardData> openedPrice =
-            rewards && price ? rewards->OpenReward(price.get(), nullptr) : nullptr;
-        bool paid = deliverable && rewards && (!openedPrice || rewards->PayPrice(openedPrice.get()));
-        if (paid) {
-            std::shared_ptr<OpenedRewardData> opened;
+        std::shared_ptr<OpenedRewardData> opened;
+        std::optional<std::string> failure = OpenAndPay(*offer, opened);
+        if (!failure) {
             model->ApplyPurchase(offer.get(), opened);
             if (!offer->productId.empty())
                 if (auto* vip = features->GetAppFeature<VipFeature>()) vip->GrantVipPoints(offer->productId);
@@ -539,7 +535,7 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
             success = true;
         } else {
             Log::Warning("Purchasing {} failed", offer->id);
-            if (analytics) analytics->SendMarketOfferPurchaseFailed(offer->id, "insufficient_funds");
+            if (analytics) analytics->SendMarketOfferPurchaseFailed(offer->id, *failure);
         }
     } catch (...) {
         if (UiBlocker* blocker = Blocker()) blocker->UnblockAll(this);
@@ -552,6 +548,20 @@ void MarketFeature::PurchaseOffer(OfferPtr offer, PurchaseCallback callback) {
                  })
         .SetUnscaled()
         .SetOwner(this);
+}
+
+std::optional<std::string> MarketFeature::OpenAndPay(const MarketOfferTemplate& offer,
+                                                     std::shared_ptr<OpenedRewardData>& opened) {
+    if (!IsOnSale(offer)) return "not_on_sale";
+    // Opened once, before anything is paid: a reward that opens to nothing could never be queued, and a random one
+    // is rolled only for the purchase that keeps it.
+    auto* rewards = features->GetAppFeature<RewardsFeature>();
+    opened = rewards ? rewards->OpenReward(offer.reward.get(), nullptr) : nullptr;
+    if (!opened || opened->items.empty()) return "empty_reward";
+    RewardPtr price = EffectivePrice(offer);
+    std::shared_ptr<OpenedRewardData> openedPrice = price ? rewards->OpenReward(price.get(), nullptr) : nullptr;
+    if (openedPrice && !rewards->PayPrice(openedPrice.get())) return "insufficient_funds";
+    return std::nullopt;
 }
 
 void MarketFeature::FinishPurchase(const OfferPtr& offer, bool success, const PurchaseCallback& callback) {

@@ -55,8 +55,8 @@ public:
     const std::vector<std::string>& GetPurchasesHistory();
     bool HasPurchase(const std::string& offerId) const;
     int PurchaseCount(const std::string& offerId) const;
-    // Records the purchase, opens and queues the reward; false only for no offer.
-    bool ApplyPurchase(const MarketOfferTemplate* offer, std::shared_ptr<OpenedRewardData>& openedReward);
+    // Records the purchase and queues its reward, opened once by the purchase; false only for no offer.
+    bool ApplyPurchase(const MarketOfferTemplate* offer, const std::shared_ptr<OpenedRewardData>& openedReward);
 
     void CheckFreeOfferSpawn();
     void CheckDailyDealSpawn();
@@ -107,10 +107,13 @@ public:
 
     // The offers to show, built now.
     std::vector<OfferPtr> GetAvailableOffers() const;
+    // Whether an offer may still be bought: below its purchase limit and with its requirement holding.
+    bool IsOnSale(const MarketOfferTemplate& offer) const;
     // Re-checks the slots, refreshes the HUD alert, shows the window and scrolls to a non-empty category.
     void ShowMarketPopup(const std::string& category = "");
     void ShowConfirmPurchasePopup(OfferPtr offer, PurchaseCallback callback);
-    // Pays, records and queues; the callback (may be none) is told the result after a short pause.
+    // Pays, records and queues; the callback (may be none) is told the result after a short pause. An offer no
+    // longer on sale, or whose reward opens to nothing, is refused before anything is paid.
     void PurchaseOffer(OfferPtr offer, PurchaseCallback callback);
     // The price that a purchase pays: the offer's own, or "Bits" at the level-scaled price for a paid
     // level-scaled resource offer without one.
@@ -145,6 +148,8 @@ protected:
 
 private:
     void OnAppInitialized(const IEvent&);
+    // Opens the reward and pays the price; the reason when the purchase is refused, none when it is paid.
+    std::optional<std::string> OpenAndPay(const MarketOfferTemplate& offer, std::shared_ptr<OpenedRewardData>& opened);
     void FinishPurchase(const OfferPtr& offer, bool success, const PurchaseCallback& callback);
 
     std::unique_ptr<EventMessenger> events;

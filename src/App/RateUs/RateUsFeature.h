@@ -5,7 +5,6 @@
 // threshold reached with too little play counts as declined at once and never prompts.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,14 +13,6 @@
 #include "Engine/Core/Ref.h"
 
 class RateUsPopup;
-
-// Where the prompt reports what the player did (the analytics plug in); each may be empty.
-struct RateUsReports {
-    std::function<void(int dravikLevel, int playMinutes)> promptShown;
-    std::function<void(int rating)> ratingSelected;
-    std::function<void(int dravikLevel, int playMinutes, int rating)> storeOpened;
-    std::function<void(int rating, const std::string& feedback)> feedback;
-};
 
 class RateUsFeature : public VantleBehaviour, public IAppFeature, public IStorableAppFeature {
 public:
@@ -53,8 +44,6 @@ public:
     // The vehicle's level (1 without a session) and the whole minutes of lifetime play.
     int DravikLevel() const;
     int PlayTimeMinutes() const;
-
-    RateUsReports reports;
 
     int LastThresholdShown() const { return lastThresholdShown; }
     bool Stopped() const { return stopped; }

@@ -1,5 +1,6 @@
 #include "App/RateUs/RateUsPopup.h"
 
+#include "App/Analytics/AnalyticsFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/RateUs/InAppReviewRequester.h"
 #include "App/RateUs/RateUsFeature.h"
@@ -69,12 +70,16 @@ void RateUsPopup::PlaySound(const char* name) const {
     if (features) EconomyContext::PlaySound(*features, name);
 }
 
+AnalyticsFeature* RateUsPopup::Analytics() const {
+    return features ? features->GetAppFeature<AnalyticsFeature>() : nullptr;
+}
+
 void RateUsPopup::ShowPopup() {
     PlaySound("PopupShow");
     Object().SetActive(true);
     RateUsFeature* feature = rateUsFeature.Get();
-    if (feature && feature->reports.promptShown)
-        feature->reports.promptShown(feature->DravikLevel(), feature->PlayTimeMinutes());
+    if (AnalyticsFeature* analytics = Analytics(); analytics && feature)
+        analytics->SendRateUsPromptShown(feature->DravikLevel(), feature->PlayTimeMinutes());
 }
 
 void RateUsPopup::ShowRatingPanel() {
@@ -93,8 +98,7 @@ void RateUsPopup::OnRatingChanged(int rating) {
 void RateUsPopup::OnSubmitRatingClicked() {
     if (selectedRating <= 0 || isPositiveRatingFlowInProgress) return;
     PlaySound("ButtonTap");
-    RateUsFeature* feature = rateUsFeature.Get();
-    if (feature && feature->reports.ratingSelected) feature->reports.ratingSelected(selectedRating);
+    if (AnalyticsFeature* analytics = Analytics()) analytics->SendRateUsRatingSelected(selectedRating);
     if (selectedRating >= PositiveRatingThreshold)
         Start(PositiveFlow());
     else
@@ -106,8 +110,8 @@ Routine RateUsPopup::PositiveFlow() {
     if (submitRatingButton) submitRatingButton->SetInteractable(false);
     co_await InAppReviewRequester::RequestReview();
     if (RateUsFeature* feature = rateUsFeature.Get()) {
-        if (feature->reports.storeOpened)
-            feature->reports.storeOpened(feature->DravikLevel(), feature->PlayTimeMinutes(), selectedRating);
+        if (AnalyticsFeature* analytics = Analytics())
+            analytics->SendRateUsStoreOpened(feature->DravikLevel(), feature->PlayTimeMinutes(), selectedRating);
         feature->MarkCompleted(promptThreshold, persistResult);
     }
     Hide();
@@ -137,9 +141,8 @@ void RateUsPopup::OnSubmitFeedbackClicked() {
     std::string feedback = feedbackInputField ? Trim(feedbackInputField->Text()) : std::string();
     if (!HasEnoughFeedback(feedback)) return;
     PlaySound("ButtonTap");
-    RateUsFeature* feature = rateUsFeature.Get();
-    if (feature && feature->reports.feedback) feature->reports.feedback(selectedRating, feedback);
-    if (feature) feature->MarkCompleted(promptThreshold, persistResult);
+    if (AnalyticsFeature* analytics = Analytics()) analytics->SendRateUsFeedback(selectedRating, feedback);
+    if (RateUsFeature* feature = rateUsFeature.Get()) feature->MarkCompleted(promptThreshold, persistResult);
     Hide();
 }
 

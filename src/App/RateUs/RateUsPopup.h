@@ -9,6 +9,7 @@
 #include "Engine/Scene/Routine.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
+class AnalyticsFeature;
 class Button;
 class IAppFeatureProvider;
 class InputField;
@@ -41,7 +42,6 @@ public:
     static bool HasEnoughFeedback(const std::string& text);
 
     int SelectedRating() const { return selectedRating; }
-    bool PositiveFlowRunning() const { return isPositiveRatingFlowInProgress; }
 
     Ref<SceneObject> ratingPanel;
     Ref<SceneObject> feedbackPanel;
@@ -60,6 +60,8 @@ private:
     void Decline();
     Routine PositiveFlow();
     void PlaySound(const char* name) const;
+    // Where every step of the prompt is reported; none without analytics.
+    AnalyticsFeature* Analytics() const;
 
     IAppFeatureProvider* features = nullptr;
     Ref<RateUsFeature> rateUsFeature;

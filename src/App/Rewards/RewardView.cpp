@@ -119,8 +119,6 @@ void RewardItemView::ResetObject() {
     SetCaption("");
 }
 
-bool RewardItemView::CounterShown() const { return counterText && counterText->Object().ActiveSelf(); }
-
 // --- RewardView ---
 
 void RewardView::Describe(Fields& fields) {

@@ -54,7 +54,6 @@ public:
     std::string itemTemplatePath;
     std::string inventoryItemId;
     const std::string& IconTemplatePath() const { return iconTemplatePath; }
-    bool CounterShown() const;
 
 private:
     IViewsPool* viewsPool = nullptr;

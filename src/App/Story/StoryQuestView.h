@@ -106,7 +106,6 @@ public:
 private:
     IViewsPool* Pool() const;
     std::string PortraitOf(const std::string& characterId) const;
-    bool HasAction() const { return static_cast<bool>(action); }
     void RefreshMarkers();
     void RefreshPortrait();
     void RefreshMapTarget();

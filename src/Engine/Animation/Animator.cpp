@@ -153,10 +153,6 @@ void Animator::SetTrigger(int id) {
     if (int i = Parameter(id, "SetTrigger"); i >= 0) values[i] = {1, 0};
 }
 
-void Animator::ResetTrigger(int id) {
-    if (int i = Parameter(id, "ResetTrigger"); i >= 0) values[i] = {0, 0};
-}
-
 // --- States ---
 
 bool Animator::Play(std::string_view state, float normalizedTime) {
@@ -169,21 +165,6 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     target = {};
     Enter(current, index, normalizedTime);
     Evaluate();
-    return true;
-}
-
-bool Animator::CrossFade(std::string_view state, float seconds, float normalizedTime) {
-    if (seconds <= 0) return Play(state, normalizedTime);
-    int index = controller ? controller->FindState(StringToHash(state)) : -1;
-    if (index < 0) {
-        Log::Warning("[Animation] {}: no state \"{}\" to blend into", Path(), state);
-        return false;
-    }
-    AnimatorTransition transition;
-    transition.to = index;
-    transition.duration = seconds;
-    transition.offset = normalizedTime;
-    StartTransition(transition);
     return true;
 }
 

@@ -55,14 +55,10 @@ public:
     bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
     void SetTrigger(int id);
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
-    void ResetTrigger(int id);
-    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
 
     // --- States ---
     // Jumps to a state at a normalised time, ending any blend. False when there is no such state.
     bool Play(std::string_view state, float normalizedTime = 0);
-    // Blends into a state over the given seconds.
-    bool CrossFade(std::string_view state, float seconds, float normalizedTime = 0);
     // The current state's name (the source while blending); empty without an asset.
     std::string_view CurrentState() const;
     bool IsInState(std::string_view state) const;

@@ -12,17 +12,8 @@ HermiteCurve HermiteCurve::Linear(float t0, float v0, float t1, float v1) {
     return HermiteCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
-HermiteCurve HermiteCurve::Constant(float t0, float t1, float value) {
-    return HermiteCurve({{t0, value, 0, 0}, {t1, value, 0, 0}});
-}
-
 void HermiteCurve::Sort() {
     std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-}
-
-void HermiteCurve::SetKeys(std::vector<Keyframe> list) {
-    keys = std::move(list);
-    Sort();
 }
 
 int HermiteCurve::AddKey(Keyframe key) {

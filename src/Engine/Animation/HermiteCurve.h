@@ -33,15 +33,12 @@ public:
 
     // A straight line from (t0, v0) to (t1, v1), with matching slopes.
     static HermiteCurve Linear(float t0, float v0, float t1, float v1);
-    // A constant curve over [t0, t1].
-    static HermiteCurve Constant(float t0, float t1, float value);
 
     // The curve's value at a time, after applying the wrap modes.
     float Evaluate(float time) const;
 
     // Adds a key in time order; a key at the time of an existing one replaces it. Returns its index.
     int AddKey(Keyframe key);
-    void SetKeys(std::vector<Keyframe> keys);
     const std::vector<Keyframe>& Keys() const { return keys; }
     bool Empty() const { return keys.empty(); }
 

@@ -153,13 +153,6 @@ Tween& Tween::Move(SceneObject* object, Vec3 to, float seconds) {
                      object);
 }
 
-Tween& Tween::MoveLocal(SceneObject* object, Vec3 to, float seconds) {
-    return Ownerless(Value(
-                         3, false, [object] { return Vec4(object->LocalPosition(), 0); },
-                         [object](Vec4 v) { object->SetLocalPosition(Vec3(v)); }, Vec4(to, 0), seconds, object),
-                     object);
-}
-
 Tween& Tween::Scale(SceneObject* object, Vec3 to, float seconds) {
     return Ownerless(Value(
                          3, false, [object] { return Vec4(object->LocalScale(), 0); },
@@ -173,20 +166,6 @@ Vec4 FromQuat(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Quat ToQuat(Vec4 v) { return Quat(v.w, v.x, v.y, v.z); }
 
 }  // namespace
-
-Tween& Tween::Rotate(SceneObject* object, Quat to, float seconds) {
-    return Ownerless(Value(
-                         4, true, [object] { return FromQuat(object->Rotation()); },
-                         [object](Vec4 v) { object->SetRotation(ToQuat(v)); }, FromQuat(to), seconds, object),
-                     object);
-}
-
-Tween& Tween::RotateLocal(SceneObject* object, Quat to, float seconds) {
-    return Ownerless(Value(
-                         4, true, [object] { return FromQuat(object->LocalRotation()); },
-                         [object](Vec4 v) { object->SetLocalRotation(ToQuat(v)); }, FromQuat(to), seconds, object),
-                     object);
-}
 
 Tween& Tween::Sequence() { return Make(Kind::Sequence, 0); }
 
@@ -226,11 +205,6 @@ Tween& Tween::From(Quat value) {
 
 Tween& Tween::SetEase(Ease value) {
     ease = value;
-    return *this;
-}
-
-Tween& Tween::SetDelay(float seconds) {
-    if (!started) delay = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
     return *this;
 }
 

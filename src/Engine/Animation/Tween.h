@@ -45,11 +45,8 @@ public:
                          const Tracked* owner = nullptr);
     // World position, local position, local scale, world and local rotation of an object.
     static Tween& Move(SceneObject* object, Vec3 to, float seconds);
-    static Tween& MoveLocal(SceneObject* object, Vec3 to, float seconds);
     static Tween& Scale(SceneObject* object, Vec3 to, float seconds);
     static Tween& Scale(SceneObject* object, float to, float seconds) { return Scale(object, Vec3(to), seconds); }
-    static Tween& Rotate(SceneObject* object, Quat to, float seconds);
-    static Tween& RotateLocal(SceneObject* object, Quat to, float seconds);
     // An empty sequence to fill with Append, Join and Insert.
     static Tween& Sequence();
     // Calls back after a delay.
@@ -63,7 +60,6 @@ public:
     Tween& From(Quat value);
     // The easing curve; OutQuad unless set.
     Tween& SetEase(Ease value);
-    Tween& SetDelay(float seconds);
     // Passes in all; -1 repeats for ever (not inside a sequence).
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     Tween& SetUnscaled(bool value = true);

@@ -207,11 +207,6 @@ bool SoundManager::IsPaused(SoundHandle handle) const {
     return sound && (sound->paused || allPaused);
 }
 
-std::optional<SoundKind> SoundManager::KindOf(SoundHandle handle) const {
-    const Sound* sound = Find(handle);
-    return sound ? std::optional(sound->kind) : std::nullopt;
-}
-
 float SoundManager::PlaybackSeconds(SoundHandle handle) const {
     const Sound* sound = Find(handle);
     if (!sound) return 0;
@@ -265,13 +260,6 @@ void SoundManager::SetVolume(SoundHandle handle, float volume, float fadeSeconds
 float SoundManager::Volume(SoundHandle handle) const {
     const Sound* sound = Find(handle);
     return sound ? sound->volume : 0.f;
-}
-
-void SoundManager::SetPitch(SoundHandle handle, float pitch) {
-    if (Sound* sound = Find(handle)) {
-        sound->pitch = std::max(pitch, 0.01f);
-        if (sound->source) alSourcef(sound->source, AL_PITCH, sound->pitch);
-    }
 }
 
 void SoundManager::SetLoop(SoundHandle handle, bool loop) {

@@ -91,7 +91,6 @@ public:
     // Playing: started, not finished, stopped or paused.
     bool IsPlaying(SoundHandle handle) const;
     bool IsPaused(SoundHandle handle) const;
-    std::optional<SoundKind> KindOf(SoundHandle handle) const;
     // Seconds into the clip.
     float PlaybackSeconds(SoundHandle handle) const;
 
@@ -102,7 +101,6 @@ public:
     // The sound's own volume, at once or faded from its current one.
     void SetVolume(SoundHandle handle, float volume, float fadeSeconds = 0);
     float Volume(SoundHandle handle) const;
-    void SetPitch(SoundHandle handle, float pitch);
     void SetLoop(SoundHandle handle, bool loop);
     void SetPosition(SoundHandle handle, glm::vec3 position);
     void SetDistances(SoundHandle handle, float minDistance, float maxDistance);
@@ -121,7 +119,6 @@ public:
     void SetKindVolume(SoundKind kind, float volume);
     float KindVolume(SoundKind kind) const;
     void SetGlobalVolume(float volume);
-    float GlobalVolume() const { return globalVolume; }
 
     // The listener, in the game's space (left-handed, y up, +z forward).
     void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up = {0, 1, 0});

@@ -66,7 +66,6 @@ struct Color {
     }
     // Parses "#rgb", "#rrggbb" or "#rrggbbaa"; false on anything else.
     static bool TryParseHex(std::string_view text, Color& out);
-    constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     Vec4 ToVec4() const { return {r, g, b, a}; }
     static Color Lerp(Color a, Color b, float t);
     bool operator==(const Color&) const = default;

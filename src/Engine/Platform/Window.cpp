@@ -268,21 +268,9 @@ Vec2i Window::DrawableSize() const {
     return size;
 }
 
-float Window::PixelScale() const {
-    Vec2i size = Size();
-    return size.x > 0 ? float(DrawableSize().x) / float(size.x) : 1.0f;
-}
-
 int Window::Samples() const { return state->samples; }
 bool Window::Headless() const { return state->headless; }
 bool Window::Paused() const { return state->paused; }
 bool Window::CloseRequested() const { return state->closeRequested || Signals::QuitRequested(); }
-
-void Window::SetTextInput(bool enabled) {
-    if (enabled)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
-}
 
 void Window::SetSize(Vec2i size) { SDL_SetWindowSize(state->window, size.x, size.y); }

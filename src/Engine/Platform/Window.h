@@ -36,8 +36,6 @@ public:
     Vec2i Size() const;
     // The size of the framebuffer in pixels; larger than Size on a high-density display.
     Vec2i DrawableSize() const;
-    // Drawable pixels per window pixel.
-    float PixelScale() const;
     // The multisampling the default framebuffer got; 0 without.
     int Samples() const;
     bool Headless() const;
@@ -47,8 +45,6 @@ public:
     // The user closed the window (or the system asked the program to end).
     bool CloseRequested() const;
 
-    // Starts or stops text events (and an on-screen keyboard where there is one).
-    void SetTextInput(bool enabled);
     // Resizes the window, as a user dragging its edge would.
     void SetSize(Vec2i size);
 

@@ -18,12 +18,6 @@ std::optional<Color> Material::GetColor(const std::string& name) const {
     return std::get<Color>(it->second);
 }
 
-std::optional<Vec4> Material::GetVector(const std::string& name) const {
-    auto it = properties.find(name);
-    if (it == properties.end() || !std::holds_alternative<Vec4>(it->second)) return std::nullopt;
-    return std::get<Vec4>(it->second);
-}
-
 std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
     auto it = properties.find(name);
     if (it == properties.end() || !std::holds_alternative<std::shared_ptr<Texture>>(it->second)) return nullptr;

@@ -31,12 +31,10 @@ public:
 
     void SetFloat(const std::string& name, float value) { properties[name] = value; }
     void SetColor(const std::string& name, Color value) { properties[name] = value; }
-    void SetVector(const std::string& name, Vec4 value) { properties[name] = value; }
     void SetTexture(const std::string& name, std::shared_ptr<Texture> value) { properties[name] = std::move(value); }
 
     std::optional<float> GetFloat(const std::string& name) const;
     std::optional<Color> GetColor(const std::string& name) const;
-    std::optional<Vec4> GetVector(const std::string& name) const;
     std::shared_ptr<Texture> GetTexture(const std::string& name) const;
     // The colour draws use when they do not override it: "_BaseColor", else white.
     Color BaseColor() const { return GetColor("_BaseColor").value_or(Color{1, 1, 1, 1}); }

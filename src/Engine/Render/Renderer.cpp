@@ -299,7 +299,6 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Ready() const { return state->ready; }
-ShaderLibrary& Renderer::Shaders() { return state->shaders; }
 const FrameStats& Renderer::Stats() const { return state->stats; }
 
 void Renderer::Finish() { glFinish(); }
@@ -311,11 +310,6 @@ std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName
 
 void Renderer::SetGlobalVector(const std::string& name, Vec4 value) { state->globalVectors[name] = value; }
 void Renderer::SetGlobalFloat(const std::string& name, float value) { state->globalFloats[name] = value; }
-
-std::optional<Vec4> Renderer::GlobalVector(const std::string& name) const {
-    auto it = state->globalVectors.find(name);
-    return it == state->globalVectors.end() ? std::nullopt : std::optional(it->second);
-}
 
 void Renderer::BeginFrame() {
     state->stats = {};

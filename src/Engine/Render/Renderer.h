@@ -51,7 +51,6 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool Ready() const;
-    ShaderLibrary& Shaders();
     // A new material with a shader from the library ("Lit", "Ground", "Unlit"); null when the shader is missing.
     std::shared_ptr<Material> CreateMaterial(const std::string& shaderName);
 
@@ -60,7 +59,6 @@ public:
     // A value every shader that declares it receives ("_WorldOriginOffset", "_Time").
     void SetGlobalVector(const std::string& name, Vec4 value);
     void SetGlobalFloat(const std::string& name, float value);
-    std::optional<Vec4> GlobalVector(const std::string& name) const;
 
     // Starts a frame: counts go back to zero and released GL objects are deleted.
     void BeginFrame();

@@ -198,10 +198,6 @@ void ModelView::OnCreate() {
     for (int root : data->roots) build(root, &Object());
 }
 
-void ModelView::SetBaseColor(std::optional<Color> color) {
-    for (MeshRenderer* renderer : Object().GetComponentsInChildren<MeshRenderer>(true)) renderer->baseColor = color;
-}
-
 // --- CameraView ---
 
 void CameraView::Describe(Fields& fields) {

@@ -67,8 +67,6 @@ class ModelView : public Component {
 public:
     void Describe(Fields& fields) override;
     const std::string& Model() const { return model; }
-    // Sets every renderer's tint at once.
-    void SetBaseColor(std::optional<Color> color);
 
 protected:
     void OnCreate() override;

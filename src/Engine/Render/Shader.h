@@ -40,8 +40,6 @@ public:
     // Compiles a shader from source text, for code that makes its own.
     static std::shared_ptr<Shader> Compile(const std::string& name, const std::string& source, std::string& error);
 
-    const std::filesystem::path& Folder() const { return folder; }
-
 private:
     std::filesystem::path folder;
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;

@@ -251,8 +251,6 @@ void SceneObject::LookAt(Vec3 worldTarget, Vec3 up) {
     if (glm::dot(direction, direction) > 1e-12f) SetRotation(Math::LookRotation(direction, up));
 }
 
-uint64_t SceneObject::PlacementVersion() const { return placementVersion; }
-
 void SceneObject::MarkPlacementChanged() {
     worldDirty = true;
     placementVersion = ++placementCounter;

@@ -120,7 +120,6 @@ public:
     Vec3 LocalPosition() const { return localPosition; }
     Quat LocalRotation() const { return localRotation; }
     Vec3 LocalScale() const { return localScale; }
-    Vec3 LocalEulerAngles() const { return Math::EulerAngles(localRotation); }
     void SetLocalPosition(Vec3 value);
     void SetLocalRotation(Quat value);
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
@@ -146,11 +145,6 @@ public:
     Vec3 Up() const { return Rotation() * Math::Up; }
     void LookAt(Vec3 worldTarget, Vec3 up = Math::Up);
     void Translate(Vec3 worldOffset) { SetPosition(Position() + worldOffset); }
-    // Turns by Euler degrees about the object's own axes.
-    void Rotate(Vec3 degrees) { SetLocalRotation(localRotation * Math::Euler(degrees)); }
-
-    // Counts placement changes of this object and its parents, so caches know when to refresh.
-    uint64_t PlacementVersion() const;
 
 private:
     friend class Scene;

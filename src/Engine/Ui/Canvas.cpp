@@ -224,7 +224,11 @@ std::vector<PlacedGraphic> Graphics() {
     for (SceneObject* top : CanvasTops(true)) AddRootCanvas(top, batches);
     std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.order < b.order; });
     std::vector<PlacedGraphic> all;
-    for (auto& batch : batches) all.insert(all.end(), batch.items.begin(), batch.items.end());
+    for (auto& batch : batches)
+        for (PlacedGraphic& placed : batch.items) {
+            placed.sortingOrder = batch.order;
+            all.push_back(placed);
+        }
     return all;
 }
 

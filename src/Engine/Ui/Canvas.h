@@ -80,6 +80,7 @@ struct PlacedGraphic {
     float alpha = 1;
     bool blocksRaycasts = true;
     std::optional<UiRect> clip;
+    int sortingOrder = 0;  // of the canvas whose batch it is drawn in
 };
 
 namespace Ui {

@@ -114,7 +114,6 @@ public:
     // Turns every other toggle off.
     void NotifyOn(Toggle* toggle);
     Toggle* ActiveToggle() const;
-    const std::vector<Ref<Toggle>>& Toggles() const { return toggles; }
 
 private:
     std::vector<Ref<Toggle>> toggles;

@@ -216,13 +216,6 @@ LayoutSizes UiImage::LayoutSize(int axis) {
     return {0, float((*size)[axis]), 0};
 }
 
-void UiImage::SetNativeSize() {
-    if (auto size = sprite.empty() ? std::nullopt : SpriteSize(sprite)) {
-        Rect().SetSize(0, float(size->x));
-        Rect().SetSize(1, float(size->y));
-    }
-}
-
 // --- RawImage ---
 
 void RawImage::Describe(Fields& fields) {

@@ -80,8 +80,6 @@ public:
     void Populate(UiDrawList& out, const GraphicContext& context) override;
     // The sprite's own size for Simple and Filled, the borders as a minimum for Sliced.
     LayoutSizes LayoutSize(int axis) override;
-    // Sizes the rect to the sprite.
-    void SetNativeSize();
 
 private:
     UiTexture Texture() const;

@@ -20,7 +20,6 @@ public:
 
     // Shows an amount (already formatted) with an icon sprite (empty keeps the current one).
     void Show(std::string text, bool lacking, std::string iconSprite = {});
-    bool Lacking() const { return lacking; }
 
 private:
     void OnEnable() override;

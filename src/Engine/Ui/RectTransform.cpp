@@ -112,9 +112,6 @@ void RectTransform::SetAnchoredPosition(Vec2 value) {
     if (RectTransform* parent = ParentRect()) UiLayout::MarkDirty(parent);
 }
 
-void RectTransform::SetAnchorMin(Vec2 value) { SetAnchors(value, anchorMax); }
-void RectTransform::SetAnchorMax(Vec2 value) { SetAnchors(anchorMin, value); }
-
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     Sync();
     if (min == anchorMin && max == anchorMax) return;

@@ -25,8 +25,6 @@ public:
     Vec2 Pivot() const { return pivot; }
     Vec2 SizeDelta() const { return sizeDelta; }
     Vec2 AnchoredPosition();
-    void SetAnchorMin(Vec2 value);
-    void SetAnchorMax(Vec2 value);
     void SetAnchors(Vec2 min, Vec2 max);
     // Moves the pivot without moving the rect on screen.
     void SetPivot(Vec2 value);

@@ -29,7 +29,6 @@ public:
     float wheelStep = 60;        // canvas units per wheel step
 
     Vec2 Velocity() const { return velocity; }
-    void StopMovement() { velocity = {0, 0}; }
     // 0 at the left or bottom, 1 at the right or top; per axis.
     Vec2 NormalizedPosition();
     void SetNormalizedPosition(Vec2 position);

@@ -31,6 +31,43 @@ bool IsTappable(SceneObject& object) {
 
 Vec2 ToWindow(Vec2 screen) { return {screen.x, Ui::ScreenSize().y - screen.y}; }
 
+// A rect of interface world space (canvas units, y up) in window pixels, y down.
+UiRect WindowRect(const UiRect& world) {
+    float scale = Canvas::ScaleFactor();
+    return {world.x * scale, Ui::ScreenSize().y - (world.y + world.height) * scale, world.width * scale,
+            world.height * scale};
+}
+
+// The object's ancestors right below its root canvas (the layer) and right below that (the view); empty where
+// the tree is not that deep.
+std::pair<SceneObject*, SceneObject*> LayerAndView(SceneObject& object) {
+    std::vector<SceneObject*> chain;
+    for (SceneObject* o = &object; o; o = o->Parent()) chain.push_back(o);
+    size_t root = chain.size();
+    for (size_t i = chain.size(); i-- > 0;)
+        if (chain[i]->GetComponent<Canvas>()) {
+            root = i;
+            break;
+        }
+    SceneObject* layer = root >= 1 && root < chain.size() ? chain[root - 1] : nullptr;
+    SceneObject* view = root >= 2 && root < chain.size() ? chain[root - 2] : nullptr;
+    return {layer, view};
+}
+
+// The laid-out lines' extent in interface world space, or none without lines.
+std::optional<UiRect> InkBounds(Label& label, const TextLayoutResult& laid) {
+    std::optional<UiRect> ink;
+    RectTransform& rect = label.Rect();
+    for (const TextLine& line : laid.lines) {
+        for (Vec2 corner : {Vec2{line.left, line.bottom}, Vec2{line.left, line.top}, Vec2{line.right, line.top},
+                            Vec2{line.right, line.bottom}}) {
+            Vec2 p = rect.LocalToWorld(corner);
+            ink = ink ? UiRect::FromMinMax(glm::min(ink->Min(), p), glm::max(ink->Max(), p)) : UiRect{p.x, p.y, 0, 0};
+        }
+    }
+    return ink;
+}
+
 }  // namespace
 
 namespace UiQuery {
@@ -85,6 +122,63 @@ void Describe(std::vector<std::string>& buttons, std::vector<std::string>& texts
             break;
         }
     }
+}
+
+std::vector<Element> Elements() {
+    std::vector<Element> elements;
+    std::vector<SceneObject*> seen;
+    int order = 0;
+    for (const PlacedGraphic& placed : Ui::Graphics()) {
+        Graphic& graphic = *placed.graphic;
+        SceneObject& object = graphic.Object();
+        Element element;
+        element.order = order++;
+        element.sortingOrder = placed.sortingOrder;
+        element.alpha = placed.alpha;
+        if (placed.clip) element.clip = WindowRect(*placed.clip);
+        auto [layer, view] = LayerAndView(object);
+        if (layer) element.layer = layer->Path();
+        if (view) element.view = view->Path();
+
+        // The tappable control this graphic belongs to comes first, once.
+        for (SceneObject* o = &object; o; o = o->Parent()) {
+            if (!IsTappable(*o)) continue;
+            if (std::find(seen.begin(), seen.end(), o) != seen.end()) break;
+            seen.push_back(o);
+            std::string why;
+            if (!TapPoint(*o, why)) break;
+            Element button = element;
+            button.path = o->Path();
+            button.kind = "button";
+            button.rect = WindowRect(o->GetComponent<RectTransform>()->WorldBounds());
+            auto [buttonLayer, buttonView] = LayerAndView(*o);
+            button.layer = buttonLayer ? buttonLayer->Path() : "";
+            button.view = buttonView ? buttonView->Path() : "";
+            elements.push_back(std::move(button));
+            break;
+        }
+
+        if (dynamic_cast<HitArea*>(&graphic) || placed.alpha * graphic.color.a * graphic.tint.a <= 0) continue;
+        element.path = object.Path();
+        element.rect = WindowRect(graphic.Rect().WorldBounds());
+        if (auto* label = dynamic_cast<Label*>(&graphic)) {
+            if (label->Text().empty()) continue;
+            element.kind = "text";
+            element.text = TextLayout::PlainText(label->ResolvedText(), label->Settings(1));
+            if (element.text.empty()) continue;
+            const TextLayoutResult& laid = label->Layout();
+            float objectScale = std::max(std::abs(object.LossyScale().y), 1e-3f);
+            element.fontSize = laid.fontSize * objectScale;
+            element.px = element.fontSize * Canvas::ScaleFactor();
+            element.fits = laid.fits;
+            element.truncated = laid.truncated;
+            if (auto ink = InkBounds(*label, laid)) element.ink = WindowRect(*ink);
+        } else {
+            element.kind = dynamic_cast<RawImage*>(&graphic) ? "raw" : "image";
+        }
+        elements.push_back(std::move(element));
+    }
+    return elements;
 }
 
 }  // namespace UiQuery

@@ -1,6 +1,8 @@
 // What a script or a test can ask of the interface as a player sees it: where to tap an object by its name, and
 // which controls can be tapped and which texts read right now. "Can be tapped" means that a raycast at the
 // control's centre reaches the control itself (or something inside it), so a covered or hidden one does not count.
+// Elements are what a layout check reads: every drawn graphic and every control that can be tapped, with its rect
+// on screen, what it belongs to and, for text, how the text was laid out in its box.
 // Rule: names match an object's name or the end of its path ("Shop/Buy"); positions are window pixels with y down
 // from the top, as the platform reports pointers.
 #pragma once
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Ui/UiTypes.h"
 
 class SceneObject;
 
@@ -22,5 +25,29 @@ std::optional<Vec2> Locate(std::string_view name, std::string& why);
 std::optional<Vec2> TapPoint(SceneObject& object, std::string& why);
 // Paths of the controls that can be tapped, and the texts on screen, both in drawing order.
 void Describe(std::vector<std::string>& buttons, std::vector<std::string>& texts);
+
+// One element on screen. Rects are window pixels, (x, y) the top-left corner, y down.
+struct Element {
+    std::string path;
+    std::string kind;            // "text", "image" (sprite or plain colour), "raw" (a texture), "button"
+    UiRect rect;                 // the element's rect; a button's is its control's
+    std::optional<UiRect> clip;  // of the masks above, when any
+    std::string layer;           // the object right below the root canvas ("App/UI/Windows")
+    std::string view;            // the one right below the layer: a window, a HUD panel
+    int order = 0;               // drawing order, back to front; a button takes its first graphic's
+    int sortingOrder = 0;        // of the canvas it is drawn in: a higher one lies over a lower
+    float alpha = 1;             // of the canvas groups above
+    // Text only: what it shows, the extent of its laid-out lines, its font size as drawn (after shrinking) in
+    // window pixels and in canvas units, whether all of it lies in the box and whether an ellipsis cut it.
+    std::string text;
+    UiRect ink;
+    float px = 0;
+    float fontSize = 0;
+    bool fits = true;
+    bool truncated = false;
+};
+// Every element on screen in drawing order: graphics that draw something (no empty text, nothing fully faded),
+// and the controls that can be tapped.
+std::vector<Element> Elements();
 
 }  // namespace UiQuery

@@ -14,7 +14,6 @@ public:
         fields("healRadius", healRadius)("healPercentPerSecond", healPercentPerSecond);
     }
     void Init(SceneObject* vehicle, IVehicleHealth* health);
-    bool IsHealing() const { return healing; }
 
     float healRadius = 5;
     float healPercentPerSecond = 12;

@@ -174,7 +174,6 @@ public:
     const WorldConfig& Config() const override { return *inputs.config; }
     IWorldOrigin* Origin() const override { return inputs.origin; }
     const MountainField* GetMountainField() const override { return inputs.mountainField; }
-    const ZoneWallField* GetZoneWallField() const { return inputs.zoneWallField; }
     IVehicleTiers* Loadout() const { return inputs.loadout; }
     IObjectInfoCard* ObjectInfoCard() const { return inputs.objectInfoCard; }
 

@@ -178,8 +178,6 @@ void WallPassageObstacleView::SetHighlight(bool on) {
         if (renderer) renderer->baseColor = c;
 }
 
-Color WallPassageObstacleView::CurrentTint() const { return tint; }
-
 void WallPassageObstacleView::SetProgress(float progress01) {
     currentProgress = progress01;
     if (auto* bar = progressBar.Get()) bar->SetProgress(progress01);

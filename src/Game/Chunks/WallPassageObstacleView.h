@@ -49,8 +49,6 @@ public:
     bool IsHighlighted() const { return harvestingRefCount > 0; }
     bool InfoPanelVisible() const { return infoPanelVisible; }
     HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
-    // The tint each renderer has now.
-    Color CurrentTint() const;
 
     int passageId = 0;
     WallRing ring = WallRing::Inner;

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <set>
 #include <stdexcept>
 
+#include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "GameCore/UserIdPath.h"
@@ -18,6 +20,17 @@ std::optional<int> ParseInt(std::string_view text) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
+}
+
+// The x and z of a key "3_12"; none for anything else.
+std::optional<std::pair<int, int>> ParseChunkKey(std::string_view key) {
+    auto separator = key.find('_');
+    if (separator == std::string_view::npos || key.find('_', separator + 1) != std::string_view::npos)
+        return std::nullopt;
+    auto x = ParseInt(key.substr(0, separator));
+    auto z = ParseInt(key.substr(separator + 1));
+    if (!x || !z) return std::nullopt;
+    return std::pair{*x, *z};
 }
 
 // Maps are objects keyed by the ids as decimal text.
@@ -181,7 +194,11 @@ WorldSaveService::WorldSaveService(WorldSaveSettings settingsIn) : settings(std:
     // An unwritable folder must not stop play: the first save will report the failure to its caller.
     if (auto status = Storage::CreateFolders(chunksFolderPath); !status)
         Log::Warning("WorldSaveService: cannot create {}: {}", chunksFolderPath.string(), status.error);
-    indexData = LoadIndex().value_or(ChunkSaveIndex{});
+    auto loaded = LoadIndex();
+    // An index that is missing while chunk files exist, or that misses some, is written whole at the next save.
+    indexStale = !loaded && Storage::IsFile(indexPath);
+    indexData = std::move(loaded).value_or(ChunkSaveIndex{});
+    ListChunkFilesOnDisk();
 }
 
 std::string WorldSaveService::SanitizeUserId(const std::optional<std::string>& userId) {
@@ -203,9 +220,45 @@ bool WorldSaveService::HasSavedChunk(ChunkCoord coord) const { return Lists(Chun
 
 IoResult<std::string> WorldSaveService::ReadFile(const std::filesystem::path& path) const {
     auto text = Storage::ReadText(path);
-    if (!text || !settings.useBinarySave) return text;
-    if (auto plain = settings.cipher->Decrypt(*text)) return {std::move(plain), {}};
+    if (!text) return text;
+    return Decipher(std::move(*text));
+}
+
+IoResult<std::string> WorldSaveService::Decipher(std::string text) const {
+    if (!settings.useBinarySave) return {std::move(text), {}};
+    if (auto plain = settings.cipher->Decrypt(text)) return {std::move(plain), {}};
     return {std::nullopt, "not a valid cipher text"};
+}
+
+void WorldSaveService::KeepAside(const std::filesystem::path& path) const {
+    std::string stem = path.string() + ".damaged-" + std::to_string(Clock::UtcTicks());
+    std::filesystem::path aside = stem;
+    // A second damage within the same tick (a restart on a fixed clock) must not replace the first one kept.
+    for (int copy = 2; Storage::Exists(aside); ++copy) aside = stem + "-" + std::to_string(copy);
+    if (auto status = Storage::Rename(path, aside); !status) {
+        Log::Warning("WorldSaveService: cannot keep {} aside ({}); it is left as it is", path.string(), status.error);
+        heldBack.insert(path.filename().string());
+        return;
+    }
+    Log::Warning("Damaged world save kept as {}", aside.string());
+}
+
+void WorldSaveService::ListChunkFilesOnDisk() {
+    auto listing = Storage::ListFolder(chunksFolderPath);
+    if (!listing) return;
+    std::set<std::string> listed(indexData.savedChunkKeys.begin(), indexData.savedChunkKeys.end());
+    int added = 0;
+    for (const FolderEntry& entry : *listing) {
+        if (entry.isFolder || !entry.name.ends_with(extension)) continue;
+        std::string key = entry.name.substr(0, entry.name.size() - extension.size());
+        auto coord = ParseChunkKey(key);
+        // Only the names that this store writes: "03_1" or "1_2_3" are someone else's files.
+        if (!coord || ChunkKey(coord->first, coord->second) != key || !listed.insert(key).second) continue;
+        indexData.savedChunkKeys.push_back(key);
+        indexStale = true;
+        ++added;
+    }
+    if (added > 0) Log::Info("The chunk index did not list {} chunk files on disk; they are listed again", added);
 }
 
 IoStatus WorldSaveService::WriteFile(const std::filesystem::path& path, std::string_view text) const {
@@ -216,26 +269,35 @@ IoStatus WorldSaveService::WriteFile(const std::filesystem::path& path, std::str
 
 std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
     if (!Storage::IsFile(indexPath)) return std::nullopt;
-    auto fail = [](const std::string& message) {
+    auto text = Storage::ReadText(indexPath);
+    if (!text) {
+        // The bytes may be sound: they stay, and the index is rebuilt from the chunk files.
+        Log::Warning("Failed to load chunk index: {}", text.error);
+        return std::nullopt;
+    }
+    auto damaged = [this](const std::string& message) {
         Log::Warning("Failed to load chunk index: {}", message);
+        KeepAside(indexPath);
         return std::nullopt;
     };
-    auto text = ReadFile(indexPath);
-    if (!text) return fail(text.error);
+    auto plain = Decipher(std::move(*text));
+    if (!plain) return damaged(plain.error);
     std::optional<JsonNode> node;
     try {
-        node = ParseJson(*text);
+        node = ParseJson(*plain);
     } catch (const std::exception& error) {
-        return fail(error.what());
+        return damaged(error.what());
     }
-    if (!node->is_object()) return fail("the index is not a JSON object");
+    if (!node->is_object()) return damaged("the index is not a JSON object");
     ChunkSaveIndex index;
     index.appVersion = JsonUtils::GetString(&*node, "appVersion");
     if (index.appVersion != settings.appVersion) return std::nullopt;
     if (const JsonNode* keys = JsonUtils::GetNode(&*node, "savedChunkKeys"); keys && !keys->is_null()) {
         auto list = JsonUtils::GetStringList(keys);
-        if (!list) return fail("\"savedChunkKeys\" is not a list of texts");
-        index.savedChunkKeys = std::move(*list);
+        if (!list) return damaged("\"savedChunkKeys\" is not a list of texts");
+        std::set<std::string> seen;
+        for (std::string& key : *list)
+            if (seen.insert(key).second) index.savedChunkKeys.push_back(std::move(key));
     }
     return index;
 }
@@ -251,16 +313,24 @@ IoStatus WorldSaveService::SaveIndex() {
 ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto path = ChunkFilePath(coord.x, coord.z);
     if (!HasSavedChunk(coord) || !Storage::IsFile(path)) return {};
+    auto raw = Storage::ReadText(path);
+    if (!raw) {
+        // The bytes may be sound, so this run must not write over them.
+        Log::Warning("Failed to load chunk save {}: {}; the file is left as it is", coord.ToString(), raw.error);
+        heldBack.insert(path.filename().string());
+        return {};
+    }
     try {
-        auto text = ReadFile(path);
+        auto text = Decipher(std::move(*raw));
         if (!text) throw std::runtime_error(text.error);
         auto node = ParseJson(*text);
-        if (node->is_null()) return {};
         if (!node->is_object()) throw std::runtime_error("the file is not a JSON object");
         if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) return {};
         return FromJson(*node).ToState();
     } catch (const std::exception& error) {
+        // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
         Log::Warning("Failed to load chunk save {}: {}", coord.ToString(), error.what());
+        KeepAside(path);
         return {};
     }
 }
@@ -269,14 +339,17 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     std::string key = ChunkKey(coord.x, coord.z);
     bool listed = Lists(key);
     if (IsEmpty(state) && !listed) return {};
+    // A file this run could not read, or could not move aside, is left for a later run to read.
+    if (heldBack.contains(ChunkFilePath(coord.x, coord.z).filename().string())) return {};
     // The chunk's file goes first, so that the index never lists a chunk whose file was not written.
     std::string text = JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state)));
     if (auto status = WriteFile(ChunkFilePath(coord.x, coord.z), text); !status) return status;
-    if (listed) return {};
-    indexData.savedChunkKeys.push_back(key);
+    if (listed && !indexStale) return {};
+    if (!listed) indexData.savedChunkKeys.push_back(key);
     auto status = SaveIndex();
     // An index that failed to reach the disk must not claim the chunk in memory either, so the next save retries.
-    if (!status) indexData.savedChunkKeys.pop_back();
+    if (!status && !listed) indexData.savedChunkKeys.pop_back();
+    if (status) indexStale = false;
     return status;
 }
 
@@ -290,12 +363,9 @@ IoStatus WorldSaveService::DeleteAllChunkSaves() {
 void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* progression) const {
     if (!progression) return;
     for (const std::string& key : indexData.savedChunkKeys) {
-        auto separator = key.find('_');
-        if (separator == std::string::npos || key.find('_', separator + 1) != std::string::npos) continue;
-        auto x = ParseInt(std::string_view(key).substr(0, separator));
-        auto z = ParseInt(std::string_view(key).substr(separator + 1));
-        if (!x || !z) continue;
-        auto path = ChunkFilePath(*x, *z);
+        auto coord = ParseChunkKey(key);
+        if (!coord) continue;
+        auto path = ChunkFilePath(coord->first, coord->second);
         if (!Storage::IsFile(path)) continue;
         try {
             auto text = ReadFile(path);

@@ -1,7 +1,9 @@
 // The per-user store of what the player changed in the world: one file per chunk holding its ChunkMutableState, and
 // an index listing the chunks that have a file. The world itself is regenerated from the seed at every start.
-// Rule: loading never fails (a missing, broken or foreign-version file reads as an untouched chunk); saving reports
-// its failure to the caller, and a failed write never damages the file that was there before.
+// Rule: loading never fails, and never loses a file on disk: a damaged file is kept aside (".damaged-" and the time)
+// and only its chunk starts untouched, a file that cannot be read is left alone for this run, and the index lists
+// every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
+// untouched. Saving reports its failure to the caller, and a failed write never damages the file that was there.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +74,8 @@ struct WorldSaveSettings {
 
 class WorldSaveService {
 public:
-    // Creates the chunks folder when it can and reads the index; neither failure stops play.
+    // Creates the chunks folder when it can, reads the index and adds the chunk files it misses; no failure stops
+    // play.
     explicit WorldSaveService(WorldSaveSettings settings);
 
     // The saved state of a chunk, or an empty one. Never fails; a broken file is warned about.
@@ -104,6 +108,12 @@ private:
     std::filesystem::path ChunkFilePath(int x, int z) const;
     // The file's text, deciphered in binary mode; the error text when that fails.
     IoResult<std::string> ReadFile(const std::filesystem::path& path) const;
+    // The text deciphered in binary mode; the error text when it is not a cipher text.
+    IoResult<std::string> Decipher(std::string text) const;
+    // Renames a damaged file aside; when that fails, the file is held back from this run's saves instead.
+    void KeepAside(const std::filesystem::path& path) const;
+    // Lists every chunk file of the folder that the index misses, as when the index was lost or damaged.
+    void ListChunkFilesOnDisk();
     IoStatus WriteFile(const std::filesystem::path& path, std::string_view text) const;
     bool Lists(const std::string& key) const;
 
@@ -113,4 +123,8 @@ private:
     std::filesystem::path indexPath;
     std::string extension;
     ChunkSaveIndex indexData;
+    bool indexStale = false;  // the file on disk lists less than indexData, or is damaged or of another version
+    // The names of chunk files this run must not write: their read failed on input/output, or they could not be
+    // kept aside. Loading is const to its callers, and this only grows.
+    mutable std::set<std::string> heldBack;
 };

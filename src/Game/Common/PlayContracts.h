@@ -1,7 +1,7 @@
 // What the folders of play know of the vehicle and of each other beyond the inventory and progression services: the
 // vehicle's health, body and mounted tiers as the bases, enemies and chunks see them, and world sounds; enemies,
 // dialogue and distance from play come from the headers included here. The vehicle folder implements the vehicle's
-// side and the session plugs the sounds in at start-up.
+// side (the pickup collector its pickup reach) and the session plugs the sounds in at start-up.
 // Rule: every hook has a safe answer while nothing is plugged in (no dialogue, distant, silent).
 #pragma once
 
@@ -51,6 +51,14 @@ class IDravikMaxHp {
 public:
     virtual ~IDravikMaxHp() = default;
     virtual void SetMaxHp(float maxHp) = 0;
+};
+
+// What the loadout changes on the vehicle's pickup: the chassis tier's reach. The pickup collector provides it, and
+// the loadout finds it on the vehicle object.
+class IDravikPickupRadius {
+public:
+    virtual ~IDravikPickupRadius() = default;
+    virtual void SetPickupRadius(float radius) = 0;
 };
 
 // The vehicle's mounted lines and tiers, as a world object that waits for a tool reads them; the loadout provides it.

@@ -10,24 +10,12 @@ Ref<Component>& Cached() {
     static Ref<Component> controller;
     return controller;
 }
-std::function<bool(Vec3)>& Query() {
-    static std::function<bool(Vec3)> query;
-    return query;
-}
 }  // namespace
 
 bool WorldActivity::IsDistant(Vec3 scenePosition) {
-    if (const auto& query = Query()) return query(scenePosition);
     auto& cached = Cached();
     if (!cached) cached = Ref<Component>(dynamic_cast<Component*>(Scene::FindObjectOfType<IVehicleBody>()));
     if (!cached) return true;
     Vec3 offset = scenePosition - cached->Object().Position();
     return glm::dot(offset, offset) > SuspendDistance * SuspendDistance;
 }
-
-void WorldActivity::Reset() {
-    Cached() = {};
-    Query() = nullptr;
-}
-
-void WorldActivity::SetDistanceQuery(std::function<bool(Vec3)> query) { Query() = std::move(query); }

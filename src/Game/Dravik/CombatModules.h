@@ -116,7 +116,6 @@ public:
     static void ServeBaseTurrets();
 
     bool Exploded() const { return exploded; }
-    Vec3 TargetPosition() const { return targetPos; }
 
     float explosionScale = 1;
 

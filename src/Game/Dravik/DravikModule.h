@@ -1,8 +1,9 @@
 // What a module mounted on the vehicle is and what it is given: the IDravikModule component interface, the record
-// of services handed to every installed module, the slot anchors of a chassis visual, and the small surfaces of the
-// vehicle that the loadout tunes (controller, pickup radius; the hit points' IDravikMaxHp is one of the play
-// contracts). Rule: a module is bound to its tier record before installation, works only between OnInstalled and
-// OnRemoved, and releases in OnRemoved whatever it subscribed or reserved.
+// of services handed to every installed module, the slot anchors of a chassis visual, and the controller's surface
+// that the loadout tunes (the hit points' IDravikMaxHp and the pickup's IDravikPickupRadius are play contracts, as
+// the folders below implement them).
+// Rule: a module is bound to its tier record before installation, works only between OnInstalled and OnRemoved,
+// and releases in OnRemoved whatever it subscribed or reserved.
 #pragma once
 
 #include <optional>
@@ -37,13 +38,6 @@ public:
     virtual void MultiplySpeedMultipliers(float factor) = 0;
     // Divides them again (the weight of a removed module).
     virtual void DivideSpeedMultipliers(float factor) = 0;
-};
-
-// The pickup collector on the vehicle object, found there by the loadout.
-class IDravikPickupRadius {
-public:
-    virtual ~IDravikPickupRadius() = default;
-    virtual void SetPickupRadius(float radius) = 0;
 };
 
 // The services of the session given to each installed module. Any of them may be absent.

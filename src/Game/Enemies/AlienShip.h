@@ -45,7 +45,6 @@ public:
 
     EnemyView* Ship() const;
     float RespawnTimer() const { return respawnTimer; }
-    std::optional<ChunkCoord> ShipChunk() const { return shipChunkCoord; }
 
 protected:
     void OnFrame() override;

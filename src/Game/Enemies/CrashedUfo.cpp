@@ -58,8 +58,6 @@ void CrashedUfoInteractable::Init(SceneObject* vehicle, IVehicleTiers* dravikLoa
 
 int CrashedUfoInteractable::SawTier() const { return loadout ? loadout->CurrentTier("saw") : 0; }
 
-bool CrashedUfoInteractable::ProgressBarVisible() const { return progressBar && progressBar->IsVisible(); }
-
 void CrashedUfoInteractable::OnFrame() {
     if (!dravikTransform) {
         SetInfoPanelVisible(false);

@@ -41,7 +41,6 @@ public:
     void SetProgress(float progress01);
 
     bool InfoPanelVisible() const { return infoPanelVisible; }
-    bool ProgressBarVisible() const;
     float CurrentProgress() const { return currentProgress; }
 
     float Radius = 4;

@@ -153,8 +153,6 @@ public:
     Vec3 ResolveAgainstDravik(Vec3 scenePosition) const;
     // The crowd pass of one frame for every body; the first late hook of a frame runs it.
     static void ResolveCrowd();
-    // Forgets which frame the crowd pass ran in (a new scene starts counting again).
-    static void ResetCrowdFrame() { crowdResolvedFrame = -1; }
 
     // The template key the pool takes the body back under.
     std::string prefabId;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Scene/Component.h"
+#include "Game/Common/PlayContracts.h"
 
 class IWorldEntityQuery;
 class IGameInventory;
@@ -14,7 +15,7 @@ class IGameProgressSink;
 class LooseResourceView;
 class StorageCapacityService;
 
-class ResourcePickupCollector : public Component {
+class ResourcePickupCollector : public Component, public IDravikPickupRadius {
 public:
     static constexpr float DefaultPickupRadius = 2.5f;
     static constexpr float PickupSoundCooldown = 0.1f;
@@ -22,7 +23,8 @@ public:
     // Without storage the room is unlimited; without a sink nothing is reported.
     void Init(IWorldEntityQuery* entityQuery, IGameInventory* gameInventory, const StorageCapacityService* storage,
               IGameProgressSink* sink);
-    void SetPickupRadius(float radius) { pickupRadius = radius; }
+    // The loadout sets the chassis tier's reach.
+    void SetPickupRadius(float radius) override { pickupRadius = radius; }
     float PickupRadius() const { return pickupRadius; }
     // The pieces in flight to the vehicle.
     const std::vector<LooseResourceView*>& CollectingResources() const { return collectingResources; }

@@ -41,7 +41,6 @@ public:
 
     bool IsHighlighted() const { return harvestingRefCount > 0; }
     int HarvestingRefCount() const { return harvestingRefCount; }
-    float ShownProgress() const { return progress; }
     // The pool key of the view.
     std::string TemplateId() const;
     // Stops the sparks at once and gives the progress bar back; when the point is completed or its chunk unloads.

@@ -20,7 +20,6 @@ public:
     // asked.
     void SetState(StoryCharacterMarkerState state, bool frightened);
     StoryCharacterMarkerState State() const { return state; }
-    bool Frightened() const { return frightened; }
 
     Ref<WorldLabel> label;
     Color availableColor{1, 0.82f, 0.15f, 1};

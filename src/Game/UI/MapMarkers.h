@@ -64,9 +64,7 @@ public:
     const std::map<int, std::pair<Ref<RawImage>, Vec2>>& SpotMarkers() const { return spotMarkers; }
     const std::map<int, std::pair<Ref<RawImage>, Vec2>>& EnemyMarkers() const { return enemyMarkers; }
     size_t FreeSpotCount() const { return freeSpotMarkerPool.size(); }
-    size_t FreeEnemyCount() const { return freeEnemyMarkerPool.size(); }
     RectTransform* DravikMarker() const { return dravikMarker.Get(); }
-    const MapMarkerSizes& Sizes() const { return sizes; }
 
 private:
     RawImage* GetOrCreateSpotMarker();

@@ -127,8 +127,6 @@ public:
     // A channel clamped to 0..1, times 255, rounded half to even.
     static uint8_t ToByte(float channel);
 
-    size_t CachedChunkCount() const { return diskChunkCache.size(); }
-
 private:
     using CachedChunk = std::pair<ChunkData, ChunkMutableState>;
 

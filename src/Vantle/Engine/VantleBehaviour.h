@@ -15,9 +15,6 @@ class VantleBehaviour : public Component, public IDisposable {
 public:
     bool IsInitialized() const { return isInitialized; }
     bool IsDisposed() const { return isDisposed; }
-    bool WantsTick() const { return callTick; }
-    bool WantsLateTick() const { return callLateTick; }
-    bool WantsFixedTick() const { return callFixedTick; }
 
     // The first call sets the component up and returns true; later calls return false and change nothing.
     virtual bool Initialize();

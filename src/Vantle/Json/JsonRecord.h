@@ -122,8 +122,6 @@ public:
     explicit JsonFields(const JsonNode& source) : source(&source) {}
     explicit JsonFields(JsonNode& target) : target(&target) {}
 
-    bool IsReading() const { return source != nullptr; }
-
     template <class T>
     JsonFields& operator()(std::string_view name, T& field) {
         if (source) {
@@ -315,21 +313,3 @@ std::string Serialize(const T& value, bool useFormatting = true) {
 }
 
 }  // namespace JsonRecord
-
-namespace JsonParser {
-
-// Registers a parser that reads R (or std::shared_ptr<R>) through its description.
-template <class T>
-void AddRecordParser() {
-    AddClassParser<T>([](const JsonNode& node) {
-        if constexpr (requires { typename T::element_type; }) {
-            auto record = std::make_shared<typename T::element_type>();
-            JsonRecord::Read(&node, *record);
-            return T(record);
-        } else {
-            return JsonRecord::Read<T>(&node);
-        }
-    });
-}
-
-}  // namespace JsonParser

@@ -76,9 +76,6 @@ inline int64_t GetLong(const JsonNode* node, std::string_view child, int64_t def
 inline float GetFloat(const JsonNode* node, std::string_view child, float defaultValue) {
     return ToFloat(GetNode(node, child), defaultValue);
 }
-inline double GetDouble(const JsonNode* node, std::string_view child, double defaultValue) {
-    return ToDouble(GetNode(node, child), defaultValue);
-}
 inline bool GetBool(const JsonNode* node, std::string_view child, bool defaultValue) {
     return ToBool(GetNode(node, child), defaultValue);
 }

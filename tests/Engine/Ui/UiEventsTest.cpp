@@ -215,3 +215,69 @@ TEST_F(Events, AScriptFindsWhatItCanTapAndReadsWhatIsShown) {
     EXPECT_EQ(buttons, std::vector<std::string>{"Canvas/Ok"});
     EXPECT_EQ(texts, std::vector<std::string>{"Ok"});
 }
+
+TEST_F(Events, ElementsGiveEveryRectOnScreenWhatItBelongsToAndHowItsTextWasLaidOut) {
+    SceneObject* view = &MakeRect(&MakeRect(canvas, "Windows", {1080, 1920}).Object(), "Dialog", {1080, 1920}).Object();
+    UiImage& panel = MakeImage(view, "Panel", {600, 400}, {0, 200});
+    panel.Object().AddComponent<RectMask>();
+    UiImage& ok = MakeImage(&panel.Object(), "Ok", {200, 100}, {0, -100});
+    ok.Object().AddComponent<Button>();
+    auto& title = MakeRect(&panel.Object(), "Title", {400, 100}, {0, 100}).Object().AddComponent<Label>();
+    title.fontSize = 40;
+    title.SetText("Ok");
+    auto& spilled = MakeRect(&panel.Object(), "Spilled", {100, 50}).Object().AddComponent<Label>();
+    spilled.SetText("A text far too long for its little box");
+    MakeImage(&panel.Object(), "Faded", {10, 10}).color.a = 0;
+    SceneObject* above = &MakeRect(canvas, "Above", {100, 100}).Object();
+    auto& sorted = above->AddComponent<Canvas>();
+    sorted.ownSorting = true;
+    sorted.sortingOrder = 5;
+    above->AddComponent<UiImage>();
+    Frames();
+
+    std::vector<UiQuery::Element> elements = UiQuery::Elements();
+    auto find = [&](const std::string& path, const std::string& kind) -> const UiQuery::Element* {
+        for (const auto& e : elements)
+            if (e.path == path && e.kind == kind) return &e;
+        return nullptr;
+    };
+    ASSERT_EQ(elements.size(), 6u);  // the faded image draws nothing
+    // Window pixels, top-left and y down, at the scale of 0.5: the panel's centre lies 100 pixels above the middle.
+    const auto* p = find("Canvas/Windows/Dialog/Panel", "image");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->rect, (UiRect{120, 280, 300, 200}));
+    EXPECT_EQ(p->layer, "Canvas/Windows");
+    EXPECT_EQ(p->view, "Canvas/Windows/Dialog");
+    EXPECT_EQ(p->clip, p->rect);  // a mask clips its own graphic too
+    const auto* button = find("Canvas/Windows/Dialog/Panel/Ok", "button");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->rect, (UiRect{220, 405, 100, 50}));
+    EXPECT_EQ(button->clip, p->rect);
+    // The button comes right before the graphic it is tapped through.
+    EXPECT_EQ(&elements[1], button);
+    EXPECT_EQ(elements[2].path, button->path);
+    EXPECT_EQ(elements[2].kind, "image");
+
+    const auto* t = find("Canvas/Windows/Dialog/Panel/Title", "text");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text, "Ok");
+    EXPECT_EQ(t->fontSize, 40);
+    EXPECT_EQ(t->px, 20);
+    EXPECT_TRUE(t->fits);
+    // Its one line starts at the box's left edge, lies inside the box and is about a line of 20 pixels high.
+    EXPECT_NEAR(t->ink.x, t->rect.x, 0.5f);
+    EXPECT_GE(t->ink.y, t->rect.y - 0.5f);
+    EXPECT_LE(t->ink.y + t->ink.height, t->rect.y + t->rect.height + 0.5f);
+    EXPECT_GT(t->ink.width, 10);
+    EXPECT_GT(t->ink.height, 15);
+    EXPECT_LT(t->ink.height, 35);
+    const auto* s = find("Canvas/Windows/Dialog/Panel/Spilled", "text");
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->fits);
+    EXPECT_GT(s->ink.height, s->rect.height);
+
+    // The canvas of its own sorting order is drawn last; the faded image keeps its place in the drawing order.
+    EXPECT_EQ(elements.back().path, "Canvas/Above");
+    EXPECT_EQ(elements.back().sortingOrder, 5);
+    EXPECT_EQ(elements.back().order, 5);
+}

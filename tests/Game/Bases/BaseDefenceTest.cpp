@@ -22,6 +22,11 @@ struct Target : IEnemy {
     float damage = 0;
 };
 
+// The vehicle at the origin, so the turrets near it do their per-frame work.
+struct Vehicle : Component, IVehicleBody {
+    float Radius() const override { return 1; }
+};
+
 using World = FakeWorldQuery;
 
 struct Defence : AssetTest {
@@ -37,13 +42,12 @@ struct Defence : AssetTest {
 
     void SetUp() override {
         AssetTest::SetUp();
-        WorldActivity::SetDistanceQuery([](Vec3) { return false; });
+        SceneObject::Create("Player")->AddComponent<Vehicle>();
         WorldSounds::SetPlayer([this](std::string_view id, Vec3) { sounds.emplace_back(id); });
     }
     void TearDown() override {
-        WorldActivity::SetDistanceQuery({});
         WorldSounds::SetPlayer({});
-        DialogueMode::SetActiveQuery({});
+        DialogueMode::Reset();
         BaseMissileTurretBuilding::ProjectileStarter() = {};
         AssetTest::TearDown();
     }
@@ -87,7 +91,7 @@ TEST_F(Defence, ALaserFiresOnlyWithPowerAndHidesItsBeamInDialogue) {
     EXPECT_EQ(enemy.damage, 7);
     EXPECT_EQ(sounds, std::vector<std::string>{"LaserShot"});
     EXPECT_TRUE(laser.BeamVisible());
-    DialogueMode::SetActiveQuery([] { return true; });
+    DialogueMode::Acquire(this);
     Frames();
     EXPECT_FALSE(laser.BeamVisible());
 }
@@ -132,12 +136,11 @@ TEST_F(Defence, AHealZoneRestoresTwelvePercentASecondOnlyWithinReachAndOutsideDi
     Frames(30);
     EXPECT_NEAR(health.hp, 24, 0.01);
 
-    bool dialogue = true;
-    DialogueMode::SetActiveQuery([&] { return dialogue; });
+    DialogueMode::Acquire(this);
     Frames(30);
     EXPECT_NEAR(health.hp, 24, 0.01);
     EXPECT_FALSE(glow->ActiveSelf());
-    dialogue = false;
+    DialogueMode::Release(this);
     Frames();
     EXPECT_TRUE(glow->ActiveSelf());
     EXPECT_FALSE(off->ActiveSelf());

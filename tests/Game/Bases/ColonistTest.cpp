@@ -194,12 +194,10 @@ TEST_F(Colonists, AThreatRisesAtItsRadiusClearsBeyondTheMarginAndFreezesInDialog
     EXPECT_TRUE(First().IsFrightened());
     EXPECT_TRUE(threatAt(34));
     enemy.dead = true;
-    bool inDialogue = true;
-    DialogueMode::SetActiveQuery([&] { return inDialogue; });
+    DialogueMode::Acquire(this);
     EXPECT_TRUE(threatAt(34));
-    inDialogue = false;
+    DialogueMode::Release(this);
     EXPECT_FALSE(threatAt(34));
-    DialogueMode::SetActiveQuery({});
 }
 
 TEST_F(Colonists, AThreatenedColonistHidesInTheShelterAndComesOutAfterTheThreat) {

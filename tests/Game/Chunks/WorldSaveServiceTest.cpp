@@ -150,40 +150,107 @@ TEST_P(WorldSaves, AnotherVersionsSavesReadAsAbsentWithoutAWarning) {
     }
     Warnings warnings;
     auto saves = Open("1.0.0");
-    EXPECT_FALSE(saves.HasSavedChunk({0, 0}));
     EXPECT_TRUE(saves.LoadChunk({0, 0}).harvestedResourceIds.empty());
     EXPECT_TRUE(warnings.lines.empty());
+    // Its file is still listed from the disk, so that the chunk's next save writes over it rather than beside it.
+    EXPECT_TRUE(saves.HasSavedChunk({0, 0}));
 }
 
-TEST_P(WorldSaves, ABrokenChunkFileWarnsAndLoadsEmpty) {
+TEST_P(WorldSaves, ABrokenChunkFileWarnsIsKeptAsideByteForByteAndOnlyItsChunkLoadsEmpty) {
     auto saves = Open();
     ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
     ASSERT_TRUE(saves.SaveChunk({5, 5}, SampleState()));
     auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
-    // Not JSON in plain mode, not cipher text in binary mode; a JSON map with a non-numeric key in either.
-    for (std::string broken :
-         {std::string("{ not json"), std::string(R"({"appVersion":"1.0.0","progress":{"x":1}})")}) {
-        if (GetParam() && broken.front() == '{' && broken[1] == '"') broken = TestCipher().Encrypt(broken);
+    // Not JSON in plain mode, not cipher text in binary mode; a JSON map with a non-numeric key, and no record, in
+    // either.
+    std::vector<std::string> kept;
+    for (std::string broken : {std::string("{ not json"), std::string(R"({"appVersion":"1.0.0","progress":{"x":1}})"),
+                               std::string("null")}) {
+        if (GetParam() && broken != "{ not json") broken = TestCipher().Encrypt(broken);
         ASSERT_TRUE(Storage::WriteText(file, broken));
         Warnings warnings;
         EXPECT_TRUE(saves.LoadChunk({3, 12}).harvestedResourceIds.empty());
-        ASSERT_EQ(warnings.lines.size(), 1u) << broken;
+        ASSERT_EQ(warnings.lines.size(), 2u) << broken;
         EXPECT_EQ(warnings.lines[0].rfind("Failed to load chunk save (3,12): ", 0), 0u) << warnings.lines[0];
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the next save writes a fresh file";
+        kept.push_back(broken);
     }
+    // Each damaged file is kept under a name of its own, even within one tick of the clock.
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(saves.chunksFolder()))
+        if (entry.path().filename().string().starts_with("3_12" + saves.fileExtension() + ".damaged-"))
+            aside.push_back(*Storage::ReadText(entry.path()));
+    std::sort(aside.begin(), aside.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(aside, kept);
     EXPECT_EQ(saves.LoadChunk({5, 5}).harvestedResourceIds.size(), 2u);
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+    EXPECT_EQ(Open().LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
 }
 
-TEST_P(WorldSaves, ABrokenIndexWarnsAndStartsEmpty) {
-    {
-        auto saves = Open();
-        ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
-        ASSERT_TRUE(Storage::WriteText(saves.indexFilePath(), "garbage"));
-    }
-    Warnings warnings;
+TEST_P(WorldSaves, AChunkFileThatCannotBeReadIsNeitherMovedNorWrittenOverInThatRun) {
     auto saves = Open();
-    EXPECT_FALSE(saves.HasSavedChunk({3, 12}));
-    ASSERT_EQ(warnings.lines.size(), 1u);
-    EXPECT_EQ(warnings.lines[0].rfind("Failed to load chunk index: ", 0), 0u);
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+    auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
+    auto bytes = *Storage::ReadText(file);
+    Storage::FailEvery(StorageOp::Read);
+    EXPECT_TRUE(saves.LoadChunk({3, 12}).harvestedResourceIds.empty());
+    Storage::ResetFaults();
+    EXPECT_TRUE(saves.SaveChunk({3, 12}, ChunkMutableState{}));
+    EXPECT_EQ(*Storage::ReadText(file), bytes);
+    EXPECT_EQ(Open().LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
+}
+
+TEST_P(WorldSaves, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndADamagedOneKeptAside) {
+    TestCipher cipher;
+    auto encode = [&](const std::string& text) { return GetParam() ? cipher.Encrypt(text) : text; };
+    struct Case {
+        const char* name;
+        std::optional<std::string> index;  // none: the index file is lost
+        bool keptAside;
+    };
+    const std::vector<Case> cases{
+        {"lost", std::nullopt, false},
+        {"garbage", "garbage", true},
+        {"not an object", encode("[1,2]"), true},
+        {"keys not texts", encode(R"({"appVersion":"1.0.0","savedChunkKeys":[{}]})"), true},
+        {"another version", encode(R"({"appVersion":"0.9.0","savedChunkKeys":["3_12"]})"), false},
+        {"a key missing and one doubled", encode(R"({"appVersion":"1.0.0","savedChunkKeys":["3_12","3_12"]})"), false},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        TempFolder root;
+        auto open = [&] {
+            return WorldSaveService({"player", GetParam(), root.path, "1.0.0", std::make_shared<TestCipher>()});
+        };
+        {
+            auto saves = open();
+            ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+            ASSERT_TRUE(saves.SaveChunk({-2, 4}, SampleState()));
+            // Files of other names are not chunks of this store.
+            ASSERT_TRUE(Storage::WriteText(saves.chunksFolder() / ("03_12" + saves.fileExtension()), "x"));
+            ASSERT_TRUE(Storage::WriteText(saves.chunksFolder() / "4_4.txt", "x"));
+            if (damage.index)
+                ASSERT_TRUE(Storage::WriteText(saves.indexFilePath(), *damage.index));
+            else
+                ASSERT_TRUE(Storage::Delete(saves.indexFilePath()));
+        }
+        auto saves = open();
+        EXPECT_EQ(saves.index().savedChunkKeys.size(), 2u);
+        EXPECT_EQ(saves.LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
+        EXPECT_EQ(saves.LoadChunk({-2, 4}).killedGuardianEnemyIds.size(), 1u);
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(saves.worldFolder()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                aside.push_back(*Storage::ReadText(entry.path()));
+        EXPECT_EQ(aside, damage.keptAside ? std::vector<std::string>{*damage.index} : std::vector<std::string>{});
+        // The next save writes the whole index again.
+        ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+        auto index = JsonUtils::Parse(*(GetParam() ? cipher.Decrypt(*Storage::ReadText(saves.indexFilePath()))
+                                                   : Storage::ReadText(saves.indexFilePath()).value));
+        ASSERT_TRUE(index);
+        EXPECT_EQ((*index)["savedChunkKeys"].size(), 2u);
+    }
 }
 
 TEST_P(WorldSaves, AFailedWriteKeepsThePreviousFileAndTheIndexHonest) {

@@ -132,12 +132,10 @@ TEST(GameAssetPaths, TheCriticalPreloadListsTheVehicleThePiecesAndTheResolvedInt
 }
 
 TEST_F(Health, EverythingIsDistantUntilAVehicleExistsThenBeyondAHundredMetres) {
-    WorldActivity::Reset();
     EXPECT_TRUE(WorldActivity::IsDistant({0, 0, 0}));
     health->Object().AddComponent<DravikController>();
     EXPECT_FALSE(WorldActivity::IsDistant({0, 0, 100}));
     EXPECT_TRUE(WorldActivity::IsDistant({0, 0, 100.01f}));
-    WorldActivity::Reset();
 }
 
 TEST_F(FollowCamera, AConstantRotatorTurnsAboutItsOwnAxisWithGameTime) {

@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         WorldSounds::SetPlayer({});
-        DialogueMode::SetActiveQuery({});
+        DialogueMode::Reset();
         chunk.reset();
         AssetTest::TearDown();
     }
@@ -153,10 +153,10 @@ TEST_F(Combat, TheLaserWaitsOutItsCooldownAndHoldsFireInDialogue) {
     EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
     Frames(50);
     EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
-    DialogueMode::SetActiveQuery([] { return true; });
+    DialogueMode::Acquire(this);
     Frames(30);  // the cooldown does not run on in dialogue
     EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
-    DialogueMode::SetActiveQuery({});
+    DialogueMode::Release(this);
     Frames(8);
     EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
     Frames(4);

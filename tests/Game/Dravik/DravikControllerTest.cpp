@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         Input::Reset();
-        DialogueMode::SetActiveQuery({});
+        DialogueMode::Reset();
         SceneTest::TearDown();
         InputActions::Find("Player/Move")->Enable();  // a destroyed controller switches it off
     }
@@ -150,10 +150,10 @@ TEST_F(Driving, WithoutTheMoveActionTheJoystickStillSteersAndAPressedJoystickWin
 TEST_F(Driving, ADeadVehicleADialogueOrAPauseNeitherTurnsNorMoves) {
     Init();
     Key("D", true);
-    DialogueMode::SetActiveQuery([] { return true; });
+    DialogueMode::Acquire(this);
     Frames(3);
     EXPECT_EQ(controller->CurrentYaw(), 0);
-    DialogueMode::SetActiveQuery({});
+    DialogueMode::Release(this);
     Time::SetScale(0);
     Frames(3);
     Time::SetScale(1);

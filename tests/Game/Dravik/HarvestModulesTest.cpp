@@ -139,7 +139,7 @@ protected:
         kills->Init(nullptr);
     }
     void TearDown() override {
-        DialogueMode::SetActiveQuery({});
+        DialogueMode::Reset();
         SceneTest::TearDown();
     }
 
@@ -277,7 +277,7 @@ TEST_F(Harvest, TheZoneGrindsGroundEnemiesButNotFlyingOnesPeacefulOnesOrDuringDi
     EXPECT_EQ(friendly.hp, 1000);
 
     Point& point = AddPoint({0, 0, 1}, GameResourceType::Food);
-    DialogueMode::SetActiveQuery([] { return true; });
+    DialogueMode::Acquire(this);
     Frames(15);
     EXPECT_NEAR(walker.hp, 970, 0.1f);
     EXPECT_EQ(walker.marks, 0);

@@ -118,7 +118,6 @@ public:
 
     // The registrations of a type (0 when the type has no entry), and of the any-event list.
     size_t ListenerCount(int32_t eventType) const;
-    size_t AnyEventListenerCount() const { return anyEventDelegate ? anyEventDelegate->size() : 0; }
     // Whether the type has an entry; an entry exists only while the type has a listener.
     bool HasEntry(int32_t eventType) const { return delegates.contains(eventType); }
 

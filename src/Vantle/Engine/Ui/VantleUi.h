@@ -28,7 +28,6 @@ public:
     // Whether the pointer is over any raycast target now. Asked for, never worked out every frame: a hit test walks
     // the whole interface.
     bool IsMouseOverGui() const;
-    Canvas* GetCanvas() const { return canvas.Get(); }
     UiBlocker* Blocker() const { return uiBlocker.Get(); }
     ScreenManager* Screens() const { return screens.Get(); }
     ModalWindowsManager* Windows() const { return windows.Get(); }

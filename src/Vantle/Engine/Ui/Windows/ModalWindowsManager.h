@@ -23,7 +23,6 @@ public:
     ModalWindow* CurrentWindow() const;
     // The open windows, bottom first.
     std::vector<ModalWindow*> Items() const;
-    UiSplash* BackgroundSplash() const { return backgroundSplash.Get(); }
     // While true, closing windows leave the stack alone: it is being taken down.
     bool IsDisposing() const { return isDisposing; }
 

@@ -1,0 +1,174 @@
+// A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every
+// chunk file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk
+// starts untouched. What was harvested and killed elsewhere is still gone after the restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "App/AppVersion.h"
+#include "App/Shell/GameFeature.h"
+#include "App/User/SimplerAES.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Storage/Storage.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/WorldSaveService.h"
+#include "Game/Common/EnemyRegistry.h"
+#include "Game/Enemies/EnemyView.h"
+#include "RealApplication.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a chunk remembers of the play: the points harvested and the guards killed.
+struct Marks {
+    std::set<int> harvested;
+    std::set<int> killed;
+    bool operator==(const Marks&) const = default;
+    friend void PrintTo(const Marks& marks, std::ostream* out) {
+        *out << "harvested " << testing::PrintToString(marks.harvested) << ", killed "
+             << testing::PrintToString(marks.killed);
+    }
+};
+using WorldMarks = std::map<std::string, Marks>;
+
+class WorldFolderDamage : public RealApplicationTest {
+protected:
+    // Harvests the point nearest to the start and kills the nearest guard, then quits; the marks of every chunk
+    // that holds any.
+    WorldMarks PlayAndQuit() {
+        Start();
+        Run("ready\n");
+        harvested = NearestResourcePoint();
+        EXPECT_TRUE(harvested);
+        if (!harvested || !HarvestUntil([&] { return Harvested(); })) return {};
+        EnemyView* guard = NearestGuard();
+        EXPECT_TRUE(guard) << "no guard near the start";
+        if (!guard) return {};
+        // With weapons on board the vehicle kills it from close by.
+        TheGame::instance()->DebugSetDravikLevel(40);
+        Vec2 at = guard->LogicalPosition();
+        Run(fmt::format("goto {} {}\n", at.x + 6, at.y));
+        for (int second = 0; second < 30 && !guard->IsDead(); ++second) Run("wait 1\n");
+        EXPECT_TRUE(guard->IsDead());
+        Run("wait 1\n");
+        WorldMarks marks = LoadedMarks();
+        worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
+        Stop();
+        return marks;
+    }
+
+    // The marks of the loaded chunks that hold any.
+    static WorldMarks LoadedMarks() {
+        WorldMarks marks;
+        for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) {
+            const ChunkMutableState& state = chunk->mutableState;
+            if (state.harvestedResourceIds.empty() && state.killedGuardianEnemyIds.empty()) continue;
+            marks[WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z)] = {
+                {state.harvestedResourceIds.begin(), state.harvestedResourceIds.end()},
+                {state.killedGuardianEnemyIds.begin(), state.killedGuardianEnemyIds.end()}};
+        }
+        return marks;
+    }
+
+    // Whether the point harvested first is gone from where it stood.
+    bool Harvested() const {
+        auto nearest = NearestResourcePoint(harvested);
+        return !nearest || glm::length(*nearest - *harvested) > 0.5f;
+    }
+
+    static EnemyView* NearestGuard() {
+        Vec3 at = TheGame::instance()->Dravik()->Position();
+        EnemyView* nearest = nullptr;
+        auto distance = [&](EnemyView* enemy) { return glm::length(enemy->Object().Position() - at); };
+        for (EnemyView* enemy : EnemyView::ActiveBodies())
+            if (!enemy->IsDead() && enemy->SpotId >= 0 && enemy->Definition()->bossId.empty() &&
+                (!nearest || distance(enemy) < distance(nearest)))
+                nearest = enemy;
+        return nearest;
+    }
+
+    // Starts again where the vehicle stood at the quit; the marks of the loaded chunks as play begins, before the
+    // armed vehicle could harvest or kill anew.
+    WorldMarks Restart() {
+        Start();
+        Run("ready\n");
+        return LoadedMarks();
+    }
+
+    fs::path IndexFile() const { return worldFolder / "chunks_index.bin"; }
+    fs::path ChunkFile(const std::string& key) const { return worldFolder / "chunks" / (key + ".bin"); }
+
+    // The files of the chunks folder whose names start so.
+    std::vector<fs::path> FilesStartingWith(const std::string& start) const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(worldFolder / "chunks"))
+            if (entry.path().filename().string().starts_with(start)) found.push_back(entry.path());
+        return found;
+    }
+
+    std::optional<Vec3> harvested;
+    fs::path worldFolder;  // the user's, as the first run found it
+};
+
+}  // namespace
+
+TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsEveryHarvestAndKill) {
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path&)> apply;
+    };
+    const std::vector<Damage> damages{
+        {"lost", [](const fs::path& index) { ASSERT_TRUE(Storage::Delete(index)); }},
+        {"not cipher text", [](const fs::path& index) { ASSERT_TRUE(Storage::WriteText(index, "garbage")); }},
+        {"an empty list",
+         [](const fs::path& index) {
+             ASSERT_TRUE(Storage::WriteText(
+                 index,
+                 SimplerAES::Instance()->Encrypt(
+                     nlohmann::json{{"appVersion", AppVersion}, {"savedChunkKeys", nlohmann::json::array()}}.dump())));
+         }},
+    };
+    WorldMarks played = PlayAndQuit();
+    bool harvest = false, kill = false;
+    for (const auto& [key, marks] : played) {
+        harvest = harvest || !marks.harvested.empty();
+        kill = kill || !marks.killed.empty();
+    }
+    ASSERT_TRUE(harvest && kill) << "a harvest and a kill are among the marks";
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        ASSERT_TRUE(Storage::IsFile(IndexFile()));
+        damage.apply(IndexFile());
+        EXPECT_EQ(Restart(), played);
+        Stop();
+    }
+}
+
+TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain) {
+    WorldMarks played = PlayAndQuit();
+    ASSERT_GE(played.size(), 1u);
+    // The chunk of the kill is damaged; every other one keeps its marks.
+    std::string damaged;
+    for (const auto& [key, marks] : played)
+        if (!marks.killed.empty()) damaged = key;
+    ASSERT_FALSE(damaged.empty());
+    auto bytes = *Storage::ReadText(ChunkFile(damaged));
+    std::string broken = bytes.substr(0, bytes.size() / 2);
+    ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), broken));
+
+    WorldMarks restarted = Restart();
+    WorldMarks expected = played;
+    expected.erase(damaged);
+    EXPECT_EQ(restarted, expected);
+    auto aside = FilesStartingWith(damaged + ".bin.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*Storage::ReadText(aside[0]), broken);
+    Stop();
+
+    // The chunk's fresh file is a sound one, and the damaged copy stays where it was put.
+    EXPECT_EQ(Restart(), expected);
+    EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
+}

@@ -1,0 +1,267 @@
+#include "Dev/SaveDamage.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+namespace SaveDamage {
+
+namespace {
+
+// How long a huge text or list is: far past anything a player makes, small enough for a case to stay quick.
+constexpr size_t HugeLength = 20000;
+
+// A number far beyond any sane value, of the kinds that break readers differently.
+Json HugeNumber(Random& random) {
+    static const Json numbers[] = {1e300, 3.5e38, 9.3e18, 2147483648LL, 18446744073709551615ULL};
+    return numbers[random.Range(0, static_cast<int>(std::size(numbers)))];
+}
+
+// The value another kind of reader expects.
+Json OtherType(const Json& value) {
+    if (value.is_number()) return value.dump();
+    if (value.is_string()) return 7;
+    if (value.is_boolean()) return "yes";
+    if (value.is_object()) return Json::array({1, 2});
+    if (value.is_array()) return Json{{"zz", 1}};
+    return 0;
+}
+
+Json Negated(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() == 0 ? Json(-1) : Json(-value.get<int64_t>());
+    if (value.is_number_integer()) return value.get<int64_t>() == 0 ? Json(-1) : Json(-value.get<int64_t>());
+    return value.get<double>() == 0 ? Json(-1.0) : Json(-value.get<double>());
+}
+
+// Every list entry of the document outside the list at `list`.
+void ForeignEntries(const Json& node, const Path& at, const Path& list, std::vector<Json>& found) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) ForeignEntries(value, at / key, list, found);
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i) {
+            if (at != list) found.push_back(node[i]);
+            ForeignEntries(node[i], at / i, list, found);
+        }
+    }
+}
+
+// An entry of another list whose shape differs from the list's own entries; a fixed odd one when there is none.
+Json ForeignEntry(const Json& document, const Path& list, Random& random) {
+    const Json& entries = document.at(list);
+    auto fits = [&](const Json& entry) { return entries.empty() || entry.type() != entries.front().type(); };
+    std::vector<Json> found;
+    ForeignEntries(document, Path(), list, found);
+    std::erase_if(found, [&](const Json& entry) { return !fits(entry); });
+    if (!found.empty()) return found[random.Range(0, static_cast<int>(found.size()))];
+    return !entries.empty() && entries.front().is_string() ? Json(12345) : Json("ZzForeign");
+}
+
+std::string Short(const Json& value) {
+    std::string text = value.dump();
+    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
+// The leaf values of a document by path: objects are walked, lists and everything else are leaves.
+void Leaves(const Json& node, const Path& at, std::map<std::string, const Json*>& out) {
+    if (node.is_object() && !node.empty()) {
+        for (const auto& [key, value] : node.items()) Leaves(value, at / key, out);
+        return;
+    }
+    out[at.to_string()] = &node;
+}
+
+// The list that holds the path, or that the path is: the outermost one, since leaves stop at lists.
+std::optional<Path> EnclosingList(const Json& document, const Path& path) {
+    Path at;
+    std::vector<std::string> parts;
+    for (Path rest = path; !rest.empty(); rest = rest.parent_pointer()) parts.push_back(rest.back());
+    std::reverse(parts.begin(), parts.end());
+    const Json* node = &document;
+    for (const std::string& part : parts) {
+        if (node->is_array()) return at;
+        if (!node->is_object() || !node->contains(part)) return std::nullopt;
+        node = &(*node)[part];
+        at /= part;
+    }
+    if (node->is_array()) return at;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Within(const std::string& path, const std::string& prefix) {
+    return path == prefix || (path.starts_with(prefix) && path[prefix.size()] == '/');
+}
+
+std::string_view Name(Kind kind) {
+    static constexpr std::string_view names[KindCount] = {
+        "delete",       "null",         "wrong type",       "huge",         "negative", "NaN text",
+        "empty string", "unknown name", "duplicated entry", "foreign entry"};
+    return names[static_cast<int>(kind)];
+}
+
+std::vector<Target> Targets(const Json& document) {
+    std::vector<Target> targets;
+    auto walk = [&](auto& self, const Json& node, const Path& at) -> void {
+        auto visit = [&](const Json& value, const Path& path, bool member) {
+            Target target{path, {Kind::Delete, Kind::Null, Kind::WrongType}};
+            if (!(value.is_string() && value.get<std::string>().empty())) target.kinds.push_back(Kind::EmptyString);
+            if (value.is_number()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::Negative, Kind::NanText});
+            if (value.is_string()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::UnknownName});
+            if (!value.is_string() && member) target.kinds.push_back(Kind::UnknownName);
+            if (value.is_array()) {
+                target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::ForeignEntry});
+                if (!value.empty()) target.kinds.push_back(Kind::DuplicateEntry);
+            }
+            targets.push_back(std::move(target));
+            self(self, value, path);
+        };
+        if (node.is_object())
+            for (const auto& [key, value] : node.items()) visit(value, at / key, true);
+        else if (node.is_array())
+            for (size_t i = 0; i < node.size(); ++i) visit(node[i], at / i, false);
+    };
+    walk(walk, document, Path());
+    return targets;
+}
+
+Damage Apply(const Json& document, const Target& target, Kind kind, Random& random) {
+    Damage damage{document, target.path, std::nullopt, kind, {}};
+    Json& value = damage.document.at(target.path);
+    Json& parent = damage.document.at(target.path.parent_pointer());
+    std::string detail;
+    switch (kind) {
+        case Kind::Delete:
+            if (parent.is_array())
+                parent.erase(std::stoul(target.path.back()));
+            else
+                parent.erase(target.path.back());
+            break;
+        case Kind::Null: value = nullptr; break;
+        case Kind::WrongType: value = OtherType(value); break;
+        case Kind::Huge:
+            if (value.is_number()) value = HugeNumber(random);
+            if (value.is_string()) value = std::string(HugeLength, 'x');
+            if (value.is_array()) value = Json(std::vector<Json>(HugeLength, value.empty() ? Json(0) : value.front()));
+            break;
+        case Kind::Negative: value = Negated(value); break;
+        case Kind::NanText: {
+            static const char* texts[] = {"NaN", "Infinity", "-Infinity"};
+            value = texts[random.Range(0, 3)];
+            break;
+        }
+        case Kind::EmptyString: value = ""; break;
+        case Kind::UnknownName:
+            if (value.is_string()) {
+                value = "ZzUnknownName";
+            } else {
+                std::string key = "ZzUnknown" + target.path.back();
+                Json moved = std::move(value);
+                parent.erase(target.path.back());
+                parent[key] = std::move(moved);
+                damage.renamedTo = target.path.parent_pointer() / key;
+                detail = key;
+            }
+            break;
+        case Kind::DuplicateEntry: {
+            size_t from = random.Range(0, static_cast<int>(value.size()));
+            Json copy = value[from];
+            value.insert(value.begin() + random.Range(0, static_cast<int>(value.size()) + 1), std::move(copy));
+            break;
+        }
+        case Kind::ForeignEntry: {
+            Json entry = ForeignEntry(document, target.path, random);
+            detail = Short(entry);
+            value.insert(value.begin() + random.Range(0, static_cast<int>(value.size()) + 1), std::move(entry));
+            break;
+        }
+    }
+    if (detail.empty() && kind != Kind::Delete && kind != Kind::DuplicateEntry)
+        detail = Short(damage.document.at(target.path));
+    damage.description = fmt::format("{}: {}{}", target.path.to_string(), Name(kind),
+                                     detail.empty() ? "" : fmt::format(" ({})", detail));
+    return damage;
+}
+
+std::set<std::string> Differences(const Json& a, const Json& b) {
+    std::map<std::string, const Json*> left, right;
+    Leaves(a, Path(), left);
+    Leaves(b, Path(), right);
+    std::set<std::string> paths;
+    for (const auto& [path, value] : left)
+        if (auto other = right.find(path); other == right.end() || *other->second != *value) paths.insert(path);
+    for (const auto& [path, value] : right)
+        if (!left.contains(path)) paths.insert(path);
+    return paths;
+}
+
+std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, const Damage& damage,
+                                const std::set<std::string>& changing) {
+    std::map<std::string, const Json*> before, after;
+    Leaves(undamaged, Path(), before);
+    Leaves(damaged, Path(), after);
+    // A damaged list entry, or an entry added: the list must still hold every entry it had but the damaged one.
+    std::optional<Path> list = EnclosingList(damage.document, damage.path);
+    if (!list && damage.kind == Kind::Delete) list = EnclosingList(undamaged, damage.path);
+    bool wholeListDamaged =
+        list && *list == damage.path && damage.kind != Kind::DuplicateEntry && damage.kind != Kind::ForeignEntry;
+    std::vector<std::string> excluded{damage.path.to_string()};
+    if (damage.renamedTo) excluded.push_back(damage.renamedTo->to_string());
+    if (list) excluded.push_back(list->to_string());
+    excluded.insert(excluded.end(), changing.begin(), changing.end());
+    auto skipped = [&](const std::string& path) {
+        return std::any_of(excluded.begin(), excluded.end(),
+                           [&](const std::string& prefix) { return Within(path, prefix); });
+    };
+
+    std::vector<std::string> losses;
+    if (list && !wholeListDamaged) {
+        std::string at = list->to_string();
+        const Json* had = before.contains(at) ? before[at] : nullptr;
+        const Json* has = after.contains(at) ? after[at] : nullptr;
+        bool changes = std::any_of(changing.begin(), changing.end(),
+                                   [&](const std::string& prefix) { return Within(at, prefix); });
+        if (had && had->is_array() && !changes) {
+            int missing = 0;
+            std::string first;
+            for (const Json& entry : *had)
+                if (!has || !has->is_array() || std::find(has->begin(), has->end(), entry) == has->end())
+                    if (++missing == 1) first = Short(entry);
+            // The damaged entry itself may go; any other one is a loss.
+            bool entryDamaged = damage.path != *list;
+            if (missing > (entryDamaged ? 1 : 0))
+                losses.push_back(fmt::format("{}: {} of its {} entries gone (first {}); now {}", at, missing,
+                                             had->size(), first, has ? Short(*has) : "absent"));
+        }
+    }
+    for (const auto& [path, value] : before) {
+        if (skipped(path)) continue;
+        auto now = after.find(path);
+        if (now == after.end()) {
+            losses.push_back(fmt::format("{}: was {}, now absent", path, Short(*value)));
+        } else if (value->is_array() && now->second->is_array()) {
+            // A list that gained entries lost nothing: a quest whose completion was the damaged value is active
+            // again, which that value costs.
+            for (const Json& entry : *value)
+                if (std::find(now->second->begin(), now->second->end(), entry) == now->second->end()) {
+                    losses.push_back(fmt::format("{}: was {}, now {}", path, Short(*value), Short(*now->second)));
+                    break;
+                }
+        } else if (*now->second != *value) {
+            losses.push_back(fmt::format("{}: was {}, now {}", path, Short(*value), Short(*now->second)));
+        }
+    }
+    return losses;
+}
+
+bool Repaired(const Json& written, const Damage& damage) {
+    // An absent value reads as its default like any value a save leaves out: there is nothing to keep.
+    if (damage.kind == Kind::Delete || damage.renamedTo) return false;
+    Path judged = EnclosingList(damage.document, damage.path).value_or(damage.path);
+    bool had = damage.document.contains(judged), has = written.contains(judged);
+    if (had != has) return true;
+    return had && written.at(judged) != damage.document.at(judged);
+}
+
+}  // namespace SaveDamage

@@ -1,0 +1,77 @@
+// The damages of the save fuzzer and how a run on a damaged profile is judged. Every value of a profile's JSON is a
+// target; each takes the single-value damages that fit it. A run is judged by comparing what the application wrote
+// back after the damaged start with what it wrote back after an undamaged one.
+// Rule: everything here is a pure function of JSON and the generator, so that a case repeats from its seed.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Core/Random.h"
+
+namespace SaveDamage {
+
+using Json = nlohmann::ordered_json;
+using Path = Json::json_pointer;
+
+enum class Kind {
+    Delete,          // the member or list entry removed
+    Null,            // the value replaced by null
+    WrongType,       // a value of another kind: a text for a number, a number for a text, a list for an object ...
+    Huge,            // a number far beyond any sane one, a very long text, a very long list
+    Negative,        // a number's opposite (-1 for zero)
+    NanText,         // the text "NaN", "Infinity" or "-Infinity"
+    EmptyString,     // ""
+    UnknownName,     // a text no content names, or a member renamed to an unknown key
+    DuplicateEntry,  // a list entry written twice
+    ForeignEntry,    // a list entry of another list, or of another shape
+};
+inline constexpr int KindCount = 10;
+
+// The damage's name as the fuzzer reports it.
+std::string_view Name(Kind kind);
+
+// A value of the document and the damages that fit it.
+struct Target {
+    Path path;
+    std::vector<Kind> kinds;
+};
+
+// Every value under the root (the root itself is never a target), in document order.
+std::vector<Target> Targets(const Json& document);
+
+// One damage applied. `path` is the value that took it: the list for an entry added, the old key for a rename.
+struct Damage {
+    Json document;
+    Path path;
+    std::optional<Path> renamedTo;
+    Kind kind = Kind::Null;
+    std::string description;  // "/features/Game/logicalX: huge (1e+300)"
+};
+
+// The document with one damage of the kind at the target; the kind must be one of the target's.
+Damage Apply(const Json& document, const Target& target, Kind kind, Random& random);
+
+// The values of the undamaged run's written profile that the damaged run's lost or changed, outside the damaged
+// value and the paths under `changing` (what every start changes by itself). A list must still hold every entry it had
+// (the damaged list all but the damaged entry); what a run gained is no loss. One line per lost value: its path, what
+// it was and what it became.
+std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, const Damage& damage,
+                                const std::set<std::string>& changing);
+
+// Whether the application changed the damaged value as it wrote the profile back: it repaired something, so the
+// damaged file must have been kept aside.
+bool Repaired(const Json& written, const Damage& damage);
+
+// Whether a path (a JSON pointer as text) is the prefix or lies under it.
+bool Within(const std::string& path, const std::string& prefix);
+
+// The paths (JSON pointers as text) of the leaf values that differ between two documents, or that only one holds.
+std::set<std::string> Differences(const Json& a, const Json& b);
+
+}  // namespace SaveDamage

@@ -1,0 +1,610 @@
+// dravik-dev save-fuzz: damages a real profile one value at a time, starts the real application on each damaged
+// copy and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that
+// the damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its
+// turn (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list
+// entry); every tenth case damages the world folder or the last user file instead: the chunk index, one chunk file
+// or LastUser.txt. The profile comes from a data folder played by autoplay, or from a short autoplay of its own.
+// Cases run in worker processes, each starting the application in its own process over and over; a worker that
+// dies takes only its current case with it. One JSON line sums the run up; each failure is a line on standard error
+// naming the case, the value, the damage and what was lost.
+#include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "App/Features/AppFeatureProvider.h"
+#include "App/Shell/AppExit.h"
+#include "App/Shell/AppLaunch.h"
+#include "App/Shell/GameFeature.h"
+#include "App/Shell/TheApp.h"
+#include "App/User/SimplerAES.h"
+#include "Dev/Command.h"
+#include "Dev/HeadlessEngine.h"
+#include "Dev/SaveDamage.h"
+#include "Dev/ScriptDriver.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Runtime/Engine.h"
+#include "Engine/Storage/Storage.h"
+#include "Engine/Ui/UiQuery.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using SaveDamage::Json;
+
+struct FuzzArguments {
+    std::string from;  // a data folder played by autoplay; none: a short autoplay of its own
+    int cases = 300;
+    double minutes = 0;  // more than none: cases run until this many minutes have passed, however many
+    uint64_t seed = 1;
+    int jobs = 1;
+    std::string assets = AssetPaths::DefaultRoot().string();
+    bool keep = false;
+    // A worker's share: cases worker, worker + jobs ... from the first one given, in the work folder.
+    int worker = -1;
+    int firstCase = 0;
+    double seconds = 0;
+    std::string work;
+};
+
+// The game minutes of the autoplay that makes a profile when none is given: past the first quests, upgrades,
+// kills and a built base line.
+constexpr int AutoplayMinutes = 8;
+// One case in ten damages the world folder or the last user file.
+constexpr int WorldCaseEvery = 10;
+// The size of the junk written as the last user file: far past any id, and enough to show a read without a bound.
+constexpr size_t JunkBytes = 8 << 20;
+
+// Values that the game's rules keep as one: a damage to one part may renew the whole, as a free pack slot whose
+// refill time is damaged refills with another resource.
+const std::vector<std::vector<std::string>> BoundValues{
+    {"/features/Market/freeOfferResourceTypes", "/features/Market/freeOfferNextUtcTicks"},
+    {"/features/Market/dailyDealCostResourceType", "/features/Market/dailyDealRewardResourceType",
+     "/features/Market/dailyDealKillBonusStat", "/features/Market/dailyDealSeed",
+     "/features/Market/dailyDealNextUtcTicks"},
+};
+
+// Whether one path lies under the other, either way.
+bool Touches(const std::string& a, const std::string& b) {
+    return SaveDamage::Within(a, b) || SaveDamage::Within(b, a);
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files of a data folder that a case reads and damages.
+struct Folder {
+    fs::path root;
+    std::string userId;
+
+    fs::path Users() const { return root / "Users"; }
+    fs::path Profile() const { return Users() / (userId + ".bin"); }
+    fs::path LastUser() const { return Users() / "LastUser.txt"; }
+    fs::path World() const { return Users() / userId; }
+    fs::path Index() const { return World() / "chunks_index.bin"; }
+    fs::path Chunks() const { return World() / "chunks"; }
+};
+
+// What a start left on disk and showed: whether it reached the play, its state line, the profile and chunks it
+// wrote back.
+struct Outcome {
+    bool ready = false;
+    std::string why;
+    Json state;
+    std::optional<Json> profile;
+    std::map<std::string, Json> chunks;  // by chunk key, the files that decipher
+};
+
+class Fuzzer {
+public:
+    Fuzzer(const FuzzArguments& args, const SimplerAES& cipher) : args(args), cipher(cipher) {}
+
+    // Reads the played folder and starts it once undamaged; false with a message when that fails.
+    bool Prepare(const fs::path& base, std::string& error);
+    // Runs one case; its result line.
+    nlohmann::ordered_json RunCase(int number);
+    // The values that an undamaged start changes by itself, which no case is judged on.
+    const std::set<std::string>& Changing() const { return changing; }
+
+private:
+    std::optional<Json> Decipher(const fs::path& file) const;
+    void Encipher(const fs::path& file, const Json& document) const;
+    Outcome Launch(const Folder& folder) const;
+    // Marks of the chunks: their harvested points and killed guards, which a run must never lose.
+    std::vector<std::string> LostMarks(const Outcome& outcome, const std::string& exceptKey) const;
+    std::vector<std::string> StateDifferences(const Outcome& outcome, const SaveDamage::Path* damaged) const;
+    // Whether a file of the folder, other than the profile and its backup, holds exactly these bytes.
+    static bool KeptAside(const fs::path& folder, const std::string& bytes, const std::vector<fs::path>& skip);
+    // What every world case must keep: the play reached, the profile and the state line as the undamaged start
+    // left them, and the marks of every chunk but the one damaged.
+    void JudgeUntouchedProfile(const Outcome& outcome, const std::string& damagedChunk,
+                               std::vector<std::string>& failures) const;
+    // The world and last user damages; each gives its kind's name and the failures it found.
+    std::string DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
+                            std::string& kind);
+
+    const FuzzArguments& args;
+    const SimplerAES& cipher;
+    Folder base;
+    Json original;
+    std::vector<SaveDamage::Target> targets;
+    std::vector<size_t> order;
+    Outcome undamaged;
+    std::set<std::string> changing;
+};
+
+bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
+    base.root = fs::path(args.work) / fmt::format("worker{}", args.worker) / "base";
+    fs::remove_all(base.root);
+    fs::create_directories(base.root.parent_path());
+    fs::copy(played, base.root, fs::copy_options::recursive);
+    fs::remove(base.root / ".lock");
+    auto lastUser = Storage::ReadText(base.root / "Users" / "LastUser.txt");
+    if (!lastUser) return error = "the played folder has no Users/LastUser.txt", false;
+    base.userId = *lastUser;
+    while (!base.userId.empty() && std::isspace(static_cast<unsigned char>(base.userId.back()))) base.userId.pop_back();
+    auto profile = Decipher(base.Profile());
+    if (!profile) return error = "the played folder's profile cannot be read: " + base.Profile().string(), false;
+    original = std::move(*profile);
+    targets = SaveDamage::Targets(original);
+    if (targets.empty()) return error = "the profile holds no values", false;
+    // Every value takes its turn in an order of the seed's.
+    order.resize(targets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    Random shuffle(args.seed);
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[shuffle.Range(0, static_cast<int>(i))]);
+
+    Folder copy{base.root.parent_path() / "undamaged", base.userId};
+    fs::remove_all(copy.root);
+    fs::copy(base.root, copy.root, fs::copy_options::recursive);
+    undamaged = Launch(copy);
+    if (!undamaged.ready) return error = "the undamaged profile does not reach the play: " + undamaged.why, false;
+    if (!undamaged.profile) return error = "the undamaged start wrote no readable profile", false;
+    // What a start changes by itself (the save counter, the play time, the clocks) is not held against a case.
+    changing = SaveDamage::Differences(original, *undamaged.profile);
+    fs::remove_all(copy.root);
+    return true;
+}
+
+std::optional<Json> Fuzzer::Decipher(const fs::path& file) const {
+    auto bytes = Storage::ReadText(file);
+    if (!bytes) return std::nullopt;
+    auto text = cipher.Decrypt(*bytes);
+    if (!text) return std::nullopt;
+    auto document = Json::parse(*text, nullptr, false);
+    if (document.is_discarded()) return std::nullopt;
+    return document;
+}
+
+void Fuzzer::Encipher(const fs::path& file, const Json& document) const {
+    (void)Storage::WriteText(file, cipher.Encrypt(document.dump(2)));
+}
+
+Outcome Fuzzer::Launch(const Folder& folder) const {
+    Outcome outcome;
+    std::string error;
+    auto lock = AppLaunch::TakeDataFolder(folder.root, error);
+    if (!lock) return outcome.why = error, outcome;
+    if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
+        Engine::Shutdown();
+        return outcome.why = error, outcome;
+    }
+    AppExit::Reset();
+    if (AppLaunch::LoadBootScene()) {
+        std::ostringstream unused;
+        ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
+        outcome.ready = driver.Step("ready", outcome.why);
+        if (outcome.ready) {
+            outcome.state = AppLaunch::State();
+            // A save of the kind an upgrade asks for: what the application holds goes to disk as it would in play.
+            TheApp* app = TheApp::instance();
+            if (auto* game = app && app->features() ? app->features()->GetAppFeature<GameFeature>() : nullptr) {
+                game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
+                game->PerformSave(false);
+            }
+        }
+    } else {
+        outcome.why = "the boot scene is missing";
+    }
+    Engine::RequestQuit();
+    Engine::Shutdown();
+    lock.reset();
+    outcome.profile = Decipher(folder.Profile());
+    if (auto listing = Storage::ListFolder(folder.Chunks()))
+        for (const FolderEntry& entry : *listing)
+            if (!entry.isFolder && entry.name.ends_with(".bin") && entry.name.find('.') == entry.name.size() - 4)
+                if (auto chunk = Decipher(folder.Chunks() / entry.name))
+                    outcome.chunks[entry.name.substr(0, entry.name.size() - 4)] = std::move(*chunk);
+    return outcome;
+}
+
+std::vector<std::string> Fuzzer::LostMarks(const Outcome& outcome, const std::string& exceptKey) const {
+    std::vector<std::string> lost;
+    for (const auto& [key, chunk] : undamaged.chunks) {
+        if (key == exceptKey) continue;
+        auto now = outcome.chunks.find(key);
+        for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
+            const Json& had = chunk.value(list, Json::array());
+            if (had.empty()) continue;
+            const Json has = now == outcome.chunks.end() ? Json::array() : now->second.value(list, Json::array());
+            int missing = 0;
+            for (const Json& id : had)
+                if (std::find(has.begin(), has.end(), id) == has.end()) ++missing;
+            if (missing > 0)
+                lost.push_back(fmt::format("chunk {}: {} of its {} {} gone", key, missing, had.size(), list));
+        }
+    }
+    return lost;
+}
+
+std::vector<std::string> Fuzzer::StateDifferences(const Outcome& outcome, const SaveDamage::Path* damaged) const {
+    // Where each value of the state line is saved: a damage there may change it.
+    static const std::map<std::string, std::vector<std::string>> sources{
+        {"position", {"/features/Game/logicalX", "/features/Game/logicalZ"}},
+        {"level", {"/features/Game/moduleTiers", "/features/Game/chassisTier"}},
+        {"tiers", {"/features/Game/moduleTiers", "/features/Game/chassisTier"}},
+        {"inventory", {"/features/GameInventory/items"}},
+    };
+    auto touches = [&](const std::string& source) { return damaged && Touches(damaged->to_string(), source); };
+    std::vector<std::string> differences;
+    for (const auto& [key, paths] : sources) {
+        if (std::any_of(paths.begin(), paths.end(), touches)) continue;
+        const Json& was = undamaged.state.contains(key) ? undamaged.state[key] : Json();
+        const Json& is = outcome.state.contains(key) ? outcome.state[key] : Json();
+        bool same = was == is;
+        if (key == "position" && was.is_array() && is.is_array() && was.size() == 2 && is.size() == 2)
+            same = std::abs(was[0].get<double>() - is[0].get<double>()) < 0.01 &&
+                   std::abs(was[1].get<double>() - is[1].get<double>()) < 0.01;
+        if (!same) differences.push_back(fmt::format("the play shows {} {}, not {}", key, is.dump(), was.dump()));
+    }
+    return differences;
+}
+
+bool Fuzzer::KeptAside(const fs::path& folder, const std::string& bytes, const std::vector<fs::path>& skip) {
+    auto listing = Storage::ListFolder(folder);
+    if (!listing) return false;
+    for (const FolderEntry& entry : *listing) {
+        fs::path file = folder / entry.name;
+        if (entry.isFolder || std::find(skip.begin(), skip.end(), file) != skip.end()) continue;
+        if (fs::file_size(file) == bytes.size() && ReadAll(file) == bytes) return true;
+    }
+    return false;
+}
+
+void Fuzzer::JudgeUntouchedProfile(const Outcome& outcome, const std::string& damagedChunk,
+                                   std::vector<std::string>& failures) const {
+    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
+    if (!outcome.profile) {
+        failures.push_back("no readable profile was written back");
+    } else {
+        SaveDamage::Damage none{original, SaveDamage::Path("/none"), std::nullopt, SaveDamage::Kind::Null, {}};
+        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, none, changing))
+            failures.push_back("lost " + loss);
+    }
+    for (auto& difference : StateDifferences(outcome, nullptr)) failures.push_back(std::move(difference));
+    for (auto& lost : LostMarks(outcome, damagedChunk)) failures.push_back(std::move(lost));
+}
+
+std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
+                                std::string& kind) {
+    auto pick = [&](std::initializer_list<const char*> names) {
+        return std::string(names.begin()[random.Range(0, static_cast<int>(names.size()))]);
+    };
+    auto truncated = [&](const fs::path& file) {
+        std::string bytes = ReadAll(file);
+        (void)Storage::WriteText(file, bytes.substr(0, bytes.size() / 2));
+    };
+    int which = (number / WorldCaseEvery) % 3;
+    if (which == 0) {
+        kind = "chunk index";
+        std::string how = pick(
+            {"deleted", "truncated", "garbage", "not JSON", "null", "no keys", "keys not texts", "unknown version"});
+        Json index = Json::object();
+        if (auto read = Decipher(folder.Index())) index = *read;
+        if (how == "deleted") (void)Storage::Delete(folder.Index());
+        if (how == "truncated") truncated(folder.Index());
+        if (how == "garbage") (void)Storage::WriteText(folder.Index(), "garbage");
+        if (how == "not JSON") (void)Storage::WriteText(folder.Index(), cipher.Encrypt("{ not json"));
+        if (how == "null") (void)Storage::WriteText(folder.Index(), cipher.Encrypt("null"));
+        if (how == "no keys") index["savedChunkKeys"] = Json::array();
+        if (how == "keys not texts") index["savedChunkKeys"] = Json::array({1, 2});
+        if (how == "unknown version") index["appVersion"] = "ZzUnknownName";
+        if (how == "no keys" || how == "keys not texts" || how == "unknown version") Encipher(folder.Index(), index);
+        JudgeUntouchedProfile(Launch(folder), "", failures);
+        return "chunk index: " + how;
+    }
+    if (which == 1) {
+        kind = "chunk file";
+        // One of the chunks that hold marks, so that a loss would show.
+        std::vector<std::string> marked;
+        for (const auto& [key, chunk] : undamaged.chunks)
+            if (!chunk.value("harvestedResourceIds", Json::array()).empty() ||
+                !chunk.value("killedGuardianEnemyIds", Json::array()).empty())
+                marked.push_back(key);
+        if (marked.empty())
+            for (const auto& [key, chunk] : undamaged.chunks) marked.push_back(key);
+        if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
+        std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
+        fs::path file = folder.Chunks() / (key + ".bin");
+        std::string how = pick({"truncated", "garbage", "not JSON", "null", "an id list entry of the wrong type",
+                                "a map of the wrong type", "NaN text in a map"});
+        Json chunk = Decipher(file).value_or(Json::object());
+        if (how == "truncated") truncated(file);
+        if (how == "garbage") (void)Storage::WriteText(file, "garbage");
+        if (how == "not JSON") (void)Storage::WriteText(file, cipher.Encrypt("{ not json"));
+        if (how == "null") (void)Storage::WriteText(file, cipher.Encrypt("null"));
+        if (how == "an id list entry of the wrong type") chunk["harvestedResourceIds"].push_back("x");
+        if (how == "a map of the wrong type") chunk["progress"] = Json::array();
+        if (how == "NaN text in a map") chunk["spotPositionX"]["0"] = "NaN";
+        if (how.starts_with("a") || how.starts_with("NaN")) Encipher(file, chunk);
+        std::string damaged = ReadAll(file);
+        JudgeUntouchedProfile(Launch(folder), key, failures);
+        if (!KeptAside(folder.Chunks(), damaged, {file}))
+            failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
+        return fmt::format("chunk file {}: {}", key, how);
+    }
+    kind = "LastUser.txt";
+    std::string how = pick({"deleted", "empty", "garbage", "megabytes of junk", "an unknown id", "a path"});
+    if (how == "deleted") (void)Storage::Delete(folder.LastUser());
+    if (how == "empty") (void)Storage::WriteText(folder.LastUser(), "");
+    if (how == "garbage") (void)Storage::WriteText(folder.LastUser(), std::string("\x01\xff\xfe garbage \x00 id", 17));
+    if (how == "megabytes of junk") (void)Storage::WriteText(folder.LastUser(), std::string(JunkBytes, '#'));
+    if (how == "an unknown id") (void)Storage::WriteText(folder.LastUser(), "999999999");
+    if (how == "a path") (void)Storage::WriteText(folder.LastUser(), "../../outside");
+    JudgeUntouchedProfile(Launch(folder), "", failures);
+    return "LastUser.txt: " + how;
+}
+
+nlohmann::ordered_json Fuzzer::RunCase(int number) {
+    Folder folder{base.root.parent_path() / fmt::format("case{}", number), base.userId};
+    fs::remove_all(folder.root);
+    fs::copy(base.root, folder.root, fs::copy_options::recursive);
+    Random random(args.seed * 1'000'003 + static_cast<uint64_t>(number));
+    std::vector<std::string> failures;
+    std::string description, kind;
+
+    if (number % WorldCaseEvery == WorldCaseEvery - 1) {
+        description = DamageWorld(number, random, folder, failures, kind);
+    } else {
+        int ordinal = number - number / WorldCaseEvery;
+        const SaveDamage::Target& target = targets[order[ordinal % order.size()]];
+        SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
+        SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);
+        description = damage.description;
+        kind = SaveDamage::Name(chosen);
+        Encipher(folder.Profile(), damage.document);
+        std::string damagedBytes = ReadAll(folder.Profile());
+        Outcome outcome = Launch(folder);
+        if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
+        if (!outcome.profile) {
+            failures.push_back("no readable profile was written back");
+        } else {
+            // What starts change by themselves, and the rest of a value bound to the damaged one, may change.
+            std::set<std::string> free = changing;
+            bool bound = false;
+            for (const auto& group : BoundValues)
+                if (std::any_of(group.begin(), group.end(),
+                                [&](const std::string& part) { return Touches(damage.path.to_string(), part); }))
+                    free.insert(group.begin(), group.end()), bound = true;
+            for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
+                failures.push_back("lost " + loss);
+            bool changes = bound || std::any_of(changing.begin(), changing.end(), [&](const std::string& path) {
+                               return Touches(damage.path.to_string(), path);
+                           });
+            if (!changes && SaveDamage::Repaired(*outcome.profile, damage) &&
+                !KeptAside(folder.Users(), damagedBytes,
+                           {folder.Profile(), fs::path(folder.Profile().string() + ".bak")}))
+                failures.push_back("the value was repaired but the damaged profile was not kept aside");
+        }
+        for (auto& difference : StateDifferences(outcome, &damage.path)) failures.push_back(std::move(difference));
+        for (auto& lost : LostMarks(outcome, "")) failures.push_back(std::move(lost));
+    }
+    if (failures.empty() || !args.keep) fs::remove_all(folder.root);
+    return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+}
+
+// The worker: runs its share of the cases in this process, one result line each, preceded by a line naming the
+// case, so that the parent knows which case a crash took.
+int Work(const FuzzArguments& args) {
+    Log::SetEcho(false);
+    std::string error;
+    auto cipher = SimplerAES::FromSettingFile(fs::path(args.assets) / SimplerAES::SettingPath, error);
+    if (!cipher) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
+    Fuzzer fuzzer(args, *cipher);
+    if (!fuzzer.Prepare(args.from, error)) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
+    std::cout << nlohmann::ordered_json{{"unchecked", fuzzer.Changing()}}.dump() << std::endl;
+    double end = WallSeconds() + args.seconds;
+    for (int number = args.firstCase; args.minutes > 0 ? WallSeconds() < end : number < args.cases;
+         number += args.jobs) {
+        std::cout << nlohmann::ordered_json{{"starting", number}}.dump() << std::endl;
+        std::cout << fuzzer.RunCase(number).dump() << std::endl;
+    }
+    return 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> pointers;
+    for (const auto& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The tallies of a run: cases and failed cases by kind of damage.
+struct Tally {
+    std::map<std::string, std::pair<int, int>> kinds;
+    int cases = 0;
+    int failed = 0;
+
+    void Add(const nlohmann::json& result) {
+        auto& [count, failing] = kinds[result.value("kind", std::string("?"))];
+        ++count, ++cases;
+        if (result["failures"].empty()) return;
+        ++failing, ++failed;
+        for (const auto& failure : result["failures"])
+            fmt::print(stderr, "save-fuzz: case {}, {}: {}\n", result["case"].get<int>(),
+                       result["damage"].get<std::string>(), failure.get<std::string>());
+    }
+};
+
+int Fuzz(FuzzArguments args) {
+    if (args.jobs < 1 || args.cases < 0) return fmt::print(stderr, "save-fuzz: --jobs and --cases count up\n"), 2;
+    fs::path self = fs::read_symlink("/proc/self/exe");
+    fs::path work = fs::temp_directory_path() / fmt::format("dravik-save-fuzz-{}", getpid());
+    fs::create_directories(work);
+    double start = WallSeconds();
+    if (args.from.empty()) {
+        args.from = (work / "played").string();
+        std::vector<std::string> autoplay{self.string(), "autoplay",
+                                          "--minutes",   std::to_string(AutoplayMinutes),
+                                          "--seed",      std::to_string(args.seed),
+                                          "--data-dir",  args.from,
+                                          "--assets",    args.assets};
+        if (WaitFor(Spawn(autoplay, work / "autoplay.out", work / "autoplay.err")) != 0)
+            return fmt::print(stderr, "save-fuzz: the autoplay failed: {}\n", ReadAll(work / "autoplay.err")), 2;
+    }
+    double deadline = start + args.minutes * 60;
+
+    // Each worker takes every jobs-th case; one that dies is started again after the case it died on.
+    struct Worker {
+        pid_t pid = -1;
+        int next = 0;
+        int runs = 0;
+    };
+    std::vector<Worker> workers(args.jobs);
+    Tally tally;
+    std::set<std::string> unchecked;
+    bool broken = false;
+    auto launch = [&](int k) {
+        Worker& worker = workers[k];
+        std::vector<std::string> argv{self.string(),  "save-fuzz",
+                                      "--worker",     std::to_string(k),
+                                      "--jobs",       std::to_string(args.jobs),
+                                      "--first-case", std::to_string(worker.next),
+                                      "--cases",      std::to_string(args.cases),
+                                      "--seed",       std::to_string(args.seed),
+                                      "--from",       args.from,
+                                      "--assets",     args.assets,
+                                      "--work",       work.string()};
+        if (args.minutes > 0)
+            argv.insert(argv.end(), {"--minutes", std::to_string(args.minutes), "--seconds",
+                                     std::to_string(std::max(0.0, deadline - WallSeconds()))});
+        if (args.keep) argv.push_back("--keep");
+        std::string name = fmt::format("worker{}-{}", k, worker.runs++);
+        worker.pid = Spawn(argv, work / (name + ".out"), work / (name + ".err"));
+        return name;
+    };
+    std::vector<std::string> names(args.jobs);
+    for (int k = 0; k < args.jobs; ++k) workers[k].next = k, names[k] = launch(k);
+    for (int running = args.jobs; running > 0;) {
+        int raw = 0;
+        pid_t ended = waitpid(-1, &raw, 0);
+        if (ended < 0) break;
+        int k = 0;
+        while (k < args.jobs && workers[k].pid != ended) ++k;
+        if (k == args.jobs) continue;
+        --running;
+        std::optional<int> started;
+        std::istringstream lines(ReadAll(work / (names[k] + ".out")));
+        for (std::string line; std::getline(lines, line);) {
+            auto result = nlohmann::json::parse(line, nullptr, false);
+            if (result.is_discarded()) continue;
+            if (result.contains("starting")) {
+                started = result["starting"].get<int>();
+                continue;
+            }
+            if (result.contains("unchecked")) {
+                for (const auto& path : result["unchecked"]) unchecked.insert(path.get<std::string>());
+                continue;
+            }
+            tally.Add(result);
+            started.reset();
+        }
+        bool clean = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+        if (clean) continue;
+        if (!started) {
+            // It died before its first case: the profile or its undamaged start is at fault, not a damage.
+            fmt::print(stderr, "save-fuzz: a worker could not start: {}\n", ReadAll(work / (names[k] + ".err")));
+            broken = true;
+            continue;
+        }
+        tally.Add({{"case", *started},
+                   {"kind", "crash"},
+                   {"damage", fmt::format("case {}", *started)},
+                   {"failures", nlohmann::json::array({fmt::format("the application died (see {})",
+                                                                   (work / (names[k] + ".err")).string())})}});
+        workers[k].next = *started + args.jobs;
+        bool more = args.minutes > 0 ? WallSeconds() < deadline : workers[k].next < args.cases;
+        if (more) names[k] = launch(k), ++running;
+    }
+
+    nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
+    for (const auto& [kind, counts] : tally.kinds) kinds[kind] = {{"cases", counts.first}, {"failed", counts.second}};
+    nlohmann::ordered_json summary{
+        {"cases", tally.cases}, {"failed", tally.failed}, {"seconds", std::round(WallSeconds() - start)},
+        {"seed", args.seed},    {"kinds", kinds},         {"unchecked", unchecked}};
+    std::cout << summary.dump() << std::endl;
+    bool passed = !broken && tally.failed == 0;
+    if (passed && !args.keep)
+        fs::remove_all(work);
+    else
+        fmt::print(stderr, "save-fuzz: the runs are kept in {}\n", work.string());
+    return passed ? 0 : 1;
+}
+
+DevCommand command("save-fuzz",
+                   "damages a played profile one value at a time and checks that each start keeps everything else",
+                   [](CLI::App& app) {
+                       auto args = std::make_shared<FuzzArguments>();
+                       app.add_option("--from", args->from,
+                                      "a data folder played by autoplay (by default a short autoplay of its own)");
+                       app.add_option("--cases", args->cases, "how many damaged starts to try");
+                       app.add_option("--minutes", args->minutes,
+                                      "runs for this many minutes instead, however many cases that takes");
+                       app.add_option("--seed", args->seed, "the seed of the damages");
+                       app.add_option("--jobs", args->jobs, "how many cases run at once, each in its own process");
+                       app.add_option("--assets", args->assets, "the baked asset folder");
+                       app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
+                       app.add_option("--worker", args->worker)->group("");
+                       app.add_option("--first-case", args->firstCase)->group("");
+                       app.add_option("--seconds", args->seconds)->group("");
+                       app.add_option("--work", args->work)->group("");
+                       return [args] { return args->worker >= 0 ? Work(*args) : Fuzz(*args); };
+                   });
+
+}  // namespace

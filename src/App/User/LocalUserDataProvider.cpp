@@ -46,12 +46,23 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
     if (!node.is_array() && !node.is_object()) return;
     std::string key = where.substr(where.rfind('.') + 1);
     size_t bound = key == "pendingRewards" || key == "items" ? MaxRewardEntries : MaxSavedEntries;
-    if (node.size() > bound) {
-        refused.push_back(fmt::format("{}: {} entries, more than {}, refused", where, node.size(), bound));
+    auto refuse = [&refused](const std::string& what, size_t size, size_t limit) {
+        refused.push_back(fmt::format("{}: {} entries, more than {}, refused", what, size, limit));
         Log::Warning("[UserData] {}", refused.back());
+    };
+    if (node.size() > bound) {
+        refuse(where, node.size(), bound);
         node = node.is_array() ? JsonNode::array() : JsonNode::object();
         return;
     }
+    // A pending reward whose items are past the bound goes whole: without them it could never be granted.
+    if (key == "pendingRewards" && node.is_array())
+        for (size_t i = node.size(); i-- > 0;) {
+            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&node[i], "reward"), "items");
+            if (!items || items->size() <= MaxRewardEntries) continue;
+            refuse(fmt::format("{}[{}].reward.items", where, i), items->size(), MaxRewardEntries);
+            node.erase(i);
+        }
     if (node.is_object())
         for (auto& [name, child] : node.items()) RefuseOversizedLists(child, where + "." + name, refused);
     else
@@ -152,7 +163,7 @@ UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
 
 UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,
                                              std::shared_ptr<UserProgressData> record, bool fromBackup) {
-    bool repaired = !record->Repairs().empty();
+    bool repaired = !record->ReadLog().repaired.empty() || !record->ReadLog().kept.empty();
     // The mended record is written at the first check, so the bytes it came from are kept first.
     if (repaired)
         if (IoStatus status = SetAside(path, true); !status) return Untouched(status.error);

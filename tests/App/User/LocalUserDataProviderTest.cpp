@@ -193,8 +193,8 @@ TEST_F(LocalUserData, AProfileReadOnlyWithRepairsIsCopiedAsideOnceAndStaysInPlac
         auto loaded = LocalUserDataProvider().Load("42");
         EXPECT_EQ(loaded.state, LoadState::Repaired);
         EXPECT_EQ(Sessions(loaded), 3);
-        ASSERT_EQ(loaded.record->Repairs().size(), 1u);
-        EXPECT_NE(loaded.record->Repairs()[0].find("pendingRewards"), std::string::npos);
+        ASSERT_EQ(loaded.record->ReadLog().repaired.size(), 1u);
+        EXPECT_NE(loaded.record->ReadLog().repaired[0].find("pendingRewards"), std::string::npos);
         EXPECT_TRUE(loaded.record->IsChanged());
     }
     std::vector<std::string> kept;

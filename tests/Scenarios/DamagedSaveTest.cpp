@@ -49,7 +49,7 @@ json Undamaged(json profile) {
     return profile;
 }
 
-class SaveDamage : public RealApplicationTest {
+class DamagedSave : public RealApplicationTest {
 protected:
     void SetUp() override {
         std::string error;
@@ -140,7 +140,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveDamage, AProfileWithoutItsSectionsGivesWayToTheBackupAndIsKeptAsideFirst) {
+TEST_F(DamagedSave, AProfileWithoutItsSectionsGivesWayToTheBackupAndIsKeptAsideFirst) {
     Baseline();
     for (std::string sections : {"null", "\"features\"", "missing"}) {
         SCOPED_TRACE(sections);
@@ -160,7 +160,7 @@ TEST_F(SaveDamage, AProfileWithoutItsSectionsGivesWayToTheBackupAndIsKeptAsideFi
     }
 }
 
-TEST_F(SaveDamage, WithNeitherCopyReadableANewGameStartsThePlayerIsToldAndBothAreKept) {
+TEST_F(DamagedSave, WithNeitherCopyReadableANewGameStartsThePlayerIsToldAndBothAreKept) {
     json damaged = Played();
     damaged["features"] = nullptr;
     std::string profile = Encipher(damaged), backup = "not a save";
@@ -173,7 +173,7 @@ TEST_F(SaveDamage, WithNeitherCopyReadableANewGameStartsThePlayerIsToldAndBothAr
     EXPECT_EQ(KeptAside(), both);
 }
 
-TEST_F(SaveDamage, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
+TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
     const Outcome& expected = Baseline();
     std::string junk(60'000'000, 'x');
     for (std::string lastUser : {junk, std::string("\x01\xff\x00 7", 5), std::string(), std::string("3619")}) {
@@ -191,7 +191,7 @@ TEST_F(SaveDamage, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
     }
 }
 
-TEST_F(SaveDamage, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) {
+TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) {
     // Ten thousand copies of one reward, and one reward of ten thousand items: each was minutes of quitting.
     json copy = {{"reward", {{"type", 1}, {"items", {{{"type", 8}, {"id", "Iron"}, {"value", 5}}}}}},
                  {"addToUser", true}};
@@ -209,7 +209,7 @@ TEST_F(SaveDamage, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) 
     }
 }
 
-TEST_F(SaveDamage, APlaySessionThatCannotStartWritesOverNeitherCopy) {
+TEST_F(DamagedSave, APlaySessionThatCannotStartWritesOverNeitherCopy) {
     json damaged = Played();
     damaged["features"]["Game"]["logicalX"] = 3.5e38;
     std::string bytes = Encipher(damaged), backup = Encipher(Played());
@@ -229,7 +229,7 @@ TEST_F(SaveDamage, APlaySessionThatCannotStartWritesOverNeitherCopy) {
     }
 }
 
-TEST_F(SaveDamage, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSucceeds) {
+TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSucceeds) {
     PutSave(Encipher(Played()), Encipher(Played()));
     Start();
     Run("ready\nwait 1\n");

@@ -78,6 +78,8 @@ public:
     // Set when the version reset rewrote the profile as it was read; never written.
     void SetChanged(bool changed) { isChanged = changed; }
     bool IsChanged() const { return isChanged; }
+    // Notes a value that the read of the file had to mend outside the record's own readers (a list refused).
+    void NoteRepair(std::string what) { readLog.repaired.push_back(std::move(what)); }
 
     // The profile JSON: root values left out at their defaults, "features" whenever the map exists.
     JsonNode ToJson() const;

@@ -9,8 +9,10 @@
 #include "App/Features/IAppRoot.h"
 #include "App/Features/IGameFeature.h"
 #include "App/MetaUi/AppSettingsWindow.h"
+#include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "GameCore/Loc.h"
 #include "Vantle/Engine/IAssetProvider.h"
 
 REGISTER_COMPONENT(MetaUiPanel);
@@ -65,7 +67,35 @@ void MetaUiPanel::Describe(Fields& fields) {
         "battlePassRewardsAlert", battlePassRewardsAlert)("battlePassRewardsCountText", battlePassRewardsCountText)(
         "notebookRewardsAlert", notebookRewardsAlert)("notebookRewardsCountText", notebookRewardsCountText)(
         "upgradableBasesAlert", upgradableBasesAlert)("upgradableBasesCountText", upgradableBasesCountText)(
-        "marketFreeOfferAlert", marketFreeOfferAlert)("marketFreeOfferCountText", marketFreeOfferCountText);
+        "marketFreeOfferAlert", marketFreeOfferAlert)("marketFreeOfferCountText", marketFreeOfferCountText)(
+        "saveNotice", saveNotice)("saveNoticeText", saveNoticeText);
+}
+
+void MetaUiPanel::RefreshSaveNotice() {
+    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
+    UserSaveLoad* saver = progress ? progress->saver() : nullptr;
+    bool failing = saver && saver->FailuresInARow() >= SaveFailuresShown;
+    if (saveNotice && saveNotice->ActiveSelf() != failing) saveNotice->SetActive(failing);
+    if (!failing) {
+        shownSaveFailure.clear();
+        return;
+    }
+    if (!saveNoticeText || saver->LastFailure() == shownSaveFailure) return;
+    shownSaveFailure = saver->LastFailure();
+    Loc::Apply(saveNoticeText.Get(), [reason = SaveFailureReason(shownSaveFailure)] {
+        return Loc::Format("ui/save/failing_format", Loc::Get(reason));
+    });
+}
+
+const char* MetaUiPanel::SaveFailureReason(const std::string& error) {
+    auto says = [&error](std::initializer_list<const char*> texts) {
+        return std::ranges::any_of(texts, [&error](const char* text) { return error.find(text) != std::string::npos; });
+    };
+    if (says({"No space left", "Disk quota", "bytes stored"})) return "ui/save/reason_disk_full";
+    if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
+        return "ui/save/reason_no_access";
+    if (says({"No such file or directory", "Not a directory"})) return "ui/save/reason_folder_missing";
+    return "ui/save/reason_other";
 }
 
 bool MetaUiPanel::Initialize(IAppFeatureProvider& provider) {

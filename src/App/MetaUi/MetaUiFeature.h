@@ -1,7 +1,7 @@
 // The meta HUD: the row of buttons over the game screen that opens the meta layer (settings, market, vehicle
 // modules, battle pass, notebook, bases, VIP), each with a small badge and count where something waits, the
-// tracked story quest's portrait and progress, and a slot for the timed ad-offer button. MetaUiFeature creates the
-// panel and is the one address through which other features set its badges.
+// tracked story quest's portrait and progress, a slot for the timed ad-offer button, and a notice while saves keep
+// failing. MetaUiFeature creates the panel and is the one address through which other features set its badges.
 // Rules: buttons of features that are still locked are hidden; a badge changes only when its owner sets it.
 // Features in folders that build on this one (market, battle pass, notebook, VIP) plug their actions and the VIP
 // state into `hooks` when they initialise, and call RefreshVipButton when their VIP level or dividend changes.
@@ -60,6 +60,14 @@ public:
     void RefreshGatedButtons();
     // The level label, the background of the level's band and the dividend badge.
     void RefreshVipButton();
+    // Shows the save notice, with the reason, while the last writes failed; hides it once one succeeds.
+    void RefreshSaveNotice();
+    void OnFrame() override { RefreshSaveNotice(); }
+
+    // The failed writes in a row after which the player is told: one can fail on a passing fault.
+    static constexpr int SaveFailuresShown = 3;
+    // The term for the player's words of a write's error text.
+    static const char* SaveFailureReason(const std::string& error);
 
     Ref<Button> settingsButton, marketButton, modulesButton, battlePassButton, notebookButton, basesButton, vipButton;
     Ref<UiImage> questPortrait, questProgress;
@@ -73,6 +81,8 @@ public:
         marketFreeOfferAlert;
     Ref<Label> upgradableModulesCountText, battlePassRewardsCountText, notebookRewardsCountText,
         upgradableBasesCountText, marketFreeOfferCountText;
+    Ref<SceneObject> saveNotice;
+    Ref<Label> saveNoticeText;
 
 private:
     static void SetBadge(const Ref<SceneObject>& badge, const Ref<Label>& countText, bool visible, int count);
@@ -89,6 +99,7 @@ private:
     void OnAppInitialized(const IEvent&);
 
     IAppFeatureProvider* features = nullptr;
+    std::string shownSaveFailure;
     EventMessenger* unlocksEvents = nullptr;
     EventMessenger* appEvents = nullptr;
 };

@@ -205,12 +205,26 @@ void GameFeature::OnSessionRunning(TheGame& session) {
     if (auto* rateUs = features ? features->GetAppFeature<RateUsFeature>() : nullptr) rateUs->CheckLevelThresholds();
     SyncBasesFeatureGate();
     TryRenderSaveCover();
+    ShowLoadNotice();
+}
+
+void GameFeature::ShowLoadNotice() {
+    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
+    StandardWindows* windows = StandardWindows::Instance();
+    if (!progress || !windows) return;
+    const UserLoadResult& loaded = progress->LastLoad();
+    // Progress since the backup, or all of it, is gone from play: the player hears it here, not from the log.
+    if (loaded.Lost())
+        windows->ShowMessageWindow(Loc::Get("ui/save/lost_title"), Loc::Get("ui/save/lost_body"), nullptr,
+                                   Loc::Get("common/close"));
+    else if (loaded.fromBackup)
+        windows->ShowMessageWindow(Loc::Get("ui/save/restored_title"), Loc::Get("ui/save/restored_body"), nullptr,
+                                   Loc::Get("common/close"));
 }
 
 bool GameFeature::ShowLoadErrorWindow() {
     StandardWindows* windows = StandardWindows::Instance();
     if (!windows) return false;
-    // Quitting runs the quit save, which writes the sections as loaded; a session that did not build adds nothing.
     return windows->ShowMessageWindow(
                Loc::Get("ui/loading/error_title"), Loc::Get("ui/loading/error_body"), [] { AppExit::Quit(0); },
                Loc::Get("common/close")) != nullptr;
@@ -218,6 +232,9 @@ bool GameFeature::ShowLoadErrorWindow() {
 
 void GameFeature::OnWorldLoadFailed() {
     Log::Error("[GameFeature] The play session failed to load; showing the load-error window");
+    // What was loaded cannot be played: this run writes over neither the profile nor its backup.
+    if (UserProgressFeature* progress = features ? features->userProgress() : nullptr)
+        progress->OnLoadedProgressUnplayable();
     if (auto* analytics = features ? features->GetAppFeature<AnalyticsFeature>() : nullptr)
         analytics->SendWorldLoadFailed();
     if (!ShowLoadErrorWindow()) {

@@ -127,6 +127,8 @@ private:
     TheGameSetup SessionSetup(std::optional<PlayerProgressSaveData> loaded);
     // Connects the features that read a running session, and checks the gates it may have opened.
     void OnSessionRunning(TheGame& session);
+    // Tells the player when the save could not be read and the backup, or a new game, took its place.
+    void ShowLoadNotice();
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();
     void SyncBasesFeatureGate();

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "App/AppVersion.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/User/SimplerAES.h"
@@ -23,6 +25,51 @@ std::filesystem::path WithSuffix(std::filesystem::path path, const std::string& 
     return path;
 }
 
+UserLoadResult Untouched(std::string error) { return {nullptr, LoadState::Failed, std::move(error), false, true}; }
+
+UserLoadResult Lost(std::string error) { return {nullptr, LoadState::Failed, std::move(error)}; }
+
+// User ids are numeric guest ids or a games service's player ids: short, printable and without blanks.
+bool PlausibleUserId(const std::string& id) {
+    return !id.empty() && id.size() <= 128 &&
+           std::ranges::all_of(id, [](char c) { return c > ' ' && c < 0x7f && c != '/' && c != '\\'; });
+}
+
+// The most entries a saved list or map may hold: no play makes one longer, and writing one that long at every
+// save, or showing it, would hold the game for minutes. Pending rewards and the items of one reward are shown one
+// by one, so their bound is lower.
+constexpr size_t MaxSavedEntries = 10000;
+constexpr size_t MaxRewardEntries = 1000;
+
+// Empties every list or map of the document that is longer than its bound, and says where.
+void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
+    if (!node.is_array() && !node.is_object()) return;
+    std::string key = where.substr(where.rfind('.') + 1);
+    size_t bound = key == "pendingRewards" || key == "items" ? MaxRewardEntries : MaxSavedEntries;
+    auto refuse = [&refused](const std::string& what, size_t size, size_t limit) {
+        refused.push_back(fmt::format("{}: {} entries, more than {}, refused", what, size, limit));
+        Log::Warning("[UserData] {}", refused.back());
+    };
+    if (node.size() > bound) {
+        refuse(where, node.size(), bound);
+        node = node.is_array() ? JsonNode::array() : JsonNode::object();
+        return;
+    }
+    // A pending reward whose items are past the bound goes whole: without them it could never be granted.
+    if (key == "pendingRewards" && node.is_array())
+        for (size_t i = node.size(); i-- > 0;) {
+            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&node[i], "reward"), "items");
+            if (!items || items->size() <= MaxRewardEntries) continue;
+            refuse(fmt::format("{}[{}].reward.items", where, i), items->size(), MaxRewardEntries);
+            node.erase(i);
+        }
+    if (node.is_object())
+        for (auto& [name, child] : node.items()) RefuseOversizedLists(child, where + "." + name, refused);
+    else
+        for (size_t i = 0; i < node.size(); ++i)
+            RefuseOversizedLists(node[i], fmt::format("{}[{}]", where, i), refused);
+}
+
 }  // namespace
 
 std::filesystem::path LocalUserDataProvider::LastUserPath() { return CloudSavePaths::UsersRoot() / "LastUser.txt"; }
@@ -32,15 +79,31 @@ std::filesystem::path LocalUserDataProvider::ProfilePath(const std::string& user
 }
 
 void LocalUserDataProvider::Init() {
-    if (!Storage::Exists(LastUserPath())) return;
-    auto text = Storage::ReadText(LastUserPath());
-    if (!text) {
-        lastUserError = text.error;
-        Log::Warning("[UserData] The last user is unknown: {}", text.error);
-        return;
+    std::string damage = "it is missing";
+    if (Storage::Exists(LastUserPath())) {
+        auto text = Storage::ReadText(LastUserPath(), MaxLastUserBytes);
+        if (!text) {
+            lastUserError = text.error;
+            Log::Warning("[UserData] The last user is unknown: {}", text.error);
+            return;
+        }
+        std::string id = Trim(*text);
+        if (text->size() > MaxLastUserBytes) {
+            damage = fmt::format("it holds more than {} bytes", MaxLastUserBytes);
+        } else if (!PlausibleUserId(id)) {
+            damage = "it holds no user id";
+        } else {
+            lastUserOnDisk = lastUserId = id;
+            damage = HasSave(id) ? "" : "its user has no save";
+        }
     }
-    lastUserOnDisk = Trim(*text);
-    if (!lastUserOnDisk.empty()) lastUserId = lastUserOnDisk;
+    if (damage.empty()) return;
+    // While profiles exist, the device's player is one of them: the one saved last.
+    std::string recent = MostRecentUser();
+    if (recent.empty()) return;
+    Log::Warning("[UserData] LastUser.txt is not usable ({}); continuing with the most recently saved profile, {}",
+                 damage, recent);
+    lastUserId = recent;
 }
 
 IoStatus LocalUserDataProvider::SetLastUserId(const std::string& userId) {
@@ -68,29 +131,45 @@ IoStatus LocalUserDataProvider::Save(const std::string& userId, const UserProgre
 }
 
 UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
-    if (Encrypted() && !SimplerAES::Instance()) return {nullptr, "no save cipher is set"};
-    if (LastUserUnknown()) return {nullptr, "the last user file could not be read: " + lastUserError};
+    if (Encrypted() && !SimplerAES::Instance()) return Untouched("no save cipher is set");
+    if (LastUserUnknown()) return Untouched("the last user file could not be read: " + lastUserError);
     auto path = ProfilePath(userId);
     FileRead primary = ReadFile(path);
-    if (primary.outcome == ReadOutcome::Loaded) return {primary.record, {}};
-    if (primary.outcome == ReadOutcome::IoFailed) return {nullptr, primary.error};
+    if (primary.outcome == ReadOutcome::Loaded) return Loaded(path, primary.record, false);
+    if (primary.outcome == ReadOutcome::IoFailed) return Untouched(primary.error);
     if (primary.outcome == ReadOutcome::Unreadable)
-        if (IoStatus status = SetAside(path); !status) return {nullptr, status.error};
+        if (IoStatus status = SetAside(path); !status) return Untouched(status.error);
 
     auto backup = WithSuffix(path, BackupExtension);
-    if (!Storage::Exists(backup)) return {};
+    if (!Storage::Exists(backup)) {
+        if (primary.outcome == ReadOutcome::Unreadable) return Lost("the profile cannot be read: " + primary.error);
+        // Copies kept aside with no profile left beside them: an earlier launch could not read or play either.
+        if (!KeptAside(path).empty() || !KeptAside(backup).empty())
+            return Lost("the profile and its backup were kept aside as unreadable");
+        return {};
+    }
     Log::Warning("LocalUserDataProvider: primary save unreadable for '{}' - falling back to backup ({}).", userId,
                  backup.string());
     FileRead fallback = ReadFile(backup);
     if (fallback.outcome == ReadOutcome::Loaded) {
         // Written back at the first check, so that a good primary exists again.
         fallback.record->SetChanged(true);
-        return {fallback.record, {}};
+        return Loaded(backup, fallback.record, true);
     }
-    if (fallback.outcome == ReadOutcome::IoFailed) return {nullptr, fallback.error};
-    if (fallback.outcome == ReadOutcome::Unreadable)
-        if (IoStatus status = SetAside(backup); !status) return {nullptr, status.error};
-    return {};
+    if (fallback.outcome == ReadOutcome::IoFailed) return Untouched(fallback.error);
+    if (IoStatus status = SetAside(backup); !status) return Untouched(status.error);
+    return Lost("neither the profile nor its backup can be read: " + fallback.error);
+}
+
+UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,
+                                             std::shared_ptr<UserProgressData> record, bool fromBackup) {
+    bool repaired = !record->ReadLog().repaired.empty() || !record->ReadLog().kept.empty();
+    // The mended record is written at the first check, so the bytes it came from are kept first.
+    if (repaired)
+        if (IoStatus status = SetAside(path, true); !status) return Untouched(status.error);
+    if (repaired) record->SetChanged(true);
+    LoadState state = repaired || fromBackup ? LoadState::Repaired : LoadState::Clean;
+    return {std::move(record), state, {}, fromBackup, false};
 }
 
 LocalUserDataProvider::FileRead LocalUserDataProvider::ReadFile(const std::filesystem::path& path) {
@@ -107,42 +186,93 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ReadFile(const std::files
         if (plain)
             text = std::move(*plain);
         else
-            Log::Error("File is corrupted");
+            Log::Warning("File is corrupted");
         if (text.empty() && dataSaveLoadMode == DataSaveLoadMode::Both) text = *raw;
     } else {
         text = *raw;
     }
     try {
-        return ParseText(path, text);
+        return ParseText(text);
     } catch (const std::exception& e) {
-        Log::Error("UserData unreadable in {}: {}", path.string(), e.what());
+        Log::Warning("UserData unreadable in {}: {}", path.string(), e.what());
         return {ReadOutcome::Unreadable, nullptr, e.what()};
     }
 }
 
-LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::filesystem::path&,
-                                                                 const std::string& text) {
+LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::string& text) {
     if (text.empty()) return {ReadOutcome::Unreadable, nullptr, "empty"};
     auto document = JsonUtils::Parse(text);
     if (!document) {
-        Log::Error("File is corrupted");
+        Log::Warning("File is corrupted");
         return {ReadOutcome::Unreadable, nullptr, "not JSON"};
     }
+    // Every profile ever written holds its sections; one without them has lost the player's progress.
+    if (!JsonUtils::IsObject(JsonUtils::GetNode(&*document, "features"))) {
+        Log::Warning("UserData invalid: no sections");
+        return {ReadOutcome::Unreadable, nullptr, "the profile holds no sections"};
+    }
+    std::vector<std::string> refused;
+    RefuseOversizedLists(*document, "profile", refused);
     std::string oldVersion = JsonUtils::GetString(&*document, "version");
     bool reset = dataValidation.ValidateUserProgress(*document);
     if (reset) Log::Warning("User data migrated from {} to {}", oldVersion, AppVersion);
     auto record = UserProgressData::ParseFromJson(&*document);
     if (!record || record->version.empty()) {
-        Log::Error("UserData invalid");
+        Log::Warning("UserData invalid");
         return {ReadOutcome::Unreadable, nullptr, "invalid"};
     }
+    for (std::string& what : refused) record->NoteRepair(std::move(what));
     if (reset) record->SetChanged(true);
     return {ReadOutcome::Loaded, record, {}};
 }
 
-IoStatus LocalUserDataProvider::SetAside(const std::filesystem::path& path) {
-    auto aside = WithSuffix(path, ".corrupt-" + std::to_string(Clock::UtcTicks()));
-    IoStatus status = Storage::Rename(path, aside);
+bool LocalUserDataProvider::HasSave(const std::string& userId) const {
+    auto path = ProfilePath(userId);
+    return Storage::Exists(path) || Storage::Exists(WithSuffix(path, BackupExtension)) ||
+           Storage::Exists(CloudSavePaths::ProfilePath(userId, !Encrypted()));
+}
+
+std::string LocalUserDataProvider::MostRecentUser() {
+    auto entries = Storage::ListFolder(CloudSavePaths::UsersRoot());
+    if (!entries) return {};
+    const FolderEntry* recent = nullptr;
+    std::string recentUser;
+    for (const FolderEntry& entry : *entries) {
+        std::string name = entry.name;
+        if (entry.isFolder || name.starts_with("_")) continue;
+        if (name.ends_with(BackupExtension)) name.resize(name.size() - std::string_view(BackupExtension).size());
+        for (std::string_view extension : {".bin", ".json"})
+            if (name.size() > extension.size() && name.ends_with(extension) &&
+                (!recent || entry.modified > recent->modified)) {
+                recent = &entry;
+                recentUser = name.substr(0, name.size() - extension.size());
+            }
+    }
+    return recentUser;
+}
+
+std::vector<std::filesystem::path> LocalUserDataProvider::KeptAside(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> kept;
+    auto entries = Storage::ListFolder(path.parent_path());
+    if (!entries) return kept;
+    std::string prefix = path.filename().string() + KeptAsideInfix;
+    for (const FolderEntry& entry : *entries)
+        if (!entry.isFolder && entry.name.starts_with(prefix)) kept.push_back(path.parent_path() / entry.name);
+    return kept;
+}
+
+IoStatus LocalUserDataProvider::SetAside(const std::filesystem::path& path, bool copy) {
+    if (copy)
+        if (auto kept = KeptAside(path); !kept.empty()) {
+            auto bytes = Storage::ReadBytes(path);
+            if (!bytes) return {bytes.error};
+            for (const auto& earlier : kept)
+                if (auto old = Storage::ReadBytes(earlier); old && *old == *bytes) return {};
+        }
+    auto base = WithSuffix(path, KeptAsideInfix + std::to_string(Clock::UtcTicks()));
+    auto aside = base;
+    for (int n = 2; Storage::Exists(aside); ++n) aside = WithSuffix(base, "-" + std::to_string(n));
+    IoStatus status = copy ? Storage::Copy(path, aside) : Storage::Rename(path, aside);
     if (status) Log::Warning("Unreadable save kept as {}", aside.string());
     return status;
 }

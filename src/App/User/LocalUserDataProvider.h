@@ -1,13 +1,14 @@
 // The user's progress record on the device: one profile per user id in "Users" of the data folder, beside
 // "LastUser.txt" with the last user id. A profile is written to ".tmp" and swapped in with the old one kept as
-// ".bak"; an unreadable profile is renamed aside (".corrupt-" and the time) before anything else is written, and
-// the backup is read in its place.
+// ".bak". A profile that cannot be read is renamed aside (".corrupt-" and the time) and the backup is read in its
+// place; one that reads only with repairs is copied aside, once, before anything can write over it.
 // Rule: a load that fails on an input/output error is not "no save": the caller must not write over it.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/Data/UserProgressData.h"
 #include "App/User/UserDataValidation.h"
@@ -24,12 +25,25 @@ enum class DataSaveLoadMode {
 // The mode the application uses.
 inline constexpr DataSaveLoadMode AppDataSaveLoadMode = DataSaveLoadMode::Both;
 
-// The outcome of a load: a record, none (a new user), or a failure that leaves the files to a later run.
+// How a load went.
+enum class LoadState {
+    Clean,     // the record as saved, or a new user without any file
+    Repaired,  // read, but mended or taken from the backup; the damaged bytes were kept aside first
+    Failed,    // nothing could be read
+};
+
+// The outcome of a load: a record, none (a new user), or a failure.
 struct UserLoadResult {
     std::shared_ptr<UserProgressData> record;
-    std::string error;  // not empty when the load failed
+    LoadState state = LoadState::Clean;
+    std::string error;            // why the load failed
+    bool fromBackup = false;      // the record is the backup's: the profile itself could not be read
+    bool filesUntouched = false;  // failed on an input/output error: the files are left to a later run
 
-    bool Failed() const { return !error.empty(); }
+    bool Failed() const { return state == LoadState::Failed; }
+    // Both copies were there but neither could be read (their bytes are kept aside): the user starts afresh and
+    // is told so.
+    bool Lost() const { return Failed() && !filesUntouched; }
 };
 
 class IUserDataProvider : public IDisposable {
@@ -53,10 +67,12 @@ public:
 
     const std::string& LastUserId() const override { return lastUserId; }
     bool LastUserUnknown() const override { return !lastUserError.empty(); }
-    // Reads "LastUser.txt"; its text, trimmed, is the last user id.
+    // Reads "LastUser.txt"; its text, trimmed, is the last user id. A file that is too large, holds no plausible
+    // id or names a user without a profile gives way to the most recently saved profile in the folder.
     void Init() override;
     // Writes "LastUser.txt" safely, only when the id changes; refused while the last user is unknown.
     IoStatus SetLastUserId(const std::string& userId) override;
+    // Reads the profile, or its backup when the profile cannot be read.
     UserLoadResult Load(const std::string& userId) override;
     // Writes the profile, then remembers the user.
     IoStatus Save(const std::string& userId, const UserProgressData& data) override;
@@ -64,6 +80,9 @@ public:
 
     std::filesystem::path ProfilePath(const std::string& userId) const;
     static std::filesystem::path LastUserPath();
+
+    // The most bytes of "LastUser.txt" that are read; an id is far shorter.
+    static constexpr size_t MaxLastUserBytes = 1024;
 
 private:
     enum class ReadOutcome { Loaded, Missing, Unreadable, IoFailed };
@@ -73,9 +92,20 @@ private:
         std::string error;
     };
 
+    static constexpr const char* KeptAsideInfix = ".corrupt-";
+
     FileRead ReadFile(const std::filesystem::path& path);
-    FileRead ParseText(const std::filesystem::path& path, const std::string& text);
-    IoStatus SetAside(const std::filesystem::path& path);
+    FileRead ParseText(const std::string& text);
+    // The result for a record read from the file; one with repairs has the file's bytes kept aside first.
+    UserLoadResult Loaded(const std::filesystem::path& path, std::shared_ptr<UserProgressData> record, bool fromBackup);
+    // Whether the user has a profile or a backup in either form.
+    bool HasSave(const std::string& userId) const;
+    // The copies of the file kept aside so far.
+    static std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& path);
+    // Renames the file aside, or copies it when `copy` (once: a kept copy with the same bytes is enough).
+    IoStatus SetAside(const std::filesystem::path& path, bool copy = false);
+    // The user of the most recently saved profile in the users' folder; empty when there is none.
+    static std::string MostRecentUser();
     bool Encrypted() const { return dataSaveLoadMode != DataSaveLoadMode::Json; }
 
     std::string lastUserId;

@@ -30,7 +30,7 @@ IoStatus UserSaveLoad::SetLastUserId(const std::string& userId) {
 }
 
 UserLoadResult UserSaveLoad::LoadData() {
-    if (!provider) return {nullptr, "no storage"};
+    if (!provider) return {nullptr, LoadState::Failed, "no storage", false, true};
     return provider->Load(userProgress->userId);
 }
 
@@ -56,10 +56,14 @@ bool UserSaveLoad::TrySave() {
     if (!status) {
         // The change marks stay, so the next attempt writes everything this one lost.
         lastFailedSaveTime = now;
+        ++failuresInARow;
+        lastFailure = status.error;
         Log::Error("[UserData] Save failed, retrying in {} s: {}", delayBetweenSaves, status.error);
         return false;
     }
     lastFailedSaveTime.reset();
+    failuresInARow = 0;
+    lastFailure.clear();
     userProgress->ResetChangedFlag();
     lastSaveTime = now;
     events->Raise(SimpleEvent(UserProgressEventType::ProgressSaved));
@@ -129,14 +133,17 @@ std::string UserProgressFeature::ResolveAppUserId(const AuthResult& result, cons
 }
 
 bool UserProgressFeature::LoadUserProgress() {
-    UserLoadResult loaded = userSaveLoad->LoadData();
-    if (loaded.Failed()) {
+    lastLoad = userSaveLoad->LoadData();
+    if (lastLoad.Failed() && lastLoad.filesUntouched) {
         loadFailed = true;
-        Log::Error("[UserData] The save of {} could not be read and is left untouched: {}", userId, loaded.error);
+        Log::Error("[UserData] The save of {} could not be read and is left untouched: {}", userId, lastLoad.error);
         return false;
     }
-    if (loaded.record) {
-        SetData(*loaded.record);
+    if (lastLoad.Lost())
+        Log::Warning("[UserData] The save of {} could not be read and was kept aside; a new game starts: {}", userId,
+                     lastLoad.error);
+    if (lastLoad.record) {
+        SetData(*lastLoad.record);
         return true;
     }
     SetData(*GetNewUserData());

@@ -55,6 +55,9 @@ public:
     void LateTick() override { TrySave(); }
     // Writes now when the save rules allow; true when it wrote.
     bool TrySave();
+    // The writes that failed since the last one that succeeded, and the reason of the latest.
+    int FailuresInARow() const { return failuresInARow; }
+    const std::string& LastFailure() const { return lastFailure; }
     void Dispose() override;
 
     EventMessenger* Events() const override { return events.get(); }
@@ -66,6 +69,8 @@ private:
     UserProgressFeature* userProgress = nullptr;
     std::optional<double> lastSaveTime;        // monotonic seconds of the last write
     std::optional<double> lastFailedSaveTime;  // monotonic seconds of the last failed write
+    int failuresInARow = 0;
+    std::string lastFailure;
 };
 
 class UserProgressFeature : public VantleBehaviour, public IAppFeature, public IHaveEvents {
@@ -88,6 +93,11 @@ public:
     // Loads the user's record, or starts a new one that is written at the first check. False when the load failed
     // on an input/output error: the run then writes nothing, so the files stay for the next launch.
     bool LoadUserProgress();
+    // How the load went, for telling the player: clean, repaired (from the backup) or failed (a new game).
+    const UserLoadResult& LastLoad() const { return lastLoad; }
+    // The loaded record could not be played: nothing more is written in this run, so the profile and its backup
+    // stay as they were for the next launch.
+    void OnLoadedProgressUnplayable() { loadFailed = true; }
     static std::shared_ptr<UserProgressData> GetNewUserData();
     // Hands the record to every storable feature in registry order.
     void SetData(const UserProgressData& record);
@@ -122,4 +132,5 @@ private:
     Ref<UserSaveLoad> userSaveLoad;
     std::unique_ptr<IAuthProvider> authProvider;
     std::optional<FeatureSections> lastKnownFeatures;
+    UserLoadResult lastLoad;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <set>
 #include <system_error>
 
@@ -62,7 +63,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-std::optional<Bytes> ReadAll(const fs::path& path, int& error) {
+std::optional<Bytes> ReadAll(const fs::path& path, int& error, size_t maxBytes = SIZE_MAX) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -74,11 +75,13 @@ std::optional<Bytes> ReadAll(const fs::path& path, int& error) {
         ::close(fd);
         return std::nullopt;
     }
+    // A file past the limit gives one byte more than the limit, so the caller sees it without it being read whole.
+    size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
     Bytes bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit));
     uint8_t chunk[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
+    while (bytes.size() < limit) {
+        ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             error = errno;
@@ -188,9 +191,13 @@ IoResult<Bytes> ReadBytes(const fs::path& path) {
     return {std::move(bytes), {}};
 }
 
-IoResult<std::string> ReadText(const fs::path& path) {
-    IoResult<Bytes> bytes = ReadBytes(path);
-    if (!bytes) return {std::nullopt, std::move(bytes.error)};
+IoResult<std::string> ReadText(const fs::path& path) { return ReadText(path, SIZE_MAX); }
+
+IoResult<std::string> ReadText(const fs::path& path, size_t maxBytes) {
+    if (Enter(StorageOp::Read) != Gate::Go) return {std::nullopt, Injected("read", path)};
+    int error = 0;
+    std::optional<Bytes> bytes = ReadAll(path, error, maxBytes);
+    if (!bytes) return {std::nullopt, SystemError("read", path, error)};
     return {std::string(bytes->begin(), bytes->end()), {}};
 }
 
@@ -265,8 +272,9 @@ IoResult<std::vector<FolderEntry>> ListFolder(const fs::path& path) {
     std::error_code error;
     std::vector<FolderEntry> entries;
     for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
-        entries.push_back({it->path().filename().string(), it->is_directory(typeError)});
+        std::error_code typeError, timeError;
+        entries.push_back(
+            {it->path().filename().string(), it->is_directory(typeError), it->last_write_time(timeError)});
     }
     if (error) return {std::nullopt, SystemError("list", path, error.value())};
     std::ranges::sort(entries, {}, &FolderEntry::name);

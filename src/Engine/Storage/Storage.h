@@ -40,6 +40,7 @@ struct IoResult {
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
+    std::filesystem::file_time_type modified{};  // when its content last changed
 };
 
 // The kinds of counted operation, for fault injection. A write is several of them in turn.
@@ -63,6 +64,9 @@ namespace Storage {
 IoResult<std::string> ReadText(const std::filesystem::path& path);
 // The whole file as bytes.
 IoResult<Bytes> ReadBytes(const std::filesystem::path& path);
+// The file as text, but no more than maxBytes + 1 bytes of it: for a small file that damage may have made huge, so
+// that the caller sees one past the limit without reading it whole.
+IoResult<std::string> ReadText(const std::filesystem::path& path, size_t maxBytes);
 
 // Replaces the file's content safely: writes path + ".part", syncs it, checks it, renames it over the path and
 // syncs the folder. On any failure the old file is untouched and the temporary file is removed.

@@ -92,13 +92,11 @@ TEST_F(LocalUserData, TheLastUserIsTrimmedAndAnEmptyFileRemembersNone) {
 
 TEST_F(LocalUserData, ModesReadPlainTextInABinaryFileOnlyWhenAllowed) {
     Put(Profile(), Record(5).Serialize());
-    ExpectLoggedError("File is corrupted");
     EXPECT_EQ(Sessions(LocalUserDataProvider(DataSaveLoadMode::Both).Load("42")), 5);
 
-    ExpectLoggedError("File is corrupted");
     auto binary = LocalUserDataProvider(DataSaveLoadMode::Binary).Load("42");
     EXPECT_FALSE(binary.record);
-    EXPECT_FALSE(binary.Failed());
+    EXPECT_TRUE(binary.Lost());
 
     LocalUserDataProvider json(DataSaveLoadMode::Json);
     ASSERT_TRUE(json.Save("42", Record(6)));
@@ -112,8 +110,6 @@ TEST_F(LocalUserData, AnUnreadableProfileIsKeptAsideAndTheBackupLoads) {
     std::string good = *Storage::ReadText(Profile());
     Put(Profile(), good.substr(0, good.size() / 2));  // torn
 
-    ExpectLoggedError("File is corrupted");
-    ExpectLoggedError("File is corrupted");
     auto loaded = provider.Load("42");
     EXPECT_EQ(Sessions(loaded), 1);
     EXPECT_TRUE(loaded.record->IsChanged());  // written back at the first check
@@ -126,11 +122,9 @@ TEST_F(LocalUserData, AnUnreadableProfileIsKeptAsideAndTheBackupLoads) {
 TEST_F(LocalUserData, WithBothFilesDamagedTheirBytesSurviveAndTheUserStartsAfresh) {
     Put(Profile(), "garbage");
     Put(Profile(".bin.bak"), "{\"revision\": 3}");
-    for (int i = 0; i < 3; ++i) ExpectLoggedError("File is corrupted");
-    ExpectLoggedError("UserData invalid");
     LocalUserDataProvider provider;
     auto loaded = provider.Load("42");
-    EXPECT_FALSE(loaded.Failed());
+    EXPECT_TRUE(loaded.Lost());
     EXPECT_FALSE(loaded.record);
     ASSERT_TRUE(provider.Save("42", Record(1)));
     ASSERT_TRUE(provider.Save("42", Record(2)));
@@ -187,4 +181,26 @@ TEST_F(LocalUserData, WithoutACipherNoEncryptedSaveIsTouched) {
     LocalUserDataProvider provider;
     EXPECT_TRUE(provider.Load("42").Failed());
     EXPECT_FALSE(provider.Save("42", Record(2)));
+}
+
+TEST_F(LocalUserData, AProfileReadOnlyWithRepairsIsCopiedAsideOnceAndStaysInPlace) {
+    UserProgressData record = Record(3);
+    JsonNode profile = record.ToJson();
+    profile["features"]["Rewards"] = {{"type", "Rewards"}, {"pendingRewards", JsonNode(std::vector<int>(1001, 0))}};
+    std::string damaged = SimplerAES::Instance()->Encrypt(profile.dump());
+    Put(Profile(), damaged);
+    for (int load = 0; load < 2; ++load) {
+        auto loaded = LocalUserDataProvider().Load("42");
+        EXPECT_EQ(loaded.state, LoadState::Repaired);
+        EXPECT_EQ(Sessions(loaded), 3);
+        ASSERT_EQ(loaded.record->ReadLog().repaired.size(), 1u);
+        EXPECT_NE(loaded.record->ReadLog().repaired[0].find("pendingRewards"), std::string::npos);
+        EXPECT_TRUE(loaded.record->IsChanged());
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
+        if (entry.path().filename().string().starts_with("42.bin.corrupt-"))
+            kept.push_back(*Storage::ReadText(entry.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{damaged});
+    EXPECT_EQ(*Storage::ReadText(Profile()), damaged);
 }

@@ -1,0 +1,261 @@
+// A real profile from half an hour of play, damaged, then the real application started on it: it reaches the
+// play, every value that was not damaged is what it was or what the backup held, the damaged bytes are kept aside
+// byte for byte before anything writes over them, and the player is told when progress was lost.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "App/MetaUi/MetaUiFeature.h"
+#include "App/User/SimplerAES.h"
+#include "App/User/UserProgressFeature.h"
+#include "Engine/Storage/Storage.h"
+#include "GameCore/Loc.h"
+#include "LogGuard.h"
+#include "RealApplication.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+constexpr const char* User = "361947764";
+
+json Played() {
+    std::ifstream in(fs::path(DRAVIK_SOURCE_ASSETS).parent_path() / "tests/Scenarios/Profiles/Played30Minutes.json");
+    return json::parse(in);
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The saved values a player would miss: everything but the save counter, the play clock and what follows it.
+json Undamaged(json profile) {
+    profile.erase("revision");
+    json& features = profile["features"];
+    features.erase("UserStats");
+    features["Game"].erase("lastProductionTickUtcTicks");
+    features["Game"].erase("currentHpFraction");
+    return profile;
+}
+
+class DamagedSave : public RealApplicationTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto setting = SimplerAES::FromSettingFile(fs::path(DRAVIK_SOURCE_ASSETS) / SimplerAES::SettingPath, error);
+        ASSERT_TRUE(setting) << error;
+        cipher = std::make_shared<SimplerAES>(*setting);
+        drawEvery = 30;  // what is checked is read from the state and the interface, not from pixels
+    }
+
+    fs::path Users() const { return folder.path / "Users"; }
+    fs::path Profile() const { return Users() / (std::string(User) + ".bin"); }
+    fs::path Backup() const { return Users() / (std::string(User) + ".bin.bak"); }
+    std::string Encipher(const json& profile) const { return cipher->Encrypt(profile.dump(2)); }
+
+    // A save as the game leaves it: the profile, its backup and the last user; any earlier files are gone.
+    void PutSave(const std::string& profile, const std::string& backup) {
+        fs::remove_all(Users());
+        Put(Profile(), profile);
+        Put(Backup(), backup);
+        Put(Users() / "LastUser.txt", User);
+    }
+
+    struct Outcome {
+        json state;                  // the state line once in play
+        json saved;                  // the profile written at quit
+        std::set<std::string> told;  // the terms of the save notices that could be read on screen
+    };
+    // Starts, runs until the play is ready, reads the state and the screen, and quits as closing the window does.
+    Outcome Play() {
+        Outcome outcome;
+        Start();
+        auto lines = Run("ready\nstate\nui\n");
+        EXPECT_EQ(lines.size(), 2u);
+        if (lines.size() == 2) {
+            outcome.state = lines[0];
+            auto texts = lines[1]["texts"].get<std::vector<std::string>>();
+            for (const char* term : {"ui/save/restored_title", "ui/save/lost_title"})
+                if (std::ranges::count(texts, Loc::Get(term))) outcome.told.insert(term);
+        }
+        Stop();
+        auto text = cipher->Decrypt(FileBytes(Profile()));
+        EXPECT_TRUE(text) << "the profile written at quit deciphers";
+        if (text) outcome.saved = json::parse(*text);
+        return outcome;
+    }
+
+    // The undamaged save played the same way: what every damaged start is compared with.
+    const Outcome& Baseline() {
+        if (!baseline) {
+            PutSave(Encipher(Played()), Encipher(Played()));
+            baseline = Play();
+        }
+        return *baseline;
+    }
+
+    // The bytes of every file kept aside, sorted.
+    std::vector<std::string> KeptAside() const {
+        std::vector<std::string> kept;
+        for (const auto& entry : fs::directory_iterator(Users()))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+                kept.push_back(FileBytes(entry.path()));
+        std::ranges::sort(kept);
+        return kept;
+    }
+
+    void ExpectSameProgress(const Outcome& outcome) {
+        const Outcome& expected = Baseline();
+        for (const char* key : {"position", "level", "tiers", "inventory"})
+            EXPECT_EQ(outcome.state[key], expected.state[key]) << key;
+        EXPECT_EQ(Undamaged(outcome.saved), Undamaged(expected.saved));
+    }
+
+    // Runs one step whatever was logged before it (a write that fails logs an error); the lines it printed.
+    std::vector<json> Step(const std::string& step) {
+        out.str("");
+        std::string error;
+        EXPECT_TRUE(driver->Step(step, error)) << step << ": " << error;
+        std::vector<json> lines;
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);)
+            if (!line.empty()) lines.push_back(json::parse(line));
+        return lines;
+    }
+
+    std::shared_ptr<SimplerAES> cipher;
+    std::optional<Outcome> baseline;
+};
+
+}  // namespace
+
+TEST_F(DamagedSave, AProfileWithoutItsSectionsGivesWayToTheBackupAndIsKeptAsideFirst) {
+    Baseline();
+    for (std::string sections : {"null", "\"features\"", "missing"}) {
+        SCOPED_TRACE(sections);
+        json damaged = Played();
+        if (sections == "missing")
+            damaged.erase("features");
+        else
+            damaged["features"] = json::parse(sections);
+        std::string bytes = Encipher(damaged);
+        PutSave(bytes, Encipher(Played()));
+        Outcome outcome = Play();
+        ExpectSameProgress(outcome);
+        EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+        auto backup = cipher->Decrypt(FileBytes(Backup()));
+        EXPECT_TRUE(backup && json::parse(*backup)["features"].is_object()) << "the backup holds a whole profile";
+        EXPECT_TRUE(outcome.told.contains("ui/save/restored_title"));
+    }
+}
+
+TEST_F(DamagedSave, WithNeitherCopyReadableANewGameStartsThePlayerIsToldAndBothAreKept) {
+    json damaged = Played();
+    damaged["features"] = nullptr;
+    std::string profile = Encipher(damaged), backup = "not a save";
+    PutSave(profile, backup);
+    Outcome outcome = Play();
+    EXPECT_EQ(outcome.state["inventory"], json::object()) << "a new game";
+    EXPECT_TRUE(outcome.told.contains("ui/save/lost_title"));
+    std::vector<std::string> both{profile, backup};
+    std::ranges::sort(both);
+    EXPECT_EQ(KeptAside(), both);
+}
+
+TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
+    const Outcome& expected = Baseline();
+    std::string junk(60'000'000, 'x');
+    for (std::string lastUser : {junk, std::string("\x01\xff\x00 7", 5), std::string(), std::string("3619")}) {
+        SCOPED_TRACE(lastUser.substr(0, 8));
+        PutSave(Encipher(Played()), Encipher(Played()));
+        // An older profile of someone else, which must not be taken for the last one.
+        Put(Users() / "1111.bin", Encipher(Played()));
+        fs::last_write_time(Users() / "1111.bin", fs::last_write_time(Profile()) - std::chrono::hours(24));
+        Put(Users() / "LastUser.txt", lastUser);
+        Outcome outcome = Play();
+        ExpectSameProgress(outcome);
+        EXPECT_EQ(FileBytes(Users() / "LastUser.txt"), User);
+        EXPECT_EQ(outcome.saved["revision"], expected.saved["revision"]) << "the same profile went on";
+        EXPECT_TRUE(outcome.told.empty());
+    }
+}
+
+TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) {
+    // Ten thousand copies of one reward, and one reward of ten thousand items: each was minutes of quitting.
+    json copy = {{"reward", {{"type", 1}, {"items", {{{"type", 8}, {"id", "Iron"}, {"value", 5}}}}}},
+                 {"addToUser", true}};
+    Baseline();
+    json many = copy;
+    many["reward"]["items"] = json(std::vector<json>(10000, copy["reward"]["items"][0]));
+    for (json pending : {json(std::vector<json>(10000, copy)), json::array({many})}) {
+        json damaged = Played();
+        damaged["features"]["Rewards"]["pendingRewards"] = pending;
+        std::string bytes = Encipher(damaged);
+        PutSave(bytes, Encipher(Played()));
+        Outcome outcome = Play();
+        ExpectSameProgress(outcome);
+        EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+    }
+}
+
+TEST_F(DamagedSave, APlaySessionThatCannotStartWritesOverNeitherCopy) {
+    json damaged = Played();
+    damaged["features"]["Game"]["logicalX"] = 3.5e38;
+    std::string bytes = Encipher(damaged), backup = Encipher(Played());
+    PutSave(bytes, backup);
+    AllowLoggedErrors(true);
+    Start();
+    Step("wait 5");
+    bool ready = AppLaunch::Ready();
+    Stop();
+    AllowLoggedErrors(false);
+    if (!ready) {
+        EXPECT_EQ(FileBytes(Profile()), bytes);
+        EXPECT_EQ(FileBytes(Backup()), backup);
+    } else {
+        // Read with the value mended: the damaged bytes were kept before the mended profile was written.
+        EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+    }
+}
+
+TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSucceeds) {
+    PutSave(Encipher(Played()), Encipher(Played()));
+    Start();
+    Run("ready\nwait 1\n");
+    auto shown = [this] {
+        auto lines = Step("ui");
+        auto texts = lines.at(0)["texts"].get<std::vector<std::string>>();
+        std::string notice = Loc::Format("ui/save/failing_format", Loc::Get("ui/save/reason_disk_full"));
+        return std::ranges::count(texts, notice) > 0;
+    };
+    // A full disk: every write reports success but stores half of it.
+    Storage::ShortWrites(true);
+    AllowLoggedErrors(true);  // each failed write is an error in the log
+    Features().userProgress()->SetChangedFlag(true);
+    UserSaveLoad* saver = Features().userProgress()->saver();
+    for (int second = 0; second < 30 && saver->FailuresInARow() < MetaUiPanel::SaveFailuresShown; ++second) {
+        EXPECT_FALSE(shown()) << saver->FailuresInARow();
+        Step("wait 1");
+    }
+    EXPECT_TRUE(shown());
+    Step("wait 6");
+    EXPECT_GT(saver->FailuresInARow(), MetaUiPanel::SaveFailuresShown);
+    EXPECT_TRUE(shown());
+
+    Storage::ResetFaults();
+    AllowLoggedErrors(false);
+    Step("wait 6");
+    EXPECT_EQ(saver->FailuresInARow(), 0);
+    EXPECT_FALSE(shown());
+}

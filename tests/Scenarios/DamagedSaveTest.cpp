@@ -109,7 +109,7 @@ protected:
     std::vector<std::string> KeptAside() const {
         std::vector<std::string> kept;
         for (const auto& entry : fs::directory_iterator(Users()))
-            if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
                 kept.push_back(FileBytes(entry.path()));
         std::ranges::sort(kept);
         return kept;

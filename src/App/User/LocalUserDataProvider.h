@@ -1,6 +1,6 @@
 // The user's progress record on the device: one profile per user id in "Users" of the data folder, beside
 // "LastUser.txt" with the last user id. A profile is written to ".tmp" and swapped in with the old one kept as
-// ".bak". A profile that cannot be read is renamed aside (".corrupt-" and the time) and the backup is read in its
+// ".bak". A profile that cannot be read is renamed aside (".damaged-" and the time) and the backup is read in its
 // place; one that reads only with repairs is copied aside, once, before anything can write over it.
 // Rule: a load that fails on an input/output error is not "no save": the caller must not write over it.
 #pragma once
@@ -92,7 +92,7 @@ private:
         std::string error;
     };
 
-    static constexpr const char* KeptAsideInfix = ".corrupt-";
+    static constexpr const char* KeptAsideInfix = ".damaged-";
 
     FileRead ReadFile(const std::filesystem::path& path);
     FileRead ParseText(const std::string& text);

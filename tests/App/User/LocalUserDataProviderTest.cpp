@@ -115,7 +115,7 @@ TEST_F(LocalUserData, AnUnreadableProfileIsKeptAsideAndTheBackupLoads) {
     EXPECT_TRUE(loaded.record->IsChanged());  // written back at the first check
     int aside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
-        if (entry.path().filename().string().starts_with("42.bin.corrupt-")) ++aside;
+        if (entry.path().filename().string().starts_with("42.bin.damaged-")) ++aside;
     EXPECT_EQ(aside, 1);
 }
 
@@ -130,7 +130,7 @@ TEST_F(LocalUserData, WithBothFilesDamagedTheirBytesSurviveAndTheUserStartsAfres
     ASSERT_TRUE(provider.Save("42", Record(2)));
     std::vector<std::string> kept;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
             kept.push_back(*Storage::ReadText(entry.path()));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"garbage", "{\"revision\": 3}"}));
@@ -199,7 +199,7 @@ TEST_F(LocalUserData, AProfileReadOnlyWithRepairsIsCopiedAsideOnceAndStaysInPlac
     }
     std::vector<std::string> kept;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
-        if (entry.path().filename().string().starts_with("42.bin.corrupt-"))
+        if (entry.path().filename().string().starts_with("42.bin.damaged-"))
             kept.push_back(*Storage::ReadText(entry.path()));
     EXPECT_EQ(kept, std::vector<std::string>{damaged});
     EXPECT_EQ(*Storage::ReadText(Profile()), damaged);

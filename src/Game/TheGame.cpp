@@ -439,9 +439,16 @@ void TheGame::BuildWorldFields() {
                                                                  &*generated.lava, &*generated.walls);
 
     world->startPosition = WorldZonePlacer::WorldCenter(generated.config);
-    if (setup.loadedProgress)
-        world->startPosition = WorldZonePlacer::NearestClearPosition(
-            {setup.loadedProgress->logicalX, setup.loadedProgress->logicalZ}, generated.config, *generated.mountains);
+    if (setup.loadedProgress) {
+        // A saved position is taken round the world onto it; one that is not a number at all starts at the centre.
+        Vec2 saved(setup.loadedProgress->logicalX, setup.loadedProgress->logicalZ);
+        if (std::isfinite(saved.x) && std::isfinite(saved.y))
+            world->startPosition = WorldZonePlacer::NearestClearPosition(
+                WorldCoordUtils::Wrap(saved, static_cast<float>(generated.config.WorldSize())), generated.config,
+                *generated.mountains);
+        else
+            Log::Warning("Game: the saved position is not finite - starting at the centre.");
+    }
 }
 
 void TheGame::CreateLoadout() {

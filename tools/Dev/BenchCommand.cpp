@@ -7,7 +7,11 @@
 //
 // The three play scenarios run on the virtual clock and draw every tenth frame at the window size; a frame's
 // simulation is everything but drawing (chunk builds and saves included), its drawing lasts to the end of the GL
-// work. `--laps N` runs the memory check instead: N laps, the resident size after each. Each part runs in a child
+// work. Every drawn frame is followed by the minimal frame of its triangle count (`MinimalFrame`: the shadow
+// pass, one lit pass over the screen and the resolve), so that drawing reads as a ratio to that floor, measured
+// under the same load. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
+// each pass to time the passes apart; the means and percentiles come from the frames between, which do not wait.
+// `--laps N` runs the memory check instead: N laps, the resident size after each. Each part runs in a child
 // process of its own, so that the first starts cold and the clocks differ.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -38,6 +42,8 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Platform/Window.h"
+#include "Engine/Render/MinimalFrame.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Scene.h"
@@ -95,25 +101,53 @@ double Round(double value, int places) {
     return std::round(value * scale) / scale;
 }
 
+// The mean of one member over a list of records.
+template <typename Record>
+double MeanOf(const std::vector<Record>& records, double Record::*member) {
+    double sum = 0;
+    for (const Record& record : records) sum += record.*member;
+    return records.empty() ? 0 : sum / static_cast<double>(records.size());
+}
+
 // The frames of one scenario.
 struct FrameSamples {
+    MinimalFrame* minimal = nullptr;  // none: no floor is drawn (the memory laps)
     std::vector<double> simulateMs;
-    std::vector<double> drawMs;
+    std::vector<double> drawMs;     // frames drawn without waits between passes
+    std::vector<double> minimalMs;  // the minimal frames after them
+    std::vector<PassTimes> passes;  // frames drawn with the passes timed apart
+    std::vector<MinimalFrame::Times> minimalPasses;
     std::vector<double> triangles;
     std::vector<double> drawCalls;
+    std::vector<double> shadowTriangles;
 
     // Runs frames, calling before each with its index; false when the application quit.
     bool Run(int frames, const std::function<void(int)>& beforeFrame = {}) {
+        Renderer& renderer = Engine::GetRenderer();
         for (int i = 0; i < frames; ++i) {
             if (beforeFrame) beforeFrame(i);
-            if (!Engine::RunFrame()) return false;
+            bool timed = minimal && passes.size() < drawMs.size();
+            renderer.TimePasses(timed);
+            bool running = Engine::RunFrame();
+            renderer.TimePasses(false);
+            if (!running) return false;
             const FrameTimings& frame = Engine::LastFrame();
             simulateMs.push_back(frame.simulateMs);
             if (!frame.drawn) continue;
-            drawMs.push_back(frame.drawMs);
-            const FrameStats& stats = Engine::GetRenderer().Stats();
+            const FrameStats& stats = renderer.Stats();
             triangles.push_back(stats.triangles);
             drawCalls.push_back(stats.drawCalls);
+            shadowTriangles.push_back(stats.shadowTriangles);
+            if (timed)
+                passes.push_back(stats.passMs);
+            else
+                drawMs.push_back(frame.drawMs);
+            if (!minimal) continue;
+            MinimalFrame::Times floor = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), timed);
+            if (timed)
+                minimalPasses.push_back(floor);
+            else
+                minimalMs.push_back(floor.total);
         }
         return true;
     }
@@ -125,10 +159,26 @@ struct FrameSamples {
         line["simMeanMs"] = Round(Mean(simulateMs), 3);
         line["simP99Ms"] = Round(Percentile(simulateMs, 0.99), 3);
         line["simMaxMs"] = Round(simulateMs.empty() ? 0 : *std::max_element(simulateMs.begin(), simulateMs.end()), 3);
-        line["drawMeanMs"] = Round(Mean(drawMs), 3);
+        double drawMean = Mean(drawMs), floorMean = Mean(minimalMs);
+        line["drawMeanMs"] = Round(drawMean, 3);
         line["drawP95Ms"] = Round(Percentile(drawMs, 0.95), 3);
+        line["floorMeanMs"] = Round(floorMean, 3);
+        line["floorRatio"] = Round(floorMean > 0 ? drawMean / floorMean : 0, 3);
+        line["p95ToMean"] = Round(drawMean > 0 ? Percentile(drawMs, 0.95) / drawMean : 0, 3);
+        // The same for the minimal frame: how far the machine alone spreads the frames.
+        line["floorP95ToMean"] = Round(floorMean > 0 ? Percentile(minimalMs, 0.95) / floorMean : 0, 3);
+        line["passMs"] = {{"prepare", Round(MeanOf(passes, &PassTimes::prepare), 2)},
+                          {"shadow", Round(MeanOf(passes, &PassTimes::shadow), 2)},
+                          {"opaque", Round(MeanOf(passes, &PassTimes::opaque), 2)},
+                          {"transparent", Round(MeanOf(passes, &PassTimes::transparent), 2)},
+                          {"interface", Round(MeanOf(passes, &PassTimes::interface), 2)},
+                          {"resolve", Round(MeanOf(passes, &PassTimes::resolve), 2)}};
+        line["floorPassMs"] = {{"shadow", Round(MeanOf(minimalPasses, &MinimalFrame::Times::shadow), 2)},
+                               {"lit", Round(MeanOf(minimalPasses, &MinimalFrame::Times::lit), 2)},
+                               {"resolve", Round(MeanOf(minimalPasses, &MinimalFrame::Times::resolve), 2)}};
         line["triangles"] = std::lround(Mean(triangles));
         line["drawCalls"] = std::lround(Mean(drawCalls));
+        line["shadowTriangles"] = std::lround(Mean(shadowTriangles));
         line["rssMb"] = Round(ResidentMegabytes(), 1);
         return line;
     }
@@ -340,7 +390,9 @@ int RunPlay(const BenchArguments& args) {
     ScriptDriver driver(std::move(hooks), ignored);
     int status = 0;
     float worldSize = WorldSize(args.assets);
+    std::unique_ptr<MinimalFrame> minimal;
     auto finish = [&] {
+        minimal.reset();
         Engine::RequestQuit();
         Engine::Shutdown();
         return status;
@@ -360,7 +412,9 @@ int RunPlay(const BenchArguments& args) {
         return finish();
     }
 
-    FrameSamples drive;
+    // Only the play scenarios draw the floor: its buffers would count in the memory laps.
+    minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
+    FrameSamples drive{minimal.get()};
     if (!DriveLap(drive, worldSize)) return status = 1, finish();
     Print(drive.Line("drive"));
 
@@ -369,14 +423,14 @@ int RunPlay(const BenchArguments& args) {
     // Every owned line to its top tier: the market opens with the levels, and the battle fights at the top.
     TheGame::instance()->DebugSetDravikLevel(100);
     driver.Frames(15);
-    FrameSamples windows;
+    FrameSamples windows{minimal.get()};
     if (!RunWindows(windows, driver)) status = 1;
     auto windowsLine = windows.Line("windows");
 
     FolderBalanceResources resources{std::filesystem::path(args.assets)};
     auto registry = EnemyRegistryJsonLoader().LoadOrDefault(resources, BalancePath("EnemyRegistry"), std::nullopt);
     int spawned = SetUpBattle(registry);
-    FrameSamples battle;
+    FrameSamples battle{minimal.get()};
     if (!battle.Run(static_cast<int>(BattleSeconds * BenchFramesPerSecond))) return status = 1, finish();
     auto battleLine = battle.Line("battle");
     battleLine["enemies"] = spawned;

@@ -244,7 +244,7 @@ constexpr std::string_view CodeTermText = R"(
     ui/base/capacity_format ui/base/damage_format ui/base/electricity_format ui/base/food_format
     ui/base/growth_format ui/base/no_active ui/base/population_format ui/base/splash_damage_format
     ui/battle_pass/days_format ui/battle_pass/hours_minutes_format ui/battle_pass/points_format
-    ui/battle_pass/stage_format
+    ui/battle_pass/premium ui/battle_pass/stage_format
     ui/cloud_save/choose ui/cloud_save/cloud ui/cloud_save/confirm_body_format ui/cloud_save/failed_body
     ui/cloud_save/failed_title ui/cloud_save/keep_local ui/cloud_save/level_format ui/cloud_save/level_line_format
     ui/cloud_save/load_cloud ui/cloud_save/local ui/cloud_save/no_local ui/cloud_save/no_resources
@@ -262,7 +262,6 @@ constexpr std::string_view CodeTermText = R"(
     ui/passage/blocked ui/passage/requirement_format
     ui/requirements/impossible
     ui/resource/depleted_format
-    ui/rewards/battle_pass_premium_unlocked
     ui/time/hours_minutes ui/time/minutes_seconds
     ui/ufo/requirement_format ui/ufo/title
     ui/unit/per_second

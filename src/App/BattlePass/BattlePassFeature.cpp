@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "App/Ads/AdsFeature.h"
 #include "App/Analytics/AnalyticsFeature.h"
@@ -138,6 +139,8 @@ void BattlePassFeature::LoadData(const UserProgressData& data) {
         progress = std::static_pointer_cast<BattlePassProgressData>(section->MakeClone());
         if (progress->seasonStartUtcTicks == 0)
             progress->seasonStartUtcTicks = ComputeSeasonStartUtc(progress->seasonIndex);
+        else
+            MatchSeasonToItsStart();
     } else {
         progress = std::make_shared<BattlePassProgressData>();
         progress->type = SectionType;
@@ -146,6 +149,19 @@ void BattlePassFeature::LoadData(const UserProgressData& data) {
     }
     CheckSeasonRollover();
     RefreshMetaUiAlert();
+}
+
+void BattlePassFeature::MatchSeasonToItsStart() {
+    const BattlePassConfig* config = Config();
+    int64_t length = config ? config->seasonLengthDays * TicksPerDay : 0;
+    if (length <= 0 || progress->seasonStartUtcTicks == ComputeSeasonStartUtc(progress->seasonIndex)) return;
+    int64_t offset = progress->seasonStartUtcTicks - config->epochUtc;
+    // An index that disagrees with a start on a season's first day was damaged: the start tells the season, so
+    // that its points and claimed tiers are not taken for a past season's.
+    if (offset < 0 || offset % length != 0 || !std::in_range<int>(offset / length)) return;
+    Log::Warning("[BattlePass] Saved season {} does not match its start; it is season {}", progress->seasonIndex,
+                 offset / length);
+    progress->seasonIndex = static_cast<int>(offset / length);
 }
 
 void BattlePassFeature::SaveData(UserProgressData& data) {

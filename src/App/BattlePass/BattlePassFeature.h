@@ -79,6 +79,8 @@ public:
     void ResolveActiveSeason();
     const BattlePassRewardSetTemplate* ResolveRewardSet(int seasonIndex) const;
     int64_t ComputeSeasonStartUtc(int seasonIndex) const;
+    // Takes the season from the saved start when the saved index disagrees with it.
+    void MatchSeasonToItsStart();
     static int Mod(int value, int modulus);
     void CheckSeasonRollover();
     void GrantUnclaimedTiers(const BattlePassRewardSetTemplate* rewardSet, BattlePassTrack track);

@@ -4,21 +4,20 @@
 
 namespace {
 
+// A new section for an existing node; its type is set by the dispatcher that chose the reader.
 template <class R>
-std::shared_ptr<R> NewSection(const JsonNode* node) {
-    if (!node) return nullptr;
+std::shared_ptr<R> NewSection(const SaveReader& in) {
+    if (!in.Node()) return nullptr;
     auto section = std::make_shared<R>();
-    section->type = JsonUtils::GetString(node, "type", section->type);
+    if (const JsonNode* type = in.Get("type"); type && type->is_string()) section->type = type->get<std::string>();
     return section;
 }
 
-std::vector<std::string> TextList(const JsonNode* node, std::string_view name) {
-    return SaveJson::GetTextList(node, name, false).value_or(std::vector<std::string>{});
+std::vector<std::string> TextList(const SaveReader& in, std::string_view name) {
+    return in.TextList(name, false).value_or(std::vector<std::string>{});
 }
 
-IntMap IntMapOrEmpty(const JsonNode* node, std::string_view name) {
-    return SaveJson::GetIntMap(node, name).value_or(IntMap{});
-}
+IntMap IntMapOrEmpty(const SaveReader& in, std::string_view name) { return in.IntMapOf(name).value_or(IntMap{}); }
 
 PendingRewardPtr ClonePending(const PendingRewardPtr& pending) { return pending ? pending->MakeClone() : nullptr; }
 
@@ -39,14 +38,15 @@ JsonNode PendingRewardData::ToJson() const {
     return out;
 }
 
-PendingRewardPtr PendingRewardData::ParseFromJson(const JsonNode* node) {
-    if (!node) return nullptr;
+PendingRewardPtr PendingRewardData::ParseFromJson(const JsonNode* node) { return ParseFromJson(SaveReader(node)); }
+
+PendingRewardPtr PendingRewardData::ParseFromJson(const SaveReader& in) {
+    if (!in.Node()) return nullptr;
     auto pending = std::make_shared<PendingRewardData>();
-    pending->reward =
-        std::dynamic_pointer_cast<OpenedRewardData>(RewardSaveJson::Read(JsonUtils::GetNode(node, "reward")));
-    pending->addToUser = JsonUtils::GetBool(node, "addToUser", false);
-    pending->allowDoubleByAd = JsonUtils::GetBool(node, "allowDoubleByAd", false);
-    pending->adPlacement = JsonUtils::GetString(node, "adPlacement");
+    pending->reward = std::dynamic_pointer_cast<OpenedRewardData>(RewardSaveJson::Read(in.Get("reward")));
+    pending->addToUser = in.Bool("addToUser", false);
+    pending->allowDoubleByAd = in.Bool("allowDoubleByAd", false);
+    pending->adPlacement = in.Text("adPlacement");
     return pending;
 }
 
@@ -61,13 +61,12 @@ void AdsProgressData::WriteMembers(JsonNode& out) const {
     if (pendingAdRewardIntent) out["pendingAdRewardIntent"] = pendingAdRewardIntent->ToJson();
 }
 
-std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<AdsProgressData>(node);
+std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<AdsProgressData>(in);
     if (!section) return nullptr;
-    section->lastInterstitialPlaytimeSeconds = JsonUtils::GetFloat(node, "lastInterstitialPlaytimeSeconds", -1);
-    if (JsonUtils::HasNode(node, "pendingAdRewardIntent"))
-        section->pendingAdRewardIntent =
-            PendingRewardData::ParseFromJson(JsonUtils::GetNode(node, "pendingAdRewardIntent"));
+    section->lastInterstitialPlaytimeSeconds = in.Float("lastInterstitialPlaytimeSeconds", -1);
+    if (in.Has("pendingAdRewardIntent"))
+        section->pendingAdRewardIntent = PendingRewardData::ParseFromJson(in.Child("pendingAdRewardIntent"));
     return section;
 }
 
@@ -80,23 +79,23 @@ void BattlePassProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutIntList(out, "claimedPremiumTiers", claimedPremiumTiers);
 }
 
-std::shared_ptr<BattlePassProgressData> BattlePassProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<BattlePassProgressData>(node);
+std::shared_ptr<BattlePassProgressData> BattlePassProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<BattlePassProgressData>(in);
     if (!section) return nullptr;
-    section->seasonIndex = JsonUtils::GetInt(node, "seasonIndex", 0);
-    section->points = JsonUtils::GetInt(node, "points", 0);
-    section->premiumUnlocked = JsonUtils::GetBool(node, "premiumUnlocked", false);
-    section->seasonStartUtcTicks = JsonUtils::GetLong(node, "seasonStartUtcTicks", 0);
-    section->claimedFreeTiers = SaveJson::GetIntList(node, "claimedFreeTiers").value_or(std::vector<int32_t>{});
-    section->claimedPremiumTiers = SaveJson::GetIntList(node, "claimedPremiumTiers").value_or(std::vector<int32_t>{});
+    section->seasonIndex = in.Int("seasonIndex", 0);
+    section->points = in.Int("points", 0);
+    section->premiumUnlocked = in.Bool("premiumUnlocked", false);
+    section->seasonStartUtcTicks = in.Long("seasonStartUtcTicks", 0);
+    section->claimedFreeTiers = in.IntList("claimedFreeTiers").value_or(std::vector<int32_t>{});
+    section->claimedPremiumTiers = in.IntList("claimedPremiumTiers").value_or(std::vector<int32_t>{});
     return section;
 }
 
 void GameInventoryProgressData::WriteMembers(JsonNode& out) const { SaveJson::PutIntMap(out, "items", items); }
 
-std::shared_ptr<GameInventoryProgressData> GameInventoryProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<GameInventoryProgressData>(node);
-    if (section) section->items = SaveJson::GetIntMap(node, "items");
+std::shared_ptr<GameInventoryProgressData> GameInventoryProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<GameInventoryProgressData>(in);
+    if (section) section->items = in.IntMapOf("items");
     return section;
 }
 
@@ -111,19 +110,18 @@ void MarketData::WriteMembers(JsonNode& out) const {
     SaveJson::PutLongList(out, "dailyDealNextUtcTicks", dailyDealNextUtcTicks);
 }
 
-std::shared_ptr<MarketData> MarketData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<MarketData>(node);
+std::shared_ptr<MarketData> MarketData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<MarketData>(in);
     if (!section) return nullptr;
-    section->purchasesHistory = SaveJson::GetTextList(node, "purchasesHistory", true);
-    section->freeOfferResourceTypes = TextList(node, "freeOfferResourceTypes");
-    section->freeOfferNextUtcTicks =
-        SaveJson::GetLongList(node, "freeOfferNextUtcTicks").value_or(std::vector<int64_t>{});
-    section->dailyDealCostResourceType = TextList(node, "dailyDealCostResourceType");
-    section->dailyDealRewardResourceType = TextList(node, "dailyDealRewardResourceType");
-    section->dailyDealKillBonusStat = TextList(node, "dailyDealKillBonusStat");
-    section->dailyDealSeed = SaveJson::GetIntList(node, "dailyDealSeed").value_or(std::vector<int32_t>{});
-    section->dailyDealNextUtcTicks =
-        SaveJson::GetLongList(node, "dailyDealNextUtcTicks").value_or(std::vector<int64_t>{});
+    section->purchasesHistory = in.TextList("purchasesHistory", true);
+    // The other lists run parallel by offer or deal slot, so every entry keeps its place.
+    section->freeOfferResourceTypes = in.TextSlots("freeOfferResourceTypes");
+    section->freeOfferNextUtcTicks = in.LongSlots("freeOfferNextUtcTicks");
+    section->dailyDealCostResourceType = in.TextSlots("dailyDealCostResourceType");
+    section->dailyDealRewardResourceType = in.TextSlots("dailyDealRewardResourceType");
+    section->dailyDealKillBonusStat = in.TextSlots("dailyDealKillBonusStat");
+    section->dailyDealSeed = in.IntSlots("dailyDealSeed");
+    section->dailyDealNextUtcTicks = in.LongSlots("dailyDealNextUtcTicks");
     return section;
 }
 
@@ -137,16 +135,16 @@ void NotebookProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutBool(out, "hasPurchasedFromMarket", hasPurchasedFromMarket);
 }
 
-std::shared_ptr<NotebookProgressData> NotebookProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<NotebookProgressData>(node);
+std::shared_ptr<NotebookProgressData> NotebookProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<NotebookProgressData>(in);
     if (!section) return nullptr;
-    section->claimedQuestIds = TextList(node, "claimedQuestIds");
-    section->completedQuestIds = TextList(node, "completedQuestIds");
-    section->killedFamilies = TextList(node, "killedFamilies");
-    section->hasDiedAndRespawned = JsonUtils::GetBool(node, "hasDiedAndRespawned", false);
-    section->hasUpgradedAny = JsonUtils::GetBool(node, "hasUpgradedAny", false);
-    section->hasCompletedBattlePass = JsonUtils::GetBool(node, "hasCompletedBattlePass", false);
-    section->hasPurchasedFromMarket = JsonUtils::GetBool(node, "hasPurchasedFromMarket", false);
+    section->claimedQuestIds = TextList(in, "claimedQuestIds");
+    section->completedQuestIds = TextList(in, "completedQuestIds");
+    section->killedFamilies = TextList(in, "killedFamilies");
+    section->hasDiedAndRespawned = in.Bool("hasDiedAndRespawned", false);
+    section->hasUpgradedAny = in.Bool("hasUpgradedAny", false);
+    section->hasCompletedBattlePass = in.Bool("hasCompletedBattlePass", false);
+    section->hasPurchasedFromMarket = in.Bool("hasPurchasedFromMarket", false);
     return section;
 }
 
@@ -155,19 +153,19 @@ void RateUsProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutBool(out, "stopped", stopped);
 }
 
-std::shared_ptr<RateUsProgressData> RateUsProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<RateUsProgressData>(node);
+std::shared_ptr<RateUsProgressData> RateUsProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<RateUsProgressData>(in);
     if (!section) return nullptr;
-    section->lastThresholdShown = JsonUtils::GetInt(node, "lastThresholdShown", 0);
-    section->stopped = JsonUtils::GetBool(node, "stopped", false);
+    section->lastThresholdShown = in.Int("lastThresholdShown", 0);
+    section->stopped = in.Bool("stopped", false);
     return section;
 }
 
 void ResourcesProgressData::WriteMembers(JsonNode& out) const { SaveJson::PutIntMap(out, "resources", resources); }
 
-std::shared_ptr<ResourcesProgressData> ResourcesProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<ResourcesProgressData>(node);
-    if (section) section->resources = SaveJson::GetIntMap(node, "resources");
+std::shared_ptr<ResourcesProgressData> ResourcesProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<ResourcesProgressData>(in);
+    if (section) section->resources = in.IntMapOf("resources");
     return section;
 }
 
@@ -184,24 +182,29 @@ void RewardsProgressData::WriteMembers(JsonNode& out) const {
     out["pendingRewards"] = std::move(list);
 }
 
-std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<RewardsProgressData>(node);
+std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<RewardsProgressData>(in);
     if (!section) return nullptr;
-    const JsonNode* list = JsonUtils::GetNode(node, "pendingRewards");
-    if (JsonUtils::IsList(list)) {
-        for (const auto& element : *list) {
-            auto pending = PendingRewardData::ParseFromJson(&element);
-            if (pending && pending->reward) section->pendingRewards.push_back(pending);
-        }
+    const JsonNode* list = in.List("pendingRewards");
+    if (!list) return section;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const JsonNode& element = (*list)[i];
+        auto pending = element.is_object()
+                           ? PendingRewardData::ParseFromJson(in.Child("pendingRewards").At(i))
+                           : nullptr;
+        if (pending && pending->reward)
+            section->pendingRewards.push_back(pending);
+        else
+            in.Keep("pendingRewards", element);
     }
     return section;
 }
 
 void UnlocksProgressData::WriteMembers(JsonNode& out) const { SaveJson::PutTextList(out, "features", features); }
 
-std::shared_ptr<UnlocksProgressData> UnlocksProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<UnlocksProgressData>(node);
-    if (section) section->features = SaveJson::GetTextList(node, "features", false);
+std::shared_ptr<UnlocksProgressData> UnlocksProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<UnlocksProgressData>(in);
+    if (section) section->features = in.TextList("features", false);
     return section;
 }
 
@@ -210,11 +213,11 @@ void UserStatsProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutInt(out, "sessionCount", sessionCount);
 }
 
-std::shared_ptr<UserStatsProgressData> UserStatsProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<UserStatsProgressData>(node);
+std::shared_ptr<UserStatsProgressData> UserStatsProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<UserStatsProgressData>(in);
     if (!section) return nullptr;
-    section->playTime = JsonUtils::GetFloat(node, "playTime", 0);
-    section->sessionCount = JsonUtils::GetInt(node, "sessionCount", 0);
+    section->playTime = in.Float("playTime", 0);
+    section->sessionCount = in.Int("sessionCount", 0);
     return section;
 }
 
@@ -226,13 +229,13 @@ void VipProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutInt(out, "lastWarmUpUtcTicks", lastWarmUpUtcTicks);
 }
 
-std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const JsonNode* node) {
-    auto section = NewSection<VipProgressData>(node);
+std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader& in) {
+    auto section = NewSection<VipProgressData>(in);
     if (!section) return nullptr;
-    section->totalPoints = JsonUtils::GetLong(node, "totalPoints", 0);
-    section->dividendAccrual = IntMapOrEmpty(node, "dividendAccrual");
-    section->dividendClaimable = IntMapOrEmpty(node, "dividendClaimable");
-    section->dividendPendingDayUtcTicks = JsonUtils::GetLong(node, "dividendPendingDayUtcTicks", 0);
-    section->lastWarmUpUtcTicks = JsonUtils::GetLong(node, "lastWarmUpUtcTicks", 0);
+    section->totalPoints = in.Long("totalPoints", 0);
+    section->dividendAccrual = IntMapOrEmpty(in, "dividendAccrual");
+    section->dividendClaimable = IntMapOrEmpty(in, "dividendClaimable");
+    section->dividendPendingDayUtcTicks = in.Long("dividendPendingDayUtcTicks", 0);
+    section->lastWarmUpUtcTicks = in.Long("lastWarmUpUtcTicks", 0);
     return section;
 }

@@ -1,5 +1,5 @@
 // The saved sections of the meta features and the pending-reward record that two of them hold. Each reader gives
-// none for no node and applies its own defaults to absent or mistyped members.
+// none for no node and applies its own defaults to absent or mistyped members, noting the mistyped ones.
 // Rule: MakeClone gives new containers (none stays none) and a deep copy of any pending reward inside.
 #pragma once
 
@@ -25,6 +25,8 @@ struct PendingRewardData {
     JsonNode ToJson() const;
     // "reward" that is not an opened reward reads as no reward.
     static std::shared_ptr<PendingRewardData> ParseFromJson(const JsonNode* node);
+    // The same, noting fields that took their default.
+    static std::shared_ptr<PendingRewardData> ParseFromJson(const SaveReader& in);
 };
 using PendingRewardPtr = std::shared_ptr<PendingRewardData>;
 
@@ -48,7 +50,7 @@ struct AdsProgressData : SectionOf<AdsProgressData> {
 
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<AdsProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<AdsProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct BattlePassProgressData : SectionOf<BattlePassProgressData> {
@@ -60,14 +62,14 @@ struct BattlePassProgressData : SectionOf<BattlePassProgressData> {
     std::vector<int32_t> claimedPremiumTiers;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<BattlePassProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<BattlePassProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct GameInventoryProgressData : SectionOf<GameInventoryProgressData> {
     std::optional<IntMap> items;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<GameInventoryProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameInventoryProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct MarketData : SectionOf<MarketData> {
@@ -83,7 +85,7 @@ struct MarketData : SectionOf<MarketData> {
     std::vector<int64_t> dailyDealNextUtcTicks;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<MarketData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<MarketData> ParseFromJson(const SaveReader& in);
 };
 
 struct NotebookProgressData : SectionOf<NotebookProgressData> {
@@ -96,7 +98,7 @@ struct NotebookProgressData : SectionOf<NotebookProgressData> {
     bool hasPurchasedFromMarket = false;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<NotebookProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<NotebookProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct RateUsProgressData : SectionOf<RateUsProgressData> {
@@ -104,14 +106,14 @@ struct RateUsProgressData : SectionOf<RateUsProgressData> {
     bool stopped = false;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<RateUsProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<RateUsProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct ResourcesProgressData : SectionOf<ResourcesProgressData> {
     std::optional<IntMap> resources;  // meta resource id ("Bits", "NoAds") -> amount
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<ResourcesProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<ResourcesProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct RewardsProgressData : SectionOf<RewardsProgressData> {
@@ -119,15 +121,15 @@ struct RewardsProgressData : SectionOf<RewardsProgressData> {
 
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void WriteMembers(JsonNode& out) const override;
-    // A pending reward without a reward is dropped: it could never be granted.
-    static std::shared_ptr<RewardsProgressData> ParseFromJson(const JsonNode* node);
+    // A pending reward without a reward could never be granted: it is kept unread.
+    static std::shared_ptr<RewardsProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct UnlocksProgressData : SectionOf<UnlocksProgressData> {
     std::optional<std::vector<std::string>> features;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<UnlocksProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<UnlocksProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct UserStatsProgressData : SectionOf<UserStatsProgressData> {
@@ -135,7 +137,7 @@ struct UserStatsProgressData : SectionOf<UserStatsProgressData> {
     int32_t sessionCount = 0;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<UserStatsProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<UserStatsProgressData> ParseFromJson(const SaveReader& in);
 };
 
 struct VipProgressData : SectionOf<VipProgressData> {
@@ -146,5 +148,5 @@ struct VipProgressData : SectionOf<VipProgressData> {
     int64_t lastWarmUpUtcTicks = 0;
 
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<VipProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<VipProgressData> ParseFromJson(const SaveReader& in);
 };

@@ -1,5 +1,6 @@
 #include "App/Data/GameProgressData.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -21,11 +22,26 @@ std::optional<OrderedMap<std::string, V>> NoneIfEmpty(std::optional<OrderedMap<s
     return map;
 }
 
+// A map of nested records; an entry that is not an object is kept unread.
 template <class Nested>
-auto ReadNestedMap(const JsonNode* node, std::string_view name) {
-    return JsonUtils::ParseObjectDict(JsonUtils::GetNode(node, name), [](const std::string&, const JsonNode* value) {
-        return Nested::ParseFromJson(value);
-    });
+auto ReadNestedMap(const SaveReader& in, std::string_view name) {
+    std::optional<OrderedMap<std::string, std::shared_ptr<Nested>>> map;
+    const JsonNode* node = in.Get(name);
+    if (!node) return map;
+    if (!node->is_object()) {
+        in.Repaired(name, "not a map");
+        return map;
+    }
+    SaveReader entries = in.Child(name);
+    for (const auto& [key, value] : node->items()) {
+        if (!value.is_object()) {
+            in.Keep(name, value, &key);
+            continue;
+        }
+        if (!map) map.emplace();
+        map->Set(key, Nested::ParseFromJson(entries.Child(key)));
+    }
+    return map;
 }
 
 template <class Nested>
@@ -48,10 +64,10 @@ auto CloneNestedMap(const std::optional<OrderedMap<std::string, std::shared_ptr<
 
 }  // namespace
 
-std::shared_ptr<GameProgressKillBonuses> GameProgressKillBonuses::ParseFromJson(const JsonNode* node) {
-    if (!node) return nullptr;
+std::shared_ptr<GameProgressKillBonuses> GameProgressKillBonuses::ParseFromJson(const SaveReader& in) {
+    if (!in.Node()) return nullptr;
     auto bonuses = std::make_shared<GameProgressKillBonuses>();
-    for (const auto& [name, field] : bonusFields) (*bonuses).*field = JsonUtils::GetFloat(node, name, 0);
+    for (const auto& [name, field] : bonusFields) (*bonuses).*field = in.Float(name, 0);
     return bonuses;
 }
 
@@ -70,11 +86,11 @@ JsonNode GameProgressKillBonuses::ToJson() const {
     return out;
 }
 
-std::shared_ptr<GameProgressConstructionSite> GameProgressConstructionSite::ParseFromJson(const JsonNode* node) {
-    if (!node) return nullptr;
+std::shared_ptr<GameProgressConstructionSite> GameProgressConstructionSite::ParseFromJson(const SaveReader& in) {
+    if (!in.Node()) return nullptr;
     auto site = std::make_shared<GameProgressConstructionSite>();
-    site->stageIndex = JsonUtils::GetInt(node, "stageIndex", 0);
-    site->deposited = SaveJson::GetIntMap(node, "deposited");
+    site->stageIndex = in.Int("stageIndex", 0);
+    site->deposited = in.IntMapOf("deposited");
     return site;
 }
 
@@ -93,11 +109,11 @@ JsonNode GameProgressConstructionSite::ToJson() const {
     return out;
 }
 
-std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const JsonNode* node) {
-    if (!node) return nullptr;
+std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const SaveReader& in) {
+    if (!in.Node()) return nullptr;
     auto loadout = std::make_shared<GameProgressBaseLoadout>();
-    loadout->tiers = SaveJson::GetIntMap(node, "tiers");
-    loadout->hp = SaveJson::GetFloatMap(node, "hp");
+    loadout->tiers = in.IntMapOf("tiers");
+    loadout->hp = in.FloatMapOf("hp");
     return loadout;
 }
 
@@ -149,26 +165,41 @@ void GameProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutBool(out, "ufoRepaired", ufoRepaired);
 }
 
-std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const JsonNode* node) {
-    if (!node) return nullptr;
+std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveReader& in) {
+    if (!in.Node()) return nullptr;
     auto game = std::make_shared<GameProgressData>();
-    game->type = JsonUtils::GetString(node, "type", FeatureId::Game);
-    game->logicalX = JsonUtils::GetFloat(node, "logicalX", 0);
-    game->logicalZ = JsonUtils::GetFloat(node, "logicalZ", 0);
-    game->moduleTiers = SaveJson::GetIntMap(node, "moduleTiers");
-    game->chassisTier = JsonUtils::GetInt(node, "chassisTier", 0);
-    game->currentHpFraction = JsonUtils::GetFloat(node, "currentHpFraction", 1);
-    game->totalEnemiesKilled = JsonUtils::GetInt(node, "totalEnemiesKilled", 0);
-    const JsonNode* boss = JsonUtils::GetNode(node, "bossRewards");
-    if (JsonUtils::IsObject(boss)) game->bossRewards = std::make_shared<JsonNode>(*boss);
-    game->bonuses = GameProgressKillBonuses::ParseFromJson(JsonUtils::GetNode(node, "bonuses"));
-    game->constructionSites = NoneIfEmpty(ReadNestedMap<GameProgressConstructionSite>(node, "constructionSites"));
-    game->defeatedBossIds = SaveJson::GetTextList(node, "defeatedBossIds", false);
-    game->openedWallPassageIds = SaveJson::GetIntList(node, "openedWallPassageIds");
-    game->currentPopulation = JsonUtils::GetFloat(node, "currentPopulation", 10);
-    game->baseLoadouts = NoneIfEmpty(ReadNestedMap<GameProgressBaseLoadout>(node, "baseLoadouts"));
-    game->lastProductionTickUtcTicks = JsonUtils::GetLong(node, "lastProductionTickUtcTicks", 0);
-    game->ufoRepaired = JsonUtils::GetBool(node, "ufoRepaired", false);
+    if (const JsonNode* type = in.Get("type"); type && type->is_string()) game->type = type->get<std::string>();
+    game->logicalX = in.Float("logicalX", 0);
+    game->logicalZ = in.Float("logicalZ", 0);
+    game->moduleTiers = in.IntMapOf("moduleTiers");
+    game->chassisTier = in.Int("chassisTier", 0);
+    game->currentHpFraction = in.Float("currentHpFraction", 1);
+    if (game->currentHpFraction < 0 || game->currentHpFraction > 1) {
+        in.Repaired("currentHpFraction", fmt::format("{} is outside 0 to 1", game->currentHpFraction));
+        game->currentHpFraction = 1;
+    }
+    game->totalEnemiesKilled = in.Int("totalEnemiesKilled", 0);
+    if (const JsonNode* boss = in.Get("bossRewards")) {
+        if (boss->is_object())
+            game->bossRewards = std::make_shared<JsonNode>(*boss);
+        else
+            in.Repaired("bossRewards", "not an object");
+    }
+    if (const JsonNode* bonuses = in.Get("bonuses"); bonuses && !bonuses->is_object())
+        in.Repaired("bonuses", "not an object");
+    else
+        game->bonuses = GameProgressKillBonuses::ParseFromJson(in.Child("bonuses"));
+    game->constructionSites = NoneIfEmpty(ReadNestedMap<GameProgressConstructionSite>(in, "constructionSites"));
+    game->defeatedBossIds = in.TextList("defeatedBossIds", false);
+    game->openedWallPassageIds = in.IntList("openedWallPassageIds");
+    game->currentPopulation = in.Float("currentPopulation", 10);
+    if (game->currentPopulation < 0) {
+        in.Repaired("currentPopulation", fmt::format("{} is below 0", game->currentPopulation));
+        game->currentPopulation = 10;
+    }
+    game->baseLoadouts = NoneIfEmpty(ReadNestedMap<GameProgressBaseLoadout>(in, "baseLoadouts"));
+    game->lastProductionTickUtcTicks = in.Long("lastProductionTickUtcTicks", 0);
+    game->ufoRepaired = in.Bool("ufoRepaired", false);
     return game;
 }
 

@@ -18,7 +18,7 @@ struct GameProgressKillBonuses {
           droneDamage = 0;
 
     std::shared_ptr<GameProgressKillBonuses> Clone() const { return std::make_shared<GameProgressKillBonuses>(*this); }
-    static std::shared_ptr<GameProgressKillBonuses> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressKillBonuses> ParseFromJson(const SaveReader& in);
     static std::shared_ptr<GameProgressKillBonuses> FromGameSnapshot(const KillBonusesSaveData& bonuses);
     KillBonusesSaveData ToGameSnapshot() const;
     JsonNode ToJson() const;
@@ -31,7 +31,7 @@ struct GameProgressConstructionSite {
     std::shared_ptr<GameProgressConstructionSite> Clone() const {
         return std::make_shared<GameProgressConstructionSite>(*this);
     }
-    static std::shared_ptr<GameProgressConstructionSite> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressConstructionSite> ParseFromJson(const SaveReader& in);
     static std::shared_ptr<GameProgressConstructionSite> FromGameSnapshot(const ConstructionSiteSaveData& site);
     ConstructionSiteSaveData ToGameSnapshot() const;
     JsonNode ToJson() const;
@@ -42,7 +42,7 @@ struct GameProgressBaseLoadout {
     std::optional<FloatMap> hp;
 
     std::shared_ptr<GameProgressBaseLoadout> Clone() const { return std::make_shared<GameProgressBaseLoadout>(*this); }
-    static std::shared_ptr<GameProgressBaseLoadout> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressBaseLoadout> ParseFromJson(const SaveReader& in);
     static std::shared_ptr<GameProgressBaseLoadout> FromGameSnapshot(const BaseLoadoutSaveData& loadout);
     BaseLoadoutSaveData ToGameSnapshot() const;
     JsonNode ToJson() const;
@@ -71,7 +71,7 @@ struct GameProgressData : FeatureProgressData {
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void CopyPropertiesTo(FeatureProgressData& target) const override;
     void WriteMembers(JsonNode& out) const override;
-    static std::shared_ptr<GameProgressData> ParseFromJson(const JsonNode* node);
+    static std::shared_ptr<GameProgressData> ParseFromJson(const SaveReader& in);
 
     static std::shared_ptr<GameProgressData> FromGameSnapshot(const PlayerProgressSaveData& snapshot);
     // A new session record; nothing in it is shared with the section.

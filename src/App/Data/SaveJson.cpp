@@ -1,7 +1,12 @@
 #include "App/Data/SaveJson.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
+#include "Engine/Core/Log.h"
 #include "Vantle/Json/JsonRecord.h"
 
 namespace SaveJson {
@@ -48,40 +53,240 @@ void PutLongList(JsonNode& object, std::string_view name, const std::optional<st
     if (list) object[std::string(name)] = *list;
 }
 
-std::optional<IntMap> GetIntMap(const JsonNode* node, std::string_view name) {
-    return JsonUtils::ParseObjectDict(JsonUtils::GetNode(node, name), [](const std::string&, const JsonNode* value) {
-        return JsonUtils::ToInt(value, 0);
-    });
-}
-
-std::optional<FloatMap> GetFloatMap(const JsonNode* node, std::string_view name) {
-    return JsonUtils::ParseObjectDict(JsonUtils::GetNode(node, name), [](const std::string&, const JsonNode* value) {
-        return JsonUtils::ToFloat(value, 0);
-    });
-}
-
-std::optional<std::vector<std::string>> GetTextList(const JsonNode* node, std::string_view name, bool nullIfEmpty) {
-    const JsonNode* list = JsonUtils::GetNode(node, name);
-    if (!JsonUtils::IsList(list)) return std::nullopt;
-    std::vector<std::string> result;
-    for (const auto& element : *list)
-        result.push_back(element.is_string() ? element.get<std::string>() : std::string());
-    if (nullIfEmpty && result.empty()) return std::nullopt;
-    return result;
-}
-
 std::optional<std::vector<int32_t>> GetIntList(const JsonNode* node, std::string_view name) {
     return JsonUtils::GetIntList(JsonUtils::GetNode(node, name));
 }
 
-std::optional<std::vector<int64_t>> GetLongList(const JsonNode* node, std::string_view name) {
-    const JsonNode* list = JsonUtils::GetNode(node, name);
-    if (!JsonUtils::IsList(list)) return std::nullopt;
-    std::vector<int64_t> result;
-    for (const auto& element : *list) result.push_back(JsonUtils::ToLong(&element, 0));
-    return result;
-}
-
 JsonNode NewObject() { return JsonNode::object(); }
 
+void PutKept(JsonNode& object, const JsonNode& kept) {
+    if (!object.is_object() || !kept.is_object()) return;
+    for (const auto& [where, entries] : kept.items()) {
+        try {
+            JsonNode::json_pointer pointer(where);
+            if (!object.contains(pointer)) object[pointer] = entries.is_array() ? JsonNode::array() : JsonNode::object();
+            JsonNode& target = object[pointer];
+            if (entries.is_array() && target.is_array()) {
+                for (const auto& entry : entries) target.push_back(entry);
+            } else if (entries.is_object() && target.is_object()) {
+                for (const auto& [key, value] : entries.items())
+                    if (!target.contains(key)) target[key] = value;
+            }
+        } catch (const JsonNode::exception&) {
+            // The written record has another shape there now; it wins.
+        }
+    }
+}
+
 }  // namespace SaveJson
+
+namespace {
+
+// A name as one step of a JSON pointer.
+std::string PointerStep(std::string_view name) {
+    std::string step;
+    for (char c : name) {
+        if (c == '~')
+            step += "~0";
+        else if (c == '/')
+            step += "~1";
+        else
+            step += c;
+    }
+    return step;
+}
+
+// A value as short text for a warning.
+std::string Shown(const JsonNode& value) {
+    std::string text = JsonUtils::Serialize(value, false);
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
+}  // namespace
+
+SaveReader::SaveReader(const JsonNode* node, std::string path, SaveReadLog* log, JsonNode* kept, std::string pointer)
+    : node(node), path(std::move(path)), log(log), kept(kept), pointer(std::move(pointer)) {}
+
+std::string SaveReader::PathOf(std::string_view name) const {
+    return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+SaveReader SaveReader::Child(std::string_view name) const {
+    return SaveReader(Get(name), PathOf(name), log, kept, pointer + "/" + PointerStep(name));
+}
+
+SaveReader SaveReader::At(size_t index) const {
+    const JsonNode* element = node && node->is_array() && index < node->size() ? &(*node)[index] : nullptr;
+    return SaveReader(element, fmt::format("{}[{}]", path, index), log, kept, pointer + "/" + std::to_string(index));
+}
+
+void SaveReader::Repaired(std::string_view name, std::string_view why) const {
+    std::string line = PathOf(name) + ": " + std::string(why);
+    Log::Warning("[UserData] {}, read as its default", line);
+    if (log) log->repaired.push_back(std::move(line));
+}
+
+void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::string* key) const {
+    std::string line = PathOf(name) + (key ? "." + *key : std::string("[]")) + ": " + Shown(entry);
+    if (!kept) {
+        Log::Warning("[UserData] {} cannot be read and is left out", line);
+        return;
+    }
+    Log::Warning("[UserData] {} cannot be read and is kept as it was", line);
+    if (log) log->kept.push_back(std::move(line));
+    JsonNode& store = (*kept)[pointer + "/" + PointerStep(name)];
+    if (key) {
+        if (!store.is_object()) store = JsonNode::object();
+        store[*key] = entry;
+    } else {
+        if (!store.is_array()) store = JsonNode::array();
+        store.push_back(entry);
+    }
+}
+
+int32_t SaveReader::Int(std::string_view name, int32_t fallback) const {
+    int64_t value = Long(name, fallback);
+    if (std::in_range<int32_t>(value)) return static_cast<int32_t>(value);
+    Repaired(name, fmt::format("{} is out of range", value));
+    return fallback;
+}
+
+int64_t SaveReader::Long(std::string_view name, int64_t fallback) const {
+    const JsonNode* value = Get(name);
+    if (!value) return fallback;
+    if (auto read = JsonRead::Integer(*value)) return *read;
+    Repaired(name, Shown(*value) + " is not a whole number");
+    return fallback;
+}
+
+float SaveReader::Float(std::string_view name, float fallback) const {
+    const JsonNode* value = Get(name);
+    if (!value) return fallback;
+    auto read = static_cast<float>(JsonUtils::ToDouble(value, std::numeric_limits<double>::quiet_NaN()));
+    if (std::isfinite(read)) return read;
+    Repaired(name, Shown(*value) + " is not a finite number");
+    return fallback;
+}
+
+bool SaveReader::Bool(std::string_view name, bool fallback) const {
+    const JsonNode* value = Get(name);
+    if (!value) return fallback;
+    // Two different defaults tell a read value from a refused one.
+    bool asFalse = JsonUtils::ToBool(value, false), asTrue = JsonUtils::ToBool(value, true);
+    if (asFalse == asTrue) return asFalse;
+    Repaired(name, Shown(*value) + " is not true or false");
+    return fallback;
+}
+
+std::string SaveReader::Text(std::string_view name, std::string_view fallback) const {
+    const JsonNode* value = Get(name);
+    if (!value) return std::string(fallback);
+    if (value->is_string()) return value->get<std::string>();
+    Repaired(name, Shown(*value) + " is not text");
+    return std::string(fallback);
+}
+
+template <class Map, class Read>
+std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const {
+    const JsonNode* value = Get(name);
+    if (!value) return std::nullopt;
+    if (!value->is_object()) {
+        Repaired(name, Shown(*value) + " is not a map");
+        return std::nullopt;
+    }
+    Map map;
+    for (const auto& [key, entry] : value->items()) {
+        auto number = read(entry);
+        if (number)
+            map.Set(key, *number);
+        else
+            Keep(name, entry, &key);
+    }
+    if (map.Empty()) return std::nullopt;
+    return map;
+}
+
+std::optional<IntMap> SaveReader::IntMapOf(std::string_view name) const {
+    return NumberMap<IntMap>(name, [](const JsonNode& entry) -> std::optional<int32_t> {
+        auto read = JsonRead::Integer(entry);
+        if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
+        return static_cast<int32_t>(*read);
+    });
+}
+
+std::optional<FloatMap> SaveReader::FloatMapOf(std::string_view name) const {
+    return NumberMap<FloatMap>(name, [](const JsonNode& entry) -> std::optional<float> {
+        auto read = static_cast<float>(JsonUtils::ToDouble(&entry, std::numeric_limits<double>::quiet_NaN()));
+        if (!std::isfinite(read)) return std::nullopt;
+        return read;
+    });
+}
+
+const JsonNode* SaveReader::List(std::string_view name) const {
+    const JsonNode* value = Get(name);
+    if (value && !value->is_array()) {
+        Repaired(name, Shown(*value) + " is not a list");
+        return nullptr;
+    }
+    return value;
+}
+
+std::optional<std::vector<std::string>> SaveReader::TextList(std::string_view name, bool nullIfEmpty) const {
+    const JsonNode* value = List(name);
+    if (!value) return std::nullopt;
+    std::vector<std::string> list;
+    for (const auto& entry : *value) {
+        if (entry.is_string() && !entry.get_ref<const std::string&>().empty())
+            list.push_back(entry.get<std::string>());
+        else
+            Keep(name, entry);
+    }
+    if (nullIfEmpty && list.empty()) return std::nullopt;
+    return list;
+}
+
+std::optional<std::vector<int32_t>> SaveReader::IntList(std::string_view name) const {
+    const JsonNode* value = List(name);
+    if (!value) return std::nullopt;
+    std::vector<int32_t> list;
+    for (const auto& entry : *value) {
+        auto read = JsonRead::Integer(entry);
+        if (read && std::in_range<int32_t>(*read))
+            list.push_back(static_cast<int32_t>(*read));
+        else
+            Keep(name, entry);
+    }
+    return list;
+}
+
+template <class T, class Read>
+std::vector<T> SaveReader::Slots(std::string_view name, Read read) const {
+    std::vector<T> list;
+    const JsonNode* value = List(name);
+    if (!value) return list;
+    for (size_t i = 0; i < value->size(); ++i) {
+        std::optional<T> slot = read((*value)[i]);
+        if (!slot) Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " cannot be read");
+        list.push_back(slot.value_or(T{}));
+    }
+    return list;
+}
+
+std::vector<std::string> SaveReader::TextSlots(std::string_view name) const {
+    return Slots<std::string>(name, [](const JsonNode& entry) -> std::optional<std::string> {
+        if (!entry.is_string()) return std::nullopt;
+        return entry.get<std::string>();
+    });
+}
+
+std::vector<int32_t> SaveReader::IntSlots(std::string_view name) const {
+    return Slots<int32_t>(name, [](const JsonNode& entry) -> std::optional<int32_t> {
+        auto read = JsonRead::Integer(entry);
+        if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
+        return static_cast<int32_t>(*read);
+    });
+}
+
+std::vector<int64_t> SaveReader::LongSlots(std::string_view name) const {
+    return Slots<int64_t>(name, [](const JsonNode& entry) { return JsonRead::Integer(entry); });
+}

@@ -1,6 +1,8 @@
 // Writing and reading the members of saved records in the save dialect: fields under their own names, a member
 // whose value is its type's default (0, false, empty text, none) left out, enumerations as numbers.
 // Rule: readers apply their own defaults to absent members, so a zero written out reads back as that default.
+// Reading is tolerant per field: a value of the wrong kind or out of range takes its default with one warning that
+// names the field, and a list entry or map entry that cannot be read is kept as it was, to be written back.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +31,78 @@ void PutTextList(JsonNode& object, std::string_view name, const std::optional<st
 void PutIntList(JsonNode& object, std::string_view name, const std::optional<std::vector<int32_t>>& list);
 void PutLongList(JsonNode& object, std::string_view name, const std::optional<std::vector<int64_t>>& list);
 
-// A map of numbers; none when absent, not an object or empty. Values read leniently (unreadable ones give 0).
-std::optional<IntMap> GetIntMap(const JsonNode* node, std::string_view name);
-std::optional<FloatMap> GetFloatMap(const JsonNode* node, std::string_view name);
-// A list of texts: none when absent or not an array (and when empty, with nullIfEmpty).
-std::optional<std::vector<std::string>> GetTextList(const JsonNode* node, std::string_view name, bool nullIfEmpty);
+// A list of integers read leniently (an unreadable element gives 0); none when absent or not an array.
 std::optional<std::vector<int32_t>> GetIntList(const JsonNode* node, std::string_view name);
-// A list of 64-bit numbers; an element that is not a number (a boolean, null) reads 0 and keeps its place.
-std::optional<std::vector<int64_t>> GetLongList(const JsonNode* node, std::string_view name);
 
 // A new empty object node.
 JsonNode NewObject();
 
+// Writes back the entries a read kept (SaveReader::Keep) into the containers they came from: list entries after
+// the written ones, map entries whose key the written map does not hold. A container of another kind is left alone.
+void PutKept(JsonNode& object, const JsonNode& kept);
+
 }  // namespace SaveJson
+
+// What a tolerant read met beyond absent members, each line naming the field by its path ("features.Game.logicalX").
+struct SaveReadLog {
+    std::vector<std::string> repaired;  // values that could not be read and took their default
+    std::vector<std::string> kept;      // sections and entries that could not be read, carried through as they were
+};
+
+// Reads the members of one saved object. An absent member takes the caller's default silently (the writer leaves
+// defaults out); a present one of the wrong kind or out of range takes it with a warning, noted in the log.
+class SaveReader {
+public:
+    // The object at node, named by path in warnings. The log and the store of kept entries may be absent; kept
+    // entries are then dropped (with their warning).
+    explicit SaveReader(const JsonNode* node, std::string path = {}, SaveReadLog* log = nullptr,
+                        JsonNode* kept = nullptr, std::string pointer = {});
+
+    const JsonNode* Node() const { return node; }
+    const JsonNode* Get(std::string_view name) const { return JsonUtils::GetNode(node, name); }
+    bool Has(std::string_view name) const { return Get(name) != nullptr; }
+    // The field's path in warnings.
+    std::string PathOf(std::string_view name) const;
+    // A reader of the member, sharing the log and the store.
+    SaveReader Child(std::string_view name) const;
+    // A reader of the element of this list.
+    SaveReader At(size_t index) const;
+
+    int32_t Int(std::string_view name, int32_t fallback) const;
+    int64_t Long(std::string_view name, int64_t fallback) const;
+    // A finite float; text of a number is read, infinity and NaN are not.
+    float Float(std::string_view name, float fallback) const;
+    bool Bool(std::string_view name, bool fallback) const;
+    std::string Text(std::string_view name, std::string_view fallback = {}) const;
+    // A map of numbers: none when absent or empty; an entry that is not a number is kept.
+    std::optional<IntMap> IntMapOf(std::string_view name) const;
+    std::optional<FloatMap> FloatMapOf(std::string_view name) const;
+    // The member when it is a list; none when absent, and none with a warning when it is something else.
+    const JsonNode* List(std::string_view name) const;
+    // A list of ids: none when absent (and when empty, with nullIfEmpty); an entry that is not non-empty text is kept.
+    std::optional<std::vector<std::string>> TextList(std::string_view name, bool nullIfEmpty) const;
+    // A list of integers; an entry that is not one is kept.
+    std::optional<std::vector<int32_t>> IntList(std::string_view name) const;
+    // Lists parallel to others (empty when absent): an entry that cannot be read takes the default (empty text, 0)
+    // with a warning and keeps its place.
+    std::vector<std::string> TextSlots(std::string_view name) const;
+    std::vector<int32_t> IntSlots(std::string_view name) const;
+    std::vector<int64_t> LongSlots(std::string_view name) const;
+
+    // Notes a value that could not be read and took its default.
+    void Repaired(std::string_view name, std::string_view why) const;
+    // Keeps the entry of the list (or, with a key, of the map) named so, to be written back as it was.
+    void Keep(std::string_view name, const JsonNode& entry, const std::string* key = nullptr) const;
+
+private:
+    template <class Map, class Read>
+    std::optional<Map> NumberMap(std::string_view name, Read read) const;
+    template <class T, class Read>
+    std::vector<T> Slots(std::string_view name, Read read) const;
+
+    const JsonNode* node;
+    std::string path;
+    SaveReadLog* log;
+    JsonNode* kept;
+    std::string pointer;  // of this object within the store's record, for kept entries
+};

@@ -97,11 +97,28 @@ void StoryQuestProgressData::WriteMembers(JsonNode& out) const {
 }
 
 std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const JsonNode* node) {
+    return Parse(SaveReader(node));
+}
+
+std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const SaveReader& in) {
     auto section = std::make_shared<StoryQuestProgressData>();
+    const JsonNode* node = in.Node();
     if (!node || !node->is_object()) return section;
     section->type = JsonUtils::GetString(node, "type", SectionType);
     JsonRecord::Read(node, *section);
+    // The values a damaged save can hold read again one by one, so that each mistyped one is named and each
+    // unreadable id or count is kept.
+    if (in.Has("trackedQuest")) section->trackedQuest = in.Text("trackedQuest");
     if (section->trackedQuest && section->trackedQuest->empty()) section->trackedQuest.reset();  // mistyped or blank
+    for (auto [name, set] : {std::pair{"active", &section->active}, std::pair{"completed", &section->completed},
+                             std::pair{"discovered", &section->discovered}, std::pair{"inspected", &section->inspected}})
+        *set = in.TextList(name, false).value_or(StoryIdSet{});
+    section->dialogueStages = in.IntMapOf("dialogueStages").value_or(IntMap{});
+    section->objectiveKills = in.IntMapOf("objectiveKills").value_or(IntMap{});
+    section->materialsCollected = in.Bool("materialsCollected", false);
+    section->purchasedOtherUpgrade = in.Bool("purchasedOtherUpgrade", false);
+    section->weaponTestKills = in.Int("weaponTestKills", 0);
+    section->securityKills = in.Int("securityKills", 0);
     for (StoryIdSet* set : {&section->active, &section->completed, &section->discovered, &section->inspected})
         Deduplicate(*set);
     for (const auto& [name, value] : node->items()) {

@@ -73,4 +73,6 @@ struct StoryQuestProgressData : FeatureProgressData {
     void WriteMembers(JsonNode& out) const override;
     // The section reader. No node gives a new empty record; every missing collection is created empty.
     static std::shared_ptr<StoryQuestProgressData> Parse(const JsonNode* node);
+    // The same, noting mistyped values and keeping unreadable ids and counts.
+    static std::shared_ptr<StoryQuestProgressData> Parse(const SaveReader& in);
 };

@@ -1,5 +1,6 @@
 #include "App/Data/UserProgressData.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "App/Data/FeatureSections.h"
@@ -15,12 +16,24 @@ std::string TypeNameOf(const FeatureProgressData& section) { return DebugUtils::
 
 }  // namespace
 
+std::shared_ptr<FeatureProgressData> RawFeatureProgressData::MakeClone() const {
+    return std::make_shared<RawFeatureProgressData>(*this);
+}
+
+void RawFeatureProgressData::WriteMembers(JsonNode& out) const {
+    if (raw) out = *raw;
+}
+
 void UserProgressData::SetFeatureProgressData(const std::string& key, FeatureSection section) {
     if (key.empty()) {
         DebugUtils::LogError("Invalid type " + (section ? TypeNameOf(*section) : "null"));
         return;
     }
-    if (features) features->Erase(key);
+    if (features) {
+        if (const FeatureSection* old = features->Find(key); section && old && *old && (*old)->kept && !section->kept)
+            section->kept = (*old)->kept;
+        features->Erase(key);
+    }
     if (!section) return;
     if (section->type != key) {
         section->type = key;
@@ -49,58 +62,100 @@ std::string UserProgressData::Serialize() const { return JsonUtils::Serialize(To
 std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode* node) {
     if (!JsonUtils::IsObject(node)) return nullptr;
     auto record = std::make_shared<UserProgressData>();
-    const JsonNode* version = JsonUtils::GetNode(node, "version");
-    record->version = JsonUtils::IsString(version) ? version->get<std::string>() : std::string();
-    record->revision = JsonUtils::GetInt(node, "revision", 0);
-    record->pendingMigrationCompensationHours = JsonUtils::GetInt(node, "pendingMigrationCompensationHours", 0);
-    record->features = JsonUtils::ParseObjectDict(
-        JsonUtils::GetNode(node, "features"),
-        [](const std::string&, const JsonNode* section) { return FeatureSectionJson::Read(section); });
+    SaveReader in(node, {}, &record->readLog);
+    record->version = in.Text("version");
+    record->revision = in.Int("revision", 0);
+    record->pendingMigrationCompensationHours = in.Int("pendingMigrationCompensationHours", 0);
+    // The version reset grants at most a day of hours, one upgrade each; more can only be damage.
+    if (record->pendingMigrationCompensationHours < 0 || record->pendingMigrationCompensationHours > 24) {
+        in.Repaired("pendingMigrationCompensationHours",
+                    fmt::format("{} is outside 0 to 24", record->pendingMigrationCompensationHours));
+        record->pendingMigrationCompensationHours = 0;
+    }
+    const JsonNode* sections = in.Get("features");
+    if (sections && !sections->is_object()) in.Repaired("features", "not an object");
+    if (!JsonUtils::IsObject(sections)) return record;
+    for (const auto& [name, section] : sections->items())
+        if (auto read = FeatureSectionJson::Read(&section, name, record->readLog)) {
+            if (!record->features) record->features.emplace();
+            record->features->Set(name, std::move(read));
+        }
     return record;
 }
+
+namespace {
+
+// Whether a reader exists for the key.
+bool IsSectionKey(const std::string& key) {
+    for (const char* known : {FeatureId::Game, FeatureId::BattlePass, FeatureId::Notebook, FeatureId::StoryQuests,
+                              FeatureId::Market, FeatureId::GameInventory, FeatureId::Resources, FeatureId::Rewards,
+                              FeatureId::Unlocks, FeatureId::UserStats, FeatureId::Ads, FeatureId::RateUs,
+                              FeatureId::Vip})
+        if (key == known) return true;
+    return false;
+}
+
+// The reader of a section key; none for a key without one.
+FeatureSection ReadAs(const std::string& type, const SaveReader& in) {
+    if (type == FeatureId::Game) return GameProgressData::ParseFromJson(in);
+    if (type == FeatureId::BattlePass) return BattlePassProgressData::ParseFromJson(in);
+    if (type == FeatureId::Notebook) return NotebookProgressData::ParseFromJson(in);
+    if (type == FeatureId::StoryQuests) return StoryQuestProgressData::Parse(in);
+    if (type == FeatureId::Market) return MarketData::ParseFromJson(in);
+    if (type == FeatureId::GameInventory) return GameInventoryProgressData::ParseFromJson(in);
+    if (type == FeatureId::Resources) return ResourcesProgressData::ParseFromJson(in);
+    if (type == FeatureId::Rewards) return RewardsProgressData::ParseFromJson(in);
+    if (type == FeatureId::Unlocks) return UnlocksProgressData::ParseFromJson(in);
+    if (type == FeatureId::UserStats) return UserStatsProgressData::ParseFromJson(in);
+    if (type == FeatureId::Ads) return AdsProgressData::ParseFromJson(in);
+    if (type == FeatureId::RateUs) return RateUsProgressData::ParseFromJson(in);
+    if (type == FeatureId::Vip) return VipProgressData::ParseFromJson(in);
+    return nullptr;
+}
+
+}  // namespace
 
 namespace FeatureSectionJson {
 
 JsonNode Write(const FeatureProgressData& section) {
+    if (auto* raw = dynamic_cast<const RawFeatureProgressData*>(&section)) return raw->raw ? *raw->raw : JsonNode();
     JsonNode out = JsonNode::object();
     section.WriteMembers(out);
     SaveJson::PutText(out, "type", section.type);
+    if (section.kept) SaveJson::PutKept(out, *section.kept);
     return out;
+}
+
+FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log) {
+    std::string path = "features." + name;
+    SaveReader in(node, path, &log);
+    std::string type = JsonUtils::GetString(node, "type");
+    bool knownName = IsSectionKey(name);
+    JsonNode kept = JsonNode::object();
+    FeatureSection section;
+    if (JsonUtils::IsObject(node)) {
+        std::string readAs = knownName ? name : type;
+        section = ReadAs(readAs, SaveReader(node, path, &log, &kept));
+        if (const JsonNode* stored = in.Get("type"); section && type != readAs)
+            in.Repaired("type", (stored ? JsonUtils::Serialize(*stored, false) : "none") + " is not the section's key");
+        if (section) section->type = readAs;
+    }
+    if (!section) {
+        auto raw = std::make_shared<RawFeatureProgressData>();
+        raw->raw = node ? std::make_shared<JsonNode>(*node) : nullptr;
+        raw->type = name;
+        Log::Warning("[UserData] Unknown feature {} in {}: kept as it was", type, path);
+        (knownName ? log.repaired : log.kept).push_back(path + ": not a section");
+        return raw;
+    }
+    if (!kept.empty()) section->kept = std::make_shared<JsonNode>(std::move(kept));
+    return section;
 }
 
 FeatureSection Read(const JsonNode* node) {
     std::string type = JsonUtils::GetString(node, "type");
-    FeatureSection section;
-    if (type == FeatureId::Game)
-        section = GameProgressData::ParseFromJson(node);
-    else if (type == FeatureId::BattlePass)
-        section = BattlePassProgressData::ParseFromJson(node);
-    else if (type == FeatureId::Notebook)
-        section = NotebookProgressData::ParseFromJson(node);
-    else if (type == FeatureId::StoryQuests)
-        section = StoryQuestProgressData::Parse(node);
-    else if (type == FeatureId::Market)
-        section = MarketData::ParseFromJson(node);
-    else if (type == FeatureId::GameInventory)
-        section = GameInventoryProgressData::ParseFromJson(node);
-    else if (type == FeatureId::Resources)
-        section = ResourcesProgressData::ParseFromJson(node);
-    else if (type == FeatureId::Rewards)
-        section = RewardsProgressData::ParseFromJson(node);
-    else if (type == FeatureId::Unlocks)
-        section = UnlocksProgressData::ParseFromJson(node);
-    else if (type == FeatureId::UserStats)
-        section = UserStatsProgressData::ParseFromJson(node);
-    else if (type == FeatureId::Ads)
-        section = AdsProgressData::ParseFromJson(node);
-    else if (type == FeatureId::RateUs)
-        section = RateUsProgressData::ParseFromJson(node);
-    else if (type == FeatureId::Vip)
-        section = VipProgressData::ParseFromJson(node);
-    else {
-        Log::Error("Unknown feature {}", type);
-        return nullptr;
-    }
+    FeatureSection section = JsonUtils::IsObject(node) ? ReadAs(type, SaveReader(node)) : nullptr;
+    if (!section) Log::Error("Unknown feature {}", type);
     return section;
 }
 

@@ -8,12 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "App/Data/SaveJson.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
 #include "Vantle/Json/JsonUtils.h"
 
 // The base of every saved section. `type` is the section's key, also written into the section itself.
 struct FeatureProgressData {
     std::string type;
+    // The list and map entries the read could not take, by the JSON pointer of their container in the section;
+    // written back beside the section's own members, and carried over to the section that replaces this one.
+    std::shared_ptr<const JsonNode> kept;
 
     virtual ~FeatureProgressData() = default;
     // A deep copy.
@@ -22,6 +26,14 @@ struct FeatureProgressData {
     virtual void CopyPropertiesTo(FeatureProgressData& target) const { target.type = type; }
     // The section's own members in the save dialect ("type" is added by the record's writer).
     virtual void WriteMembers(JsonNode& out) const = 0;
+};
+
+// A section that could not be read (not an object, or of a type without a reader): written back as it was.
+struct RawFeatureProgressData : FeatureProgressData {
+    std::shared_ptr<const JsonNode> raw;
+
+    std::shared_ptr<FeatureProgressData> MakeClone() const override;
+    void WriteMembers(JsonNode& out) const override;
 };
 
 using FeatureSection = std::shared_ptr<FeatureProgressData>;
@@ -60,6 +72,7 @@ public:
         return found ? std::dynamic_pointer_cast<T>(*found) : nullptr;
     }
     // Replaces the section under the key (none removes it); fixes a section whose own type differs from the key.
+    // The entries that the replaced section kept unread pass to the new one.
     void SetFeatureProgressData(const std::string& key, FeatureSection section);
 
     // Set when the version reset rewrote the profile as it was read; never written.
@@ -72,9 +85,12 @@ public:
     std::string Serialize() const;
     // The record reader: every section through the section dispatcher; none for a node that is not an object.
     static std::shared_ptr<UserProgressData> ParseFromJson(const JsonNode* node);
+    // What the read repaired and kept, each naming its field; empty for a record read whole. Never written.
+    const SaveReadLog& ReadLog() const { return readLog; }
 
 private:
     bool isChanged = false;
+    SaveReadLog readLog;
 };
 
 namespace FeatureSectionJson {
@@ -83,5 +99,8 @@ namespace FeatureSectionJson {
 JsonNode Write(const FeatureProgressData& section);
 // Reads a section by its own "type"; logs "Unknown feature " + type and gives none for a type without a reader.
 FeatureSection Read(const JsonNode* node);
+// Reads the section stored under the name. A known section key selects the reader (a "type" that differs is
+// repaired); under another name the "type" does. A section that still cannot be read is kept raw.
+FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log);
 
 }  // namespace FeatureSectionJson

@@ -4,6 +4,8 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/MetaUi/SettingsFeature.h"
 #include "App/MetaUi/StandardWindowBuilders.h"
+#include "Engine/Ui/Canvas.h"
+#include "Vantle/Engine/SceneObjectUtils.h"
 
 REGISTER_COMPONENT(AppSettingsWindow);
 
@@ -38,10 +40,12 @@ void AppSettingsWindow::Initialize(IAppFeatureProvider& provider) {
         }
         if (sfxMuteToggle) {
             if (settings) sfxMuteToggle->SetIsOn(settings->GetSfxMuted(), false);
+            ShowMuted(sfxVolumeSlider.Get(), sfxMuteToggle->IsOn());
             sfxMuteToggle->onValueChanged.Subscribe(this, &AppSettingsWindow::OnSfxMuted);
         }
         if (musicMuteToggle) {
             if (settings) musicMuteToggle->SetIsOn(settings->GetMusicMuted(), false);
+            ShowMuted(musicVolumeSlider.Get(), musicMuteToggle->IsOn());
             musicMuteToggle->onValueChanged.Subscribe(this, &AppSettingsWindow::OnMusicMuted);
         }
         if (languageDropdown) {
@@ -83,11 +87,20 @@ void AppSettingsWindow::OnMusicVolume(float value) {
 }
 
 void AppSettingsWindow::OnSfxMuted(bool muted) {
+    ShowMuted(sfxVolumeSlider.Get(), muted);
     if (SettingsFeature* settings = Settings()) settings->SetSfxMuted(muted);
 }
 
 void AppSettingsWindow::OnMusicMuted(bool muted) {
+    ShowMuted(musicVolumeSlider.Get(), muted);
     if (SettingsFeature* settings = Settings()) settings->SetMusicMuted(muted);
+}
+
+void AppSettingsWindow::ShowMuted(Slider* slider, bool muted) {
+    if (!slider) return;
+    auto& group = SceneObjectUtils::GetOrAddComponent<CanvasGroup>(slider->Object());
+    group.alpha = muted ? MutedAlpha : 1.0f;
+    group.interactable = !muted;
 }
 
 void AppSettingsWindow::OnLanguage(int index) {

@@ -1,5 +1,6 @@
 // The settings window, opened from the meta HUD: sliders and mute toggles for effects and music, and the language
 // list. Every control that the template has is set from the settings feature and writes back on every change.
+// A muted sound's slider is dimmed and takes no touch, so that it does not look as if it still set a volume.
 // Rule: however it closes (close button, backdrop, back button or the confirm key) it plays "ButtonTap" and
 // "PopupHide" once and disposes itself.
 #pragma once
@@ -41,6 +42,10 @@ private:
     void OnMusicVolume(float value);
     void OnSfxMuted(bool muted);
     void OnMusicMuted(bool muted);
+    // Dims the slider and stops it answering while its sound is muted; brings it back when unmuted.
+    static void ShowMuted(Slider* slider, bool muted);
+
+    static constexpr float MutedAlpha = 0.4f;
     void OnLanguage(int index);
 
     IAppFeatureProvider* features = nullptr;

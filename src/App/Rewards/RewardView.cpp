@@ -234,7 +234,8 @@ void RewardView::ApplyReward(RewardItemView& view, const RewardData& reward, con
             return;
         }
         case RewardTypeId::BattlePassPremiumUnlock:
-            view.SetCounterText(Loc::Get("ui/rewards/battle_pass_premium_unlocked"));
+            // What is given, named as the pass names its track: the offer shows it before it is bought.
+            view.SetCounterText(Loc::Get("ui/battle_pass/premium"));
             return;
         case RewardTypeId::KillBonus: {
             const auto& bonus = static_cast<const KillBonusRewardData&>(reward);

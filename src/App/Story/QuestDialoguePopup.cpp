@@ -7,6 +7,7 @@
 
 #include "App/Rewards/EconomyContext.h"
 #include "Engine/Assets/Template.h"
+#include "Engine/Ui/Layout.h"
 #include "Game/UI/ViewUtils.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -92,5 +93,12 @@ void QuestDialoguePopup::FitPanel() {
     if (panelMaxHeight < 0) panelMaxHeight = panel->Size().y;
     // The header, footer and margins keep their size; only the scroll view follows the messages.
     float around = panel->Size().y - scroll->Size().y;
+    // The oldest lines that do not fit whole leave the view, so that none shows cut at the top.
+    for (SceneObject* oldest : messages->Object().Children()) {
+        if (messages->Size().y + around <= panelMaxHeight) break;
+        if (oldest == messages->Object().Children().back()) break;
+        oldest->SetActive(false);
+        UiLayout::ForceRebuild(*messages);
+    }
     panel->SetSize(1, std::min(panelMaxHeight, messages->Size().y + around));
 }

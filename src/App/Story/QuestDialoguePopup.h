@@ -81,8 +81,9 @@ public:
     // message templates (StoryDialogueMessage::ValidateTemplate); an address without a template counts as missing.
     void ValidateBindings(const IAppFeatureProvider& features) const;
     // Sizes `panel` to the messages laid out in it plus the room around them, up to the height the template gives
-    // it, so a short conversation leaves no empty band above the footer and a long one scrolls. Nothing without a
-    // panel. Call after the messages were laid out.
+    // it, so a short conversation leaves no empty band above the footer; a long one shows its latest lines that fit
+    // whole, the older ones left out, so that no line is cut at the top. Nothing without a panel. Call after the
+    // messages were laid out.
     void FitPanel();
 
     Ref<Button> close;

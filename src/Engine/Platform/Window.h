@@ -14,7 +14,7 @@ struct WindowSettings {
     std::string title = "Dravik";
     Vec2i size{540, 960};   // window pixels; shrunk to fit a smaller display, keeping the aspect
     bool headless = false;  // no display: an offscreen surface with a real context
-    int samples = 4;        // multisampling asked for; fewer (or none) when the context cannot
+    int samples = 0;        // multisampling of the window itself; the renderer multisamples a frame of its own
     bool vsync = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+
 Mat4 Camera::View() const { return glm::inverse(Math::TRS(position, rotation, Vec3(1))); }
 
 Mat4 Camera::Projection() const {
@@ -58,6 +60,18 @@ bool Frustum::Intersects(const Bounds& bounds) const {
         Vec3 far{plane.x >= 0 ? bounds.max.x : bounds.min.x, plane.y >= 0 ? bounds.max.y : bounds.min.y,
                  plane.z >= 0 ? bounds.max.z : bounds.min.z};
         if (glm::dot(Vec3(plane), far) + plane.w < 0) return false;
+    }
+    return true;
+}
+
+bool Frustum::IntersectsSwept(const Bounds& bounds, Vec3 sweep) const {
+    if (bounds.Empty()) return false;
+    for (const Vec4& plane : planes) {
+        // The swept box is the hull of the box at both ends; its furthest point along the normal is the box's
+        // furthest corner at whichever end lies further along it.
+        Vec3 far{plane.x >= 0 ? bounds.max.x : bounds.min.x, plane.y >= 0 ? bounds.max.y : bounds.min.y,
+                 plane.z >= 0 ? bounds.max.z : bounds.min.z};
+        if (glm::dot(Vec3(plane), far) + std::max(0.0f, glm::dot(Vec3(plane), sweep)) + plane.w < 0) return false;
     }
     return true;
 }

@@ -14,6 +14,9 @@ struct Frustum {
 
     static Frustum FromMatrix(const Mat4& viewProjection);
     bool Intersects(const Bounds& bounds) const;
+    // Whether the box, moved along sweep from where it stands to where it ends, passes through the volume: the
+    // test for a caster whose shadow falls along sweep.
+    bool IntersectsSwept(const Bounds& bounds, Vec3 sweep) const;
     bool Contains(Vec3 point) const;
 };
 

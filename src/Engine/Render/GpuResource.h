@@ -18,6 +18,17 @@ void EndContext();
 void Release(GpuKind kind, uint32_t id, uint32_t generation);
 // Deletes what was queued for the current context (called by the renderer).
 void DeleteReleased();
+// The sized colour format of the window's framebuffer: a multisampled picture resolves into the window only from
+// a buffer of the same format.
+uint32_t WindowColorFormat();
+// Makes the sun's shadow map (24-bit depth, compared with linear filtering, so each lookup blends a 2 x 2 of
+// shadow tests) and a framebuffer that draws depth alone into it.
+void MakeShadowMap(int size, uint32_t& framebuffer, uint32_t& texture);
+// Makes a multisampled framebuffer of the window's colour format, with depth and stencil, into the two
+// renderbuffers given.
+void MakeMultisampledFrame(int width, int height, int samples, uint32_t framebuffer, const uint32_t (&renderbuffers)[2]);
+// Resolves a multisampled framebuffer of that size into the window's and lets its samples go.
+void ResolveIntoWindow(uint32_t framebuffer, int width, int height);
 
 }  // namespace Gpu
 

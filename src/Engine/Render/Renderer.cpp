@@ -5,15 +5,16 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
+#include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Render/GpuResource.h"
 
 namespace {
 
-// Attribute slots, as the shader library binds them.
-enum Slot : GLuint { Position = 0, Normal = 1, ColorSlot = 2, Uv = 3, Model0 = 4, TintSlot = 8 };
+using namespace Attribute;
 
 constexpr GLint ShadowUnit = 7;
 constexpr GLint FirstMaterialUnit = 1;
@@ -211,6 +212,14 @@ struct Renderer::State {
     float shadowTexel = 0;  // world units per shadow-map texel
     bool ready = false;
 
+    // The screen's multisampled frame: framebuffer, colour and depth-stencil renderbuffers.
+    GpuSlot frame;
+    Vec2i frameSize{};
+    bool frameDrawn = false;  // drawn into since it was last resolved
+
+    bool timePasses = false;
+    double passMark = 0;  // when the last timed pass ended
+
     // Per pass
     Mat4 viewProjection{1};
     Mat4 shadowMatrix{1};
@@ -226,6 +235,8 @@ struct Renderer::State {
     explicit State(RendererSettings s) : settings(std::move(s)), shaders(settings.shaderFolder) {}
 
     void BindTarget(const DrawTarget& target);
+    void BindFrame(Vec2i size);
+    void EndPass(double PassTimes::*pass);
     void EnsureShadowMap(int size);
     void ApplyFrameUniforms(const Shader& shader);
     void ApplyMaterial(const Material& material);
@@ -289,6 +300,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(2, arrays);
     if (s.shadowFramebuffer) glDeleteFramebuffers(1, &s.shadowFramebuffer);
     if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
+    s.frame.Reset();
     s.white.gpu.Reset();
     s.puff.gpu.Reset();
     s.shadowShader.reset();
@@ -313,10 +325,58 @@ void Renderer::SetGlobalFloat(const std::string& name, float value) { state->glo
 
 void Renderer::BeginFrame() {
     state->stats = {};
+    state->passMark = Clock::RealSeconds();
     Gpu::DeleteReleased();
 }
 
+void Renderer::TimePasses(bool on) { state->timePasses = on; }
+int Renderer::Samples() const { return state->settings.samples; }
+
+// Adds the time since the last pass ended to this one, once the GL has finished it.
+void Renderer::State::EndPass(double PassTimes::*pass) {
+    if (!timePasses) return;
+    glFinish();
+    double now = Clock::RealSeconds();
+    stats.passMs.*pass += (now - passMark) * 1000;
+    passMark = now;
+}
+
+// Binds the screen's multisampled frame, made (or made again) at the screen's size.
+void Renderer::State::BindFrame(Vec2i size) {
+    if (!frame.Live() || frameSize != size) {
+        frame.Reset();
+        GLuint framebuffer = 0, renderbuffers[2] = {};
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(2, renderbuffers);
+        frame.ids[0] = framebuffer;
+        frame.kinds[0] = GpuKind::Framebuffer;
+        for (int i = 0; i < 2; ++i) {
+            frame.ids[i + 1] = renderbuffers[i];
+            frame.kinds[i + 1] = GpuKind::Renderbuffer;
+        }
+        frame.generation = Gpu::Generation();
+        frameSize = size;
+        Gpu::MakeMultisampledFrame(size.x, size.y, settings.samples, framebuffer, renderbuffers);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.ids[0]);
+    frameDrawn = true;
+}
+
+void Renderer::ResolveFrame() {
+    State& s = *state;
+    if (!s.frameDrawn || !s.frame.Live()) return;
+    s.EndPass(&PassTimes::prepare);
+    s.frameDrawn = false;
+    Gpu::ResolveIntoWindow(s.frame.ids[0], s.frameSize.x, s.frameSize.y);
+    s.EndPass(&PassTimes::resolve);
+}
+
 void Renderer::State::BindTarget(const DrawTarget& target) {
+    if (!target.target && settings.samples > 0) {
+        BindFrame(target.size);
+        glViewport(0, 0, target.size.x, target.size.y);
+        return;
+    }
     GLuint framebuffer = 0;
     if (const RenderTarget* rt = target.target) {
         // Built on first use: [0] resolved (the texture), [1] multisampled when asked for.
@@ -379,24 +439,7 @@ void Renderer::State::EnsureShadowMap(int size) {
     if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     shadowSize = size;
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Comparison with linear filtering gives each lookup a 2 x 2 blend of shadow tests.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("[Render] the {} x {} shadow map is incomplete", size, size);
+    Gpu::MakeShadowMap(size, shadowFramebuffer, shadowTexture);
 }
 
 void Renderer::State::UseShader(const Shader& shader) {
@@ -511,6 +554,41 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, floa
     return projection * rotation;
 }
 
+// The part of the view where shadows show, and the way they fall, to tell which casters can shade any of it.
+struct ShadowReach {
+    Frustum receivers;  // the view, cut at the shadow distance
+    Vec3 sun{};         // the way the light travels
+    float lowest = 0;   // the lowest point of that view
+    float margin = 0;   // how far beside a caster's shadow its lookups still read it
+    bool bounded = false;
+
+    // Whether the shadow of a box can fall on a point in view: the box swept along the light down to the view's
+    // lowest point touches it.
+    bool Reaches(Bounds bounds) const {
+        if (!bounded) return true;
+        bounds.min -= Vec3(margin);
+        bounds.max += Vec3(margin);
+        float length = std::max(0.0f, (bounds.max.y - lowest) / -sun.y);
+        return receivers.IntersectsSwept(bounds, sun * length);
+    }
+};
+
+ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float texel) {
+    ShadowReach reach;
+    Camera view = camera;
+    view.farClip = std::min(camera.farClip, lighting.shadowDistance);
+    reach.receivers = view.ViewFrustum();
+    reach.sun = glm::normalize(lighting.sunDirection);
+    reach.lowest = std::numeric_limits<float>::infinity();
+    for (Vec3 corner : view.Corners(view.nearClip, view.farClip)) reach.lowest = std::min(reach.lowest, corner.y);
+    // The four lookups spread a texel and a half around the point, which is pushed out along its normal by about
+    // as much again; twice that covers both with room to spare.
+    reach.margin = texel * 6 + 0.05f;
+    // A sun from the horizon or below casts shadows without end; then every caster in the map counts.
+    reach.bounded = reach.sun.y < -0.05f;
+    return reach;
+}
+
 struct BatchKey {
     const Mesh* mesh;
     const Material* material;
@@ -525,10 +603,12 @@ void Renderer::State::DrawShadows(const DrawList& list) {
     EnsureShadowMap(std::clamp(l.shadowMapSize, 256, 4096));
     shadowMatrix = ShadowMatrix(camera, l, shadowSize, shadowTexel);
     Frustum lightFrustum = Frustum::FromMatrix(shadowMatrix);
+    ShadowReach reach = ShadowReachOf(camera, l, shadowTexel);
     std::vector<const DrawItem*> casters;
     for (const DrawItem& item : list.items) {
         if (!item.castShadows || !item.mesh || !item.material || item.material->Transparent()) continue;
-        if (!lightFrustum.Intersects(item.mesh->bounds.Transformed(item.transform))) continue;
+        Bounds bounds = item.mesh->bounds.Transformed(item.transform);
+        if (!lightFrustum.Intersects(bounds) || !reach.Reaches(bounds)) continue;
         casters.push_back(&item);
     }
     // The material does not matter to depth; batching by mesh alone folds more together.
@@ -698,6 +778,7 @@ void Renderer::State::DrawUnlit(const DrawList& list) {
 void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget target) {
     State& s = *state;
     if (!s.ready || target.size.x <= 0 || target.size.y <= 0) return;
+    s.EndPass(&PassTimes::prepare);
     s.lighting = &lighting;
     s.camera = cameraIn;
     s.camera.aspect = float(target.size.x) / float(target.size.y);
@@ -724,7 +805,9 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     }
 
     s.shadowsOn = lighting.shadows && s.shadowShader && !opaque.empty();
+    s.EndPass(&PassTimes::prepare);
     if (s.shadowsOn) s.DrawShadows(list);
+    s.EndPass(&PassTimes::shadow);
 
     s.BindTarget(target);
     Color back = s.camera.background;
@@ -741,6 +824,7 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     };
     std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     s.DrawItems(opaque, false);
+    s.EndPass(&PassTimes::opaque);
 
     SortBlended(transparent, s.camera.position);
     s.DrawItems(transparent, true);
@@ -750,11 +834,13 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     ResolveTarget(target);
+    s.EndPass(&PassTimes::transparent);
 }
 
 void Renderer::DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget target) {
     State& s = *state;
     if (!s.ready || batch.Empty() || target.size.x <= 0 || target.size.y <= 0) return;
+    s.EndPass(&PassTimes::prepare);
     s.lighting = &lighting;
     s.BindTarget(target);
     SetDefaultAttributes();
@@ -798,9 +884,11 @@ void Renderer::DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     ResolveTarget(target);
+    s.EndPass(&PassTimes::interface);
 }
 
 Image Renderer::Capture(DrawTarget target) {
+    if (!target.target) ResolveFrame();
     Image image{target.size.x, target.size.y, 4, {}};
     image.pixels.resize(size_t(target.size.x) * size_t(target.size.y) * 4);
     GLuint framebuffer = target.target && target.target->framebuffers.Live() ? target.target->framebuffers.ids[0] : 0;

@@ -1,6 +1,8 @@
 // Draws draw lists through a camera, then the interface batch, into the window or a render target, with one
 // sun's soft shadow, sky fill and haze. Draws are culled against the view, sorted by shader, material and mesh,
-// and repeats of one mesh and material go out as one instanced draw; the frame's counts are kept in Stats.
+// and repeats of one mesh and material go out as one instanced draw; the frame's counts are kept in Stats. What
+// is drawn for the screen goes into a multisampled frame of the renderer's own, resolved into the window once,
+// by ResolveFrame (or Capture).
 // Rule: make it once the GL context exists, use it on that thread, and destroy it before the context.
 #pragma once
 
@@ -21,6 +23,19 @@
 struct RendererSettings {
     std::filesystem::path shaderFolder;  // where Name.glsl files are found
     float worldSize = 1024;              // the side of the world's square torus, for patterns that wrap with it
+    int samples = 4;                     // multisampling of the screen's frame; 0 draws straight into the window
+};
+
+// Where a frame's drawing went, in wall-clock milliseconds; measured only while pass timing is on. Each pass
+// lasts until the GL has finished it; prepare is the work on the CPU between passes (gathering, culling, sorting,
+// building the interface's list).
+struct PassTimes {
+    double prepare = 0;
+    double shadow = 0;
+    double opaque = 0;       // the screen's clear included
+    double transparent = 0;  // blended meshes, lines, particles and billboard text
+    double interface = 0;
+    double resolve = 0;
 };
 
 // What the frame cost. The main pass counts what was in view; the shadow pass is counted apart.
@@ -31,6 +46,7 @@ struct FrameStats {
     int culled = 0;     // draw items outside the view
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;
+    PassTimes passMs;
 };
 
 // Where a pass draws: the window's framebuffer of a size, or a render target.
@@ -67,12 +83,20 @@ public:
     void Draw(const Camera& camera, const DrawList& list, DrawTarget target);
     // Draws the interface on top of what is there; canvasToClip maps canvas space onto the target.
     void DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget target);
+    // Resolves the screen's multisampled frame into the window's framebuffer; once a frame, before it is shown.
+    // Nothing when nothing was drawn for the screen since the last call.
+    void ResolveFrame();
     // Reads back what was drawn, top row first. Resolves multisampling.
     Image Capture(DrawTarget target);
 
     const FrameStats& Stats() const;
     // Blocks until the GL has done everything it was asked to.
     void Finish();
+    // Waits for the GL at the end of every pass and keeps the passes' times in Stats, for the benchmark: the
+    // waits cost some of the overlap between CPU and GL, so frames timed this way run a little longer.
+    void TimePasses(bool on);
+    // The multisampling of the screen's frame.
+    int Samples() const;
 
 private:
     struct State;

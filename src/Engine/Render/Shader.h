@@ -3,10 +3,16 @@
 // Rule: shaders are found by name through a ShaderLibrary, which compiles each once in the current context.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+
+// The attribute slots that every program binds by name, so every mesh's vertex layout suits every shader.
+namespace Attribute {
+enum Slot : uint32_t { Position = 0, Normal = 1, ColorSlot = 2, Uv = 3, Model0 = 4, TintSlot = 8 };
+}
 
 class Shader {
 public:

@@ -143,6 +143,7 @@ bool RunFrame() {
     s.lastFrame = {(simulated - started) * 1000, 0, false};
     if (!s.captures.empty() || s.options.drawEvery <= 1 || s.frameIndex % s.options.drawEvery == 0) {
         Scene::Draw();
+        s.renderer->ResolveFrame();
         if (s.options.timeFrames) s.renderer->Finish();
         s.lastFrame.drawMs = (Clock::RealSeconds() - simulated) * 1000;
         s.lastFrame.drawn = true;

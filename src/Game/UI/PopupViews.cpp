@@ -110,7 +110,8 @@ void KillBonusPopupView::Present(const Entry& entry) {
 
 UpgradeFxPopupView* UpgradeFxPopupView::Create(const Template* source, IViewsPool* pool) {
     VantleUi* ui = VantleUi::Instance();
-    RectTransform* layer = ui ? ui->GetLayer(UiLayerId::Overlay) : nullptr;
+    // Above the world and the HUD, below every window: a toast never covers what a window shows.
+    RectTransform* layer = ui ? ui->GetLayer(UiLayerId::Screens) : nullptr;
     auto* view = UiElement::Create<UpgradeFxPopupView>(source, layer, true, true);
     if (view) view->viewsPool = pool;
     return view;

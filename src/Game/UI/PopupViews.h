@@ -106,7 +106,7 @@ public:
     Ref<RectTransform> iconContainer;
     Ref<Label> valueText;
 
-    // The toast in the layer Overlay, initialised and active.
+    // The toast in the layer Screens, under the windows, initialised and active.
     static UpgradeFxPopupView* Create(const Template* source, IViewsPool* pool);
     bool Initialize() override;
     // With an icon the toast fits its one line; without one it is 900 wide and wraps.

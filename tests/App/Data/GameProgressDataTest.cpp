@@ -69,7 +69,7 @@ TEST(GameProgressData, TheSessionRecordSurvivesTheSectionAndItsJson) {
 
     JsonNode json = JsonNode::object();
     section->WriteMembers(json);
-    auto read = GameProgressData::ParseFromJson(&json);
+    auto read = GameProgressData::ParseFromJson(SaveReader(&json));
     ExpectSame(read->ToGameSnapshot(), s);
     EXPECT_EQ(read->moduleTiers->begin()->first, "saw");
 }
@@ -77,7 +77,7 @@ TEST(GameProgressData, TheSessionRecordSurvivesTheSectionAndItsJson) {
 TEST(GameProgressData, ReadersGiveNoneForEmptyOrMistypedMembers) {
     auto json = JsonNode::parse(R"({"type": "Game", "bossRewards": [1], "constructionSites": {},
                                    "defeatedBossIds": [], "openedWallPassageIds": 3})");
-    auto game = GameProgressData::ParseFromJson(&json);
+    auto game = GameProgressData::ParseFromJson(SaveReader(&json));
     EXPECT_FALSE(game->bossRewards);
     EXPECT_FALSE(game->constructionSites);
     ASSERT_TRUE(game->defeatedBossIds);

@@ -69,19 +69,87 @@ TEST(UserProgressData, SetFeatureProgressDataFixesTheTypeAndRefusesAnEmptyKey) {
     EXPECT_TRUE(record.features->Empty());
 }
 
-TEST(UserProgressData, SectionsAreReadByTheirOwnTypeAndUnknownOnesAreLeftOut) {
-    ExpectLoggedError("Unknown feature Hero");
+TEST(UserProgressData, SectionsAreReadByTheirKeyOrTypeAndUnreadableOnesAreWrittenBackAsTheyWere) {
     auto record = Read(R"({"version": "1.0.0", "features": {
         "Old": {"type": "Vip", "totalPoints": 5},
-        "Hero": {"type": "Hero"},
-        "Resources": {"type": "Resources", "resources": {"Bits": 7}}}})");
+        "Hero": {"type": "Hero", "level": 3},
+        "Resources": {"type": "Vip", "resources": {"Bits": 7}},
+        "Game": 12}})");
     ASSERT_TRUE(record && record->features);
-    EXPECT_EQ(record->features->Size(), 2u);
+    EXPECT_EQ(record->features->Size(), 4u);
+    // Under a name that is no section key, the section's own type picks its reader.
     EXPECT_EQ(record->GetFeatureProgressData<VipProgressData>("Old")->totalPoints, 5);
-    EXPECT_EQ(*record->GetFeatureProgressData<ResourcesProgressData>("Resources")->resources->Find("Bits"), 7);
+    // Under a section key, the key does, and a type that differs is repaired.
+    auto resources = record->GetFeatureProgressData<ResourcesProgressData>("Resources");
+    ASSERT_TRUE(resources);
+    EXPECT_EQ(resources->type, "Resources");
+    EXPECT_EQ(*resources->resources->Find("Bits"), 7);
+    EXPECT_FALSE(record->GetFeatureProgressData<GameProgressData>("Game"));
+    EXPECT_EQ(record->ReadLog().repaired,
+              (std::vector<std::string>{"features.Resources.type: \"Vip\" is not the section's key",
+                                        "features.Game: not a section"}));
+    EXPECT_EQ(record->ReadLog().kept, (std::vector<std::string>{"features.Hero: not a section"}));
 
-    ExpectLoggedError("Unknown feature");
-    EXPECT_FALSE(Read(R"({"version": "1.0.0", "features": {"A": {"type": "Nope"}}})")->features);
+    auto json = record->ToJson();
+    EXPECT_EQ(json["features"]["Hero"], JsonNode::parse(R"({"type": "Hero", "level": 3})"));
+    EXPECT_EQ(json["features"]["Game"], 12);
+    EXPECT_EQ(json["features"]["Resources"]["type"], "Resources");
+}
+
+TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) {
+    auto record = Read(R"({"version": "1.0.0", "revision": "x", "pendingMigrationCompensationHours": 100000,
+        "features": {
+        "Market": {"type": "Market", "freeOfferResourceTypes": ["Food", 5], "freeOfferNextUtcTicks": [1, "x"]},
+        "Game": {"type": "Game", "logicalX": 1e39, "logicalZ": "12.5", "chassisTier": true, "currentHpFraction": 7,
+                 "moduleTiers": {"drill": 3, "saw": "high"}, "defeatedBossIds": ["Worm", 4, ""],
+                 "openedWallPassageIds": [2, "x"], "constructionSites": {"Mine": 5, "Farm": {"stageIndex": null}}},
+        "Unlocks": {"type": "Unlocks", "features": ["Market", null, {"id": "Bases"}]},
+        "Rewards": {"type": "Rewards", "pendingRewards": [
+            {"reward": {"type": 8, "id": "Iron", "value": 5}}, 3,
+            {"reward": {"type": 1, "items": []}, "addToUser": "yes"}]}}})");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->revision, 0);
+    EXPECT_EQ(record->pendingMigrationCompensationHours, 0);
+    // Lists that run parallel keep every place.
+    auto market = record->GetFeatureProgressData<MarketData>("Market");
+    EXPECT_EQ(market->freeOfferResourceTypes, (std::vector<std::string>{"Food", ""}));
+    EXPECT_EQ(market->freeOfferNextUtcTicks, (std::vector<int64_t>{1, 0}));
+    auto game = record->GetFeatureProgressData<GameProgressData>("Game");
+    EXPECT_EQ(game->logicalX, 0);
+    EXPECT_EQ(game->logicalZ, 12.5f);
+    EXPECT_EQ(game->chassisTier, 0);
+    EXPECT_EQ(game->currentHpFraction, 1);
+    EXPECT_EQ(game->moduleTiers->Size(), 1u);
+    EXPECT_EQ(*game->defeatedBossIds, std::vector<std::string>{"Worm"});
+    EXPECT_EQ(*game->openedWallPassageIds, std::vector<int32_t>{2});
+    EXPECT_EQ(game->constructionSites->Size(), 1u);
+    EXPECT_EQ(game->constructionSites->Find("Farm")->get()->stageIndex, 0);
+    EXPECT_EQ(*record->GetFeatureProgressData<UnlocksProgressData>("Unlocks")->features,
+              std::vector<std::string>{"Market"});
+    auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
+    ASSERT_EQ(rewards->pendingRewards.size(), 1u);
+    EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
+    EXPECT_EQ(record->ReadLog().repaired.size(), 9u) << testing::PrintToString(record->ReadLog().repaired);
+    EXPECT_EQ(record->ReadLog().kept.size(), 9u) << testing::PrintToString(record->ReadLog().kept);
+
+    // The features write their sections anew; what could not be read goes back where it was.
+    auto unlocks = std::make_shared<UnlocksProgressData>();
+    unlocks->features = std::vector<std::string>{"Market", "Vip"};
+    record->SetFeatureProgressData("Unlocks", unlocks);
+    auto json = record->ToJson();
+    EXPECT_EQ(json["features"]["Unlocks"]["features"], JsonNode::parse(R"(["Market", "Vip", null, {"id": "Bases"}])"));
+    const JsonNode& saved = json["features"]["Game"];
+    EXPECT_EQ(saved["moduleTiers"], JsonNode::parse(R"({"drill": 3, "saw": "high"})"));
+    EXPECT_EQ(saved["defeatedBossIds"], JsonNode::parse(R"(["Worm", 4, ""])"));
+    EXPECT_EQ(saved["openedWallPassageIds"], JsonNode::parse(R"([2, "x"])"));
+    EXPECT_EQ(saved["constructionSites"]["Mine"], 5);
+    EXPECT_FALSE(saved.contains("logicalX"));
+    EXPECT_EQ(json["features"]["Rewards"]["pendingRewards"].size(), 3u);
+
+    // Read again, the record repairs nothing more: the kept entries are kept again, unchanged.
+    auto again = Read(JsonUtils::Serialize(json));
+    EXPECT_TRUE(again->ReadLog().repaired.empty()) << testing::PrintToString(again->ReadLog().repaired);
+    EXPECT_EQ(again->ToJson(), json);
 }
 
 TEST(FeatureSections, ReadersApplyTheirDefaults) {
@@ -99,7 +167,7 @@ TEST(FeatureSections, ReadersApplyTheirDefaults) {
     EXPECT_TRUE(record->GetFeatureProgressData<NotebookProgressData>("Notebook")->claimedQuestIds.empty());
     EXPECT_FALSE(record->GetFeatureProgressData<UnlocksProgressData>("Unlocks")->features);
     EXPECT_EQ(record->GetFeatureProgressData<AdsProgressData>("Ads")->lastInterstitialPlaytimeSeconds, -1);
-    // A pending reward whose reward is not an opened reward could never be granted, so it is dropped.
+    // A pending reward whose reward is not an opened reward could never be granted, so it is kept unread.
     auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_TRUE(rewards->pendingRewards[0]->addToUser);

@@ -222,7 +222,7 @@ TEST_F(StoryViews, AConversationWithoutLinesShowsItsActionAtOnce) {
     EXPECT_EQ(Stored("offer:silent"), -1);
 }
 
-TEST_F(StoryViews, TheChatPanelFitsItsLinesAndScrollsOnlyOnceItReachesItsTemplateHeight) {
+TEST_F(StoryViews, TheChatPanelFitsItsLinesUpToItsTemplateHeightAndThenLeavesOutTheOldestLinesWhole) {
     std::string lines;
     for (int i = 0; i < 12; ++i)
         lines += std::string(i ? "," : "") + R"({"speaker": ")" + (i % 2 ? "Driver" : "Mechanic") + R"(", "text": "l)" +
@@ -241,15 +241,17 @@ TEST_F(StoryViews, TheChatPanelFitsItsLinesAndScrollsOnlyOnceItReachesItsTemplat
     for (int shown = 1; shown <= 12; ++shown) {
         if (shown > 1) view.Continue();
         heights.push_back(panel.Size().y);
-        // Below the cap the scroll view is exactly as tall as the messages: no empty band above the footer.
-        if (panel.Size().y < full) {
-            EXPECT_NEAR(scroll.Size().y, Chat().messages->Size().y, 0.5f) << shown;
-        }
+        // The scroll view is exactly as tall as the messages it shows: no empty band, and no line cut at its top.
+        EXPECT_NEAR(scroll.Size().y, Chat().messages->Size().y, 0.5f) << shown;
+        EXPECT_LE(panel.Size().y, full + 0.5f) << shown;
     }
     EXPECT_LT(heights.front(), full / 2);
-    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
-    EXPECT_FLOAT_EQ(heights.back(), full);
-    EXPECT_GT(Chat().messages->Size().y, scroll.Size().y);  // twelve lines do not fit: they scroll
+    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.begin() + 3));
+    EXPECT_GT(heights.back(), full / 2);
+    // Twelve lines do not fit: the newest shows, the first has left.
+    const auto& shownLines = Chat().messages->Object().Children();
+    EXPECT_TRUE(shownLines.back()->ActiveSelf());
+    EXPECT_FALSE(shownLines.front()->ActiveSelf());
 
     // The next conversation starts at the height of what it shows, not at the last one's.
     view.Close();

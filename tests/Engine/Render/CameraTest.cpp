@@ -23,13 +23,22 @@ TEST(Camera, ProjectsLeftHandedWithPlusZForwardAndPlusXRight) {
     }
 }
 
-TEST(Camera, FrustumKeepsWhatIsInViewAndCullsTheRest) {
+namespace {
+
+// A camera at the origin looking along +z with a square, 90-degree view from 1 to 100.
+Camera SquareView() {
     Camera camera;
     camera.aspect = 1;
     camera.fieldOfView = 90;
     camera.nearClip = 1;
     camera.farClip = 100;
-    Frustum frustum = camera.ViewFrustum();
+    return camera;
+}
+
+}  // namespace
+
+TEST(Camera, FrustumKeepsWhatIsInViewAndCullsTheRest) {
+    Frustum frustum = SquareView().ViewFrustum();
     struct Case {
         Vec3 center;
         float size;
@@ -61,4 +70,25 @@ TEST(Bounds, ATransformedBoxHoldsEveryMovedCorner) {
     }
     EXPECT_NEAR(moved.Size().x, 8, 1e-4f);  // the 4 long side now runs along x, doubled
     EXPECT_NEAR(moved.Size().z, 4, 1e-4f);
+}
+
+TEST(Camera, ASweptBoxMeetsTheViewWhereverItsPathCrossesIt) {
+    Frustum frustum = SquareView().ViewFrustum();
+    struct Case {
+        Vec3 center;
+        Vec3 sweep;
+        bool meets;
+    };
+    const Case cases[] = {
+        {{30, 0, 10}, {0, 0, 0}, false},     // off to the side, standing still
+        {{30, 0, 10}, {-40, 0, 0}, true},    // swept across the view
+        {{30, 0, 10}, {40, 0, 0}, false},    // swept away from it
+        {{0, 0, -10}, {0, 0, 30}, true},     // from behind into view
+        {{0, 50, 10}, {0, -45, 0}, true},    // from above down into it
+        {{0, 50, 10}, {0, -20, 0}, false},   // from above, stopping short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frustum.IntersectsSwept(Bounds::FromCenterSize(c.center, Vec3(1)), c.sweep), c.meets)
+            << c.center.x << " " << c.center.y << " " << c.center.z << " along " << c.sweep.x << " " << c.sweep.y;
+    EXPECT_FALSE(frustum.IntersectsSwept(Bounds{}, Vec3(0, 0, 10)));
 }

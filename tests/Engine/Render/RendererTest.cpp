@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Render/MinimalFrame.h"
 #include "Engine/Render/Renderer.h"
 #include "GpuTest.h"
 #include "LogGuard.h"
@@ -123,7 +125,7 @@ TEST_F(RendererTest, DrawTimeOfTheTestSceneIsReported) {
     std::printf(
         "test scene: %.2f ms a frame, %d triangles in %d draws (+ %d shadow triangles in %d draws), %d "
         "samples\n",
-        ms, stats.triangles, stats.drawCalls, stats.shadowTriangles, stats.shadowDrawCalls, window->Samples());
+        ms, stats.triangles, stats.drawCalls, stats.shadowTriangles, stats.shadowDrawCalls, renderer->Samples());
     EXPECT_GT(stats.triangles, 0);
 
     // The same into off-screen targets, to weigh multisampling and the shadow pass.
@@ -293,6 +295,76 @@ TEST_F(RendererTest, InterfaceQuadsAreClippedAndGlyphUpdatesReachTheScreen) {
     frame = renderer->Capture(Screen());
     EXPECT_LT(frame.At(450, 960 - 750).g, 0.1f);
     EXPECT_EQ(atlas.Version(), version);
+}
+
+TEST_F(RendererTest, TheScreenIsMultisampledAndResolvedOnceIntoTheWindow) {
+    Mesh box = Mesh::Box(Vec3(3), {1, 1, 1, 1});
+    auto material = renderer->CreateMaterial("Lit");
+    Camera camera;
+    camera.position = {0, 0, -8};
+    camera.background = {0, 0, 0, 1};
+    DrawList list;
+    list.items.push_back({&box, material.get(), Math::TRS({}, Math::Euler(0, 0, 20), Vec3(1))});
+    renderer->lighting.shadows = false;
+    renderer->lighting.fogMax = 0;
+    renderer->Draw(camera, list, Screen());
+    Image frame = renderer->Capture(Screen());
+    // The box's one face in view on black gives two values; its slanted edges' blends of the samples give more.
+    std::set<uint8_t> reds;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) reds.insert(frame.pixels[i]);
+    EXPECT_GE(reds.size(), 4u);
+    EXPECT_EQ(renderer->Samples(), 4);
+}
+
+TEST_F(RendererTest, PassesAreTimedWhenAskedAndTheMinimalFrameLeavesTheRendererAsItWas) {
+    TestScene scene(*renderer);
+    renderer->Draw(scene.camera, scene.list, Screen());
+    Image before = renderer->Capture(Screen());
+    EXPECT_EQ(renderer->Stats().passMs.shadow, 0);  // not timed
+
+    renderer->TimePasses(true);
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    renderer->ResolveFrame();
+    renderer->TimePasses(false);
+    const PassTimes& passes = renderer->Stats().passMs;
+    EXPECT_GT(passes.shadow, 0);
+    EXPECT_GT(passes.opaque, 0);
+    EXPECT_GT(passes.resolve, 0);
+
+    {
+        MinimalFrame minimal(*renderer);
+        MinimalFrame::Times times = minimal.Draw(5000, Size(), true);
+        EXPECT_GT(times.shadow, 0);
+        EXPECT_GT(times.lit, 0);
+        EXPECT_GE(times.total, times.shadow + times.lit + times.resolve);
+        // It drew a lit screen: the haze over the sun-lit white grid.
+        Image floor = renderer->Capture(Screen());
+        EXPECT_GT(Brightness(floor.At(270, 480)), 0.5f);
+    }
+
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    Image after = renderer->Capture(Screen());
+    EXPECT_EQ(after.pixels, before.pixels);
+}
+
+TEST_F(RendererTest, ACasterWhoseShadowCannotReachTheViewIsNotDrawnIntoTheShadowMap) {
+    TestScene scene(*renderer);
+    renderer->Draw(scene.camera, scene.list, Screen());
+    Image alone = renderer->Capture(Screen());
+    int casters = renderer->Stats().shadowTriangles;
+    // A tall box behind the camera: inside the light's box, but its shadow falls further behind.
+    scene.list.items.push_back({&scene.box, scene.lit.get(), Math::TRS({0, 3, -24}, Quat(1, 0, 0, 0), Vec3(2, 6, 2))});
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    EXPECT_EQ(renderer->Stats().shadowTriangles, casters);
+    EXPECT_EQ(renderer->Capture(Screen()).pixels, alone.pixels);
+    // The same box beside the tower shades the ground in view, so it is drawn.
+    scene.list.items.back().transform = Math::TRS({-4, 3, 2}, Quat(1, 0, 0, 0), Vec3(2, 6, 2));
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    EXPECT_EQ(renderer->Stats().shadowTriangles, casters + 12);
 }
 
 TEST_F(RendererTest, AMissingOrBrokenShaderIsLoggedAndGivesNoMaterial) {

@@ -1,0 +1,215 @@
+// A real profile, deciphered, one value damaged and enciphered again: the real application still reaches the play,
+// every undamaged value comes back as it was, and the damaged one takes its default with one warning that names
+// it, or, for a section or list entry that cannot be read, is written back as it was.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "App/BattlePass/BattlePassFeature.h"
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Common/ResourcesFeature.h"
+#include "App/Common/UnlocksFeature.h"
+#include "App/Shell/GameFeature.h"
+#include "App/User/SimplerAES.h"
+#include "App/User/UserProgressFeature.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Storage/Storage.h"
+#include "RealApplication.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class DamagedProfile : public RealApplicationTest {
+protected:
+    void TearDown() override {
+        if (sink) Log::RemoveSink(*sink);
+        RealApplicationTest::TearDown();
+    }
+
+    std::filesystem::path ProfilePath() const {
+        return folder / "Users" / (Features().userProgress()->userId + ".bin");
+    }
+    Json ReadProfile(const std::filesystem::path& path) const {
+        auto text = SimplerAES::Instance()->Decrypt(*Storage::ReadText(path));
+        EXPECT_TRUE(text) << path;
+        return Json::parse(text.value_or("{}"));
+    }
+    void WriteProfile(const std::filesystem::path& path, const Json& profile) const {
+        ASSERT_TRUE(Storage::WriteText(path, SimplerAES::Instance()->Encrypt(profile.dump(2))).Ok());
+    }
+    void Save() {
+        auto* game = Features().GetAppFeature<GameFeature>();
+        game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
+        game->PerformSave(true);
+    }
+    // Plays a little, gains a value of every kind a profile holds, saves and quits: the state line and the profile.
+    std::pair<Json, Json> MakeProfile() {
+        Start();
+        Run("ready\nstick 0 1\nwait 2\nstick 0 0\nwait 0.5\n");
+        Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 7);
+        Features().GetAppFeature<ResourcesFeature>()->Add("Bits", 40);
+        Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
+        Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Bases");
+        Features().GetAppFeature<BattlePassFeature>()->AddPoints(30, SeasonPointReason::KillEnemy);
+        Save();
+        Stop();
+        // A second start settles what a start completes by itself (quests the hold already fulfils).
+        Start();
+        auto state = Run("ready\nstate\n");
+        Save();
+        Json profile = ReadProfile(ProfilePath());
+        path = ProfilePath();
+        Stop();
+        return {state.at(0), profile};
+    }
+    // Starts on the profile as it is on disk and collects the warnings of the start.
+    Json StartAndSave() {
+        warnings.clear();
+        sink = Log::AddSink([this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Warning) warnings.emplace_back(text);
+        });
+        Start();
+        auto state = Run("ready\nstate\n");
+        Log::RemoveSink(*sink);
+        sink.reset();
+        Save();
+        return state.at(0);
+    }
+    // The warnings that name the field.
+    int WarningsNaming(const std::string& field) const {
+        int count = 0;
+        for (const auto& line : warnings) count += line.find(field) != std::string::npos;
+        return count;
+    }
+
+    std::filesystem::path path;
+    std::vector<std::string> warnings;
+    std::optional<int> sink;
+};
+
+// The profile without what every start changes by itself: the save counter, the play's time, the clock of the
+// bases' production, the buildings' wear and the vehicle's exact place and health (the place compared apart).
+Json Comparable(Json profile) {
+    profile.erase("revision");
+    Json& sections = profile["features"];
+    sections.erase("UserStats");
+    if (!sections.contains("Game")) return profile;
+    for (const char* changing : {"lastProductionTickUtcTicks", "logicalX", "logicalZ", "currentHpFraction"})
+        sections["Game"].erase(changing);
+    if (sections["Game"].contains("baseLoadouts"))
+        for (auto& base : sections["Game"]["baseLoadouts"]) base.erase("hp");  // buildings wear as time passes
+    return profile;
+}
+
+void ExpectSamePlay(const Json& state, const Json& before) {
+    for (int axis = 0; axis < 2; ++axis)
+        EXPECT_NEAR(state["position"][axis].get<float>(), before["position"][axis].get<float>(), 0.5f) << state;
+    EXPECT_EQ(state["level"], before["level"]);
+    EXPECT_EQ(state["tiers"], before["tiers"]);
+    EXPECT_EQ(state["inventory"], before["inventory"]);
+}
+
+struct Damage {
+    const char* name;
+    const char* pointer;  // the damaged value in the profile (for a position, its member of "Game")
+    Json value;
+};
+
+}  // namespace
+
+// One section's "type" unknown or of the wrong kind: the section is read by its key and saved whole again.
+TEST_F(DamagedProfile, ASectionWhoseTypeIsUnknownOrOfTheWrongKindIsReadByItsKeyAndSavedWhole) {
+    auto [before, profile] = MakeProfile();
+    for (const Damage& damage : {Damage{"unknown", "/features/Game/type", "Gam"},
+                                 Damage{"number", "/features/Unlocks/type", 7},
+                                 Damage{"null", "/features/GameInventory/type", nullptr},
+                                 Damage{"other section's", "/features/Resources/type", "Vip"}}) {
+        SCOPED_TRACE(damage.name);
+        Json damaged = profile;
+        damaged[Json::json_pointer(damage.pointer)] = damage.value;
+        WriteProfile(path, damaged);
+        Json state = StartAndSave();
+        ExpectSamePlay(state, before);
+        std::string field = std::string(damage.pointer).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field), 1) << field;
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(profile));
+        Stop();
+    }
+}
+
+// A number field holding text, a boolean or null takes its default with one warning naming it; the rest is kept.
+TEST_F(DamagedProfile, ANumberFieldOfTheWrongKindTakesItsDefaultWithOneWarningAndTheRestIsKept) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_EQ(profile["features"]["Resources"]["resources"]["Bits"], 40) << profile;
+    ASSERT_GT(profile["features"]["BattlePass"].value("points", 0), 0) << profile;
+    for (const Damage& damage : {Damage{"text", "/features/Game/totalEnemiesKilled", "many"},
+                                 Damage{"true", "/features/Game/totalEnemiesKilled", true},
+                                 Damage{"null", "/features/Game/totalEnemiesKilled", nullptr},
+                                 Damage{"a list", "/features/Game/totalEnemiesKilled", Json::array({1})},
+                                 // The season's start still tells the season, so its points stay.
+                                 Damage{"a season index", "/features/BattlePass/seasonIndex", "many"}}) {
+        SCOPED_TRACE(damage.name);
+        Json damaged = profile;
+        damaged[Json::json_pointer(damage.pointer)] = damage.value;
+        WriteProfile(path, damaged);
+        Json state = StartAndSave();
+        ExpectSamePlay(state, before);
+        std::string field = std::string(damage.pointer).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field), 1) << field;
+        Json saved = ReadProfile(path);
+        if (std::string(damage.pointer).ends_with("totalEnemiesKilled")) {
+            EXPECT_FALSE(saved["features"]["Game"].contains("totalEnemiesKilled")) << "the default, 0, is left out";
+        }
+        EXPECT_EQ(Comparable(saved), Comparable(profile));
+        Stop();
+    }
+}
+
+// An Unlocks entry that is not an id: the start goes on with the other unlocks, and the entry is written back.
+TEST_F(DamagedProfile, AnUnlocksEntryThatIsNotAnIdIsKeptAsItWasAndTheStartGoesOn) {
+    auto [before, profile] = MakeProfile();
+    Json unlocks = profile["features"]["Unlocks"]["features"];
+    ASSERT_GE(unlocks.size(), 2u) << profile;
+    for (const Json& entry : {Json(""), Json(5), Json(nullptr), Json::object({{"id", "Market"}})}) {
+        SCOPED_TRACE(entry.dump());
+        Json damaged = profile;
+        damaged["features"]["Unlocks"]["features"].push_back(entry);
+        WriteProfile(path, damaged);
+        Json state = StartAndSave();
+        ExpectSamePlay(state, before);
+        EXPECT_TRUE(Features().GetAppFeature<UnlocksFeature>()->IsFeatureUnlocked("Market"));
+        EXPECT_EQ(WarningsNaming("features.Unlocks.features"), 1);
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(damaged));
+        Stop();
+    }
+}
+
+// A position that is not finite, or past the float's range, starts the play; a far one is taken round the world.
+TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsThePlay) {
+    auto [before, profile] = MakeProfile();
+    for (const Damage& damage : {Damage{"past the float's range", "logicalX", 3.5e38},
+                                 Damage{"not a number", "logicalZ", "NaN"},
+                                 Damage{"far outside the world", "logicalX", -1e30}}) {
+        SCOPED_TRACE(damage.name);
+        Json damaged = profile;
+        damaged["features"]["Game"][damage.pointer] = damage.value;
+        WriteProfile(path, damaged);
+        Json state = StartAndSave();
+        ASSERT_TRUE(Features().GetAppFeature<GameFeature>()->IsGameReady());
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(std::isfinite(state["position"][i].get<float>())) << state;
+        EXPECT_EQ(state["level"], before["level"]);
+        EXPECT_EQ(state["tiers"], before["tiers"]);
+        EXPECT_EQ(state["inventory"], before["inventory"]);
+        Json saved = ReadProfile(path);
+        EXPECT_EQ(Comparable(saved), Comparable(profile));
+        EXPECT_LT(std::abs(saved["features"]["Game"].value(damage.pointer, 0.0)), 1e6) << saved["features"]["Game"];
+        Stop();
+    }
+}

@@ -1,0 +1,293 @@
+// Every window and pop-up of the real application, in every language and at the three window sizes the game is
+// checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
+// the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
+// size. Meant overlaps are listed with their reasons. The developer console reaches the middle game; one start
+// serves each language and size, so the 21 of them run side by side.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "Engine/Localization/Localization.h"
+#include "GameCore/Loc.h"
+#include "RealApplication.h"
+
+namespace {
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+    float Right() const { return x + w; }
+    float Bottom() const { return y + h; }
+};
+
+Box BoxOf(const nlohmann::json& rect) {
+    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
+}
+
+// Whether two boxes share more than a sliver: rects that touch or round apart by a pixel do not cross.
+bool Cross(const Box& a, const Box& b) {
+    constexpr float slack = 1;
+    return std::min(a.Right(), b.Right()) - std::max(a.x, b.x) > slack &&
+           std::min(a.Bottom(), b.Bottom()) - std::max(a.y, b.y) > slack;
+}
+
+// The common part; empty when they do not meet.
+Box Intersect(const Box& a, const Box& b) {
+    float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::max(0.0f, std::min(a.Right(), b.Right()) - x),
+            std::max(0.0f, std::min(a.Bottom(), b.Bottom()) - y)};
+}
+
+// Whether the box lies inside the other, to a pixel.
+bool Inside(const Box& inner, const Box& outer) {
+    constexpr float slack = 1;
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.Right() <= outer.Right() + slack &&
+           inner.Bottom() <= outer.Bottom() + slack;
+}
+
+// An element as the rules read it: what a player sees of a text is its ink, of a button its rect.
+struct Seen {
+    std::string path, kind, view;
+    bool window = false;  // on the windows' layer
+    bool popup = false;   // on a canvas sorted over the rest, as an open dropdown's list
+    Box box, rect;
+    std::optional<Box> clip;
+    nlohmann::json element;
+};
+
+std::vector<Seen> Read(const nlohmann::json& ui) {
+    std::vector<Seen> seen;
+    for (const auto& e : ui["elements"]) {
+        // The developer console and its frame counter are no part of what a player sees.
+        std::string path = e["path"];
+        if (path.starts_with("App/DebugConsole") || path.starts_with("App/FpsCounter")) continue;
+        Seen s;
+        s.path = path;
+        s.kind = e["kind"];
+        s.view = e["view"];
+        s.window = e["layer"].get<std::string>().ends_with("/Windows");
+        s.popup = e["sortingOrder"].get<int>() > 0;
+        s.rect = BoxOf(e["rect"]);
+        s.box = s.kind == "text" ? BoxOf(e["ink"]) : s.rect;
+        if (e.contains("clip")) s.clip = BoxOf(e["clip"]);
+        s.element = e;
+        if (e["alpha"].get<float>() > 0.05f) seen.push_back(std::move(s));
+    }
+    // A control that draws nothing of its own is a touch zone (the stick's half of the screen), not a surface.
+    std::erase_if(seen, [&](const Seen& button) {
+        return button.kind == "button" && std::none_of(seen.begin(), seen.end(), [&](const Seen& s) {
+                   return s.kind != "button" && s.path == button.path;
+               });
+    });
+    return seen;
+}
+
+// Whether the path lies below the parent's.
+bool Within(const std::string& path, const std::string& parent) {
+    return path.size() > parent.size() && path.starts_with(parent) && path[parent.size()] == '/';
+}
+
+// The smallest text, in canvas units as drawn (after shrinking): the interface's own rule for the design canvas.
+constexpr float SmallestText = 30;
+
+// What breaks the rules, one line each: "rule: path" or "rule: path / path".
+std::vector<std::string> Faults(const nlohmann::json& ui, Box screen) {
+    std::vector<std::string> faults;
+    std::vector<Seen> seen = Read(ui);
+    // What a mask hides wholly is not shown (a list scrolled away), nor a world-anchored element far off screen.
+    std::erase_if(seen, [&](const Seen& s) {
+        return (s.clip && !Cross(s.box, *s.clip)) ||
+               (!Cross(s.box, screen) && s.path.find("/HudContainer/") != std::string::npos);
+    });
+    for (const Seen& s : seen) {
+        if (!Inside(s.clip ? Intersect(s.box, *s.clip) : s.box, screen)) faults.push_back("off screen: " + s.path);
+        if (s.kind != "text") continue;
+        if (!s.element["fits"].get<bool>() || s.element["truncated"].get<bool>() || !Inside(s.box, s.rect))
+            faults.push_back("past its box: " + s.path);
+        // A list that goes on below its mask may cut its last row there; cut anywhere else, text is lost.
+        if (s.clip &&
+            !Inside(s.box, {s.clip->x, s.clip->y, s.clip->w, std::max(s.clip->h, s.box.Bottom() - s.clip->y)}))
+            faults.push_back("clipped: " + s.path);
+        if (s.element["fontSize"].get<float>() < SmallestText) faults.push_back("small: " + s.path);
+    }
+    // Elements that cross. Meant: a child over its parent, anything lying wholly on a surface (an image or a
+    // button), a window or a dropdown's list over the HUD, and a window over another window.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            const Seen &a = seen[i], &b = seen[j];
+            if (a.path == b.path || Within(a.path, b.path) || Within(b.path, a.path)) continue;
+            if ((a.window || a.popup) != (b.window || b.popup) || (a.window && b.window && a.view != b.view)) continue;
+            Box aShown = a.clip ? Intersect(a.box, *a.clip) : a.box,
+                bShown = b.clip ? Intersect(b.box, *b.clip) : b.box;
+            if ((a.kind != "text" && Inside(bShown, aShown)) || (b.kind != "text" && Inside(aShown, bShown))) continue;
+            if (Cross(aShown, bShown)) faults.push_back("over: " + a.path + " / " + b.path);
+        }
+    return faults;
+}
+
+// A fault that is meant: a pattern of the faults it covers, and why.
+struct Allowed {
+    const char* fault;
+    const char* reason;
+};
+
+const std::vector<Allowed>& AllowList() {
+    static const std::vector<Allowed> allowed = {
+        // Meant.
+        {R"(^over: .*/Map/Markers/\w+ / .*/Map/Markers/)",
+         "a map's markers stand where their things are, and things stand close together"},
+        {R"(^over: App/UI/Default/MetaUiPanel/Buttons/(\w+)/Icon / App/UI/Default/MetaUiPanel/Buttons/\1/(Alert|Vip0|Level))",
+         "a meta button's badge, and the VIP button's level, sit on the corner of its icon"},
+        {R"(^over: .*/Volume/Track(/Fill)? / .*/Volume/Travel/Handle$)", "a slider's handle rides on its track"},
+        {R"(^over: .*/MarketPopup/.*/(\w+)/Highlight / .*/\1/Alert(/Text)?$)",
+         "the badge of a free offer sits on the corner of its highlight"},
+        {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
+         "an open list lies over the controls of its window, and on a short window past its edge, as a list does, "
+         "until the next tap closes it"},
+        {R"(^off screen: App/UI/Windows/QuestDialoguePopup/Panel/Shade\d$)",
+         "the shades above the conversation are wider than any screen, so they span its width at every aspect"},
+    };
+    return allowed;
+}
+
+bool IsAllowed(const std::string& fault) {
+    return std::any_of(AllowList().begin(), AllowList().end(),
+                       [&](const Allowed& a) { return std::regex_search(fault, std::regex(a.fault)); });
+}
+
+// A view: how a player opens it, the window or pop-up it shows (none for the HUD itself) and how it goes away.
+struct Visit {
+    std::string name, open, window, close;
+};
+
+// A window closed by its close button, at the end of this path.
+Visit Window(std::string name, std::string open, std::string window, const char* close = "Panel/Close") {
+    std::string closing = fmt::format("tap {}/{}\nwait 1\n", window, close);
+    return {std::move(name), std::move(open), std::move(window), closing};
+}
+
+// What a new game shows; the language list is closed by choosing the language it shows.
+std::vector<Visit> FirstVisits(int languageItem) {
+    return {
+        {"the HUD", "", "", ""},
+        Window("settings", "tap Settings\nwait 1\n", "AppSettingsWindow"),
+        {"the language list", "tap Settings\nwait 1\ntap Language/Dropdown\nwait 0.5\n", "AppSettingsWindow",
+         fmt::format("tap Item {}\nwait 0.5\ntap AppSettingsWindow/Panel/Close\nwait 1\n", languageItem)},
+        Window("vehicle", "tap Modules\nwait 1\n", "DravikSetupWindow"),
+        Window("journal", "tap Notebook\nwait 1\n", "NotebookPopup"),
+        Window("the journal's notebook", "tap Notebook\nwait 1\ntap Tabs/Achievements\nwait 0.5\n", "NotebookPopup"),
+        Window("world map", "tap MiniMap\nwait 1\n", "WorldMapWindow", "Frame/Close"),
+        Window("conversation", "tap Interact\nwait 2\n", "QuestDialoguePopup"),
+    };
+}
+
+// What the middle game shows once every feature is unlocked.
+std::vector<Visit> LaterVisits() {
+    Visit reward =
+        Window("reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup", "Panel/Content/Ok");
+    reward.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
+    return {
+        {"the HUD at level 30", "", "", ""},
+        Window("vehicle at level 30", "tap Modules\nwait 1\n", "DravikSetupWindow"),
+        Window("bases", "tap Buttons/Bases\nwait 1\n", "BaseSetupWindow"),
+        Window("market", "tap Buttons/Market\nwait 1\n", "MarketPopup"),
+        Window("battle pass", "tap Buttons/BattlePass\nwait 1\n", "BattlePassPopup"),
+        reward,
+        Window("VIP", "tap Buttons/Vip\nwait 1\n", "VipPopup"),
+        Window("journal at level 30", "tap Buttons/Notebook\nwait 1\n", "NotebookPopup"),
+    };
+}
+
+// Through the developer console: resources, then play simulated to level 30.
+constexpr const char* ToLevel30 =
+    "tap Open\ntap CheatsTab\ntap Add10K\ntap LevelDropdown\ntap Item 2\ntap Simulate\nwait 3\ntap Sheet/Close\n"
+    "wait 1\n";
+
+// A language at a window size; every pair is one test.
+struct Setting {
+    std::string language;
+    Vec2i size;
+};
+
+void PrintTo(const Setting& setting, std::ostream* out) {
+    *out << setting.language << " at " << setting.size.x << "x" << setting.size.y;
+}
+
+std::vector<Setting> Settings() {
+    std::vector<Setting> settings;
+    for (const char* language : {"en", "de", "es", "fr", "it", "pt-BR", "ru"})
+        for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}, Vec2i{400, 900}}) settings.push_back({language, size});
+    return settings;
+}
+
+class EveryWindow : public RealApplicationTest, public testing::WithParamInterface<Setting> {
+protected:
+    // Opens each view, reads it and closes it; the faults that are not allowed, named by view.
+    void Check(const std::vector<Visit>& visits, std::vector<std::string>& unexpected) {
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        for (const Visit& visit : visits) {
+            auto lines = Run(visit.open + "ui\n" + visit.close);
+            ASSERT_EQ(lines.size(), 1u) << visit.name;
+            if (!visit.window.empty()) {
+                bool shown = false;
+                for (const auto& e : lines[0]["elements"])
+                    shown |= e["view"].get<std::string>().ends_with("/" + visit.window);
+                EXPECT_TRUE(shown) << visit.name << " shows no " << visit.window;
+            }
+            for (const std::string& fault : Faults(lines[0], screen))
+                if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
+        }
+    }
+};
+
+// The language's place in the settings' list, which follows the order the game lists its languages in.
+int LanguageItem(const std::string& code) {
+    const auto& languages = Loc::Service()->Languages();
+    auto at = std::find_if(languages.begin(), languages.end(), [&](const LanguageInfo& l) { return l.code == code; });
+    EXPECT_NE(at, languages.end()) << code;
+    return int(at - languages.begin());
+}
+
+}  // namespace
+
+TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
+    const auto& [language, size] = GetParam();
+    windowSize = size;
+    // Nothing here reads pixels, and layout runs whether or not a frame is drawn.
+    drawEvery = 1000;
+    TheApp::SetDebugFeatures(true);
+    Start();
+    Run("ready\nwait 1\n");
+    if (language != "en")
+        Run(
+            fmt::format("tap Settings\nwait 1\ntap Language/Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+                        "tap AppSettingsWindow/Panel/Close\nwait 1\n",
+                        LanguageItem(language)));
+    ASSERT_EQ(Loc::Service()->CurrentCode(), language);
+    std::vector<std::string> unexpected;
+    Check(FirstVisits(LanguageItem(language)), unexpected);
+    Run(ToLevel30);
+    Check(LaterVisits(), unexpected);
+    // The purchase question of the market's first deal, whose name holds the day: tapped where the ui line puts it,
+    // and closed by a tap beside it.
+    auto market = Run("tap Buttons/Market\nwait 1\nui\n");
+    ASSERT_EQ(market.size(), 1u);
+    std::optional<Box> deal;
+    for (const auto& e : market[0]["elements"])
+        if (!deal && e["kind"] == "button" &&
+            e["path"].get<std::string>().find("/Deals Container/") != std::string::npos)
+            deal = BoxOf(e["rect"]);
+    ASSERT_TRUE(deal) << market[0];
+    Check({{"purchase question", fmt::format("tap {} {}\nwait 1\n", deal->x + deal->w / 2, deal->y + deal->h / 2),
+            "ConfirmPurchasePopup", "tap 5 5\nwait 1\ntap MarketPopup/Panel/Close\nwait 1\n"}},
+          unexpected);
+    EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryWindow, testing::ValuesIn(Settings()),
+                         [](const testing::TestParamInfo<Setting>& info) {
+                             std::string name = info.param.language;
+                             std::erase(name, '-');
+                             return fmt::format("{}_{}x{}", name, info.param.size.x, info.param.size.y);
+                         });

@@ -1,0 +1,105 @@
+// What the player sees of the windows in the real application, tapped through the script driver: a muted sound's
+// slider looks and acts off, a reward names what it gives, and every window goes by the name its button gives it.
+#include <gtest/gtest.h>
+
+#include "App/BattlePass/BattlePassFeature.h"
+#include "App/Market/MarketFeature.h"
+#include "App/Market/MarketPopup.h"
+#include "App/Rewards/RewardView.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Label.h"
+#include "GameCore/Loc.h"
+#include "RealApplication.h"
+
+namespace {
+
+class Interface : public RealApplicationTest {
+protected:
+    // Controls, texts and their opacity are read from the laid-out interface, not from pictures.
+    Interface() { drawEvery = 30; }
+    static bool Has(const nlohmann::json& list, const std::string& end) {
+        for (const auto& item : list)
+            if (item.get<std::string>().ends_with(end)) return true;
+        return false;
+    }
+    // The text of the label drawn last whose path ends so, or none.
+    static std::optional<std::string> DrawnText(const std::string& end) {
+        std::optional<std::string> text;
+        for (const PlacedGraphic& placed : Ui::Graphics())
+            if (auto* label = dynamic_cast<Label*>(placed.graphic);
+                label && placed.alpha > 0 && label->Object().Path().ends_with(end))
+                text = label->Text();
+        return text;
+    }
+    // The opacity the named object is drawn with: its canvas groups' alpha multiplied down to it.
+    static float DrawnAlpha(const std::string& name) {
+        for (const PlacedGraphic& placed : Ui::Graphics())
+            if (placed.graphic->Object().Path().ends_with(name)) return placed.alpha;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(Interface, AMutedSoundsSliderIsDimmedAndTakesNoTouchUntilItIsUnmutedAgainAlsoAfterARestart) {
+    Start();
+    auto open = Run("ready\ntap Buttons/Settings\nwait 1\nui\n");
+    ASSERT_TRUE(Has(open.at(0)["buttons"], "Effects/Volume")) << open.at(0);
+    EXPECT_EQ(DrawnAlpha("Effects/Volume/Track/Fill"), 1.0f);
+
+    auto muted = Run("tap Effects/Mute\nwait 0.3\nui\n");
+    EXPECT_FALSE(Has(muted.at(0)["buttons"], "Effects/Volume")) << "a muted sound's slider takes no touch";
+    EXPECT_TRUE(Has(muted.at(0)["buttons"], "Music/Volume")) << "the other sound's stays";
+    EXPECT_LT(DrawnAlpha("Effects/Volume/Track/Fill"), 0.6f) << "and looks off";
+    EXPECT_EQ(DrawnAlpha("Music/Volume/Track/Fill"), 1.0f);
+
+    Run("tap AppSettingsWindow/Panel/Close\nwait 1\n");
+    Stop();
+    Start();
+    auto again = Run("ready\ntap Buttons/Settings\nwait 1\nui\n");
+    EXPECT_FALSE(Has(again.at(0)["buttons"], "Effects/Volume")) << "it opens muted as it was left";
+    EXPECT_LT(DrawnAlpha("Effects/Volume/Track/Fill"), 0.6f);
+
+    auto unmuted = Run("tap Effects/Mute\nwait 0.3\nui\n");
+    EXPECT_TRUE(Has(unmuted.at(0)["buttons"], "Effects/Volume")) << unmuted.at(0);
+    EXPECT_EQ(DrawnAlpha("Effects/Volume/Track/Fill"), 1.0f);
+}
+
+TEST_F(Interface, ThePremiumOfferNamesWhatItGivesAsThePassDoesBeforeItIsBought) {
+    TheApp::SetDebugFeatures(true);  // the cheats reach the pass's level
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    Run("tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\n");
+    ASSERT_FALSE(Features().GetAppFeature<BattlePassFeature>()->PremiumUnlocked());
+    ConfirmPurchasePopup* confirm = Features().GetAppFeature<MarketFeature>()->confirmPurchasePopup();
+    ASSERT_TRUE(confirm && confirm->Object().ActiveInHierarchy());
+    SceneObject* offer = confirm->Object().Find("Panel/Content/Offer");
+    ASSERT_TRUE(offer && offer->ChildCount() == 1);
+    auto* card = offer->Children().front()->GetComponent<OfferView>();
+    ASSERT_TRUE(card && card->reward && card->reward->itemsRO().size() == 1);
+    const Ref<RewardItemView>& view = card->reward->itemsRO().front();
+    ASSERT_TRUE(view && view->counterText);
+    EXPECT_EQ(view->counterText->Text(), Loc::Get("ui/battle_pass/premium"));
+}
+
+TEST_F(Interface, InEveryLanguageEachWindowIsTitledAsTheButtonThatOpensItIsLabelled) {
+    TheApp::SetDebugFeatures(true);  // the cheats reach the level at which every button shows
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    // The pass's button carries a short form of its name, for room, and the bases' window is titled with its base.
+    const char* buttons[] = {"Settings", "Modules", "Market", "Vip", "Notebook"};
+    for (int language = 0; language < 7; ++language) {
+        Run(
+            fmt::format("tap Buttons/Settings\nwait 0.5\ntap Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+                        "tap AppSettingsWindow/Panel/Close\nwait 0.5\n",
+                        language));
+        for (const char* button : buttons) {
+            std::optional<std::string> label = DrawnText(fmt::format("Buttons/{}/Label", button));
+            ASSERT_TRUE(label) << button;
+            Run(fmt::format("tap Buttons/{}\nwait 0.5\n", button));
+            EXPECT_EQ(DrawnText("/Panel/Title"), label) << button << " in language " << language;
+            Run("tap Panel/Close\nwait 0.5\n");
+        }
+    }
+}

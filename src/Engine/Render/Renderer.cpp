@@ -311,6 +311,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Ready() const { return state->ready; }
+ShaderLibrary& Renderer::Shaders() { return state->shaders; }
 const FrameStats& Renderer::Stats() const { return state->stats; }
 
 void Renderer::Finish() { glFinish(); }

@@ -67,6 +67,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool Ready() const;
+    // The loaded shaders, by name; the bench's minimal frame draws with the same ones.
+    ShaderLibrary& Shaders();
     // A new material with a shader from the library ("Lit", "Ground", "Unlit"); null when the shader is missing.
     std::shared_ptr<Material> CreateMaterial(const std::string& shaderName);
 

@@ -65,7 +65,6 @@ public:
     static inline std::function<AnalyticsText()> installerName;
 
     const std::vector<std::unique_ptr<IAnalyticsService>>& Services() const { return services; }
-    int32_t LastUserLevelSent() const { return lastUserLevelSentToAnalytics; }
 
     // --- The fan-out ---
     void SendAppInitialized(const AnalyticsText& installSource, int32_t sessionCount) override;

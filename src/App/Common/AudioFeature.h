@@ -179,7 +179,6 @@ public:
     size_t CurrentThemeTrackCount() const { return currentThemeTracks.size(); }
     int CurrentTrackIndex() const { return currentTrackIndex; }
     SoundHandle CurrentMusicTrack() const { return currentMusicTrack; }
-    bool IsMusicDucked() const { return fadeMusic; }
     // The handle of the loop of the id, or an invalid one.
     SoundHandle LoopingWorldSound(const std::string& soundId) const;
 

@@ -49,7 +49,6 @@ public:
 
     const std::vector<Piece>& Pieces() const { return pieces; }
     bool ChassisCaptured() const { return chassisCaptured; }
-    bool Scattering() const { return routine.Running(); }
 
     // The eased share of the way to the target at t (0..1) and the arc's height factor.
     static float Eased(float t);

@@ -61,8 +61,6 @@ void EyeLaserAttack::Init(EnemyView& body, float) {
     flashLine->SetEnabled(false);
 }
 
-bool EyeLaserAttack::FlashVisible() const { return flashLine && flashLine->Enabled(); }
-
 void EyeLaserAttack::Tick(float dt) {
     if (flashTimer > 0) {
         flashTimer -= dt;

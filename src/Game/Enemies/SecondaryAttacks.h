@@ -31,8 +31,6 @@ public:
     void Init(EnemyView& owner, float damageMultiplier) override;
     void Tick(float deltaTime) override;
 
-    bool FlashVisible() const;
-
     float range = 15;
     float cooldown = 2.5f;
     float coneHalfAngleDegrees = 45;

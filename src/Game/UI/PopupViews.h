@@ -32,9 +32,6 @@ public:
     static constexpr float RiseDistance = 120;
 
     bool IsShowing() const { return queue.Running(); }
-    // The pool that icons come from and go back to.
-    void SetViewsPool(IViewsPool* pool) { viewsPool = pool; }
-    size_t PendingCount() const { return pending.size(); }
 
 protected:
     struct Entry {

@@ -126,13 +126,13 @@ TEST_F(AnalyticsTest, EveryReportReachesTheFourBackEndsInOrderEachWithItsOwnName
 }
 
 TEST_F(AnalyticsTest, TheUserLevelIsALevelUpOnlyWhenItRisesAboveALevelSentInThisRun) {
-    AnalyticsFeature& feature = Build();
+    Build();
     GameAnalyticsSink sink(registry.get());
     struct Step {
         int level;
         bool levelUp;
     };
-    for (Step step : {Step{5, false}, Step{6, true}, Step{6, false}, Step{4, false}, Step{5, true}}) {
+    for (Step step : {Step{5, false}, Step{6, true}, Step{6, false}, Step{4, false}, Step{5, true}, Step{6, true}}) {
         sdks.journal.lines.clear();
         sink.OnModuleUpgraded("drill", 2, step.level);
         Lines expected = {fmt::format("cloud ModuleUpgraded lineId='drill',tier=2,playtime=0,dravik_level=1"),
@@ -145,7 +145,6 @@ TEST_F(AnalyticsTest, TheUserLevelIsALevelUpOnlyWhenItRisesAboveALevelSentInThis
         if (step.levelUp) expected.push_back(fmt::format("social standard_level_achieved story_level={}", step.level));
         EXPECT_EQ(sdks.journal.lines, expected) << "level " << step.level;
     }
-    EXPECT_EQ(feature.LastUserLevelSent(), 5);
 }
 
 TEST_F(AnalyticsTest, TheFeatureSetsUpOnceAndIsNoBackEndOfItsOwn) {

@@ -73,10 +73,8 @@ TEST_F(Audio, AnInterfaceSoundPlaysTheLastEntryOfItsIdAndDucksTheMusicWhileItLas
     audio.PlayUiSound("NoSuchSound");
     audio.PlayUiSound("ButtonTap", true);
     Step();
-    EXPECT_TRUE(audio.IsMusicDucked());
     EXPECT_FLOAT_EQ(mixer.KindVolume(SoundKind::Music), 0.1f);
     Step(20);  // the later entry's 0.5 s clip is over
-    EXPECT_FALSE(audio.IsMusicDucked());
     EXPECT_FLOAT_EQ(mixer.KindVolume(SoundKind::Music), 0.5f);
 
     audio.SetMusicVolume(0);
@@ -84,12 +82,13 @@ TEST_F(Audio, AnInterfaceSoundPlaysTheLastEntryOfItsIdAndDucksTheMusicWhileItLas
     Step();
     EXPECT_EQ(mixer.KindVolume(SoundKind::Music), 0);
 
+    audio.SetMusicVolume(0.5f);
     audio.SetSfxOn(false);
     audio.PlayUiSound("ButtonTap", true);
     Step(20);
     audio.PlayUiSound("ButtonTap", true);
     Step();
-    EXPECT_FALSE(audio.IsMusicDucked());  // with effects off nothing plays, so nothing ducks
+    EXPECT_FLOAT_EQ(mixer.KindVolume(SoundKind::Music), 0.5f);  // with effects off nothing plays, so nothing ducks
 }
 
 TEST_F(Audio, AThemeStartsAtTheClampedTrackAndAStopDropsALoadInFlight) {

@@ -163,8 +163,12 @@ TEST_F(Breakdown, PiecesFlyOutLandAroundTheVehicleAndGoBackOnReset) {
     // Early on the pieces are in the air, above where they will land.
     for (const auto& piece : effect.Pieces()) EXPECT_GT(piece.transform->LocalPosition().y, piece.originalLocalPos.y);
     Frames(20);
-    EXPECT_FALSE(effect.Scattering());
     EXPECT_EQ(pool.released.size(), 1u);
+    // The scatter is over: the pieces lie still where they landed.
+    std::vector<Vec3> landed;
+    for (const auto& piece : effect.Pieces()) landed.push_back(piece.transform->LocalPosition());
+    Frames(5);
+    for (size_t i = 0; i < landed.size(); ++i) EXPECT_EQ(effect.Pieces()[i].transform->LocalPosition(), landed[i]);
     for (const auto& piece : effect.Pieces()) {
         Vec3 now = piece.transform->LocalPosition(), rest = piece.originalLocalPos;
         float radius =

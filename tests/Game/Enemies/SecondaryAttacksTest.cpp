@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Assets/AssetFixture.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/HeroHealth.h"
@@ -78,7 +79,8 @@ TEST_F(Attacks, AnEyeLaserFiresWithinItsConeAtOnceThenEveryCooldown) {
         EXPECT_EQ(health->CurrentHp() < before, c.fires) << c.yaw;
         if (c.fires) {
             EXPECT_FLOAT_EQ(before - health->CurrentHp(), 10);  // the melee damage with its multiplier
-            EXPECT_TRUE(laser.FlashVisible());
+            auto* flash = laser.Object().GetComponent<LineRenderer>();  // the shot's flash, drawn on the eye
+            EXPECT_TRUE(flash && flash->Enabled());
             for (int i = 0; i < 70; ++i) laser.Tick(1.0f / 30);  // 2.33 s: still cooling down
             EXPECT_FLOAT_EQ(before - health->CurrentHp(), 10);
             for (int i = 0; i < 6; ++i) laser.Tick(1.0f / 30);

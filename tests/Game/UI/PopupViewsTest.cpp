@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "../../Engine/Scene/SceneFixture.h"
+#include "Engine/Assets/Template.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Ui/Canvas.h"
@@ -31,22 +36,15 @@ protected:
         popup.Init(&pool);
         return popup;
     }
+    // The shipped toast, made as the session makes it, with its icons from the test's pool.
     UpgradeFxPopupView& MakeToast() {
-        SceneObject* o = SceneObject::Create("UpgradeFxPopup");
-        o->SetActive(false);
-        auto& rect = o->AddComponent<RectTransform>();
-        rect.SetSizeDelta({400, 120});
-        auto& toast = o->AddComponent<UpgradeFxPopupView>();
-        toast.canvasGroup = &o->AddComponent<CanvasGroup>();
-        toast.contentSizeFitter = &o->AddComponent<ContentSizeFitter>();
-        SceneObject* iconRoot = SceneObject::Create("IconRoot", o);
-        toast.iconRoot = iconRoot;
-        toast.iconContainer = &iconRoot->AddComponent<RectTransform>();
-        toast.valueText = &MakeLabel(o, "Value");
-        toast.Initialize();
-        toast.SetViewsPool(&pool);
-        o->SetActive(true);
-        return toast;
+        const std::string address = "Game/Prefabs/UI/UpgradeFxPopup.prefab";
+        std::ifstream file(std::filesystem::path(DRAVIK_SOURCE_ASSETS) / address);
+        std::stringstream text;
+        text << file.rdbuf();
+        UpgradeFxPopupView* toast = UpgradeFxPopupView::Create(Template::Parse(address, text.str()).get(), &pool);
+        EXPECT_TRUE(toast && toast->iconRoot && toast->valueText && toast->contentSizeFitter);
+        return *toast;
     }
     FakeViewsPool pool;
 };
@@ -61,7 +59,6 @@ TEST_F(Popups, KillBonusesQueueUpInOrderAndPlayOnRealTimeWhilePlayIsPaused) {
     popup.Enqueue(KillBonusStat::DrillPower, 2);
     popup.Enqueue(KillBonusStat::SawPower, 1.25f);
     EXPECT_EQ(popup.valueText->Text(), "+0.5");
-    EXPECT_EQ(popup.PendingCount(), 2u);
 
     // One entry lasts 0.15 + 0.9 + 0.6 s, stretched to whole frames: the second starts about 1.65 s later.
     std::vector<std::pair<int, std::string>> changes;

@@ -107,6 +107,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
         "Unlocks": {"type": "Unlocks", "features": ["Market", null, {"id": "Bases"}]},
         "StoryQuests": {"type": "StoryQuests", "dialogueStages": {"offer:q1": "2"}, "siteKinds": {"a": "Wreck", "b": 7},
                         "awarded": {"q1": [{"resource": "Iron", "amount": 5}], "q2": [{"resource": 7, "amount": 1}]}},
+        "Vip": {"type": "Vip", "dividendAccrual": {"Iron": 5}, "dividendPendingDayUtcTicks": ""},
         "Rewards": {"type": "Rewards", "pendingRewards": [
             {"reward": {"type": 8, "id": "Iron", "value": 5}}, 3,
             {"reward": {"type": 1, "items": []}, "addToUser": "yes"}]}}})");
@@ -135,10 +136,14 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     EXPECT_EQ(story->siteKinds.Size(), 1u);
     EXPECT_EQ(story->awarded.Size(), 1u);
     EXPECT_TRUE(story->awarded.Find("q1"));
+    // A pending day that cannot be read is a day unknown; the accrual stays.
+    auto vip = record->GetFeatureProgressData<VipProgressData>("Vip");
+    EXPECT_LT(vip->dividendPendingDayUtcTicks, 0);
+    EXPECT_EQ(*vip->dividendAccrual.Find("Iron"), 5);
     auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
-    EXPECT_EQ(record->ReadLog().repaired.size(), 11u) << testing::PrintToString(record->ReadLog().repaired);
+    EXPECT_EQ(record->ReadLog().repaired.size(), 12u) << testing::PrintToString(record->ReadLog().repaired);
     EXPECT_EQ(record->ReadLog().kept.size(), 11u) << testing::PrintToString(record->ReadLog().kept);
 
     // The features write their sections anew; what could not be read goes back where it was.

@@ -16,6 +16,7 @@
 #include "App/Shell/GameFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "App/Vip/VipFeature.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Storage.h"
 #include "RealApplication.h"
@@ -56,6 +57,7 @@ protected:
         Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Market");
         Features().GetAppFeature<UnlocksFeature>()->SetAppFeatureUnlocked("Bases");
         Features().GetAppFeature<BattlePassFeature>()->AddPoints(30, SeasonPointReason::KillEnemy);
+        Features().GetAppFeature<VipFeature>()->AccrueDividend("Iron", 5);
         Save();
         Stop();
         // A second start settles what a start completes by itself (quests the hold already fulfils).
@@ -148,12 +150,15 @@ TEST_F(DamagedProfile, ANumberFieldOfTheWrongKindTakesItsDefaultWithOneWarningAn
     auto [before, profile] = MakeProfile();
     ASSERT_EQ(profile["features"]["Resources"]["resources"]["Bits"], 40) << profile;
     ASSERT_GT(profile["features"]["BattlePass"].value("points", 0), 0) << profile;
+    ASSERT_EQ(profile["features"]["Vip"]["dividendAccrual"]["Iron"], 5) << profile;
     for (const Damage& damage : {Damage{"text", "/features/Game/totalEnemiesKilled", "many"},
                                  Damage{"true", "/features/Game/totalEnemiesKilled", true},
                                  Damage{"null", "/features/Game/totalEnemiesKilled", nullptr},
                                  Damage{"a list", "/features/Game/totalEnemiesKilled", Json::array({1})},
                                  // The season's start still tells the season, so its points stay.
-                                 Damage{"a season index", "/features/BattlePass/seasonIndex", "many"}}) {
+                                 Damage{"a season index", "/features/BattlePass/seasonIndex", "many"},
+                                 // The day is taken as today, so the dividends accrued stay where they were.
+                                 Damage{"a pending dividend day", "/features/Vip/dividendPendingDayUtcTicks", ""}}) {
         SCOPED_TRACE(damage.name);
         Json damaged = profile;
         damaged[Json::json_pointer(damage.pointer)] = damage.value;

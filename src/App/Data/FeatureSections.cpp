@@ -235,7 +235,9 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader
     section->totalPoints = in.Long("totalPoints", 0);
     section->dividendAccrual = IntMapOrEmpty(in, "dividendAccrual");
     section->dividendClaimable = IntMapOrEmpty(in, "dividendClaimable");
-    section->dividendPendingDayUtcTicks = in.Long("dividendPendingDayUtcTicks", 0);
+    // A pending day that is there but unreadable reads as negative, a day unknown, for the feature to mend.
+    section->dividendPendingDayUtcTicks =
+        in.Has("dividendPendingDayUtcTicks") ? in.Long("dividendPendingDayUtcTicks", -1) : 0;
     section->lastWarmUpUtcTicks = in.Long("lastWarmUpUtcTicks", 0);
     return section;
 }

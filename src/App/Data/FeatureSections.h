@@ -144,7 +144,7 @@ struct VipProgressData : SectionOf<VipProgressData> {
     int64_t totalPoints = 0;
     IntMap dividendAccrual;
     IntMap dividendClaimable;
-    int64_t dividendPendingDayUtcTicks = 0;
+    int64_t dividendPendingDayUtcTicks = 0;  // negative when the saved one could not be read
     int64_t lastWarmUpUtcTicks = 0;
 
     void WriteMembers(JsonNode& out) const override;

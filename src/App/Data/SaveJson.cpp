@@ -154,7 +154,11 @@ int32_t SaveReader::Int(std::string_view name, int32_t fallback) const {
 int64_t SaveReader::Long(std::string_view name, int64_t fallback) const {
     const JsonNode* value = Get(name);
     if (!value) return fallback;
-    if (auto read = JsonRead::Integer(*value)) return *read;
+    if (auto read = JsonRead::Integer(*value)) {
+        // Text of a number is read, and noted, since it is written back as a number.
+        if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
+        return *read;
+    }
     Repaired(name, Shown(*value) + " is not a whole number");
     return fallback;
 }
@@ -163,7 +167,11 @@ float SaveReader::Float(std::string_view name, float fallback) const {
     const JsonNode* value = Get(name);
     if (!value) return fallback;
     auto read = static_cast<float>(JsonUtils::ToDouble(value, std::numeric_limits<double>::quiet_NaN()));
-    if (std::isfinite(read)) return read;
+    if (std::isfinite(read)) {
+        // Text of a number is read, and noted, since it is written back as a number.
+        if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
+        return read;
+    }
     Repaired(name, Shown(*value) + " is not a finite number");
     return fallback;
 }
@@ -201,6 +209,8 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const
             map.Set(key, *number);
         else
             Keep(name, entry, &key);
+        // Text of a number is read, and noted, since it is written back as a number.
+        if (number && !entry.is_number()) Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is text, read as a number");
     }
     if (map.Empty()) return std::nullopt;
     return map;
@@ -255,6 +265,9 @@ std::optional<std::vector<int32_t>> SaveReader::IntList(std::string_view name) c
             list.push_back(static_cast<int32_t>(*read));
         else
             Keep(name, entry);
+        // Text of a number is read, and noted, since it is written back as a number.
+        if (read && std::in_range<int32_t>(*read) && !entry.is_number())
+            Repaired(fmt::format("{}[{}]", name, list.size() - 1), Shown(entry) + " is text, read as a number");
     }
     return list;
 }

@@ -2,7 +2,8 @@
 // whose value is its type's default (0, false, empty text, none) left out, enumerations as numbers.
 // Rule: readers apply their own defaults to absent members, so a zero written out reads back as that default.
 // Reading is tolerant per field: a value of the wrong kind or out of range takes its default with one warning that
-// names the field, and a list entry or map entry that cannot be read is kept as it was, to be written back.
+// names the field, and a list entry or map entry that cannot be read is kept as it was, to be written back. Text
+// of a number reads as the number, with the same warning, since it is written back as a number.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,7 @@ public:
 
     int32_t Int(std::string_view name, int32_t fallback) const;
     int64_t Long(std::string_view name, int64_t fallback) const;
-    // A finite float; text of a number is read, infinity and NaN are not.
+    // A finite float; text of a number is read (and noted, being written back as a number), infinity and NaN are not.
     float Float(std::string_view name, float fallback) const;
     bool Bool(std::string_view name, bool fallback) const;
     std::string Text(std::string_view name, std::string_view fallback = {}) const;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "Vantle/Json/JsonRecord.h"
 
@@ -34,6 +35,50 @@ void Deduplicate(StoryIdSet& set) {
     for (const std::string& id : set)
         if (!id.empty()) StoryIds::Insert(unique, id);
     set = std::move(unique);
+}
+
+// A granted reward as written: an object whose texts are text, one of them set, and whose amount is a whole number.
+bool IsWrittenReward(const JsonNode& entry) {
+    if (!entry.is_object()) return false;
+    bool named = false;
+    for (const char* text : {"resource", "module", "kit"}) {
+        const JsonNode* value = JsonUtils::GetNode(&entry, text);
+        if (value && !value->is_string()) return false;
+        if (value && !value->get_ref<const std::string&>().empty()) named = true;
+    }
+    const JsonNode* amount = JsonUtils::GetNode(&entry, "amount");
+    if (amount && !(amount->is_number_integer() && std::in_range<int32_t>(amount->get<int64_t>()))) return false;
+    return named;
+}
+
+// Site kinds read again: a map of another kind is noted, an entry that is not text is kept as it was.
+void ReadSiteKinds(const SaveReader& in, OrderedMap<std::string, std::string>& kinds) {
+    const JsonNode* node = in.Get("siteKinds");
+    if (!node) return;
+    kinds.Clear();
+    if (!node->is_object()) return in.Repaired("siteKinds", "not a map");
+    for (const auto& [site, kind] : node->items()) {
+        if (kind.is_string() && !kind.get_ref<const std::string&>().empty())
+            kinds.Set(site, kind.get<std::string>());
+        else
+            in.Keep("siteKinds", kind, &site);
+    }
+}
+
+// Granted rewards read again: a quest whose list holds an entry that is not a written reward is kept whole as it
+// was, so that no reward of it is dropped or changed.
+void ReadAwarded(const SaveReader& in, OrderedMap<std::string, std::vector<StoryGrantedReward>>& awarded) {
+    const JsonNode* node = in.Get("awarded");
+    if (!node) return;
+    if (!node->is_object()) {
+        awarded.Clear();
+        return in.Repaired("awarded", "not a map");
+    }
+    for (const auto& [quest, rewards] : node->items()) {
+        if (rewards.is_array() && std::all_of(rewards.begin(), rewards.end(), IsWrittenReward)) continue;
+        awarded.Erase(quest);
+        in.Keep("awarded", rewards, &quest);
+    }
 }
 
 }  // namespace
@@ -114,6 +159,8 @@ std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const Save
                              std::pair{"discovered", &section->discovered}, std::pair{"inspected", &section->inspected}})
         *set = in.TextList(name, false).value_or(StoryIdSet{});
     section->dialogueStages = in.IntMapOf("dialogueStages").value_or(IntMap{});
+    ReadSiteKinds(in, section->siteKinds);
+    ReadAwarded(in, section->awarded);
     section->objectiveKills = in.IntMapOf("objectiveKills").value_or(IntMap{});
     section->materialsCollected = in.Bool("materialsCollected", false);
     section->purchasedOtherUpgrade = in.Bool("purchasedOtherUpgrade", false);

@@ -68,6 +68,8 @@ void VipFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<VipProgressData>(SectionType);
     if (section) {
         progress = std::static_pointer_cast<VipProgressData>(section->MakeClone());
+        // A damaged pending day costs only the day: it is taken as today, so the accrual is not paid out early.
+        if (progress->dividendPendingDayUtcTicks < 0) progress->dividendPendingDayUtcTicks = TodayMidnight();
     } else {
         progress = std::make_shared<VipProgressData>();
         progress->type = SectionType;

@@ -4,6 +4,7 @@
 #include "App/Data/FeatureSections.h"
 #include "App/Data/GameProgressData.h"
 #include "App/Data/JsonParserRegister.h"
+#include "App/Data/StoryQuestProgressData.h"
 #include "App/Data/UserProgressData.h"
 #include "LogGuard.h"
 #include "Vantle/Json/JsonParser.h"
@@ -104,6 +105,9 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
                  "moduleTiers": {"drill": 3, "saw": "high"}, "defeatedBossIds": ["Worm", 4, ""],
                  "openedWallPassageIds": [2, "x"], "constructionSites": {"Mine": 5, "Farm": {"stageIndex": null}}},
         "Unlocks": {"type": "Unlocks", "features": ["Market", null, {"id": "Bases"}]},
+        "StoryQuests": {"type": "StoryQuests", "dialogueStages": {"offer:q1": "2"}, "siteKinds": {"a": "Wreck", "b": 7},
+                        "awarded": {"q1": [{"resource": "Iron", "amount": 5}], "q2": [{"resource": 7, "amount": 1}]}},
+        "Vip": {"type": "Vip", "dividendAccrual": {"Iron": 5}, "dividendPendingDayUtcTicks": ""},
         "Rewards": {"type": "Rewards", "pendingRewards": [
             {"reward": {"type": 8, "id": "Iron", "value": 5}}, 3,
             {"reward": {"type": 1, "items": []}, "addToUser": "yes"}]}}})");
@@ -126,11 +130,21 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     EXPECT_EQ(game->constructionSites->Find("Farm")->get()->stageIndex, 0);
     EXPECT_EQ(*record->GetFeatureProgressData<UnlocksProgressData>("Unlocks")->features,
               std::vector<std::string>{"Market"});
+    // Text of a number is read and noted; a quest's granted rewards with one unreadable are kept whole.
+    auto story = record->GetFeatureProgressData<StoryQuestProgressData>("StoryQuests");
+    EXPECT_EQ(*story->dialogueStages.Find("offer:q1"), 2);
+    EXPECT_EQ(story->siteKinds.Size(), 1u);
+    EXPECT_EQ(story->awarded.Size(), 1u);
+    EXPECT_TRUE(story->awarded.Find("q1"));
+    // A pending day that cannot be read is a day unknown; the accrual stays.
+    auto vip = record->GetFeatureProgressData<VipProgressData>("Vip");
+    EXPECT_LT(vip->dividendPendingDayUtcTicks, 0);
+    EXPECT_EQ(*vip->dividendAccrual.Find("Iron"), 5);
     auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
-    EXPECT_EQ(record->ReadLog().repaired.size(), 9u) << testing::PrintToString(record->ReadLog().repaired);
-    EXPECT_EQ(record->ReadLog().kept.size(), 9u) << testing::PrintToString(record->ReadLog().kept);
+    EXPECT_EQ(record->ReadLog().repaired.size(), 12u) << testing::PrintToString(record->ReadLog().repaired);
+    EXPECT_EQ(record->ReadLog().kept.size(), 11u) << testing::PrintToString(record->ReadLog().kept);
 
     // The features write their sections anew; what could not be read goes back where it was.
     auto unlocks = std::make_shared<UnlocksProgressData>();
@@ -145,6 +159,8 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     EXPECT_EQ(saved["constructionSites"]["Mine"], 5);
     EXPECT_FALSE(saved.contains("logicalX"));
     EXPECT_EQ(json["features"]["Rewards"]["pendingRewards"].size(), 3u);
+    EXPECT_EQ(json["features"]["StoryQuests"]["siteKinds"], JsonNode::parse(R"({"a": "Wreck", "b": 7})"));
+    EXPECT_EQ(json["features"]["StoryQuests"]["awarded"]["q2"], JsonNode::parse(R"([{"resource": 7, "amount": 1}])"));
 
     // Read again, the record repairs nothing more: the kept entries are kept again, unchanged.
     auto again = Read(JsonUtils::Serialize(json));

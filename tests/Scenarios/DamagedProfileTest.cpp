@@ -127,10 +127,10 @@ struct Damage {
 // One section's "type" unknown or of the wrong kind: the section is read by its key and saved whole again.
 TEST_F(DamagedProfile, ASectionWhoseTypeIsUnknownOrOfTheWrongKindIsReadByItsKeyAndSavedWhole) {
     auto [before, profile] = MakeProfile();
-    for (const Damage& damage : {Damage{"unknown", "/features/Game/type", "Gam"},
-                                 Damage{"number", "/features/Unlocks/type", 7},
-                                 Damage{"null", "/features/GameInventory/type", nullptr},
-                                 Damage{"other section's", "/features/Resources/type", "Vip"}}) {
+    for (const Damage& damage :
+         {Damage{"unknown", "/features/Game/type", "Gam"}, Damage{"number", "/features/Unlocks/type", 7},
+          Damage{"null", "/features/GameInventory/type", nullptr},
+          Damage{"other section's", "/features/Resources/type", "Vip"}}) {
         SCOPED_TRACE(damage.name);
         Json damaged = profile;
         damaged[Json::json_pointer(damage.pointer)] = damage.value;
@@ -199,9 +199,9 @@ TEST_F(DamagedProfile, AnUnlocksEntryThatIsNotAnIdIsKeptAsItWasAndTheStartGoesOn
 // A position that is not finite, or past the float's range, starts the play; a far one is taken round the world.
 TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsThePlay) {
     auto [before, profile] = MakeProfile();
-    for (const Damage& damage : {Damage{"past the float's range", "logicalX", 3.5e38},
-                                 Damage{"not a number", "logicalZ", "NaN"},
-                                 Damage{"far outside the world", "logicalX", -1e30}}) {
+    for (const Damage& damage :
+         {Damage{"past the float's range", "logicalX", 3.5e38}, Damage{"not a number", "logicalZ", "NaN"},
+          Damage{"far outside the world", "logicalX", -1e30}}) {
         SCOPED_TRACE(damage.name);
         Json damaged = profile;
         damaged["features"]["Game"][damage.pointer] = damage.value;

@@ -189,9 +189,8 @@ std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const Sa
     if (!list) return section;
     for (size_t i = 0; i < list->size(); ++i) {
         const JsonNode& element = (*list)[i];
-        auto pending = element.is_object()
-                           ? PendingRewardData::ParseFromJson(in.Child("pendingRewards").At(i))
-                           : nullptr;
+        auto pending =
+            element.is_object() ? PendingRewardData::ParseFromJson(in.Child("pendingRewards").At(i)) : nullptr;
         if (pending && pending->reward)
             section->pendingRewards.push_back(pending);
         else

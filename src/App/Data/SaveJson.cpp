@@ -64,7 +64,8 @@ void PutKept(JsonNode& object, const JsonNode& kept) {
     for (const auto& [where, entries] : kept.items()) {
         try {
             JsonNode::json_pointer pointer(where);
-            if (!object.contains(pointer)) object[pointer] = entries.is_array() ? JsonNode::array() : JsonNode::object();
+            if (!object.contains(pointer))
+                object[pointer] = entries.is_array() ? JsonNode::array() : JsonNode::object();
             JsonNode& target = object[pointer];
             if (entries.is_array() && target.is_array()) {
                 for (const auto& entry : entries) target.push_back(entry);
@@ -210,7 +211,8 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const
         else
             Keep(name, entry, &key);
         // Text of a number is read, and noted, since it is written back as a number.
-        if (number && !entry.is_number()) Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is text, read as a number");
+        if (number && !entry.is_number())
+            Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is text, read as a number");
     }
     if (map.Empty()) return std::nullopt;
     return map;

@@ -155,8 +155,9 @@ std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const Save
     // unreadable id or count is kept.
     if (in.Has("trackedQuest")) section->trackedQuest = in.Text("trackedQuest");
     if (section->trackedQuest && section->trackedQuest->empty()) section->trackedQuest.reset();  // mistyped or blank
-    for (auto [name, set] : {std::pair{"active", &section->active}, std::pair{"completed", &section->completed},
-                             std::pair{"discovered", &section->discovered}, std::pair{"inspected", &section->inspected}})
+    for (auto [name, set] :
+         {std::pair{"active", &section->active}, std::pair{"completed", &section->completed},
+          std::pair{"discovered", &section->discovered}, std::pair{"inspected", &section->inspected}})
         *set = in.TextList(name, false).value_or(StoryIdSet{});
     section->dialogueStages = in.IntMapOf("dialogueStages").value_or(IntMap{});
     ReadSiteKinds(in, section->siteKinds);

@@ -87,10 +87,10 @@ namespace {
 
 // Whether a reader exists for the key.
 bool IsSectionKey(const std::string& key) {
-    for (const char* known : {FeatureId::Game, FeatureId::BattlePass, FeatureId::Notebook, FeatureId::StoryQuests,
-                              FeatureId::Market, FeatureId::GameInventory, FeatureId::Resources, FeatureId::Rewards,
-                              FeatureId::Unlocks, FeatureId::UserStats, FeatureId::Ads, FeatureId::RateUs,
-                              FeatureId::Vip})
+    for (const char* known :
+         {FeatureId::Game, FeatureId::BattlePass, FeatureId::Notebook, FeatureId::StoryQuests, FeatureId::Market,
+          FeatureId::GameInventory, FeatureId::Resources, FeatureId::Rewards, FeatureId::Unlocks, FeatureId::UserStats,
+          FeatureId::Ads, FeatureId::RateUs, FeatureId::Vip})
         if (key == known) return true;
     return false;
 }

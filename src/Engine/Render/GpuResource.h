@@ -26,7 +26,8 @@ uint32_t WindowColorFormat();
 void MakeShadowMap(int size, uint32_t& framebuffer, uint32_t& texture);
 // Makes a multisampled framebuffer of the window's colour format, with depth and stencil, into the two
 // renderbuffers given.
-void MakeMultisampledFrame(int width, int height, int samples, uint32_t framebuffer, const uint32_t (&renderbuffers)[2]);
+void MakeMultisampledFrame(int width, int height, int samples, uint32_t framebuffer,
+                           const uint32_t (&renderbuffers)[2]);
 // Resolves a multisampled framebuffer of that size into the window's and lets its samples go.
 void ResolveIntoWindow(uint32_t framebuffer, int width, int height);
 

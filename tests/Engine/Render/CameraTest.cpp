@@ -80,12 +80,12 @@ TEST(Camera, ASweptBoxMeetsTheViewWhereverItsPathCrossesIt) {
         bool meets;
     };
     const Case cases[] = {
-        {{30, 0, 10}, {0, 0, 0}, false},     // off to the side, standing still
-        {{30, 0, 10}, {-40, 0, 0}, true},    // swept across the view
-        {{30, 0, 10}, {40, 0, 0}, false},    // swept away from it
-        {{0, 0, -10}, {0, 0, 30}, true},     // from behind into view
-        {{0, 50, 10}, {0, -45, 0}, true},    // from above down into it
-        {{0, 50, 10}, {0, -20, 0}, false},   // from above, stopping short
+        {{30, 0, 10}, {0, 0, 0}, false},    // off to the side, standing still
+        {{30, 0, 10}, {-40, 0, 0}, true},   // swept across the view
+        {{30, 0, 10}, {40, 0, 0}, false},   // swept away from it
+        {{0, 0, -10}, {0, 0, 30}, true},    // from behind into view
+        {{0, 50, 10}, {0, -45, 0}, true},   // from above down into it
+        {{0, 50, 10}, {0, -20, 0}, false},  // from above, stopping short
     };
     for (const Case& c : cases)
         EXPECT_EQ(frustum.IntersectsSwept(Bounds::FromCenterSize(c.center, Vec3(1)), c.sweep), c.meets)

@@ -78,7 +78,7 @@ TEST_F(Attacks, AnEyeLaserFiresWithinItsConeAtOnceThenEveryCooldown) {
         laser.Tick(1.0f / 30);
         EXPECT_EQ(health->CurrentHp() < before, c.fires) << c.yaw;
         if (c.fires) {
-            EXPECT_FLOAT_EQ(before - health->CurrentHp(), 10);  // the melee damage with its multiplier
+            EXPECT_FLOAT_EQ(before - health->CurrentHp(), 10);          // the melee damage with its multiplier
             auto* flash = laser.Object().GetComponent<LineRenderer>();  // the shot's flash, drawn on the eye
             EXPECT_TRUE(flash && flash->Enabled());
             for (int i = 0; i < 70; ++i) laser.Tick(1.0f / 30);  // 2.33 s: still cooling down

@@ -9,7 +9,17 @@
 #include <algorithm>
 #include <regex>
 
+#include "App/CloudSave/CloudSaveArchive.h"
+#include "App/CloudSave/CloudSaveService.h"
+#include "App/Common/GameInventoryFeature.h"
+#include "App/Data/CloudSavePaths.h"
+#include "App/FakeGamesService.h"
+#include "App/RateUs/RateUsFeature.h"
+#include "App/User/UserProgressFeature.h"
+#include "App/Vip/VipFeature.h"
 #include "Engine/Localization/Localization.h"
+#include "Engine/Scene/Scene.h"
+#include "Game/Bases/ConstructionSite.h"
 #include "GameCore/Loc.h"
 #include "RealApplication.h"
 
@@ -92,9 +102,11 @@ bool Within(const std::string& path, const std::string& parent) {
 constexpr float SmallestText = 30;
 
 // What breaks the rules, one line each: "rule: path" or "rule: path / path".
-std::vector<std::string> Faults(const nlohmann::json& ui, Box screen) {
+std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool worldLabels) {
     std::vector<std::string> faults;
     std::vector<Seen> seen = Read(ui);
+    if (!worldLabels)
+        std::erase_if(seen, [](const Seen& s) { return s.path.find("/HudContainer/") != std::string::npos; });
     // What a mask hides wholly is not shown (a list scrolled away), nor a world-anchored element far off screen.
     std::erase_if(seen, [&](const Seen& s) {
         return (s.clip && !Cross(s.box, *s.clip)) ||
@@ -137,7 +149,7 @@ const std::vector<Allowed>& AllowList() {
         // Meant.
         {R"(^over: .*/Map/Markers/\w+ / .*/Map/Markers/)",
          "a map's markers stand where their things are, and things stand close together"},
-        {R"(^over: App/UI/Default/MetaUiPanel/Buttons/(\w+)/Icon / App/UI/Default/MetaUiPanel/Buttons/\1/(Alert|Vip0|Level))",
+        {R"(^over: App/UI/Default/MetaUiPanel/Buttons/(\w+)/Icon / App/UI/Default/MetaUiPanel/Buttons/\1/(Alert|Vip\w+|Level))",
          "a meta button's badge, and the VIP button's level, sit on the corner of its icon"},
         {R"(^over: .*/Volume/Track(/Fill)? / .*/Volume/Travel/Handle$)", "a slider's handle rides on its track"},
         {R"(^over: .*/MarketPopup/.*/(\w+)/Highlight / .*/\1/Alert(/Text)?$)",
@@ -159,6 +171,9 @@ bool IsAllowed(const std::string& fault) {
 // A view: how a player opens it, the window or pop-up it shows (none for the HUD itself) and how it goes away.
 struct Visit {
     std::string name, open, window, close;
+    // Whether the world-anchored labels of what stands nearby are read too: away from the start, where enemies
+    // come and go, they are left to the HUD's own checks and the view is read for its window.
+    bool worldLabels = true;
 };
 
 // A window closed by its close button, at the end of this path.
@@ -223,6 +238,26 @@ std::vector<Setting> Settings() {
 
 class EveryWindow : public RealApplicationTest, public testing::WithParamInterface<Setting> {
 protected:
+    // The choice a signed-in player is given at start when the cloud holds a copy played an hour longer than the
+    // save on this device.
+    void OfferACloudCopy() {
+        UserProgressFeature* progress = Features().userProgress();
+        ASSERT_TRUE(progress);
+        std::string userId = progress->userId;
+        progress->lastAuthResult = {userId, "Ann", AuthProviderType::GooglePlay, false, true};
+        games.signedIn = true;
+        float local = CloudSaveArchive::PeekLocalPlayTime(userId, true);
+        auto packed = CloudSaveArchive::Pack(userId, local + 3600, 1, true, true);
+        ASSERT_TRUE(packed.Success()) << packed.error;
+        auto& stored = games.savedGames.games[CloudSavePaths::SnapshotFilename];
+        stored.data = *packed.data;
+        stored.metadata = {CloudSavePaths::SnapshotFilename, local + 3600, 638'000'000'000'000'000};
+        auto* cloud = &SceneObject::Create("CloudSaveService")->AddComponent<CloudSaveService>();
+        cloud->service = &games;
+        cloud->Initialize(Features());
+        cloud->ResolveAtStartup([] {});
+    }
+
     // Opens each view, reads it and closes it; the faults that are not allowed, named by view.
     void Check(const std::vector<Visit>& visits, std::vector<std::string>& unexpected) {
         Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
@@ -235,11 +270,24 @@ protected:
                     shown |= e["view"].get<std::string>().ends_with("/" + visit.window);
                 EXPECT_TRUE(shown) << visit.name << " shows no " << visit.window;
             }
-            for (const std::string& fault : Faults(lines[0], screen))
+            for (const std::string& fault : Faults(lines[0], screen, visit.worldLabels))
                 if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
         }
     }
+
+    FakeGamesService games;
 };
+
+// The open construction site nearest to the point that is not yet complete.
+ConstructionSite* OpenSiteNear(Vec2 point) {
+    ConstructionSite* nearest = nullptr;
+    for (SceneObject* object : Scene::AllObjects())
+        if (auto* site = object->GetComponent<ConstructionSite>();
+            site && !site->IsLocked() && !site->IsCompleted() &&
+            (!nearest || glm::distance(site->Position(), point) < glm::distance(nearest->Position(), point)))
+            nearest = site;
+    return nearest;
+}
 
 // The language's place in the settings' list, which follows the order the game lists its languages in.
 int LanguageItem(const std::string& code) {
@@ -267,6 +315,12 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     ASSERT_EQ(Loc::Service()->CurrentCode(), language);
     std::vector<std::string> unexpected;
     Check(FirstVisits(LanguageItem(language)), unexpected);
+    // The tier toast of the first upgrade rises over the HUD, under the window whose upgrade it tells of.
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
+    Check({{"the tier toast",
+            "wait 0.3\ntap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\ntap Info/Actions/Upgrade\nwait 0.6\n",
+            "UpgradeFxPopup", "tap DravikSetupWindow/Panel/Close\nwait 3\n"}},
+          unexpected);
     Run(ToLevel30);
     Check(LaterVisits(), unexpected);
     // The purchase question of the market's first deal, whose name holds the day: tapped where the ui line puts it,
@@ -282,6 +336,29 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     Check({{"purchase question", fmt::format("tap {} {}\nwait 1\n", deal->x + deal->w / 2, deal->y + deal->h / 2),
             "ConfirmPurchasePopup", "tap 5 5\nwait 1\ntap MarketPopup/Panel/Close\nwait 1\n"}},
           unexpected);
+    // The construction window of the open site nearest to the start, entered from the card beside it; then back.
+    auto start = Run("state\n").at(0)["position"];
+    Vec2 from{start[0].get<float>(), start[1].get<float>()};
+    ConstructionSite* site = OpenSiteNear(from);
+    ASSERT_TRUE(site);
+    Check({{"construction",
+            fmt::format("goto {} {}\nwait 0.5\ntap ObjectInfo/Enter\nwait 1\n", site->Position().x + 6,
+                        site->Position().y),
+            "ConstructionWindow",
+            fmt::format("tap ConstructionWindow/Panel/Close\nwait 1\ngoto {} {}\nwait 1\n", from.x, from.y), false}},
+          unexpected);
+    // The rating prompt as a threshold brings it up, then the feedback it asks for after a low rating.
+    Features().GetAppFeature<RateUsFeature>()->ShowWindow(25, false);
+    Check({{"rating prompt", "wait 1\n", "RateUsPopup", ""},
+           {"rating feedback", "tap Stars/Star2\ntap Rating/Submit\nwait 0.5\n", "RateUsPopup",
+            "tap Feedback/Skip\nwait 1\n"}},
+          unexpected);
+    // The message a purchase that raises the VIP level shows, its longest: every bonus that grows.
+    Features().GetAppFeature<VipFeature>()->AddPoints(1'000'000'000, VipPointReason::Purchase);
+    Check({{"message", "wait 1\n", "MessageWindow", "tap MessageWindow/Panel/Content/Ok\nwait 1\n"}}, unexpected);
+    // The question of the cloud copy, kept local.
+    OfferACloudCopy();
+    Check({{"save choice", "wait 1\n", "YesNoWindow", "tap YesNoWindow/Panel/Content/No\nwait 1\n"}}, unexpected);
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }
 

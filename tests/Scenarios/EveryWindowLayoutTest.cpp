@@ -98,8 +98,9 @@ bool Within(const std::string& path, const std::string& parent) {
     return path.size() > parent.size() && path.starts_with(parent) && path[parent.size()] == '/';
 }
 
-// The smallest text, in canvas units as drawn (after shrinking): the interface's own rule for the design canvas.
-constexpr float SmallestText = 30;
+// The smallest text, in canvas units as drawn (after shrinking): the interface's own rule, 16 pixels high at
+// 540 x 960.
+constexpr float SmallestText = 32;
 
 // What breaks the rules, one line each: "rule: path" or "rule: path / path".
 std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool worldLabels) {

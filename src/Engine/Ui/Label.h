@@ -23,7 +23,7 @@ public:
     void SetText(std::string value);
 
     float fontSize = 36;
-    float minFontSize = 30;
+    float minFontSize = 32;
     float lineSpacing = 1;
     TextAlign align = TextAlign::Left;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;

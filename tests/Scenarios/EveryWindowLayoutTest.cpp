@@ -116,7 +116,8 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
     for (const Seen& s : seen) {
         if (!Inside(s.clip ? Intersect(s.box, *s.clip) : s.box, screen)) faults.push_back("off screen: " + s.path);
         if (s.kind != "text") continue;
-        if (!s.element["fits"].get<bool>() || s.element["truncated"].get<bool>() || !Inside(s.box, s.rect))
+        if (!s.element["fits"].get<bool>() || s.element["truncated"].get<bool>() ||
+            !s.element["wordsWhole"].get<bool>() || !Inside(s.box, s.rect))
             faults.push_back("past its box: " + s.path);
         // A list that goes on below its mask may cut its last row there; cut anywhere else, text is lost.
         if (s.clip &&

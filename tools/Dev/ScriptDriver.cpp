@@ -64,6 +64,7 @@ nlohmann::ordered_json ElementsJson(const std::vector<UiQuery::Element>& element
             item["fontSize"] = Tenth(e.fontSize);
             item["fits"] = e.fits;
             item["truncated"] = e.truncated;
+            item["wordsWhole"] = e.wordsWhole;
         }
         list.push_back(std::move(item));
     }

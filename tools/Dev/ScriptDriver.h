@@ -78,7 +78,7 @@ public:
         "                        window pixels from the top-left, clip (of the masks above), layer and view (the\n"
         "                        objects below the root canvas), order (drawing), sortingOrder (of its canvas),\n"
         "                        alpha; a text adds text, ink (its lines' extent), px and fontSize (as drawn, in\n"
-        "                        window pixels and canvas units), fits and truncated\n"
+        "                        window pixels and canvas units), fits, truncated and wordsWhole (no word split)\n"
         "  state                 one JSON line: position [x, z], hp, maxHp, level, inventory, tiers, window\n"
         "  goto X Z              places the vehicle at the logical position and runs until the ground around it\n"
         "                        is loaded; for tests and screenshots only, never for playing";

@@ -172,6 +172,7 @@ std::vector<Element> Elements() {
             element.px = element.fontSize * Canvas::ScaleFactor();
             element.fits = laid.fits;
             element.truncated = laid.truncated;
+            element.wordsWhole = laid.wordsWhole;
             if (auto ink = InkBounds(*label, laid)) element.ink = WindowRect(*ink);
         } else {
             element.kind = dynamic_cast<RawImage*>(&graphic) ? "raw" : "image";

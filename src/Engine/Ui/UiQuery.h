@@ -38,13 +38,15 @@ struct Element {
     int sortingOrder = 0;        // of the canvas it is drawn in: a higher one lies over a lower
     float alpha = 1;             // of the canvas groups above
     // Text only: what it shows, the extent of its laid-out lines, its font size as drawn (after shrinking) in
-    // window pixels and in canvas units, whether all of it lies in the box and whether an ellipsis cut it.
+    // window pixels and in canvas units, whether all of it lies in the box, whether an ellipsis cut it and whether
+    // every word stays whole on its line.
     std::string text;
     UiRect ink;
     float px = 0;
     float fontSize = 0;
     bool fits = true;
     bool truncated = false;
+    bool wordsWhole = true;
 };
 // Every element on screen in drawing order: graphics that draw something (no empty text, nothing fully faded),
 // and the controls that can be tapped.

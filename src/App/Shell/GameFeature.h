@@ -113,7 +113,6 @@ public:
     TheGame* game() const { return gameRoot.Get(); }
     WorldSaveService* worldSaveService() const { return worldSaves.get(); }
     bool HasPendingSave() const { return pendingSave; }
-    bool HasPendingImportantSave() const { return pendingImportant; }
     float TimeSinceLastSave() const { return timeSinceLastSave; }
 
 protected:

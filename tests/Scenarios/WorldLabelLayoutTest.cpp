@@ -1,7 +1,7 @@
-// The elements the HUD keeps over points of the world (enemies' bars, deposits' timers), read from the ui line of
-// the real application at the three window sizes: as the vehicle stands at points around an enemy, its bar crosses
-// every part of the screen, and wherever it is drawn it is whole on the screen, clear of the HUD's panels and drawn
-// before them.
+// The elements the HUD keeps over points of the world (enemies' bars, deposits' timers, progress bars), read from
+// the ui line of the real application at the three window sizes: as the vehicle stands at points around an enemy,
+// its bar crosses every part of the screen, and wherever such an element is drawn it is whole on the screen, clear
+// of the HUD's panels and the meta layer's buttons, and drawn before them.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,10 +16,12 @@ namespace {
 
 const Vec2i Sizes[] = {{540, 960}, {1280, 720}, {400, 900}};
 
-// The HUD's panels that a world element must keep clear of: hit points, counters, the talk button, minimap, stat
-// column, the card.
-const char* const Panels[] = {"GameUI/HpPanel", "GameUI/VipWarmUp",  "GameUI/Resources", "GameUI/StoryHudPanel",
-                              "GameUI/MiniMap", "GameUI/Population", "GameUI/Stats",     "GameUI/ObjectInfo"};
+// The panels that a world element must keep clear of: the HUD's hit points, counters, talk button, minimap, stat
+// column and card, and the meta layer's buttons, quest portrait, ad offer and save notice.
+const char* const Panels[] = {"GameUI/HpPanel",       "GameUI/VipWarmUp",        "GameUI/Resources",
+                              "GameUI/StoryHudPanel", "GameUI/MiniMap",          "GameUI/Population",
+                              "GameUI/Stats",         "GameUI/ObjectInfo",       "MetaUiPanel/Buttons",
+                              "MetaUiPanel/Quest",    "MetaUiPanel/AdOfferSlot", "MetaUiPanel/SaveNotice"};
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
@@ -100,7 +102,6 @@ TEST_F(WorldHud, EnemyBarsAreWholeOnScreenClearOfTheHudPanelsAndUnderThemAtEvery
         windowSize = size;
         Start();
         Run("ready\nwait 1\n");
-        TheGame::instance()->DebugSetDravikLevel(100);
         auto enemy = NearestEnemy();
         ASSERT_TRUE(enemy) << "an enemy is near the start";
         float world = static_cast<float>(TheGame::instance()->Config()->WorldSize());

@@ -53,6 +53,12 @@ void AddDrawnBounds(SceneObject& object, std::optional<UiRect>& bounds) {
 
 void WorldHudArea::Describe(Fields& fields) { fields("keepClear", keepClear); }
 
+void WorldHudArea::KeepClearOf(RectTransform* panel) {
+    if (panel &&
+        std::none_of(keepClear.begin(), keepClear.end(), [&](const auto& kept) { return kept.Get() == panel; }))
+        keepClear.emplace_back(panel);
+}
+
 void WorldHudArea::OnEnable() {
     // After the layout, which places the panels and the parts inside each element.
     system = Scene::AddSystem(FrameStage::Layout, 100, [this] { Judge(); });

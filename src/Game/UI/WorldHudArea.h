@@ -21,6 +21,9 @@ public:
     // The HUD's panels, set in the template; what each draws is kept clear, and an inactive one keeps nothing clear.
     std::vector<Ref<RectTransform>> keepClear;
 
+    // Keeps the elements clear of a panel from outside the HUD too (the meta layer's buttons).
+    void KeepClearOf(RectTransform* panel);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

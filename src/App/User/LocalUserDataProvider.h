@@ -13,6 +13,7 @@
 #include "App/Data/UserProgressData.h"
 #include "App/User/UserDataValidation.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Vantle/Core/Utils.h"
 
 // The format of the local files.
@@ -56,7 +57,10 @@ public:
     virtual void Init() = 0;
     virtual IoStatus SetLastUserId(const std::string& userId) = 0;
     virtual UserLoadResult Load(const std::string& userId) = 0;
-    virtual IoStatus Save(const std::string& userId, const UserProgressData& data) = 0;
+    // The save of the record made ready: its bytes and paths taken now, the writes left to run on any thread.
+    virtual PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) = 0;
+    // Writes the record now.
+    IoStatus Save(const std::string& userId, const UserProgressData& data);
 };
 
 class LocalUserDataProvider : public IUserDataProvider {
@@ -75,7 +79,7 @@ public:
     // Reads the profile, or its backup when the profile cannot be read.
     UserLoadResult Load(const std::string& userId) override;
     // Writes the profile, then remembers the user.
-    IoStatus Save(const std::string& userId, const UserProgressData& data) override;
+    PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) override;
     void Dispose() override {}
 
     std::filesystem::path ProfilePath(const std::string& userId) const;

@@ -13,6 +13,7 @@
 #include "App/Data/UserProgressData.h"
 #include "App/User/UserDataValidation.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Vantle/Core/Utils.h"
 
 // The format of the local files.
@@ -57,7 +58,10 @@ public:
     virtual void Init() = 0;
     virtual IoStatus SetLastUserId(const std::string& userId) = 0;
     virtual UserLoadResult Load(const std::string& userId) = 0;
-    virtual IoStatus Save(const std::string& userId, const UserProgressData& data) = 0;
+    // The save of the record made ready: its bytes and paths taken now, the writes left to run on any thread.
+    virtual PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) = 0;
+    // Writes the record now.
+    IoStatus Save(const std::string& userId, const UserProgressData& data);
     // Copies the file a record was read from aside, once, before anything writes over it: a value of the record
     // turned out damaged only once the content that names it was at hand.
     virtual IoStatus KeepAside(const std::filesystem::path& source) = 0;
@@ -79,7 +83,7 @@ public:
     // Reads the profile, or its backup when the profile cannot be read.
     UserLoadResult Load(const std::string& userId) override;
     // Writes the profile, then remembers the user.
-    IoStatus Save(const std::string& userId, const UserProgressData& data) override;
+    PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) override;
     IoStatus KeepAside(const std::filesystem::path& source) override { return SetAside(source, true); }
     void Dispose() override {}
 

@@ -222,8 +222,9 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
 }
 
 // A value whose damage shows only against the content or the rest of its section (an id that no table names, an id
-// listed twice, a tier below the first, an accrual without its day, a season that disagrees with its start) is
-// mended with one warning, the rest is kept, and the damaged file is kept aside before the mended one is written.
+// listed twice, a tier below the first, an accrual without its day, a day or play time below 0, a season that
+// disagrees with its start) is mended with one warning, the rest is kept, and the damaged file is kept aside before
+// the mended one is written.
 TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
@@ -244,6 +245,10 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Game"]["chassisTier"] = -1; }},
         {"an accrual without its day", "features.Vip.dividendPendingDayUtcTicks",
          [](Json& p) { p["features"]["Vip"].erase("dividendPendingDayUtcTicks"); }},
+        {"a pending day before any day", "features.Vip.dividendPendingDayUtcTicks",
+         [](Json& p) { p["features"]["Vip"]["dividendPendingDayUtcTicks"] = -5; }},
+        {"a play time below 0", "features.Ads.lastInterstitialPlaytimeSeconds",
+         [](Json& p) { p["features"]["Ads"]["lastInterstitialPlaytimeSeconds"] = -424.5; }},
         {"a season that disagrees with its start", "does not match its start",
          [](Json& p) { p["features"]["BattlePass"]["seasonIndex"] = -12; }},
     };

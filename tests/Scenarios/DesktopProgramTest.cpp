@@ -201,6 +201,7 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
         ASSERT_TRUE(status) << "still running a minute after SIGTERM\n" << ReadAll(log);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << ReadAll(log);
         EXPECT_EQ(ReadAll(log).find("The play session is running"), std::string::npos) << ReadAll(log);
+        EXPECT_EQ(ReadAll(log).find("Start-up failed"), std::string::npos) << "a quit is no failure\n" << ReadAll(log);
         EXPECT_TRUE(Files(users) == saved) << "a save changed";
     }
 }

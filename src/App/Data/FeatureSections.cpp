@@ -1,5 +1,6 @@
 #include "App/Data/FeatureSections.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -65,6 +66,12 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
     auto section = NewSection<AdsProgressData>(in);
     if (!section) return nullptr;
     section->lastInterstitialPlaytimeSeconds = in.Float("lastInterstitialPlaytimeSeconds", -1);
+    // -1 is written for none; no other play time is below 0.
+    if (section->lastInterstitialPlaytimeSeconds < 0 && section->lastInterstitialPlaytimeSeconds != -1) {
+        in.Repaired("lastInterstitialPlaytimeSeconds",
+                    fmt::format("{} is below 0", section->lastInterstitialPlaytimeSeconds));
+        section->lastInterstitialPlaytimeSeconds = -1;
+    }
     if (in.Has("pendingAdRewardIntent"))
         section->pendingAdRewardIntent = PendingRewardData::ParseFromJson(in.Child("pendingAdRewardIntent"));
     return section;
@@ -238,6 +245,11 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader
     // accrual is written with its day, so an accrual without one has lost it.
     section->dividendPendingDayUtcTicks =
         in.Has("dividendPendingDayUtcTicks") ? in.Long("dividendPendingDayUtcTicks", -1) : 0;
+    // -1 is that unknown day as a record read so writes it; no day is before it.
+    if (section->dividendPendingDayUtcTicks < -1) {
+        in.Repaired("dividendPendingDayUtcTicks", fmt::format("{} is below 0", section->dividendPendingDayUtcTicks));
+        section->dividendPendingDayUtcTicks = -1;
+    }
     if (!in.Has("dividendPendingDayUtcTicks") && !section->dividendAccrual.Empty()) {
         in.Repaired("dividendPendingDayUtcTicks", "missing beside a pending accrual");
         section->dividendPendingDayUtcTicks = -1;

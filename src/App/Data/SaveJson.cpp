@@ -172,6 +172,11 @@ float SaveReader::Float(std::string_view name, float fallback) const {
     if (std::isfinite(read)) {
         // Text of a number is read, and noted, since it is written back as a number.
         if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
+        // So is a whole number (the writer never leaves one here) that the float cannot hold as it was written.
+        JsonNode written;
+        JsonWrite::Float(written, read);
+        if (value->is_number_integer() && written != *value)
+            Repaired(name, fmt::format("{} is past a float's precision, read as {}", Shown(*value), read));
         return read;
     }
     Repaired(name, Shown(*value) + " is not a finite number");

@@ -208,6 +208,11 @@ void TheApp::OnInitializationComplete() {
 }
 
 void TheApp::OnInitializationFailed(const IEvent&) {
+    // Quitting while the start-up runs ends its tasks: that is no failure, and no window is shown for it.
+    if (Engine::QuitRequested()) {
+        Log::Info("[TheApp] Start-up stopped: the program is quitting");
+        return;
+    }
     Log::Error("[TheApp] Start-up failed");
     ShowStartupError();
 }

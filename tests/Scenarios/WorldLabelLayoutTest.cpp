@@ -16,12 +16,13 @@ namespace {
 
 const Vec2i Sizes[] = {{540, 960}, {1280, 720}, {400, 900}};
 
-// The panels that a world element must keep clear of: the HUD's hit points, counters, talk button, minimap, stat
-// column and card, and the meta layer's buttons, quest portrait, ad offer and save notice.
-const char* const Panels[] = {"GameUI/HpPanel",       "GameUI/VipWarmUp",        "GameUI/Resources",
-                              "GameUI/StoryHudPanel", "GameUI/MiniMap",          "GameUI/Population",
-                              "GameUI/Stats",         "GameUI/ObjectInfo",       "MetaUiPanel/Buttons",
-                              "MetaUiPanel/Quest",    "MetaUiPanel/AdOfferSlot", "MetaUiPanel/SaveNotice"};
+// The panels that a world element must keep clear of: the HUD's stick, hit points, counters, talk button, minimap,
+// stat column and card, and the meta layer's buttons, quest portrait, ad offer and save notice.
+const char* const Panels[] = {"GameUI/Joystick/Background", "GameUI/HpPanel",       "GameUI/VipWarmUp",
+                              "GameUI/Resources",           "GameUI/StoryHudPanel", "GameUI/MiniMap",
+                              "GameUI/Population",          "GameUI/Stats",         "GameUI/ObjectInfo",
+                              "MetaUiPanel/Buttons",        "MetaUiPanel/Quest",    "MetaUiPanel/AdOfferSlot",
+                              "MetaUiPanel/SaveNotice"};
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;

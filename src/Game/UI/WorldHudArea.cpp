@@ -36,11 +36,12 @@ void Add(std::optional<UiRect>& bounds, const UiRect& r) {
 }
 
 // Adds the bounds of every graphic that draws under the object, itself included; what a mask holds draws inside
-// the mask's rect.
+// the mask's rect, and a hit area draws nothing.
 void AddDrawnBounds(SceneObject& object, std::optional<UiRect>& bounds) {
     if (!object.ActiveSelf()) return;
     for (auto& owned : object.Components())
-        if (auto* graphic = ComponentTypes::As<Graphic>(owned.get()); graphic && graphic->IsActiveAndEnabled())
+        if (auto* graphic = ComponentTypes::As<Graphic>(owned.get());
+            graphic && graphic->IsActiveAndEnabled() && !ComponentTypes::As<HitArea>(graphic))
             Add(bounds, graphic->Rect().WorldBounds());
     if (RectMask* mask = object.GetComponent<RectMask>()) {
         Add(bounds, mask->ClipRect());

@@ -1,7 +1,7 @@
 // The rectangle of the HUD that holds the elements kept over points of the world: enemies' bars, deposits' timers,
-// progress bars and loot effects. An element is drawn only while all of it lies on the screen and clear of the HUD's
-// panels (minimap, counters, stat column and the rest the template lists): half a label under the minimap or cut by
-// the screen's edge tells the player less than none, and what is off the screen is out of play's sight anyway.
+// progress bars and loot effects. An element is drawn only while all of it lies on the screen and clear of the
+// panels over the world (the stick, minimap, counters, stat column and the rest the template lists, and the meta
+// layer's buttons): half a label under the minimap or cut by the screen's edge tells the player less than none.
 // Rule: elements are the area's children and place themselves in their late hooks; the area judges them once the
 // interface is laid out, just before anything reads or draws it, and owns each one's own canvas group, so an element
 // that fades itself does so on a group further down.

@@ -91,6 +91,7 @@ CREATION = re.compile(
     r"|(?<![\w:&*<>.])(\w+)\s+\w+\s*[;{(=,)]"  # a variable or member of the type itself
     r"|(?<![\w:.>~])(\w+)\s*[{(]")  # a value of the type, or a call
 TEMPLATE_TYPE = re.compile(r'"type"\s*:\s*"(\w+)"')
+CLASS_KEY_BEFORE = re.compile(r"\b(?:class|struct)\s*$")
 
 
 def bodies(text):
@@ -110,7 +111,7 @@ def created(files, templates):
         own = bodies(text)
         for match in CREATION.finditer(text):
             before = text[max(0, match.start() - 8):match.start()]
-            if re.search(r"\b(?:class|struct)\s*$", before):
+            if CLASS_KEY_BEFORE.search(before):
                 continue
             name = next(group for group in match.groups() if group)
             inside = any(start < match.start() < end for start, end in own.get(name, ()))
@@ -303,6 +304,8 @@ def messenger_listens(files):
 def enumerator_at(files, kind, name):
     """Where the enumerator of an enum of the files is declared, as path:line; None when no file declares the enum."""
     for path, text in sorted(files.items()):
+        if kind not in text:
+            continue
         enum = re.search(r"\benum\s+(?:class\s+)?%s\b[^{;]*\{" % re.escape(kind), text)
         if enum:
             inside = re.compile(r"\b%s\b" % re.escape(name)).search(text, enum.end(), matching_brace(text, enum.end() - 1))

@@ -95,7 +95,7 @@ void GameInventoryProgressData::WriteMembers(JsonNode& out) const { SaveJson::Pu
 
 std::shared_ptr<GameInventoryProgressData> GameInventoryProgressData::ParseFromJson(const SaveReader& in) {
     auto section = NewSection<GameInventoryProgressData>(in);
-    if (section) section->items = in.IntMapOf("items");
+    if (section) section->items = in.IntMapFrom("items", 0);
     return section;
 }
 
@@ -203,7 +203,7 @@ void UnlocksProgressData::WriteMembers(JsonNode& out) const { SaveJson::PutTextL
 
 std::shared_ptr<UnlocksProgressData> UnlocksProgressData::ParseFromJson(const SaveReader& in) {
     auto section = NewSection<UnlocksProgressData>(in);
-    if (section) section->features = in.TextList("features", false);
+    if (section) section->features = in.IdSet("features");
     return section;
 }
 
@@ -234,9 +234,14 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader
     section->totalPoints = in.Long("totalPoints", 0);
     section->dividendAccrual = IntMapOrEmpty(in, "dividendAccrual");
     section->dividendClaimable = IntMapOrEmpty(in, "dividendClaimable");
-    // A pending day that is there but unreadable reads as negative, a day unknown, for the feature to mend.
+    // A pending day that is there but unreadable reads as negative, a day unknown, for the feature to mend. Every
+    // accrual is written with its day, so an accrual without one has lost it.
     section->dividendPendingDayUtcTicks =
         in.Has("dividendPendingDayUtcTicks") ? in.Long("dividendPendingDayUtcTicks", -1) : 0;
+    if (!in.Has("dividendPendingDayUtcTicks") && !section->dividendAccrual.Empty()) {
+        in.Repaired("dividendPendingDayUtcTicks", "missing beside a pending accrual");
+        section->dividendPendingDayUtcTicks = -1;
+    }
     section->lastWarmUpUtcTicks = in.Long("lastWarmUpUtcTicks", 0);
     return section;
 }

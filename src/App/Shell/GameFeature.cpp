@@ -33,6 +33,8 @@
 #include "Engine/Storage/WriteQueue.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/TheGame.h"
+#include "Game/UI/GameUIView.h"
+#include "Game/UI/WorldHudArea.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/IAssetProvider.h"
@@ -206,8 +208,17 @@ void GameFeature::OnSessionRunning(TheGame& session) {
         unlocks->CheckFeatureRequirements();
     if (auto* rateUs = features ? features->GetAppFeature<RateUsFeature>() : nullptr) rateUs->CheckLevelThresholds();
     SyncBasesFeatureGate();
+    KeepWorldLabelsClearOfMetaUi(session);
     TryRenderSaveCover();
     ShowLoadNotice();
+}
+
+void GameFeature::KeepWorldLabelsClearOfMetaUi(TheGame& session) {
+    auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr;
+    GameUIView* hud = session.GameUI();
+    if (!meta || !meta->Panel() || !hud || !hud->HudContainer()) return;
+    if (auto* area = hud->HudContainer()->Object().GetComponent<WorldHudArea>())
+        for (const Ref<RectTransform>& panel : meta->Panel()->worldCover) area->KeepClearOf(panel.Get());
 }
 
 void GameFeature::ShowLoadNotice() {

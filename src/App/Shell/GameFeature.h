@@ -114,7 +114,6 @@ public:
     TheGame* game() const { return gameRoot.Get(); }
     WorldSaveService* worldSaveService() const { return worldSaves.get(); }
     bool HasPendingSave() const { return pendingSave; }
-    bool HasPendingImportantSave() const { return pendingImportant; }
     float TimeSinceLastSave() const { return timeSinceLastSave; }
 
 protected:
@@ -130,6 +129,8 @@ private:
     void OnSessionRunning(TheGame& session);
     // Tells the player when the save could not be read and the backup, or a new game, took its place.
     void ShowLoadNotice();
+    // The session's world labels keep clear of the meta layer's buttons as they do of the HUD's panels.
+    void KeepWorldLabelsClearOfMetaUi(TheGame& session);
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();
     void SyncBasesFeatureGate();

@@ -196,7 +196,7 @@ UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,
         if (IoStatus status = SetAside(path, true); !status) return Untouched(status.error);
     if (repaired) record->SetChanged(true);
     LoadState state = repaired || fromBackup ? LoadState::Repaired : LoadState::Clean;
-    return {std::move(record), state, {}, fromBackup, false};
+    return {std::move(record), state, {}, fromBackup, false, path};
 }
 
 LocalUserDataProvider::FileRead LocalUserDataProvider::ReadFile(const std::filesystem::path& path) {

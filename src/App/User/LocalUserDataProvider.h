@@ -37,9 +37,10 @@ enum class LoadState {
 struct UserLoadResult {
     std::shared_ptr<UserProgressData> record;
     LoadState state = LoadState::Clean;
-    std::string error;            // why the load failed
-    bool fromBackup = false;      // the record is the backup's: the profile itself could not be read
-    bool filesUntouched = false;  // failed on an input/output error: the files are left to a later run
+    std::string error;             // why the load failed
+    bool fromBackup = false;       // the record is the backup's: the profile itself could not be read
+    bool filesUntouched = false;   // failed on an input/output error: the files are left to a later run
+    std::filesystem::path source;  // the file the record was read from; empty for a new user
 
     bool Failed() const { return state == LoadState::Failed; }
     // Both copies were there but neither could be read (their bytes are kept aside): the user starts afresh and
@@ -61,6 +62,9 @@ public:
     virtual PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) = 0;
     // Writes the record now.
     IoStatus Save(const std::string& userId, const UserProgressData& data);
+    // Copies the file a record was read from aside, once, before anything writes over it: a value of the record
+    // turned out damaged only once the content that names it was at hand.
+    virtual IoStatus KeepAside(const std::filesystem::path& source) = 0;
 };
 
 class LocalUserDataProvider : public IUserDataProvider {
@@ -80,6 +84,7 @@ public:
     UserLoadResult Load(const std::string& userId) override;
     // Writes the profile, then remembers the user.
     PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) override;
+    IoStatus KeepAside(const std::filesystem::path& source) override { return SetAside(source, true); }
     void Dispose() override {}
 
     std::filesystem::path ProfilePath(const std::string& userId) const;

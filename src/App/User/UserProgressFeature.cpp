@@ -161,6 +161,7 @@ std::string UserProgressFeature::ResolveAppUserId(const AuthResult& result, cons
 }
 
 bool UserProgressFeature::LoadUserProgress() {
+    repairNoted = false;
     lastLoad = userSaveLoad->LoadData();
     if (lastLoad.Failed() && lastLoad.filesUntouched) {
         loadFailed = true;
@@ -195,8 +196,23 @@ void UserProgressFeature::SetData(const UserProgressData& record) {
     revision = record.revision;
     PendingMigrationCompensationHours = record.pendingMigrationCompensationHours;
     isChanged = hasImportantChange = false;
-    if (record.IsChanged()) isChanged = true;
+    if (record.IsChanged() || repairNoted) isChanged = true;
     isLoading = false;
+}
+
+void UserProgressFeature::NoteLoadRepair(const std::string& what) {
+    Log::Warning("[UserData] {}", what);
+    IUserDataProvider* provider = userDataProvider();
+    if (!lastLoad.source.empty()) {
+        IoStatus status = provider ? provider->KeepAside(lastLoad.source) : IoStatus{"no storage"};
+        if (!status) {
+            loadFailed = true;
+            Log::Error("[UserData] The damaged save of {} could not be kept aside; nothing is saved in this run: {}",
+                       userId, status.error);
+            return;
+        }
+    }
+    repairNoted = isChanged = true;
 }
 
 std::shared_ptr<UserProgressData> UserProgressFeature::GetData() {

@@ -105,6 +105,10 @@ public:
     // The loaded record could not be played: nothing more is written in this run, so the profile and its backup
     // stay as they were for the next launch.
     void OnLoadedProgressUnplayable() { loadFailed = true; }
+    // A value of the loaded record that a feature found damaged once the content naming it was at hand (an id no
+    // table knows) and mended: the file it was read from is kept aside before the mended record is written. When
+    // that file cannot be kept, nothing is written in this run.
+    void NoteLoadRepair(const std::string& what);
     static std::shared_ptr<UserProgressData> GetNewUserData();
     // Hands the record to every storable feature in registry order.
     void SetData(const UserProgressData& record);
@@ -140,4 +144,5 @@ private:
     std::unique_ptr<IAuthProvider> authProvider;
     std::optional<FeatureSections> lastKnownFeatures;
     UserLoadResult lastLoad;
+    bool repairNoted = false;  // since the last load: the record differs from its file and is written back
 };

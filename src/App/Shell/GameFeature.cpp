@@ -397,6 +397,8 @@ void GameFeature::EndSession() {
 void GameFeature::DisableSaving() {
     pendingSave = pendingImportant = false;
     savingDisabled = true;
+    // What was saved lands before anything replaces the files.
+    if (WriteQueue* writes = Writes()) writes->Finish();
 }
 
 void GameFeature::DeleteWorldChunks() {

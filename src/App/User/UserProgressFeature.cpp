@@ -42,7 +42,7 @@ void UserSaveLoad::LateTick() {
 }
 
 bool UserSaveLoad::TrySave() {
-    if (!IsInitialized() || IsDisposed() || !userProgress || !provider || writing) return false;
+    if (!IsInitialized() || IsDisposed() || !userProgress || !provider) return false;
     const SaveConditions& when = userProgress->conditions;
     if (when.savingDisabled && when.savingDisabled()) return false;
     if (when.applicationQuitting && when.applicationQuitting()) return false;
@@ -63,16 +63,17 @@ bool UserSaveLoad::TrySave() {
     // The record is taken whole, so its marks are cleared now; a change made while it writes marks it again.
     bool important = userProgress->hasImportantChange;
     userProgress->ResetChangedFlag();
-    writing = true;
+    ++writing;
     auto wrote = std::make_shared<bool>(false);
     auto follow = std::move(prepared.written);
     prepared.written = [this, follow = std::move(follow), now, important, wrote](const IoStatus& status) {
         if (follow) follow(status);
-        writing = false;
+        --writing;
         *wrote = OnWritten(status, now, important);
     };
+    bool queued = writes != nullptr;
     RunOrSubmit(writes, std::move(prepared));
-    return writing || *wrote;
+    return queued || *wrote;
 }
 
 bool UserSaveLoad::OnWritten(const IoStatus& status, double startedAt, bool important) {
@@ -97,7 +98,7 @@ bool UserSaveLoad::OnWritten(const IoStatus& status, double startedAt, bool impo
 void UserSaveLoad::Dispose() {
     if (IsDisposed()) return;
     // The write on the queue comes back to this object and its provider.
-    if (writes && writing) writes->Finish();
+    if (writes && writing > 0) writes->Finish();
     provider = Utils::SafeDispose(std::move(provider));
     events = Utils::SafeDispose(std::move(events));
     VantleBehaviour::Dispose();

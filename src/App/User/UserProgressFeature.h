@@ -55,7 +55,7 @@ public:
     // The late-tick check, after the follow-ups of the writes that came back.
     void LateTick() override;
     // Writes when the save rules allow, at once or through the write queue; true when it wrote or gave the write to
-    // the queue. While a write is on the queue the next waits, its change marks kept.
+    // the queue. Each write holds the whole record, and they land and are counted in the order given.
     bool TrySave();
     // The writes that failed since the last one that succeeded, and the reason of the latest.
     int FailuresInARow() const { return failuresInARow; }
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<IUserDataProvider> provider;
     UserProgressFeature* userProgress = nullptr;
     WriteQueue* writes = nullptr;
-    bool writing = false;                      // a write is on the queue and has not come back
+    int writing = 0;                           // writes on the queue that have not come back
     std::optional<double> lastSaveTime;        // monotonic seconds of the last write
     std::optional<double> lastFailedSaveTime;  // monotonic seconds of the last failed write
     int failuresInARow = 0;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Fails when a part of src/ is connected in the tests alone and never in the running game.
 
-Two kinds of gap are found:
-- an interface of src/ (a class named I... with a pure virtual) that no concrete class of src/ implements, or whose
-  implementers src/ never creates;
-- a hook of src/ (a std::function member, or a Set... function that takes a callback or an interface) that src/
-  never sets, whether or not a test sets it.
+Three kinds of gap are found:
+- an abstract class of src/ (one with a pure virtual) that no concrete class of src/ implements, or whose
+  implementers src/ never creates (a class's own constructors and a lookup such as GetComponent<X> make nothing);
+- a hook of src/ (a std::function member, left unset by a nullptr or {} default, or a Set... function that takes a
+  callback or an interface) that src/ never sets, whether or not a test sets it;
+- an event of src/ (an Event<...> member, or a messenger's Kind::Name event) that src/ never listens to while a test
+  does, or, for a member, that nothing listens to.
 
 Rule: every gap the running game is meant to have is named in the allow-list (scripts/check-connections.allow) with
 the reason it is not a gap; an entry that matches nothing fails too, so the list never outlives what it excuses.
@@ -82,22 +84,39 @@ def classes(files):
     return found
 
 
+LOOKUP = r"(?:Get|Find|Has|Is)\w*|\w+_cast|get(?:_if)?|holds_alternative|As"  # templates that name a class, not make one
 CREATION = re.compile(
-    r"[<,]\s*(?:const\s+)?(\w+)\s*>\s*\("  # make_unique<X>(, AddComponent<X>(, Slot<I, X>(
+    r"\b(?!(?:" + LOOKUP + r")\s*<)\w+\s*<(?:[^<>;()]*,)?\s*(?:const\s+)?(\w+)\s*>\s*\("  # make_unique<X>(, Slot<I, X>(
     r"|\bnew\s+(\w+)"
     r"|(?<![\w:&*<>.])(\w+)\s+\w+\s*[;{(=,)]"  # a variable or member of the type itself
     r"|(?<![\w:.>~])(\w+)\s*[{(]")  # a value of the type, or a call
 TEMPLATE_TYPE = re.compile(r'"type"\s*:\s*"(\w+)"')
+CLASS_KEY_BEFORE = re.compile(r"\b(?:class|struct)\s*$")
+
+
+def bodies(text):
+    """Each class of the text: name -> the (start, end) offsets of its bodies."""
+    found = {}
+    for match in CLASS_HEAD.finditer(text):
+        found.setdefault(match.group(1), []).append((match.end() - 1, matching_brace(text, match.end() - 1)))
+    return found
 
 
 def created(files, templates):
-    """The names that the files or the templates create an object of; calls count too, as they name no class."""
+    """The names that the files or the templates create an object of; calls count too, as they name no class. A
+    class's own body names itself in its constructors and copy operations, so there only make_unique<X>( and new X
+    count."""
     names = set()
     for text in files.values():
+        own = bodies(text)
         for match in CREATION.finditer(text):
             before = text[max(0, match.start() - 8):match.start()]
-            if not re.search(r"\b(?:class|struct)\s*$", before):
-                names.add(next(group for group in match.groups() if group))
+            if CLASS_KEY_BEFORE.search(before):
+                continue
+            name = next(group for group in match.groups() if group)
+            inside = any(start < match.start() < end for start, end in own.get(name, ()))
+            if not inside or match.group(1) or match.group(2):
+                names.add(name)
     for text in templates.values():
         names.update(TEMPLATE_TYPE.findall(text))
     return names
@@ -122,7 +141,7 @@ def interface_gaps(files, templates):
 
     gaps = []
     for name, (path, line, _, _, pure) in sorted(found.items()):
-        if not re.match(r"I[A-Z]", name) or pure == 0:
+        if pure == 0:
             continue
         concrete = sorted(child for child in descendants(name, set()) if found[child][4] == 0)
         where = "%s:%d" % (path, line)
@@ -134,8 +153,9 @@ def interface_gaps(files, templates):
 
 
 FUNCTION_MEMBER = re.compile(r"^[ \t]+std::function<.*>\s+(\w+)\s*(=[^;]*|\{[^;]*\})?;", re.M)
-SETTER = re.compile(r"^[ \t]*(?:static\s+|virtual\s+)?void\s+(Set(?!up)[A-Z]\w*)\s*\(([^)]*(?:std::function|\bI[A-Z]\w*\s*\*)[^)]*)\)",
+SETTER = re.compile(r"^[ \t]*(?:static\s+|virtual\s+)?void\s+(Set(?!up)[A-Z]\w*)\s*\(([^)]*(?:std::function|\bI[A-Z]\w*\s*[*&>])[^)]*)\)",
                     re.M)
+EMPTY_DEFAULT = re.compile(r"^[={\s]*(?:nullptr|NULL|0|std::function<.*>\s*(?:\(\s*\)|\{\s*\})|)[\s}]*$")
 
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
@@ -168,18 +188,19 @@ def sees(path, text, owner, declared_in, reach):
 def assigns_member(files, name, declared_at, owner=None, reach=None):
     """Whether the files give the member a value: assigned through an object, designated in an initialiser,
     initialised in a constructor's list, or assigned as a statement of the owner's own code; with an owner, only in
-    files that see the owner's header."""
+    files that see the owner's header. Clearing it (= nullptr, = {}) gives it no value."""
     through = re.compile(
         r"[.>]\s*%(n)s\s*=(?!=)"  # x.hook = ..., x->hook = ..., {.hook = ...}
         r"|[:,]\s*%(n)s\s*[({]" % {"n": re.escape(name)})  # : hook(std::move(...))
     inside = re.compile(r"(?:^|[;{}])\s*%s\s*=(?!=)" % re.escape(name), re.M)
+    cleared = re.compile(r"\s*(?:nullptr|\{\s*\}|\(\s*\))\s*[;,})]")
     for path, text in files.items():
         if name not in text or (owner and not sees(path, text, owner, declared_at[0], reach)):
             continue
         own = owner is None or path == declared_at[0] or re.search(r"\b%s::" % re.escape(owner), text)
         for pattern in (through, inside) if own else (through,):
             for match in pattern.finditer(text):
-                if (path, line_of(text, match.end())) != declared_at:
+                if (path, line_of(text, match.end())) != declared_at and not cleared.match(text, match.end()):
                     return True
     return False
 
@@ -241,8 +262,8 @@ def hook_gaps(src, tests):
         for match in FUNCTION_MEMBER.finditer(text):
             name, line = match.group(1), line_of(text, match.start(1))
             owner = owner_of(text, match.start(1))
-            if match.group(2) and match.group(2).strip("={} \t"):
-                continue  # a default value connects it where it is declared
+            if match.group(2) and not EMPTY_DEFAULT.match(match.group(2)):
+                continue  # a default function connects it where it is declared; nullptr or {} leave it unset
             declared_at = (path, line)
             if not assigns_member(src, name, declared_at, owner, reach) and not builds_whole(src, owner):
                 set_by_tests = assigns_member(tests, name, declared_at, owner, reach) or builds_whole(tests, owner)
@@ -252,6 +273,65 @@ def hook_gaps(src, tests):
             if not calls_setter(src, name, (path, line)):
                 owner = owner_of(text, match.start(1))
                 gaps.append((qualified(owner, name), "%s:%d" % (path, line), missing(calls_setter(tests, name, None))))
+    return gaps
+
+
+EVENT = re.compile(r"^[ \t]+(?:virtual\s+)?Event<[^;{]*>\s*&?\s*(\w+)\s*(\(\s*\)\s*(?:const\s*)?(?:=\s*0\s*)?)?;", re.M)
+LISTENING = re.compile(r"\bAdd(?:AnyEvent)?Listener\s*\(")
+MESSENGER_TYPE = re.compile(r"\b(\w+EventType)\s*::\s*(\w+)")
+
+
+def subscribes(files, name, accessor, owner, declared_in, reach):
+    """Whether the files subscribe to the event member (or the event an accessor returns), in files that see its
+    owner."""
+    pattern = re.compile(r"\b%s\s*%s\s*(?:\.|->)\s*Subscribe\s*\(" % (re.escape(name), r"\(\s*\)" if accessor else ""))
+    return any(name in text and sees(path, text, owner, declared_in, reach) and pattern.search(text)
+               for path, text in files.items())
+
+
+def messenger_listens(files):
+    """The messenger event types (Kind::Name) that the files listen to: named in an AddListener statement, or in the
+    loop or list just above it that the statement goes over."""
+    heard = set()
+    for text in files.values():
+        for match in LISTENING.finditer(text):
+            start = text.rfind("\n", 0, max(0, text.rfind("\n", 0, text.rfind("\n", 0, match.start()))))
+            end = text.find(";", match.end())
+            heard.update("%s::%s" % pair for pair in MESSENGER_TYPE.findall(text[start + 1:end]))
+    return heard
+
+
+def enumerator_at(files, kind, name):
+    """Where the enumerator of an enum of the files is declared, as path:line; None when no file declares the enum."""
+    for path, text in sorted(files.items()):
+        if kind not in text:
+            continue
+        enum = re.search(r"\benum\s+(?:class\s+)?%s\b[^{;]*\{" % re.escape(kind), text)
+        if enum:
+            inside = re.compile(r"\b%s\b" % re.escape(name)).search(text, enum.end(), matching_brace(text, enum.end() - 1))
+            return "%s:%d" % (path, line_of(text, inside.start() if inside else enum.start()))
+    return None
+
+
+def listener_gaps(src, tests):
+    """The events of src/ that src/ never listens to while a test does, and the events src/ raises to no one:
+    (name, where, what is missing)."""
+    reach = includes({**src, **tests})
+    gaps = []
+    for path, text in sorted(src.items()):
+        if not path.endswith(".h"):
+            continue
+        for match in EVENT.finditer(text):
+            name, accessor = match.group(1), bool(match.group(2))
+            owner = owner_of(text, match.start(1))
+            if not subscribes(src, name, accessor, owner, path, reach):
+                heard = subscribes(tests, name, accessor, owner, path, reach)
+                gaps.append((qualified(owner, name), "%s:%d" % (path, line_of(text, match.start(1))),
+                             "listened to only under tests/" if heard else "listened to nowhere"))
+    for kind in sorted(messenger_listens(tests) - messenger_listens(src)):
+        where = enumerator_at(src, *kind.split("::"))
+        if where:  # a kind that src/ does not declare is a test's own
+            gaps.append((kind, where, "listened to only under tests/"))
     return gaps
 
 
@@ -273,9 +353,9 @@ def read_allow_list(path):
             line = line.strip()
             if not line or line.startswith("#"):
                 continue
-            name, _, reason = line.partition(":")
+            name, _, reason = line.partition(": ")
             if not reason.strip():
-                sys.exit("%s:%d: an entry needs a reason after its name and a colon" % (path, number))
+                sys.exit("%s:%d: an entry needs a reason after its name, a colon and a space" % (path, number))
             allowed[name.strip()] = reason.strip()
     return allowed
 
@@ -294,7 +374,8 @@ def main():
 
     failures = []
     used = set()
-    for kind, gaps in (("interface", interface_gaps(src, templates)), ("hook", hook_gaps(src, tests))):
+    for kind, gaps in (("interface", interface_gaps(src, templates)), ("hook", hook_gaps(src, tests)),
+                       ("event", listener_gaps(src, tests))):
         for name, where, reason in gaps:
             if name in allowed:
                 used.add(name)

@@ -440,14 +440,16 @@ void TheGame::BuildWorldFields() {
 
     world->startPosition = WorldZonePlacer::WorldCenter(generated.config);
     if (setup.loadedProgress) {
-        // A saved position is taken round the world onto it; one that is not a number at all starts at the centre.
+        // A saved position is taken round the world onto it, each coordinate on its own; one that is not a number
+        // at all takes the centre's, and the other stays.
         Vec2 saved(setup.loadedProgress->logicalX, setup.loadedProgress->logicalZ);
-        if (std::isfinite(saved.x) && std::isfinite(saved.y))
-            world->startPosition = WorldZonePlacer::NearestClearPosition(
-                WorldCoordUtils::Wrap(saved, static_cast<float>(generated.config.WorldSize())), generated.config,
-                *generated.mountains);
-        else
-            Log::Warning("Game: the saved position is not finite - starting at the centre.");
+        if (!std::isfinite(saved.x) || !std::isfinite(saved.y))
+            Log::Warning("Game: a saved coordinate is not finite - it takes the centre's.");
+        if (!std::isfinite(saved.x)) saved.x = world->startPosition.x;
+        if (!std::isfinite(saved.y)) saved.y = world->startPosition.y;
+        world->startPosition = WorldZonePlacer::NearestClearPosition(
+            WorldCoordUtils::Wrap(saved, static_cast<float>(generated.config.WorldSize())), generated.config,
+            *generated.mountains);
     }
 }
 

@@ -49,7 +49,6 @@ TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBac
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(first[0]["window"].is_null()) << first[0];
     ASSERT_TRUE(TheApp::instance()->isAppInitialized());
-    EXPECT_FALSE(TheApp::instance()->startupFailed());
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 7);
     auto moved = Run("stick 0 1\nwait 2\nstick 0 0\nwait 0.5\nstate\n");
     ASSERT_EQ(moved.size(), 1u);
@@ -235,7 +234,6 @@ TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButton
     ASSERT_TRUE(driver->Step("state", error)) << error;
     auto state = nlohmann::json::parse(out.str());
     EXPECT_EQ(state["window"], "MessageWindow") << "the splash is gone and the error window shows";
-    EXPECT_TRUE(TheApp::instance()->startupFailed());
     EXPECT_FALSE(TheApp::instance()->isAppInitialized());
 
     EXPECT_TRUE(driver->Step("tap Ok", error)) << error;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,56 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
         Json saved = ReadProfile(path);
         EXPECT_EQ(Comparable(saved), Comparable(profile));
         EXPECT_LT(std::abs(saved["features"]["Game"].value(damage.pointer, 0.0)), 1e6) << saved["features"]["Game"];
+        Stop();
+    }
+}
+
+// A value whose damage shows only against the content or the rest of its section (an id that no table names, an id
+// listed twice, a tier below the first, an accrual without its day, a day or play time below 0, a season that
+// disagrees with its start) is mended with one warning, the rest is kept, and the damaged file is kept aside before
+// the mended one is written.
+TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
+    ASSERT_EQ(profile["features"]["Game"].value("chassisTier", 0), 1) << profile;
+    struct Case {
+        const char* name;
+        const char* warning;  // what the one warning names
+        std::function<void(Json&)> damage;
+    };
+    const std::vector<Case> cases{
+        {"an unknown unlock id", "features.Unlocks.features",
+         [](Json& p) { p["features"]["Unlocks"]["features"].push_back("ZzUnknown"); }},
+        {"an unlock id listed twice", "features.Unlocks.features",
+         [](Json& p) { p["features"]["Unlocks"]["features"].push_back(p["features"]["Unlocks"]["features"][0]); }},
+        {"an unknown active quest", "features.StoryQuests.active",
+         [](Json& p) { p["features"]["StoryQuests"]["active"].push_back("ZzUnknown"); }},
+        {"a chassis tier below the first", "features.Game.chassisTier",
+         [](Json& p) { p["features"]["Game"]["chassisTier"] = -1; }},
+        {"an accrual without its day", "features.Vip.dividendPendingDayUtcTicks",
+         [](Json& p) { p["features"]["Vip"].erase("dividendPendingDayUtcTicks"); }},
+        {"a pending day before any day", "features.Vip.dividendPendingDayUtcTicks",
+         [](Json& p) { p["features"]["Vip"]["dividendPendingDayUtcTicks"] = -5; }},
+        {"a play time below 0", "features.Ads.lastInterstitialPlaytimeSeconds",
+         [](Json& p) { p["features"]["Ads"]["lastInterstitialPlaytimeSeconds"] = -424.5; }},
+        {"a season that disagrees with its start", "does not match its start",
+         [](Json& p) { p["features"]["BattlePass"]["seasonIndex"] = -12; }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Json damaged = profile;
+        each.damage(damaged);
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        Json state = StartAndSave();
+        ExpectSamePlay(state, before);
+        EXPECT_EQ(WarningsNaming(each.warning), 1);
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(profile));
+        bool kept = false;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
+                kept = kept || Storage::ReadText(entry.path()).value == damagedBytes;
+        EXPECT_TRUE(kept) << "the damaged profile was not kept aside";
         Stop();
     }
 }

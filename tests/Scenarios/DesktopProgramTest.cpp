@@ -1,7 +1,9 @@
 // The real program on an X server: it opens under Xvfb and plays, a second copy on the same data folder is turned
-// away, and SIGTERM ends it as closing the window does, with the progress written.
+// away, and SIGTERM ends it as closing the window does, with the progress written; a SIGTERM while it still starts
+// ends it before the play, with every save as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,9 +12,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
+#include "App/User/SimplerAES.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "TempFolder.h"
 
@@ -54,14 +58,60 @@ std::string ReadAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Waits up to a limit for the text to appear in the file.
-bool WaitFor(const fs::path& file, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(30)) {
+// Waits up to a limit for the text to appear in the file, looking again after each pause.
+bool WaitFor(const fs::path& file, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(30),
+             std::chrono::milliseconds pause = std::chrono::milliseconds(100)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (ReadAll(file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(pause);
     }
     return false;
+}
+
+// Waits up to a limit for the program to end; one still running then is killed. Its wait status, or none.
+std::optional<int> Ended(pid_t pid, std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+    return files;
+}
+
+// An X server on a display of its own for the test's life.
+struct XServer {
+    explicit XServer(const fs::path& log) : display(":" + std::to_string(50 + getpid() % 400)) {
+        pid = Spawn({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, log);
+        std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+        for (int i = 0; i < 100 && pid > 0 && !fs::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~XServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    std::string display;
+    pid_t pid = -1;
+};
+
+// The program's command line on the data folder, as the play script gives it, and its environment.
+std::vector<std::string> ProgramArgs(const fs::path& data) {
+    fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "dravik";
+    return {program.string(), "--data-dir", data.string(), "--assets", AssetPaths::DefaultRoot().string(),
+            "--window",       "540x960"};
 }
 
 int RunTool(std::vector<std::string> args, const std::string& display, const fs::path& output) {
@@ -76,16 +126,10 @@ int RunTool(std::vector<std::string> args, const std::string& display, const fs:
 TEST(DesktopProgram, StartsIntoThePlayRefusesASecondCopyAndQuitsOnSigtermWithTheProgressSaved) {
     ASSERT_TRUE(OnPath("Xvfb") && OnPath("xdotool")) << "./test.sh installs Xvfb and xdotool";
     TempFolder folder;
-    std::string display = ":" + std::to_string(50 + getpid() % 400);
-    pid_t server = Spawn({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, folder / "xvfb.log");
-    ASSERT_GT(server, 0);
-    std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
-    fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "dravik";
-    std::vector<std::string> args{
-        program.string(), "--data-dir", (folder / "data").string(), "--assets", AssetPaths::DefaultRoot().string(),
-        "--window",       "540x960"};
+    XServer server(folder / "xvfb.log");
+    ASSERT_GT(server.pid, 0);
+    const std::string& display = server.display;
+    std::vector<std::string> args = ProgramArgs(folder / "data");
     fs::path log = folder / "dravik.log";
     pid_t game = Spawn(args, log, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(game, 0);
@@ -111,6 +155,53 @@ TEST(DesktopProgram, StartsIntoThePlayRefusesASecondCopyAndQuitsOnSigtermWithThe
         << ReadAll(log);
     EXPECT_NE(ReadAll(log).find("Application quit"), std::string::npos) << ReadAll(log);
     EXPECT_TRUE(fs::exists(folder / "data" / "Users" / "LastUser.txt"));
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+}
+
+TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas) {
+    ASSERT_TRUE(OnPath("Xvfb")) << "./test.sh installs Xvfb";
+    TempFolder folder;
+    XServer server(folder / "xvfb.log");
+    ASSERT_GT(server.pid, 0);
+    std::vector<std::string> environment{"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> args = ProgramArgs(folder / "data");
+
+    // A first run plays and saves: a profile, its backup, the last user file and a world folder.
+    fs::path first = folder / "first.log";
+    pid_t game = Spawn(args, first, environment);
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(WaitFor(first, "The play session is running")) << ReadAll(first);
+    kill(game, SIGTERM);
+    ASSERT_TRUE(Ended(game, std::chrono::seconds(60))) << ReadAll(first);
+    fs::path users = folder / "data" / "Users";
+    std::string userId = ReadAll(users / "LastUser.txt");
+    ASSERT_FALSE(userId.empty());
+
+    // A large profile, so that its load takes a while: far more story entries than any play makes, within bounds.
+    std::string error;
+    auto cipher = SimplerAES::FromSettingFile(AssetPaths::DefaultRoot() / SimplerAES::SettingPath, error);
+    ASSERT_TRUE(cipher) << error;
+    fs::path profile = users / (userId + ".bin");
+    auto text = cipher->Decrypt(ReadAll(profile));
+    ASSERT_TRUE(text);
+    auto document = nlohmann::json::parse(*text);
+    for (int i = 0; i < 9000; ++i)
+        document["features"]["StoryQuests"]["dialogueStages"]["offer:seen" + std::to_string(i)] = 1;
+    std::ofstream(profile, std::ios::binary | std::ios::trunc) << cipher->Encrypt(document.dump(2));
+    const auto saved = Files(users);
+
+    // The sign-in runs behind the splash; the profile loads after it.
+    for (const char* moment : {"[Auth]", "Load UserData from"}) {
+        SCOPED_TRACE(moment);
+        fs::path log = folder / (std::string(moment[0] == '[' ? "splash" : "load") + ".log");
+        pid_t starting = Spawn(args, log, environment);
+        ASSERT_GT(starting, 0);
+        ASSERT_TRUE(WaitFor(log, moment, std::chrono::seconds(30), std::chrono::milliseconds(2))) << ReadAll(log);
+        kill(starting, SIGTERM);
+        std::optional<int> status = Ended(starting, std::chrono::seconds(60));
+        ASSERT_TRUE(status) << "still running a minute after SIGTERM\n" << ReadAll(log);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << ReadAll(log);
+        EXPECT_EQ(ReadAll(log).find("The play session is running"), std::string::npos) << ReadAll(log);
+        EXPECT_EQ(ReadAll(log).find("Start-up failed"), std::string::npos) << "a quit is no failure\n" << ReadAll(log);
+        EXPECT_TRUE(Files(users) == saved) << "a save changed";
+    }
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Data/FeatureSections.h"
@@ -68,10 +71,12 @@ protected:
         Save();
     }
 
+    // The save, and then the wait for its writes to come back from the write queue.
     void Save() {
         auto* game = Features().GetAppFeature<GameFeature>();
         game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
         game->PerformSave(true);
+        Features().app()->services().writes->Finish();
     }
 
     int SavedIron() {
@@ -155,5 +160,25 @@ void SaveFaults::Sweep(bool crash) {
 }
 
 TEST_F(SaveFaults, AFailureAtAnyOperationOfASaveLeavesEveryFileOldOrNew) { Sweep(false); }
+
+// A slow disk must not stall the frame: every file a save syncs is synced off the game's thread, and what was saved
+// is on disk once the write queue is done.
+TEST_F(SaveFaults, ASaveOfTheRunningGameSyncsItsFilesOffTheGameThread) {
+    Start();
+    Run("ready\nstick 0 1\nwait 1\nstick 0 0\n");
+    ChangeAndSave(0);
+    int ironBefore = SavedIron();
+    std::mutex mutex;
+    std::vector<std::thread::id> syncs;
+    Storage::Observe([&](StorageOp op) {
+        std::lock_guard lock(mutex);
+        if (op == StorageOp::SyncFile || op == StorageOp::SyncFolder) syncs.push_back(std::this_thread::get_id());
+    });
+    ChangeAndSave(1);
+    Storage::ResetFaults();
+    ASSERT_GT(syncs.size(), 3u) << "the profile, the chunks and the cover";
+    EXPECT_EQ(std::count(syncs.begin(), syncs.end(), std::this_thread::get_id()), 0);
+    EXPECT_EQ(SavedIron(), ironBefore + 1);
+}
 
 TEST_F(SaveFaults, ACrashAtAnyOperationOfASaveLeavesEveryFileOldOrNew) { Sweep(true); }

@@ -1,12 +1,14 @@
 // dravik-dev bench: measures the shipped game in a release build and prints one JSON line a scenario.
 //
-//     start    launch to playable on the real clock, the splash's waits included, and the world's generation alone
+//     start    launch to playable on the real clock, the splash's waits included, with where the time went (the
+//              steps, and the frames' own simulation and drawing), and the world's generation alone
 //     drive    a lap of the planet along the centre row, streaming chunks as play does
 //     battle   every owned line at its top tier against a boss and forty enemies
 //     windows  the world map, the market and a conversation with the first quest's giver held open
 //
 // The three play scenarios run on the virtual clock and draw every tenth frame at the window size; a frame's
-// simulation is everything but drawing (chunk builds and saves included), its drawing lasts to the end of the GL
+// simulation is everything but drawing (chunk builds and saves included: the lap autosaves every 20 s of game
+// time, and the profile saves as it changes; their writes run off the frame), its drawing lasts to the end of the GL
 // work. Every drawn frame is followed by the minimal frame of its triangle count (`MinimalFrame`: the shadow
 // pass, one lit pass over the screen and the resolve), so that drawing reads as a ratio to that floor, measured
 // under the same load. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
@@ -192,10 +194,23 @@ std::optional<Vec2i> WindowSize(const std::string& text) {
     return Vec2i{std::stoi(match[1]), std::stoi(match[2])};
 }
 
+// Where the start's time goes: real milliseconds from launch to the end of each step, and the frames' own work.
+struct StartSteps {
+    double engineMs = 0;    // the window, the GL context and the shaders
+    double bootMs = 0;      // the boot and main scenes loaded, the root's start-up queued
+    double queueMs = 0;     // the start-up queue done (its waits included) and the play session built
+    double playableMs = 0;  // the splash faded out and the area around the vehicle loaded
+    double simulateMs = 0;  // the frames' simulation until playable
+    double drawMs = 0;      // the frames' drawing until playable; what neither takes is waiting
+    int frames = 0;
+};
+
 // Starts the real application in the data folder and runs it until the play session is ready; none on success,
-// else the exit status after a line on standard error.
-std::optional<int> StartApplication(const BenchArguments& args, bool virtualClock,
-                                    std::optional<DataFolderLock>& lock) {
+// else the exit status after a line on standard error. With steps, notes when each step of the start ended.
+std::optional<int> StartApplication(const BenchArguments& args, bool virtualClock, std::optional<DataFolderLock>& lock,
+                                    StartSteps* steps = nullptr) {
+    double launched = Clock::RealSeconds();
+    auto sinceLaunch = [launched] { return (Clock::RealSeconds() - launched) * 1000; };
     auto size = WindowSize(args.window);
     if (!size) {
         fmt::print(stderr, "bench: --window takes WIDTHxHEIGHT\n");
@@ -222,17 +237,28 @@ std::optional<int> StartApplication(const BenchArguments& args, bool virtualCloc
         fmt::print(stderr, "bench: {}\n", error);
         return 1;
     }
+    StartSteps ignored;
+    StartSteps& noted = steps ? *steps : ignored;
+    noted.engineMs = sinceLaunch();
     if (!AppLaunch::LoadBootScene()) {
         fmt::print(stderr, "bench: the boot scene did not load\n");
         return 1;
     }
+    noted.bootMs = sinceLaunch();
     double deadline = Clock::RealSeconds() + 60;
     while (!AppLaunch::Ready()) {
         if (!Engine::RunFrame() || Clock::RealSeconds() > deadline) {
             fmt::print(stderr, "bench: the game did not become playable\n");
             return 1;
         }
+        const FrameTimings& frame = Engine::LastFrame();
+        noted.simulateMs += frame.simulateMs;
+        noted.drawMs += frame.drawMs;
+        ++noted.frames;
+        if (noted.queueMs == 0 && TheApp::instance() && TheApp::instance()->isAppInitialized())
+            noted.queueMs = sinceLaunch();
     }
+    noted.playableMs = sinceLaunch();
     if (!TheGame::instance() || !TheGame::instance()->IsFullyInitialized() || !TheGame::instance()->Dravik()) {
         fmt::print(stderr, "bench: the play session did not start\n");
         return 1;
@@ -249,15 +275,24 @@ double TimeWorldGeneration(const std::string& assets) {
 }
 
 int RunStart(const BenchArguments& args) {
-    double launched = Clock::RealSeconds();
     std::optional<DataFolderLock> lock;
-    if (auto status = StartApplication(args, false, lock)) {
+    StartSteps steps;
+    if (auto status = StartApplication(args, false, lock, &steps)) {
         Engine::Shutdown();
         return *status;
     }
-    double startMs = (Clock::RealSeconds() - launched) * 1000;
     double worldMs = TimeWorldGeneration(args.assets);
-    Print({{"scenario", "start"}, {"startMs", Round(startMs, 1)}, {"worldMs", Round(worldMs, 1)}});
+    Print({{"scenario", "start"},
+           {"startMs", Round(steps.playableMs, 1)},
+           {"worldMs", Round(worldMs, 1)},
+           {"stepsMs",
+            {{"engine", Round(steps.engineMs, 1)},
+             {"boot", Round(steps.bootMs - steps.engineMs, 1)},
+             {"queue", Round(steps.queueMs - steps.bootMs, 1)},
+             {"playable", Round(steps.playableMs - steps.queueMs, 1)}}},
+           {"simulateMs", Round(steps.simulateMs, 1)},
+           {"drawMs", Round(steps.drawMs, 1)},
+           {"frames", steps.frames}});
     Engine::RequestQuit();
     Engine::Shutdown();
     return 0;

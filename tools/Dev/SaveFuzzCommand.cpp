@@ -73,8 +73,11 @@ constexpr int WorldCaseEvery = 10;
 constexpr size_t JunkBytes = 8 << 20;
 
 // Values that the game's rules keep as one: a damage to one part may renew the whole, as a free pack slot whose
-// refill time is damaged refills with another resource.
+// refill time is damaged refills with another resource, or a place whose one coordinate is damaged: on the wrapping
+// world a coordinate past its edge names the same place as its wrapped form, and a start on a place inside a mountain
+// moves the vehicle to the nearest clear place, both coordinates at once.
 const std::vector<std::vector<std::string>> BoundValues{
+    {"/features/Game/logicalX", "/features/Game/logicalZ"},
     {"/features/Market/freeOfferResourceTypes", "/features/Market/freeOfferNextUtcTicks"},
     {"/features/Market/dailyDealCostResourceType", "/features/Market/dailyDealRewardResourceType",
      "/features/Market/dailyDealKillBonusStat", "/features/Market/dailyDealSeed",
@@ -134,14 +137,21 @@ private:
     void Encipher(const fs::path& file, const Json& document) const;
     Outcome Launch(const Folder& folder) const;
     // Marks of the chunks: their harvested points and killed guards, which a run must never lose.
-    std::vector<std::string> LostMarks(const Outcome& outcome, const std::string& exceptKey) const;
-    std::vector<std::string> StateDifferences(const Outcome& outcome, const SaveDamage::Path* damaged) const;
+    std::vector<std::string> LostMarks(const Outcome& reference, const Outcome& outcome,
+                                       const std::string& exceptKey) const;
+    std::vector<std::string> StateDifferences(const Outcome& reference, const Outcome& outcome,
+                                              const SaveDamage::Path* damaged) const;
     // Whether a file of the folder, other than the profile and its backup, holds exactly these bytes.
     static bool KeptAside(const fs::path& folder, const std::string& bytes, const std::vector<fs::path>& skip);
-    // What every world case must keep: the play reached, the profile and the state line as the undamaged start
-    // left them, and the marks of every chunk but the one damaged.
-    void JudgeUntouchedProfile(const Outcome& outcome, const std::string& damagedChunk,
+    // What every world case must keep: the play reached, the profile and the state line as the reference start
+    // (the undamaged one, or the one from the backup) left them, and the marks of every chunk but the one damaged.
+    void JudgeUntouchedProfile(const Outcome& reference, const std::set<std::string>& referenceChanging,
+                               const Outcome& outcome, const std::string& damagedChunk,
                                std::vector<std::string>& failures) const;
+    // What a case that damaged one value of a readable profile must keep: the play reached, every other value and
+    // the state line as the undamaged start left them, and the damaged file kept aside when the value was repaired.
+    void JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
+                             std::vector<std::string>& failures) const;
     // The world and last user damages; each gives its kind's name and the failures it found.
     std::string DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
                             std::string& kind);
@@ -154,6 +164,9 @@ private:
     std::vector<size_t> order;
     Outcome undamaged;
     std::set<std::string> changing;
+    // The start of the same folder without its profile, so that the backup loads, and what that start changes.
+    Outcome restored;
+    std::set<std::string> restoredChanging;
 };
 
 bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
@@ -185,6 +198,16 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     if (!undamaged.profile) return error = "the undamaged start wrote no readable profile", false;
     // What a start changes by itself (the save counter, the play time, the clocks) is not held against a case.
     changing = SaveDamage::Differences(original, *undamaged.profile);
+    fs::remove_all(copy.root);
+
+    fs::copy(base.root, copy.root, fs::copy_options::recursive);
+    auto backup = Decipher(fs::path(copy.Profile().string() + ".bak"));
+    if (!backup) return error = "the played folder's profile backup cannot be read", false;
+    fs::remove(copy.Profile());
+    restored = Launch(copy);
+    if (!restored.ready) return error = "the profile's backup does not reach the play: " + restored.why, false;
+    if (!restored.profile) return error = "the start from the backup wrote no readable profile", false;
+    restoredChanging = SaveDamage::Differences(*backup, *restored.profile);
     fs::remove_all(copy.root);
     return true;
 }
@@ -241,9 +264,10 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     return outcome;
 }
 
-std::vector<std::string> Fuzzer::LostMarks(const Outcome& outcome, const std::string& exceptKey) const {
+std::vector<std::string> Fuzzer::LostMarks(const Outcome& reference, const Outcome& outcome,
+                                           const std::string& exceptKey) const {
     std::vector<std::string> lost;
-    for (const auto& [key, chunk] : undamaged.chunks) {
+    for (const auto& [key, chunk] : reference.chunks) {
         if (key == exceptKey) continue;
         auto now = outcome.chunks.find(key);
         for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
@@ -260,7 +284,8 @@ std::vector<std::string> Fuzzer::LostMarks(const Outcome& outcome, const std::st
     return lost;
 }
 
-std::vector<std::string> Fuzzer::StateDifferences(const Outcome& outcome, const SaveDamage::Path* damaged) const {
+std::vector<std::string> Fuzzer::StateDifferences(const Outcome& reference, const Outcome& outcome,
+                                                  const SaveDamage::Path* damaged) const {
     // Where each value of the state line is saved: a damage there may change it.
     static const std::map<std::string, std::vector<std::string>> sources{
         {"position", {"/features/Game/logicalX", "/features/Game/logicalZ"}},
@@ -272,7 +297,7 @@ std::vector<std::string> Fuzzer::StateDifferences(const Outcome& outcome, const 
     std::vector<std::string> differences;
     for (const auto& [key, paths] : sources) {
         if (std::any_of(paths.begin(), paths.end(), touches)) continue;
-        const Json& was = undamaged.state.contains(key) ? undamaged.state[key] : Json();
+        const Json& was = reference.state.contains(key) ? reference.state[key] : Json();
         const Json& is = outcome.state.contains(key) ? outcome.state[key] : Json();
         bool same = was == is;
         if (key == "position" && was.is_array() && is.is_array() && was.size() == 2 && is.size() == 2)
@@ -294,18 +319,19 @@ bool Fuzzer::KeptAside(const fs::path& folder, const std::string& bytes, const s
     return false;
 }
 
-void Fuzzer::JudgeUntouchedProfile(const Outcome& outcome, const std::string& damagedChunk,
+void Fuzzer::JudgeUntouchedProfile(const Outcome& reference, const std::set<std::string>& referenceChanging,
+                                   const Outcome& outcome, const std::string& damagedChunk,
                                    std::vector<std::string>& failures) const {
     if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
     if (!outcome.profile) {
         failures.push_back("no readable profile was written back");
     } else {
         SaveDamage::Damage none{original, SaveDamage::Path("/none"), std::nullopt, SaveDamage::Kind::Null, {}};
-        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, none, changing))
+        for (auto& loss : SaveDamage::Losses(*reference.profile, *outcome.profile, none, referenceChanging))
             failures.push_back("lost " + loss);
     }
-    for (auto& difference : StateDifferences(outcome, nullptr)) failures.push_back(std::move(difference));
-    for (auto& lost : LostMarks(outcome, damagedChunk)) failures.push_back(std::move(lost));
+    for (auto& difference : StateDifferences(reference, outcome, nullptr)) failures.push_back(std::move(difference));
+    for (auto& lost : LostMarks(reference, outcome, damagedChunk)) failures.push_back(std::move(lost));
 }
 
 std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
@@ -333,7 +359,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         if (how == "keys not texts") index["savedChunkKeys"] = Json::array({1, 2});
         if (how == "unknown version") index["appVersion"] = "ZzUnknownName";
         if (how == "no keys" || how == "keys not texts" || how == "unknown version") Encipher(folder.Index(), index);
-        JudgeUntouchedProfile(Launch(folder), "", failures);
+        JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
         return "chunk index: " + how;
     }
     if (which == 1) {
@@ -361,7 +387,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         if (how == "NaN text in a map") chunk["spotPositionX"]["0"] = "NaN";
         if (how.starts_with("a") || how.starts_with("NaN")) Encipher(file, chunk);
         std::string damaged = ReadAll(file);
-        JudgeUntouchedProfile(Launch(folder), key, failures);
+        JudgeUntouchedProfile(undamaged, changing, Launch(folder), key, failures);
         if (!KeptAside(folder.Chunks(), damaged, {file}))
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
         return fmt::format("chunk file {}: {}", key, how);
@@ -374,8 +400,36 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
     if (how == "megabytes of junk") (void)Storage::WriteText(folder.LastUser(), std::string(JunkBytes, '#'));
     if (how == "an unknown id") (void)Storage::WriteText(folder.LastUser(), "999999999");
     if (how == "a path") (void)Storage::WriteText(folder.LastUser(), "../../outside");
-    JudgeUntouchedProfile(Launch(folder), "", failures);
+    JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
     return "LastUser.txt: " + how;
+}
+
+void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
+                                 std::vector<std::string>& failures) const {
+    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
+    if (!outcome.profile) {
+        failures.push_back("no readable profile was written back");
+    } else {
+        // What starts change by themselves, and the rest of a value bound to the damaged one, may change.
+        std::set<std::string> free = changing;
+        bool bound = false;
+        for (const auto& group : BoundValues)
+            if (std::any_of(group.begin(), group.end(),
+                            [&](const std::string& part) { return Touches(damage.path.to_string(), part); }))
+                free.insert(group.begin(), group.end()), bound = true;
+        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
+            failures.push_back("lost " + loss);
+        // Every write gives the running version, whatever version was read.
+        bool rewritten = damage.path == SaveDamage::Path("/version");
+        bool changes = bound || rewritten ||
+                       std::any_of(changing.begin(), changing.end(),
+                                   [&](const std::string& path) { return Touches(damage.path.to_string(), path); });
+        if (!changes && SaveDamage::Repaired(*outcome.profile, damage) && !keptAside)
+            failures.push_back("the value was repaired but the damaged profile was not kept aside");
+    }
+    for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))
+        failures.push_back(std::move(difference));
+    for (auto& lost : LostMarks(undamaged, outcome, "")) failures.push_back(std::move(lost));
 }
 
 nlohmann::ordered_json Fuzzer::RunCase(int number) {
@@ -398,29 +452,16 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         Encipher(folder.Profile(), damage.document);
         std::string damagedBytes = ReadAll(folder.Profile());
         Outcome outcome = Launch(folder);
-        if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
-        if (!outcome.profile) {
-            failures.push_back("no readable profile was written back");
+        bool keptAside =
+            KeptAside(folder.Users(), damagedBytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")});
+        // A profile without its version text is no profile: it is kept aside and the backup loads in its place.
+        const Json* version = damage.document.contains("version") ? &damage.document["version"] : nullptr;
+        if (!version || !version->is_string() || version->get<std::string>().empty()) {
+            JudgeUntouchedProfile(restored, restoredChanging, outcome, "", failures);
+            if (!keptAside) failures.push_back("the profile without a version was not kept aside");
         } else {
-            // What starts change by themselves, and the rest of a value bound to the damaged one, may change.
-            std::set<std::string> free = changing;
-            bool bound = false;
-            for (const auto& group : BoundValues)
-                if (std::any_of(group.begin(), group.end(),
-                                [&](const std::string& part) { return Touches(damage.path.to_string(), part); }))
-                    free.insert(group.begin(), group.end()), bound = true;
-            for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
-                failures.push_back("lost " + loss);
-            bool changes = bound || std::any_of(changing.begin(), changing.end(), [&](const std::string& path) {
-                               return Touches(damage.path.to_string(), path);
-                           });
-            if (!changes && SaveDamage::Repaired(*outcome.profile, damage) &&
-                !KeptAside(folder.Users(), damagedBytes,
-                           {folder.Profile(), fs::path(folder.Profile().string() + ".bak")}))
-                failures.push_back("the value was repaired but the damaged profile was not kept aside");
+            JudgeDamagedProfile(damage, outcome, keptAside, failures);
         }
-        for (auto& difference : StateDifferences(outcome, &damage.path)) failures.push_back(std::move(difference));
-        for (auto& lost : LostMarks(outcome, "")) failures.push_back(std::move(lost));
     }
     if (failures.empty() || !args.keep) fs::remove_all(folder.root);
     return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};

@@ -61,13 +61,8 @@ bool IsModalWindowOpen() {
 
 bool IsActiveGameplay(const IAppFeatureProvider* features) {
     if (!features) return false;
-    // The session's presence; tests and tools answer it through the economy's stand-in.
-    if (EconomyContext::Current().sessionReady) {
-        if (!EconomyContext::Current().sessionReady()) return false;
-    } else {
-        auto* game = features->GetAppFeature<IGameFeature>();
-        if (!game || !game->HasGame()) return false;
-    }
+    auto* game = features->GetAppFeature<IGameFeature>();
+    if (!game || !game->HasGame()) return false;
     if (IsModalWindowOpen()) return false;
     auto* rewards = features->GetAppFeature<RewardsFeature>();
     if (rewards && rewards->HasPendingRewards()) return false;

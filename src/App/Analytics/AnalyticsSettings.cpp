@@ -6,14 +6,9 @@
 #include "Engine/Storage/Storage.h"
 #include "Vantle/Json/JsonUtils.h"
 
-namespace {
+namespace {}  // namespace
 
-std::optional<AnalyticsSettings>& Override() {
-    static std::optional<AnalyticsSettings> settings;
-    return settings;
-}
-
-AnalyticsSettings ReadFile() {
+AnalyticsSettings AnalyticsSettings::Read() {
     AnalyticsSettings settings;
     auto text = Storage::ReadText(AssetPaths::Root() / AnalyticsSettings::SettingPath);
     if (!text) return settings;
@@ -27,13 +22,3 @@ AnalyticsSettings ReadFile() {
     settings.socialFallbackAppId = JsonUtils::GetString(node, "socialFallbackAppId");
     return settings;
 }
-
-}  // namespace
-
-const AnalyticsSettings& AnalyticsSettings::Current() {
-    if (Override()) return *Override();
-    static const AnalyticsSettings fromFile = ReadFile();
-    return fromFile;
-}
-
-void AnalyticsSettings::SetOverride(std::optional<AnalyticsSettings> settings) { Override() = std::move(settings); }

@@ -3,7 +3,6 @@
 // Rule: a missing or broken file counts as all empty; nothing here is ever logged.
 #pragma once
 
-#include <optional>
 #include <string>
 
 struct AnalyticsSettings {
@@ -21,8 +20,6 @@ struct AnalyticsSettings {
     // The social network's app id, when the social SDK's own settings have none.
     std::string socialFallbackAppId;
 
-    // The settings in force: the file, read once, unless a replacement was set.
-    static const AnalyticsSettings& Current();
-    // Replaces the settings in force (none: the file again).
-    static void SetOverride(std::optional<AnalyticsSettings> settings);
+    // The settings of the file under the asset folder, read now; whoever uses them reads them once, when it starts.
+    static AnalyticsSettings Read();
 };

@@ -30,28 +30,15 @@ constexpr bool DebugBuild = true;
 
 }  // namespace
 
-const std::string& AttributionAnalyticsService::AppToken() { return AnalyticsSettings::Current().attributionAppToken; }
-
-const std::string& AttributionAnalyticsService::FirstSessionEventToken() {
-    return AnalyticsSettings::Current().firstSessionEventToken;
-}
-
-const std::string& AttributionAnalyticsService::ActiveBaseEstablishedEventToken() {
-    return AnalyticsSettings::Current().activeBaseEstablishedEventToken;
-}
-
-const std::string& AttributionAnalyticsService::AdRevenueSourceSecondMediation() {
-    return AnalyticsSettings::Current().adRevenueSourceSecondMediation;
-}
-
 void AttributionAnalyticsService::Initialize(IAppFeatureProvider& provider) {
     features = &provider;
-    if (AppToken().empty()) {
+    settings = AnalyticsSettings::Read();
+    if (settings.attributionAppToken.empty()) {
         Log::Warning("[Attribution] App token missing - init skipped");
         return;
     }
     AttributionConfig config;
-    config.appToken = AppToken();
+    config.appToken = settings.attributionAppToken;
     config.sandbox = DebugBuild;
     std::weak_ptr<int> alive = lifeToken;
     auto callback = [this, alive](const std::optional<AttributionInfo>& info) {
@@ -64,9 +51,9 @@ void AttributionAnalyticsService::Initialize(IAppFeatureProvider& provider) {
     AnalyticsSdks::Attribution().RequestAttribution(callback);
 }
 
-std::string AttributionAnalyticsService::ResolveSocialAppId() {
+std::string AttributionAnalyticsService::ResolveSocialAppId() const {
     std::optional<std::string> id = AnalyticsSdks::Social().AppId();
-    if (!id || id->empty() || *id == "0") return AnalyticsSettings::Current().socialFallbackAppId;
+    if (!id || id->empty() || *id == "0") return settings.socialFallbackAppId;
     return *id;
 }
 
@@ -131,14 +118,14 @@ std::string AttributionAnalyticsService::JsonString(const nlohmann::ordered_json
 }
 
 void AttributionAnalyticsService::SendAppInitialized(const AnalyticsText&, int32_t sessionCount) {
-    const std::string& token = FirstSessionEventToken();
+    const std::string& token = settings.firstSessionEventToken;
     if (!isInitialized || token.empty()) return;
     if (sessionCount == 1 && lastSessionCount != 1) AnalyticsSdks::Attribution().TrackEvent(token);
     lastSessionCount = sessionCount;
 }
 
 void AttributionAnalyticsService::SendConstructionSiteCompleted(const AnalyticsText&, bool becomesActiveBase) {
-    const std::string& token = ActiveBaseEstablishedEventToken();
+    const std::string& token = settings.activeBaseEstablishedEventToken;
     if (isInitialized && !token.empty() && becomesActiveBase) AnalyticsSdks::Attribution().TrackEvent(token);
 }
 
@@ -147,7 +134,7 @@ void AttributionAnalyticsService::SendAdImpression(const AnalyticsText&, const A
                                                    double revenueUsd) {
     if (!isInitialized) return;
     AttributionAdRevenue revenue;
-    revenue.source = AdRevenueSourceSecondMediation();
+    revenue.source = settings.adRevenueSourceSecondMediation;
     revenue.revenue = revenueUsd;
     revenue.currency = "USD";
     if (adSource && !adSource->empty()) revenue.adNetwork = adSource;

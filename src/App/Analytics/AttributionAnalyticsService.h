@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "App/Analytics/AnalyticsSettings.h"
 #include "App/Analytics/IAnalyticsService.h"
 #include "Services/AnalyticsSdks.h"
 
@@ -20,13 +21,6 @@ public:
     // The names under which the social network and its photo-sharing platform report their installs.
     static constexpr const char* SocialNetworkName = "SocialNetwork";
     static constexpr const char* PhotoPlatformNetworkName = "PhotoPlatform";
-    // The SDK's app token, the event tokens of the first session and of the first active base, and the SDK's
-    // source name of ad revenue: settings, the tokens empty as shipped (an empty event token is never tracked).
-    static const std::string& AppToken();
-    static const std::string& FirstSessionEventToken();
-    static const std::string& ActiveBaseEstablishedEventToken();
-    static const std::string& AdRevenueSourceSecondMediation();
-
     struct ResolvedAttribution {
         std::string network;
         std::string campaign;
@@ -34,14 +28,16 @@ public:
         std::string creative;
     };
 
-    // Starts the SDK unless the app token is empty (a warning), then asks for the current attribution.
+    // Reads the settings (the SDK's app token, the event tokens of the first session and of the first active base,
+    // empty as shipped, an empty event token never tracked, and the SDK's source name of ad revenue), starts the SDK
+    // unless the app token is empty (a warning), then asks for the current attribution.
     void Initialize(IAppFeatureProvider& features) override;
     // The SDK's attribution callback: a resolved attribution with a network other than the last is reported.
     void OnAttributionChanged(const std::optional<AttributionInfo>& attribution);
     bool IsInitialized() const { return isInitialized; }
 
     // The social SDK's app id; the fallback of the settings when it has none, an empty one or "0".
-    static std::string ResolveSocialAppId();
+    std::string ResolveSocialAppId() const;
     // The record's own values, or the install referrer's where the network is empty or unattributed.
     static std::optional<ResolvedAttribution> TryResolveReportedAttribution(const AttributionInfo& attribution);
     static std::optional<ResolvedAttribution> TryReadSocialInstallReferrer(const std::optional<std::string>& referrer);
@@ -97,6 +93,7 @@ public:
 
 private:
     bool isInitialized = false;
+    AnalyticsSettings settings;  // read when the back-end starts
     int32_t lastSessionCount = -1;
     IAppFeatureProvider* features = nullptr;
     std::optional<std::string> lastReportedNetwork;

@@ -6,7 +6,7 @@
 
 namespace MetricsActivator {
 
-std::string ApiKey() { return AnalyticsSettings::Current().metricsApiKey; }
+std::string ApiKey() { return AnalyticsSettings::Read().metricsApiKey; }
 
 void Activate() {
     IMetricsSdk& sdk = AnalyticsSdks::Metrics();

@@ -1,5 +1,6 @@
 #include "App/BattlePass/BattlePassFeature.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -159,8 +160,13 @@ void BattlePassFeature::MatchSeasonToItsStart() {
     // An index that disagrees with a start on a season's first day was damaged: the start tells the season, so
     // that its points and claimed tiers are not taken for a past season's.
     if (offset < 0 || offset % length != 0 || !std::in_range<int>(offset / length)) return;
-    Log::Warning("[BattlePass] Saved season {} does not match its start; it is season {}", progress->seasonIndex,
-                 offset / length);
+    // Noted as mended (the warning of a mistyped index already names the field), so the file is kept aside.
+    std::string repair = fmt::format("The saved battle pass season {} does not match its start; it is season {}",
+                                     progress->seasonIndex, offset / length);
+    if (UserProgressFeature* user = features ? features->userProgress() : nullptr)
+        user->NoteLoadRepair(repair);
+    else
+        Log::Warning("[BattlePass] {}", repair);
     progress->seasonIndex = static_cast<int>(offset / length);
 }
 

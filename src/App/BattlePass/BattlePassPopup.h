@@ -45,7 +45,6 @@ public:
                BattlePassTierState premiumState, bool premiumUnlocked, std::function<void(int)> onClaimPremium);
     void ResetObject();
     void Dispose() override;
-    int TierIndex() const { return tierIndex; }
 
     // The row's hue walks once round the colour wheel; the first and the last tier share it.
     static Color GradientColorFor(int index, int count);

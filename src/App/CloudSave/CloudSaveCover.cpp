@@ -14,6 +14,7 @@
 #include "Engine/Scene/Layers.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Label.h"
@@ -278,7 +279,7 @@ bool CanRenderNow() { return Engine::Running() && !VantleApplication::IsApplicat
 std::filesystem::path LocalCoverPathFor(const std::string& userId) { return CloudSavePaths::LocalCoverPath(userId); }
 
 bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data, IViewsPool* viewsPool,
-                      std::vector<uint8_t>* pngBytes) {
+                      std::vector<uint8_t>* pngBytes, WriteQueue* writes) {
     if (pngBytes) pngBytes->clear();
     if (userId.empty() || !CanRenderNow()) return false;
     try {
@@ -292,6 +293,26 @@ bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data,
         UiRendering::Draw(Engine::GetRenderer(), list, drawTarget);
         Image picture = WithoutAlpha(Engine::GetRenderer().Capture(drawTarget));
         r.view->ReleaseResources();
+
+        if (writes && !pngBytes) {
+            auto path = LocalCoverPathFor(userId);
+            PreparedWrite prepared;
+            prepared.write = [picture = std::move(picture), path]() -> IoStatus {
+                std::vector<uint8_t> jpeg = picture.EncodeJpeg(75);
+                std::vector<uint8_t> png = jpeg.empty() ? picture.EncodePng() : std::vector<uint8_t>{};
+                if (jpeg.empty() && png.empty()) return {"the card could not be encoded"};
+                if (IoStatus made = Storage::CreateFolders(path.parent_path()); !made.Ok()) return made;
+                return Storage::Write(path, jpeg.empty() ? png : jpeg);
+            };
+            prepared.written = [path](const IoStatus& status) {
+                if (status)
+                    Log::Info("[CloudSave] Cover card saved: {}", path.string());
+                else
+                    Log::Warning("[CloudSave] Cover render failed: {}", status.error);
+            };
+            writes->Submit(std::move(prepared));
+            return true;
+        }
 
         // The file holds the JPEG; the PNG is encoded only when the caller takes it or the JPEG came out empty,
         // since encoding it costs several times the JPEG's.

@@ -27,6 +27,7 @@ class ResourceItemPanel;
 class SceneObject;
 class Template;
 class UiImage;
+class WriteQueue;
 
 struct CloudSaveCoverData {
     int dravikLevel = 1;
@@ -79,9 +80,10 @@ inline constexpr size_t MaxPngBytes = 819'200;
 // The engine runs and the application has not begun to quit.
 bool CanRenderNow();
 // Renders the card, writes the local cover file and, when asked for them, gives the PNG bytes (encoded only then);
-// false (and no bytes) on any failure.
+// false (and no bytes) on any failure. Without PNG bytes and with a write queue, the encoding and the file go to the
+// queue once the card is drawn, and true means they were given to it.
 bool TryRenderAndSave(const std::string& userId, const CloudSaveCoverData& data, IViewsPool* viewsPool,
-                      std::vector<uint8_t>* pngBytes = nullptr);
+                      std::vector<uint8_t>* pngBytes = nullptr, WriteQueue* writes = nullptr);
 // The local cover as a PNG of at most MaxPngBytes (shrunk to 256 x 144 when larger); none on any failure.
 std::optional<std::vector<uint8_t>> TryLoadLocalCoverPng(const std::string& userId);
 std::filesystem::path LocalCoverPathFor(const std::string& userId);

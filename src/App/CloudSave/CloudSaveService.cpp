@@ -22,6 +22,7 @@
 #include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Preferences/Preferences.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
@@ -199,8 +200,14 @@ void CloudSaveService::ResolveAtStartup(std::function<void()> onCompleted) {
     });
 }
 
+void CloudSaveService::FinishWrites() const {
+    AppFeature* app = features ? features->app() : nullptr;
+    if (app && app->services().writes) app->services().writes->Finish();
+}
+
 void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& metadata, const Bytes& bytes,
                                         const std::function<void()>& done) {
+    FinishWrites();
     if (bytes.empty()) {
         Log::Info("[CloudSave] No cloud snapshot data on account.");
         done();
@@ -228,7 +235,8 @@ void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& 
     }
     float effective = unpacked.manifest ? std::max(cloudPlayTime, unpacked.manifest->playTime) : cloudPlayTime;
     bool binary = UseBinaryLocalFiles();
-    auto apply = [extractDir, userId, profile = unpacked.profileJson, binary] {
+    auto apply = [this, extractDir, userId, profile = unpacked.profileJson, binary] {
+        FinishWrites();
         auto error = CloudSaveArchive::ApplyExtracted(*extractDir, userId, profile, binary);
         CloudSaveArchive::CleanupExtract(*extractDir);
         return error;
@@ -312,6 +320,7 @@ void CloudSaveService::UploadIfDue(bool ignoreCooldown) {
     EnsureLiveThenContinue([this] {
         std::string userId = UserId();
         if (!CanUseCloud() || uploadInFlight || userId.empty()) return;
+        FinishWrites();
         float playTime = UploadPlayTime(userId);
         int32_t revision = features && features->userProgress() ? features->userProgress()->revision : 0;
         auto cover = UploadCover(userId);

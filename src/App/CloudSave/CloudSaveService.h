@@ -52,6 +52,8 @@ public:
 
 private:
     void EnsureLiveThenContinue(const std::function<void()>& next);
+    // Waits for the saves on the write queue: a snapshot packs, and a restore replaces, the files on disk.
+    void FinishWrites() const;
     std::string SkipReason() const;
     std::string UserId() const;
     // The user statistics feature's play time; the local profile's without that feature.

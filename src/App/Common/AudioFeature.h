@@ -176,7 +176,6 @@ public:
     // What tests and the content check read.
     const std::optional<MusicCatalog>& Music() const { return musicCatalog; }
     const std::string& CurrentThemeId() const { return currentThemeId; }
-    size_t CurrentThemeTrackCount() const { return currentThemeTracks.size(); }
     int CurrentTrackIndex() const { return currentTrackIndex; }
     SoundHandle CurrentMusicTrack() const { return currentMusicTrack; }
     // The handle of the loop of the id, or an invalid one.

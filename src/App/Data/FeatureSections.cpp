@@ -1,5 +1,6 @@
 #include "App/Data/FeatureSections.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -65,6 +66,12 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
     auto section = NewSection<AdsProgressData>(in);
     if (!section) return nullptr;
     section->lastInterstitialPlaytimeSeconds = in.Float("lastInterstitialPlaytimeSeconds", -1);
+    // -1 is written for none; no other play time is below 0.
+    if (section->lastInterstitialPlaytimeSeconds < 0 && section->lastInterstitialPlaytimeSeconds != -1) {
+        in.Repaired("lastInterstitialPlaytimeSeconds",
+                    fmt::format("{} is below 0", section->lastInterstitialPlaytimeSeconds));
+        section->lastInterstitialPlaytimeSeconds = -1;
+    }
     if (in.Has("pendingAdRewardIntent"))
         section->pendingAdRewardIntent = PendingRewardData::ParseFromJson(in.Child("pendingAdRewardIntent"));
     return section;
@@ -95,7 +102,7 @@ void GameInventoryProgressData::WriteMembers(JsonNode& out) const { SaveJson::Pu
 
 std::shared_ptr<GameInventoryProgressData> GameInventoryProgressData::ParseFromJson(const SaveReader& in) {
     auto section = NewSection<GameInventoryProgressData>(in);
-    if (section) section->items = in.IntMapOf("items");
+    if (section) section->items = in.IntMapFrom("items", 0);
     return section;
 }
 
@@ -203,7 +210,7 @@ void UnlocksProgressData::WriteMembers(JsonNode& out) const { SaveJson::PutTextL
 
 std::shared_ptr<UnlocksProgressData> UnlocksProgressData::ParseFromJson(const SaveReader& in) {
     auto section = NewSection<UnlocksProgressData>(in);
-    if (section) section->features = in.TextList("features", false);
+    if (section) section->features = in.IdSet("features");
     return section;
 }
 
@@ -234,9 +241,19 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader
     section->totalPoints = in.Long("totalPoints", 0);
     section->dividendAccrual = IntMapOrEmpty(in, "dividendAccrual");
     section->dividendClaimable = IntMapOrEmpty(in, "dividendClaimable");
-    // A pending day that is there but unreadable reads as negative, a day unknown, for the feature to mend.
+    // A pending day that is there but unreadable reads as negative, a day unknown, for the feature to mend. Every
+    // accrual is written with its day, so an accrual without one has lost it.
     section->dividendPendingDayUtcTicks =
         in.Has("dividendPendingDayUtcTicks") ? in.Long("dividendPendingDayUtcTicks", -1) : 0;
+    // -1 is that unknown day as a record read so writes it; no day is before it.
+    if (section->dividendPendingDayUtcTicks < -1) {
+        in.Repaired("dividendPendingDayUtcTicks", fmt::format("{} is below 0", section->dividendPendingDayUtcTicks));
+        section->dividendPendingDayUtcTicks = -1;
+    }
+    if (!in.Has("dividendPendingDayUtcTicks") && !section->dividendAccrual.Empty()) {
+        in.Repaired("dividendPendingDayUtcTicks", "missing beside a pending accrual");
+        section->dividendPendingDayUtcTicks = -1;
+    }
     section->lastWarmUpUtcTicks = in.Long("lastWarmUpUtcTicks", 0);
     return section;
 }

@@ -112,7 +112,7 @@ JsonNode GameProgressConstructionSite::ToJson() const {
 std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const SaveReader& in) {
     if (!in.Node()) return nullptr;
     auto loadout = std::make_shared<GameProgressBaseLoadout>();
-    loadout->tiers = in.IntMapOf("tiers");
+    loadout->tiers = in.IntMapFrom("tiers", 1);
     loadout->hp = in.FloatMapOf("hp");
     return loadout;
 }
@@ -171,8 +171,13 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
     if (const JsonNode* type = in.Get("type"); type && type->is_string()) game->type = type->get<std::string>();
     game->logicalX = in.Float("logicalX", 0);
     game->logicalZ = in.Float("logicalZ", 0);
-    game->moduleTiers = in.IntMapOf("moduleTiers");
+    // Tiers count from 1; an unsaved chassis tier (0) is its first.
+    game->moduleTiers = in.IntMapFrom("moduleTiers", 1);
     game->chassisTier = in.Int("chassisTier", 0);
+    if (game->chassisTier < 0) {
+        in.Repaired("chassisTier", fmt::format("{} is below 0", game->chassisTier));
+        game->chassisTier = 0;
+    }
     game->currentHpFraction = in.Float("currentHpFraction", 1);
     if (game->currentHpFraction < 0 || game->currentHpFraction > 1) {
         in.Repaired("currentHpFraction", fmt::format("{} is outside 0 to 1", game->currentHpFraction));
@@ -180,9 +185,14 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
     }
     game->totalEnemiesKilled = in.Int("totalEnemiesKilled", 0);
     if (const JsonNode* boss = in.Get("bossRewards")) {
-        if (boss->is_object())
+        if (boss->is_object()) {
             game->bossRewards = std::make_shared<JsonNode>(*boss);
-        else
+            // The ids read one by one: a list of another kind is noted, an entry that is not an id is kept.
+            if (auto ids = in.Child("bossRewards").IdSet("settledBossIds"))
+                (*game->bossRewards)["settledBossIds"] = *ids;
+            else
+                game->bossRewards->erase("settledBossIds");
+        } else
             in.Repaired("bossRewards", "not an object");
     }
     if (const JsonNode* bonuses = in.Get("bonuses"); bonuses && !bonuses->is_object())

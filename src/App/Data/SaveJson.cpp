@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -171,6 +172,11 @@ float SaveReader::Float(std::string_view name, float fallback) const {
     if (std::isfinite(read)) {
         // Text of a number is read, and noted, since it is written back as a number.
         if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
+        // So is a whole number (the writer never leaves one here) that the float cannot hold as it was written.
+        JsonNode written;
+        JsonWrite::Float(written, read);
+        if (value->is_number_integer() && written != *value)
+            Repaired(name, fmt::format("{} is past a float's precision, read as {}", Shown(*value), read));
         return read;
     }
     Repaired(name, Shown(*value) + " is not a finite number");
@@ -226,6 +232,20 @@ std::optional<IntMap> SaveReader::IntMapOf(std::string_view name) const {
     });
 }
 
+std::optional<IntMap> SaveReader::IntMapFrom(std::string_view name, int32_t least) const {
+    auto map = IntMapOf(name);
+    if (!map) return map;
+    IntMap within;
+    for (const auto& [key, value] : *map) {
+        if (value >= least)
+            within.Set(key, value);
+        else
+            Repaired(fmt::format("{}.{}", name, key), fmt::format("{} is below {}", value, least));
+    }
+    if (within.Empty()) return std::nullopt;
+    return within;
+}
+
 std::optional<FloatMap> SaveReader::FloatMapOf(std::string_view name) const {
     return NumberMap<FloatMap>(name, [](const JsonNode& entry) -> std::optional<float> {
         auto read = static_cast<float>(JsonUtils::ToDouble(&entry, std::numeric_limits<double>::quiet_NaN()));
@@ -255,6 +275,19 @@ std::optional<std::vector<std::string>> SaveReader::TextList(std::string_view na
     }
     if (nullIfEmpty && list.empty()) return std::nullopt;
     return list;
+}
+
+std::optional<std::vector<std::string>> SaveReader::IdSet(std::string_view name) const {
+    auto list = TextList(name, false);
+    if (!list) return list;
+    std::vector<std::string> unique;
+    for (std::string& id : *list) {
+        if (std::find(unique.begin(), unique.end(), id) == unique.end())
+            unique.push_back(std::move(id));
+        else
+            Repaired(name, "\"" + id + "\" is listed twice, read once");
+    }
+    return unique;
 }
 
 std::optional<std::vector<int32_t>> SaveReader::IntList(std::string_view name) const {

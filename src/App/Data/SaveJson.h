@@ -78,10 +78,14 @@ public:
     // A map of numbers: none when absent or empty; an entry that is not a number is kept.
     std::optional<IntMap> IntMapOf(std::string_view name) const;
     std::optional<FloatMap> FloatMapOf(std::string_view name) const;
+    // A map of counts or tiers none of which may be below `least`: an entry below it is noted and left out.
+    std::optional<IntMap> IntMapFrom(std::string_view name, int32_t least) const;
     // The member when it is a list; none when absent, and none with a warning when it is something else.
     const JsonNode* List(std::string_view name) const;
     // A list of ids: none when absent (and when empty, with nullIfEmpty); an entry that is not non-empty text is kept.
     std::optional<std::vector<std::string>> TextList(std::string_view name, bool nullIfEmpty) const;
+    // The same for a set of ids: each id is read once, at its first place, and one listed again is noted.
+    std::optional<std::vector<std::string>> IdSet(std::string_view name) const;
     // A list of integers; an entry that is not one is kept.
     std::optional<std::vector<int32_t>> IntList(std::string_view name) const;
     // Lists parallel to others (empty when absent): an entry that cannot be read takes the default (empty text, 0)

@@ -29,14 +29,6 @@ bool IsFieldKey(const std::string& key) {
     return std::any_of(std::begin(FieldKeys), std::end(FieldKeys), [&](const char* name) { return key == name; });
 }
 
-// A set read from a list keeps each id once, at its first place; unreadable entries read empty and are dropped.
-void Deduplicate(StoryIdSet& set) {
-    StoryIdSet unique;
-    for (const std::string& id : set)
-        if (!id.empty()) StoryIds::Insert(unique, id);
-    set = std::move(unique);
-}
-
 // A granted reward as written: an object whose texts are text, one of them set, and whose amount is a whole number.
 bool IsWrittenReward(const JsonNode& entry) {
     if (!entry.is_object()) return false;
@@ -47,7 +39,10 @@ bool IsWrittenReward(const JsonNode& entry) {
         if (value && !value->get_ref<const std::string&>().empty()) named = true;
     }
     const JsonNode* amount = JsonUtils::GetNode(&entry, "amount");
-    if (amount && !(amount->is_number_integer() && std::in_range<int32_t>(amount->get<int64_t>()))) return false;
+    if (amount && !(amount->is_number_integer() &&
+                    (amount->is_number_unsigned() ? amount->get<uint64_t>() <= uint64_t(INT32_MAX)
+                                                  : std::in_range<int32_t>(amount->get<int64_t>()))))
+        return false;
     return named;
 }
 
@@ -154,11 +149,15 @@ std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const Save
     // The values a damaged save can hold read again one by one, so that each mistyped one is named and each
     // unreadable id or count is kept.
     if (in.Has("trackedQuest")) section->trackedQuest = in.Text("trackedQuest");
-    if (section->trackedQuest && section->trackedQuest->empty()) section->trackedQuest.reset();  // mistyped or blank
+    if (section->trackedQuest && section->trackedQuest->empty()) {
+        // Mistyped (noted by the read) or blank: no quest is tracked.
+        if (in.Get("trackedQuest")->is_string()) in.Repaired("trackedQuest", "empty");
+        section->trackedQuest.reset();
+    }
     for (auto [name, set] :
          {std::pair{"active", &section->active}, std::pair{"completed", &section->completed},
           std::pair{"discovered", &section->discovered}, std::pair{"inspected", &section->inspected}})
-        *set = in.TextList(name, false).value_or(StoryIdSet{});
+        *set = in.IdSet(name).value_or(StoryIdSet{});
     section->dialogueStages = in.IntMapOf("dialogueStages").value_or(IntMap{});
     ReadSiteKinds(in, section->siteKinds);
     ReadAwarded(in, section->awarded);
@@ -167,8 +166,6 @@ std::shared_ptr<StoryQuestProgressData> StoryQuestProgressData::Parse(const Save
     section->purchasedOtherUpgrade = in.Bool("purchasedOtherUpgrade", false);
     section->weaponTestKills = in.Int("weaponTestKills", 0);
     section->securityKills = in.Int("securityKills", 0);
-    for (StoryIdSet* set : {&section->active, &section->completed, &section->discovered, &section->inspected})
-        Deduplicate(*set);
     for (const auto& [name, value] : node->items()) {
         if (IsFieldKey(name)) continue;
         if (!section->extra) section->extra = std::make_shared<JsonNode>(JsonNode::object());

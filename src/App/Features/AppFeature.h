@@ -13,6 +13,7 @@
 
 class IAppFeatureProvider;
 class UserProgressData;
+class WriteQueue;
 
 // A feature: a component on its own scene object that receives the registry in every initialisation pass. Its
 // Dispose is the component's own (VantleBehaviour::Dispose overrides both).
@@ -56,7 +57,8 @@ public:
         std::shared_ptr<IDisposable> assetProvider;
         std::shared_ptr<IDisposable> templateProvider;
         std::shared_ptr<IDisposable> viewsPool;
-        void* routineHost = nullptr;  // the component on which features run multi-frame routines
+        void* routineHost = nullptr;         // the component on which features run multi-frame routines
+        std::shared_ptr<WriteQueue> writes;  // where the saves write off the frame; none: they write at once
     };
 
     // Keeps the services and creates the messenger; later calls change nothing.

@@ -68,7 +68,7 @@ void MetaUiPanel::Describe(Fields& fields) {
         "notebookRewardsAlert", notebookRewardsAlert)("notebookRewardsCountText", notebookRewardsCountText)(
         "upgradableBasesAlert", upgradableBasesAlert)("upgradableBasesCountText", upgradableBasesCountText)(
         "marketFreeOfferAlert", marketFreeOfferAlert)("marketFreeOfferCountText", marketFreeOfferCountText)(
-        "saveNotice", saveNotice)("saveNoticeText", saveNoticeText);
+        "saveNotice", saveNotice)("saveNoticeText", saveNoticeText)("worldCover", worldCover);
 }
 
 void MetaUiPanel::RefreshSaveNotice() {

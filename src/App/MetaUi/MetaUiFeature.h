@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/Features/AppFeature.h"
 #include "Engine/Core/Ref.h"
@@ -83,6 +84,9 @@ public:
         upgradableBasesCountText, marketFreeOfferCountText;
     Ref<SceneObject> saveNotice;
     Ref<Label> saveNoticeText;
+    // The parts that lie over the world (the buttons' row, the quest's portrait, the ad offer, the save notice),
+    // which the play session's world labels keep clear of.
+    std::vector<Ref<RectTransform>> worldCover;
 
 private:
     static void SetBadge(const Ref<SceneObject>& badge, const Ref<Label>& countText, bool visible, int count);

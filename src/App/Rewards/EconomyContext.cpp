@@ -90,19 +90,16 @@ bool EconomyContext::CheckRequirement(const IAppFeatureProvider& features, const
 }
 
 bool EconomyContext::IsGameReady(const IAppFeatureProvider& features) {
-    if (Current().sessionReady) return Current().sessionReady();
     auto* game = features.GetAppFeature<IGameFeature>();
     return game && game->IsGameReady();
 }
 
 int EconomyContext::DravikLevel(const IAppFeatureProvider& features) {
-    if (Current().dravikLevel) return Current().dravikLevel();
     auto* game = features.GetAppFeature<IGameFeature>();
     return game ? game->GetDravikLevel() : 1;
 }
 
 bool EconomyContext::IsResourceAvailable(const IAppFeatureProvider& features, const std::string& resourceId) {
-    if (Current().resourceAvailable) return Current().resourceAvailable(resourceId);
     auto* game = features.GetAppFeature<IGameFeature>();
     return game && game->IsEconomicResourceAvailable(resourceId);
 }

@@ -5,7 +5,6 @@
 // Rule: a feature without templates works without its windows.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,10 +23,6 @@ struct EconomyContext {
     const GameConfig* gameConfig = nullptr;
     IBalanceResources* balanceResources = nullptr;
     std::string contentRoot;  // empty: the application configuration's
-    // Stand-ins for the running session's answers, for tools and tests; unset, the game feature answers.
-    std::function<bool()> sessionReady;
-    std::function<int()> dravikLevel;
-    std::function<bool(const std::string&)> resourceAvailable;
 
     static EconomyContext& Current();
     // The effective values: the field, else the running application's, else the defaults.

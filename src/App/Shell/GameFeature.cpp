@@ -30,8 +30,11 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/TheGame.h"
+#include "Game/UI/GameUIView.h"
+#include "Game/UI/WorldHudArea.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/IAssetProvider.h"
@@ -117,8 +120,9 @@ namespace {
 
 // Where and how the world of the user is saved: binary unless the app saves in JSON, enciphered, in the users
 // folder.
-WorldSaveSettings WorldSaveSettingsFor(const std::string& userId) {
+WorldSaveSettings WorldSaveSettingsFor(const std::string& userId, WriteQueue* writes) {
     WorldSaveSettings settings;
+    settings.writes = writes;
     settings.userId = userId;
     settings.useBinarySave = AppDataSaveLoadMode != DataSaveLoadMode::Json;
     settings.usersFolder = CloudSavePaths::UsersRoot();
@@ -132,7 +136,7 @@ WorldSaveSettings WorldSaveSettingsFor(const std::string& userId) {
 void GameFeature::OnAppInitialized() {
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
     std::string userId = progress ? progress->userId : std::string();
-    worldSaves = std::make_unique<WorldSaveService>(WorldSaveSettingsFor(userId));
+    worldSaves = std::make_unique<WorldSaveService>(WorldSaveSettingsFor(userId, Writes()));
 
     std::optional<PlayerProgressSaveData> loaded;
     if (pendingLoadedData) loaded = pendingLoadedData->ToGameSnapshot();
@@ -204,8 +208,17 @@ void GameFeature::OnSessionRunning(TheGame& session) {
         unlocks->CheckFeatureRequirements();
     if (auto* rateUs = features ? features->GetAppFeature<RateUsFeature>() : nullptr) rateUs->CheckLevelThresholds();
     SyncBasesFeatureGate();
+    KeepWorldLabelsClearOfMetaUi(session);
     TryRenderSaveCover();
     ShowLoadNotice();
+}
+
+void GameFeature::KeepWorldLabelsClearOfMetaUi(TheGame& session) {
+    auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr;
+    GameUIView* hud = session.GameUI();
+    if (!meta || !meta->Panel() || !hud || !hud->HudContainer()) return;
+    if (auto* area = hud->HudContainer()->Object().GetComponent<WorldHudArea>())
+        for (const Ref<RectTransform>& panel : meta->Panel()->worldCover) area->KeepClearOf(panel.Get());
 }
 
 void GameFeature::ShowLoadNotice() {
@@ -320,7 +333,13 @@ void GameFeature::OnGameRequestSave(SaveTrigger trigger) {
     if (trigger != SaveTrigger::Autosave) pendingImportant = true;
 }
 
+WriteQueue* GameFeature::Writes() const {
+    AppFeature* shared = features ? features->app() : nullptr;
+    return shared ? shared->services().writes.get() : nullptr;
+}
+
 void GameFeature::LateTick() {
+    if (WriteQueue* writes = Writes()) writes->Collect();
     timeSinceLastSave += Time::Delta();
     if (timeSinceLastSave >= AutosaveIntervalSeconds) pendingSave = true;
     if (!pendingSave) return;
@@ -363,6 +382,8 @@ void GameFeature::OnPause(bool paused) {
 void GameFeature::FlushOnQuit() {
     pendingSave = pendingImportant = true;
     PerformSave(false);
+    // Quitting counts only once every save is on disk.
+    if (WriteQueue* writes = Writes()) writes->Finish();
 }
 
 void GameFeature::EndSession() {
@@ -376,6 +397,8 @@ void GameFeature::EndSession() {
 void GameFeature::DisableSaving() {
     pendingSave = pendingImportant = false;
     savingDisabled = true;
+    // What was saved lands before anything replaces the files.
+    if (WriteQueue* writes = Writes()) writes->Finish();
 }
 
 void GameFeature::DeleteWorldChunks() {
@@ -410,7 +433,8 @@ bool GameFeature::TryRenderSaveCover() {
     IViewsPool* pool = nullptr;
     if (AppFeature* shared = features->app()) pool = dynamic_cast<IViewsPool*>(shared->services().viewsPool.get());
     return CloudSaveCoverRenderer::TryRenderAndSave(
-        progress->userId, CloudSaveCoverData::From(&*snapshot, inventory ? &resources : nullptr, playTime), pool);
+        progress->userId, CloudSaveCoverData::From(&*snapshot, inventory ? &resources : nullptr, playTime), pool,
+        nullptr, Writes());
 }
 
 // --- Session callbacks ---
@@ -453,6 +477,7 @@ void GameFeature::Dispose() {
     if (auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr; vip && vip->Events())
         vip->Events()->RemoveListener(static_cast<int32_t>(VipEventType::LevelUp), this, &GameFeature::OnVipLevelUp);
     PerformSave(false);
+    if (WriteQueue* writes = Writes()) writes->Finish();
     events = Utils::SafeDispose(std::move(events));
     features = nullptr;
     gameRoot.Reset();

@@ -22,6 +22,7 @@
 #include "GameCore/UiTemplateConfig.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 
+class WriteQueue;
 class TheGame;
 struct TheGameSetup;
 struct AppConfig;
@@ -113,7 +114,6 @@ public:
     TheGame* game() const { return gameRoot.Get(); }
     WorldSaveService* worldSaveService() const { return worldSaves.get(); }
     bool HasPendingSave() const { return pendingSave; }
-    bool HasPendingImportantSave() const { return pendingImportant; }
     float TimeSinceLastSave() const { return timeSinceLastSave; }
 
 protected:
@@ -129,6 +129,8 @@ private:
     void OnSessionRunning(TheGame& session);
     // Tells the player when the save could not be read and the backup, or a new game, took its place.
     void ShowLoadNotice();
+    // The session's world labels keep clear of the meta layer's buttons as they do of the HUD's panels.
+    void KeepWorldLabelsClearOfMetaUi(TheGame& session);
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();
     void SyncBasesFeatureGate();
@@ -137,6 +139,8 @@ private:
     // A new VIP level hands the running session its new perks.
     void OnVipLevelUp(const IEvent& event);
     std::optional<PlayerProgressSaveData> Snapshot() const;
+    // Where the saves write off the frame; none: they write at once.
+    WriteQueue* Writes() const;
 
     std::unique_ptr<EventMessenger> events;
     IAppFeatureProvider* features = nullptr;

@@ -23,6 +23,7 @@
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Preferences/Preferences.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Engine/Ui/RectTransform.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
@@ -113,7 +114,7 @@ bool TheApp::Initialize() {
 
     featureProvider = std::make_shared<AppFeatureProvider>(&Object());
     AppFeature& shared = featureProvider->AddFeature<AppFeature>(false);
-    shared.Initialize(AppFeature::Services{assets, templates, pool, this});
+    shared.Initialize(AppFeature::Services{assets, templates, pool, this, std::make_shared<WriteQueue>()});
 
     QueueStartupTasks();
     return true;
@@ -207,6 +208,11 @@ void TheApp::OnInitializationComplete() {
 }
 
 void TheApp::OnInitializationFailed(const IEvent&) {
+    // Quitting while the start-up runs ends its tasks: that is no failure, and no window is shown for it.
+    if (Engine::QuitRequested()) {
+        Log::Info("[TheApp] Start-up stopped: the program is quitting");
+        return;
+    }
     Log::Error("[TheApp] Start-up failed");
     ShowStartupError();
 }

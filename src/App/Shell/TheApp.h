@@ -55,8 +55,6 @@ public:
     const AppConfig* activeAppConfig() const override { return config.get(); }
     const std::shared_ptr<const AppConfig>& sharedAppConfig() const { return config; }
     bool isAppInitialized() const { return appInitialized; }
-    // The start-up has failed, or thrown, and the load-error path ran.
-    bool startupFailed() const { return failed; }
 
 protected:
     void OnInitializationComplete() override;

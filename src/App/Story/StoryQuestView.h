@@ -99,7 +99,6 @@ public:
     const std::vector<Ref<SceneObject>>& Messages() const { return messages; }
     const std::vector<Ref<StoryUiRow>>& QuestRows() const { return questRows; }
     const std::vector<Ref<QuestItemView>>& Achievements() const { return achievements; }
-    const std::optional<std::string>& NearbySiteId() const { return nearby; }
     const StoryQuestDefinition* NpcQuest() const { return npcQuest; }
     const std::string& QuestPortraitAddress() const { return questPortraitAddress; }
 

@@ -116,18 +116,45 @@ IoStatus LocalUserDataProvider::SetLastUserId(const std::string& userId) {
     return status;
 }
 
-IoStatus LocalUserDataProvider::Save(const std::string& userId, const UserProgressData& data) {
+IoStatus IUserDataProvider::Save(const std::string& userId, const UserProgressData& data) {
+    PreparedWrite prepared = PrepareSave(userId, data);
+    IoStatus status = prepared.write ? prepared.write() : IoStatus{};
+    if (prepared.written) prepared.written(status);
+    return status;
+}
+
+PreparedWrite LocalUserDataProvider::PrepareSave(const std::string& userId, const UserProgressData& data) {
     const SimplerAES* cipher = SimplerAES::Instance();
-    if (Encrypted() && !cipher) return {"no save cipher is set"};
+    if (Encrypted() && !cipher) return {[] { return IoStatus{"no save cipher is set"}; }, {}};
     auto path = ProfilePath(userId);
     std::string text = data.Serialize();
-    if (IoStatus status = Storage::CreateFolders(path.parent_path()); !status) return status;
-    auto temporary = WithSuffix(path, ".tmp");
-    if (IoStatus status = Storage::WriteText(temporary, Encrypted() ? cipher->Encrypt(text) : text); !status)
-        return status;
-    if (IoStatus status = Storage::Replace(temporary, path, WithSuffix(path, BackupExtension)); !status) return status;
-    Log::Info("UserData saved to {} ({:.2f}Kb)", path.string(), static_cast<double>(text.size()) / 1024.0);
-    return SetLastUserId(userId);
+    std::string bytes = Encrypted() ? cipher->Encrypt(text) : text;
+    // The last user as SetLastUserId would write it, decided now so that the write needs nothing of this object.
+    std::string lastUserRefused = LastUserUnknown() ? "the last user file could not be read: " + lastUserError : "";
+    bool writeLastUser = lastUserRefused.empty() && userId != lastUserOnDisk;
+    auto profileWritten = std::make_shared<bool>(false);
+    PreparedWrite prepared;
+    prepared.write = [path, bytes = std::move(bytes), userId, lastUserRefused, writeLastUser, profileWritten,
+                      usersRoot = CloudSavePaths::UsersRoot(), lastUserPath = LastUserPath()]() -> IoStatus {
+        if (IoStatus status = Storage::CreateFolders(path.parent_path()); !status) return status;
+        auto temporary = WithSuffix(path, ".tmp");
+        if (IoStatus status = Storage::WriteText(temporary, bytes); !status) return status;
+        if (IoStatus status = Storage::Replace(temporary, path, WithSuffix(path, BackupExtension)); !status)
+            return status;
+        *profileWritten = true;
+        if (!lastUserRefused.empty()) return {lastUserRefused};
+        if (!writeLastUser) return {};
+        if (IoStatus status = Storage::CreateFolders(usersRoot); !status) return status;
+        return Storage::WriteText(lastUserPath, userId);
+    };
+    prepared.written = [this, path, userId, remember = lastUserRefused.empty(), writeLastUser, profileWritten,
+                        kilobytes = static_cast<double>(text.size()) / 1024.0](const IoStatus& status) {
+        if (!*profileWritten) return;
+        Log::Info("UserData saved to {} ({:.2f}Kb)", path.string(), kilobytes);
+        if (remember) lastUserId = userId;
+        if (status && writeLastUser) lastUserOnDisk = userId;
+    };
+    return prepared;
 }
 
 UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
@@ -169,7 +196,7 @@ UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,
         if (IoStatus status = SetAside(path, true); !status) return Untouched(status.error);
     if (repaired) record->SetChanged(true);
     LoadState state = repaired || fromBackup ? LoadState::Repaired : LoadState::Clean;
-    return {std::move(record), state, {}, fromBackup, false};
+    return {std::move(record), state, {}, fromBackup, false, path};
 }
 
 LocalUserDataProvider::FileRead LocalUserDataProvider::ReadFile(const std::filesystem::path& path) {

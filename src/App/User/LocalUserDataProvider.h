@@ -13,6 +13,7 @@
 #include "App/Data/UserProgressData.h"
 #include "App/User/UserDataValidation.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Vantle/Core/Utils.h"
 
 // The format of the local files.
@@ -36,9 +37,10 @@ enum class LoadState {
 struct UserLoadResult {
     std::shared_ptr<UserProgressData> record;
     LoadState state = LoadState::Clean;
-    std::string error;            // why the load failed
-    bool fromBackup = false;      // the record is the backup's: the profile itself could not be read
-    bool filesUntouched = false;  // failed on an input/output error: the files are left to a later run
+    std::string error;             // why the load failed
+    bool fromBackup = false;       // the record is the backup's: the profile itself could not be read
+    bool filesUntouched = false;   // failed on an input/output error: the files are left to a later run
+    std::filesystem::path source;  // the file the record was read from; empty for a new user
 
     bool Failed() const { return state == LoadState::Failed; }
     // Both copies were there but neither could be read (their bytes are kept aside): the user starts afresh and
@@ -56,7 +58,13 @@ public:
     virtual void Init() = 0;
     virtual IoStatus SetLastUserId(const std::string& userId) = 0;
     virtual UserLoadResult Load(const std::string& userId) = 0;
-    virtual IoStatus Save(const std::string& userId, const UserProgressData& data) = 0;
+    // The save of the record made ready: its bytes and paths taken now, the writes left to run on any thread.
+    virtual PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) = 0;
+    // Writes the record now.
+    IoStatus Save(const std::string& userId, const UserProgressData& data);
+    // Copies the file a record was read from aside, once, before anything writes over it: a value of the record
+    // turned out damaged only once the content that names it was at hand.
+    virtual IoStatus KeepAside(const std::filesystem::path& source) = 0;
 };
 
 class LocalUserDataProvider : public IUserDataProvider {
@@ -75,7 +83,8 @@ public:
     // Reads the profile, or its backup when the profile cannot be read.
     UserLoadResult Load(const std::string& userId) override;
     // Writes the profile, then remembers the user.
-    IoStatus Save(const std::string& userId, const UserProgressData& data) override;
+    PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) override;
+    IoStatus KeepAside(const std::filesystem::path& source) override { return SetAside(source, true); }
     void Dispose() override {}
 
     std::filesystem::path ProfilePath(const std::string& userId) const;

@@ -10,9 +10,11 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
-void UserSaveLoad::Init(UserProgressFeature& progress, std::unique_ptr<IUserDataProvider> dataProvider) {
+void UserSaveLoad::Init(UserProgressFeature& progress, std::unique_ptr<IUserDataProvider> dataProvider,
+                        WriteQueue* writeQueue) {
     if (!VantleBehaviour::Initialize()) return;
     callLateTick = true;
+    writes = writeQueue;
     events = std::make_unique<EventMessenger>();
     userProgress = &progress;
     provider = std::move(dataProvider);
@@ -34,6 +36,11 @@ UserLoadResult UserSaveLoad::LoadData() {
     return provider->Load(userProgress->userId);
 }
 
+void UserSaveLoad::LateTick() {
+    if (writes) writes->Collect();
+    TrySave();
+}
+
 bool UserSaveLoad::TrySave() {
     if (!IsInitialized() || IsDisposed() || !userProgress || !provider) return false;
     const SaveConditions& when = userProgress->conditions;
@@ -47,15 +54,34 @@ bool UserSaveLoad::TrySave() {
     if (!userProgress->hasImportantChange && lastSaveTime && now - *lastSaveTime < delayBetweenSaves) return false;
 
     userProgress->IncrementRevision();
-    IoStatus status;
+    PreparedWrite prepared;
     try {
-        status = provider->Save(userProgress->userId, *userProgress->GetData());
+        prepared = provider->PrepareSave(userProgress->userId, *userProgress->GetData());
     } catch (const std::exception& e) {
-        status.error = e.what();
+        prepared.write = [error = std::string(e.what())] { return IoStatus{error}; };
     }
+    // The record is taken whole, so its marks are cleared now; a change made while it writes marks it again.
+    bool important = userProgress->hasImportantChange;
+    userProgress->ResetChangedFlag();
+    ++writing;
+    auto wrote = std::make_shared<bool>(false);
+    auto follow = std::move(prepared.written);
+    prepared.written = [this, follow = std::move(follow), now, important, wrote](const IoStatus& status) {
+        if (follow) follow(status);
+        --writing;
+        *wrote = OnWritten(status, now, important);
+    };
+    bool queued = writes != nullptr;
+    RunOrSubmit(writes, std::move(prepared));
+    return queued || *wrote;
+}
+
+bool UserSaveLoad::OnWritten(const IoStatus& status, double startedAt, bool important) {
+    if (IsDisposed() || !userProgress) return false;
     if (!status) {
-        // The change marks stay, so the next attempt writes everything this one lost.
-        lastFailedSaveTime = now;
+        // The change marks come back, so the next attempt writes everything this one lost.
+        userProgress->SetChangedFlag(important);
+        lastFailedSaveTime = Clock::MonotonicSeconds();
         ++failuresInARow;
         lastFailure = status.error;
         Log::Error("[UserData] Save failed, retrying in {} s: {}", delayBetweenSaves, status.error);
@@ -64,14 +90,15 @@ bool UserSaveLoad::TrySave() {
     lastFailedSaveTime.reset();
     failuresInARow = 0;
     lastFailure.clear();
-    userProgress->ResetChangedFlag();
-    lastSaveTime = now;
+    lastSaveTime = startedAt;
     events->Raise(SimpleEvent(UserProgressEventType::ProgressSaved));
     return true;
 }
 
 void UserSaveLoad::Dispose() {
     if (IsDisposed()) return;
+    // The write on the queue comes back to this object and its provider.
+    if (writes && writing > 0) writes->Finish();
     provider = Utils::SafeDispose(std::move(provider));
     events = Utils::SafeDispose(std::move(events));
     VantleBehaviour::Dispose();
@@ -82,7 +109,8 @@ void UserProgressFeature::Initialize(IAppFeatureProvider& registry) {
     if (!VantleBehaviour::Initialize()) return;
     events = std::make_unique<EventMessenger>();
     userSaveLoad = &SceneObject::Create("UserSaveLoad", &Object())->AddComponent<UserSaveLoad>();
-    userSaveLoad->Init(*this, makeDataProvider());
+    AppFeature* shared = registry.app();
+    userSaveLoad->Init(*this, makeDataProvider(), shared ? shared->services().writes.get() : nullptr);
     userSaveLoad->Events()->AddListener(static_cast<int32_t>(UserProgressEventType::ProgressSaved), this,
                                         &UserProgressFeature::OnSaverEvent);
     authProvider = makeAuthProvider();
@@ -133,6 +161,7 @@ std::string UserProgressFeature::ResolveAppUserId(const AuthResult& result, cons
 }
 
 bool UserProgressFeature::LoadUserProgress() {
+    repairNoted = false;
     lastLoad = userSaveLoad->LoadData();
     if (lastLoad.Failed() && lastLoad.filesUntouched) {
         loadFailed = true;
@@ -167,8 +196,23 @@ void UserProgressFeature::SetData(const UserProgressData& record) {
     revision = record.revision;
     PendingMigrationCompensationHours = record.pendingMigrationCompensationHours;
     isChanged = hasImportantChange = false;
-    if (record.IsChanged()) isChanged = true;
+    if (record.IsChanged() || repairNoted) isChanged = true;
     isLoading = false;
+}
+
+void UserProgressFeature::NoteLoadRepair(const std::string& what) {
+    Log::Warning("[UserData] {}", what);
+    IUserDataProvider* provider = userDataProvider();
+    if (!lastLoad.source.empty()) {
+        IoStatus status = provider ? provider->KeepAside(lastLoad.source) : IoStatus{"no storage"};
+        if (!status) {
+            loadFailed = true;
+            Log::Error("[UserData] The damaged save of {} could not be kept aside; nothing is saved in this run: {}",
+                       userId, status.error);
+            return;
+        }
+    }
+    repairNoted = isChanged = true;
 }
 
 std::shared_ptr<UserProgressData> UserProgressFeature::GetData() {

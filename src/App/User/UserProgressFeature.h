@@ -45,15 +45,17 @@ public:
     static constexpr double delayBetweenSaves = 5.0;
 
     // Creates the storage and reads the last user; runs once.
-    void Init(UserProgressFeature& userProgress, std::unique_ptr<IUserDataProvider> provider);
+    void Init(UserProgressFeature& userProgress, std::unique_ptr<IUserDataProvider> provider,
+              WriteQueue* writes = nullptr);
     const std::string& LastUserId() const;
     bool LastUserUnknown() const { return provider && provider->LastUserUnknown(); }
     // An empty id does nothing.
     IoStatus SetLastUserId(const std::string& userId);
     UserLoadResult LoadData();
-    // The late-tick check.
-    void LateTick() override { TrySave(); }
-    // Writes now when the save rules allow; true when it wrote.
+    // The late-tick check, after the follow-ups of the writes that came back.
+    void LateTick() override;
+    // Writes when the save rules allow, at once or through the write queue; true when it wrote or gave the write to
+    // the queue. Each write holds the whole record, and they land and are counted in the order given.
     bool TrySave();
     // The writes that failed since the last one that succeeded, and the reason of the latest.
     int FailuresInARow() const { return failuresInARow; }
@@ -64,9 +66,14 @@ public:
     IUserDataProvider* userDataProvider() const { return provider.get(); }
 
 private:
+    // Counts the write's outcome once it is done; true when it succeeded.
+    bool OnWritten(const IoStatus& status, double startedAt, bool important);
+
     std::unique_ptr<EventMessenger> events;
     std::unique_ptr<IUserDataProvider> provider;
     UserProgressFeature* userProgress = nullptr;
+    WriteQueue* writes = nullptr;
+    int writing = 0;                           // writes on the queue that have not come back
     std::optional<double> lastSaveTime;        // monotonic seconds of the last write
     std::optional<double> lastFailedSaveTime;  // monotonic seconds of the last failed write
     int failuresInARow = 0;
@@ -98,6 +105,10 @@ public:
     // The loaded record could not be played: nothing more is written in this run, so the profile and its backup
     // stay as they were for the next launch.
     void OnLoadedProgressUnplayable() { loadFailed = true; }
+    // A value of the loaded record that a feature found damaged once the content naming it was at hand (an id no
+    // table knows) and mended: the file it was read from is kept aside before the mended record is written. When
+    // that file cannot be kept, nothing is written in this run.
+    void NoteLoadRepair(const std::string& what);
     static std::shared_ptr<UserProgressData> GetNewUserData();
     // Hands the record to every storable feature in registry order.
     void SetData(const UserProgressData& record);
@@ -133,4 +144,5 @@ private:
     std::unique_ptr<IAuthProvider> authProvider;
     std::optional<FeatureSections> lastKnownFeatures;
     UserLoadResult lastLoad;
+    bool repairNoted = false;  // since the last load: the record differs from its file and is written back
 };

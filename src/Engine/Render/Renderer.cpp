@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <span>
 
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
@@ -242,7 +243,8 @@ struct Renderer::State {
     void ApplyMaterial(const Material& material);
     void UseShader(const Shader& shader);
     void SetBlend(BlendMode blend);
-    void DrawShadows(const DrawList& list);
+    // Draws the list's casters whose shadows can fall on the items in view.
+    void DrawShadows(const DrawList& list, std::span<const DrawItem* const> inView);
     void DrawItems(std::vector<const DrawItem*>& items, bool transparent);
     void DrawUnlit(const DrawList& list);
     void FlushUnlit(const Texture& texture, BlendMode blend);
@@ -559,22 +561,28 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, floa
 struct ShadowReach {
     Frustum receivers;  // the view, cut at the shadow distance
     Vec3 sun{};         // the way the light travels
-    float lowest = 0;   // the lowest point of that view
+    float lowest = 0;   // the lowest point drawn in that view
     float margin = 0;   // how far beside a caster's shadow its lookups still read it
+    Bounds drawn;       // around what is drawn in that view: shadows fall on nothing else
     bool bounded = false;
 
-    // Whether the shadow of a box can fall on a point in view: the box swept along the light down to the view's
-    // lowest point touches it.
+    // Whether the shadow of a box can fall on a point in view: the box swept along the light down to the lowest
+    // point drawn there touches the view and the box around what is drawn.
     bool Reaches(Bounds bounds) const {
         if (!bounded) return true;
+        if (drawn.Empty()) return false;
         bounds.min -= Vec3(margin);
         bounds.max += Vec3(margin);
         float length = std::max(0.0f, (bounds.max.y - lowest) / -sun.y);
-        return receivers.IntersectsSwept(bounds, sun * length);
+        Vec3 sweep = sun * length;
+        Bounds swept{glm::min(bounds.min, bounds.min + sweep), glm::max(bounds.max, bounds.max + sweep)};
+        return swept.Intersects(drawn) && receivers.IntersectsSwept(bounds, sweep);
     }
 };
 
-ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float texel) {
+// The reach over the items in view: those within the shadow distance are all a shadow can fall on.
+ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float texel,
+                          std::span<const DrawItem* const> inView) {
     ShadowReach reach;
     Camera view = camera;
     view.farClip = std::min(camera.farClip, lighting.shadowDistance);
@@ -585,6 +593,11 @@ ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float 
     // The four lookups spread a texel and a half around the point, which is pushed out along its normal by about
     // as much again; twice that covers both with room to spare.
     reach.margin = texel * 6 + 0.05f;
+    for (const DrawItem* item : inView) {
+        Bounds bounds = item->mesh->bounds.Transformed(item->transform);
+        if (reach.receivers.Intersects(bounds)) reach.drawn.Encapsulate(bounds);
+    }
+    if (!reach.drawn.Empty()) reach.lowest = std::max(reach.lowest, reach.drawn.min.y);
     // A sun from the horizon or below casts shadows without end; then every caster in the map counts.
     reach.bounded = reach.sun.y < -0.05f;
     return reach;
@@ -599,12 +612,12 @@ struct BatchKey {
 
 }  // namespace
 
-void Renderer::State::DrawShadows(const DrawList& list) {
+void Renderer::State::DrawShadows(const DrawList& list, std::span<const DrawItem* const> inView) {
     const Lighting& l = *lighting;
     EnsureShadowMap(std::clamp(l.shadowMapSize, 256, 4096));
     shadowMatrix = ShadowMatrix(camera, l, shadowSize, shadowTexel);
     Frustum lightFrustum = Frustum::FromMatrix(shadowMatrix);
-    ShadowReach reach = ShadowReachOf(camera, l, shadowTexel);
+    ShadowReach reach = ShadowReachOf(camera, l, shadowTexel, inView);
     std::vector<const DrawItem*> casters;
     for (const DrawItem& item : list.items) {
         if (!item.castShadows || !item.mesh || !item.material || item.material->Transparent()) continue;
@@ -807,7 +820,11 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
 
     s.shadowsOn = lighting.shadows && s.shadowShader && !opaque.empty();
     s.EndPass(&PassTimes::prepare);
-    if (s.shadowsOn) s.DrawShadows(list);
+    if (s.shadowsOn) {
+        std::vector<const DrawItem*> inView = opaque;
+        inView.insert(inView.end(), transparent.begin(), transparent.end());
+        s.DrawShadows(list, inView);
+    }
     s.EndPass(&PassTimes::shadow);
 
     s.BindTarget(target);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -25,17 +27,34 @@ struct Faults {
     bool stopped = false;
     bool shortWrites = false;
     std::set<StorageOp> failKinds;
+    std::function<void(StorageOp)> observer;
 } faults;
 
+// Saves write on a worker thread while the game reads, so the count and the faults are shared between threads.
+std::mutex faultsMutex;
+
 Gate Enter(StorageOp op) {
-    if (faults.stopped) return Gate::Fail;
-    ++faults.count;
-    if (faults.count == faults.stopAt) {
-        faults.stopped = true;
-        return Gate::Die;
+    std::function<void(StorageOp)> observer;
+    Gate gate = Gate::Go;
+    {
+        std::lock_guard lock(faultsMutex);
+        observer = faults.observer;
+        if (faults.stopped) {
+            gate = Gate::Fail;
+        } else if (++faults.count == faults.stopAt) {
+            faults.stopped = true;
+            gate = Gate::Die;
+        } else if (faults.count == faults.failAt || faults.failKinds.contains(op)) {
+            gate = Gate::Fail;
+        }
     }
-    if (faults.count == faults.failAt || faults.failKinds.contains(op)) return Gate::Fail;
-    return Gate::Go;
+    if (observer) observer(op);
+    return gate;
+}
+
+bool StoppedNow() {
+    std::lock_guard lock(faultsMutex);
+    return faults.stopped;
 }
 
 std::string SystemError(std::string_view what, const fs::path& path, int error) {
@@ -44,7 +63,7 @@ std::string SystemError(std::string_view what, const fs::path& path, int error) 
 }
 
 std::string Injected(std::string_view what, const fs::path& path) {
-    return fmt::format("cannot {} {}: {}", what, path.string(), faults.stopped ? "storage stopped" : "injected fault");
+    return fmt::format("cannot {} {}: {}", what, path.string(), StoppedNow() ? "storage stopped" : "injected fault");
 }
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
@@ -110,7 +129,7 @@ IoStatus SyncFolderOf(const fs::path& path) {
 
 // Removes a temporary file after a failed write; not counted, and skipped after a simulated crash.
 void Discard(const fs::path& path) {
-    if (faults.stopped) return;
+    if (StoppedNow()) return;
     std::error_code ignored;
     fs::remove(path, ignored);
 }
@@ -127,7 +146,12 @@ IoStatus WriteTemporary(const fs::path& part, std::span<const uint8_t> data) {
     }
 
     gate = Enter(StorageOp::WriteData);
-    bool halfOnly = gate == Gate::Die || (gate == Gate::Go && faults.shortWrites);
+    bool shortWrites = false;
+    {
+        std::lock_guard lock(faultsMutex);
+        shortWrites = faults.shortWrites;
+    }
+    bool halfOnly = gate == Gate::Die || (gate == Gate::Go && shortWrites);
     size_t size = halfOnly ? data.size() / 2 : data.size();
     if (gate == Gate::Fail || !WriteAll(fd, data.data(), size)) {
         int error = gate == Gate::Fail ? 0 : errno;
@@ -322,12 +346,41 @@ std::optional<fs::path> Inside(const fs::path& root, std::string_view name) {
     return full;
 }
 
-void FailAt(int operation) { faults.failAt = faults.count + operation; }
-void FailEvery(StorageOp kind) { faults.failKinds.insert(kind); }
-void ShortWrites(bool enabled) { faults.shortWrites = enabled; }
-void StopDeadAt(int operation) { faults.stopAt = faults.count + operation; }
-bool Stopped() { return faults.stopped; }
-int OperationCount() { return faults.count; }
-void ResetFaults() { faults = Faults{}; }
+void FailAt(int operation) {
+    std::lock_guard lock(faultsMutex);
+    faults.failAt = faults.count + operation;
+}
+
+void FailEvery(StorageOp kind) {
+    std::lock_guard lock(faultsMutex);
+    faults.failKinds.insert(kind);
+}
+
+void ShortWrites(bool enabled) {
+    std::lock_guard lock(faultsMutex);
+    faults.shortWrites = enabled;
+}
+
+void StopDeadAt(int operation) {
+    std::lock_guard lock(faultsMutex);
+    faults.stopAt = faults.count + operation;
+}
+
+bool Stopped() { return StoppedNow(); }
+
+int OperationCount() {
+    std::lock_guard lock(faultsMutex);
+    return faults.count;
+}
+
+void Observe(std::function<void(StorageOp)> observer) {
+    std::lock_guard lock(faultsMutex);
+    faults.observer = std::move(observer);
+}
+
+void ResetFaults() {
+    std::lock_guard lock(faultsMutex);
+    faults = Faults{};
+}
 
 }  // namespace Storage

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,7 +116,9 @@ void StopDeadAt(int operation);
 bool Stopped();
 // Counted operations since the last ResetFaults, whether they succeeded or not.
 int OperationCount();
-// Clears every fault and the count: the "restart" after a simulated crash.
+// Calls the observer at every counted operation, on the thread that runs it, until ResetFaults; none stops it.
+void Observe(std::function<void(StorageOp)> observer);
+// Clears every fault, the observer and the count: the "restart" after a simulated crash.
 void ResetFaults();
 
 }  // namespace Storage

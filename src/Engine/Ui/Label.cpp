@@ -41,11 +41,6 @@ Font* Label::SharedFont() {
 
 Font* Label::LoadedFont() { return Fonts().font.get(); }
 
-void Label::SetSharedFont(std::unique_ptr<Font> font) {
-    Fonts().font = std::move(font);
-    Fonts().tried = true;
-}
-
 void Label::Describe(Fields& fields) {
     Graphic::Describe(fields);
     fields("text", text)("fontSize", fontSize)("minFontSize", minFontSize)("lineSpacing", lineSpacing)("align", align)(

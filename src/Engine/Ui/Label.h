@@ -5,7 +5,6 @@
 // touch of its own.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "Engine/Render/TextLayout.h"
@@ -46,7 +45,6 @@ public:
     static Font* SharedFont();
     // The shared font if it was loaded already; null otherwise (and nothing is loaded).
     static Font* LoadedFont();
-    static void SetSharedFont(std::unique_ptr<Font> font);
 
 private:
     const TextLayoutResult& LayoutAt(float pixelScale);

@@ -199,6 +199,12 @@ WorldSaveService::WorldSaveService(WorldSaveSettings settingsIn) : settings(std:
     indexStale = !loaded && Storage::IsFile(indexPath);
     indexData = std::move(loaded).value_or(ChunkSaveIndex{});
     ListChunkFilesOnDisk();
+    disk->keys = indexData.savedChunkKeys;
+    disk->stale = indexStale;
+}
+
+WorldSaveService::~WorldSaveService() {
+    if (settings.writes && !unwritten.empty()) settings.writes->Finish();
 }
 
 std::string WorldSaveService::SanitizeUserId(const std::optional<std::string>& userId) {
@@ -261,10 +267,8 @@ void WorldSaveService::ListChunkFilesOnDisk() {
     if (added > 0) Log::Info("The chunk index did not list {} chunk files on disk; they are listed again", added);
 }
 
-IoStatus WorldSaveService::WriteFile(const std::filesystem::path& path, std::string_view text) const {
-    if (auto status = Storage::CreateFolders(chunksFolderPath); !status) return status;
-    if (settings.useBinarySave) return Storage::WriteText(path, settings.cipher->Encrypt(text));
-    return Storage::WriteText(path, text);
+std::string WorldSaveService::Encoded(std::string_view text) const {
+    return settings.useBinarySave ? settings.cipher->Encrypt(text) : std::string(text);
 }
 
 std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
@@ -302,17 +306,12 @@ std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
     return index;
 }
 
-IoStatus WorldSaveService::SaveIndex() {
-    indexData.appVersion = settings.appVersion;
-    JsonNode node = JsonNode::object();
-    node["appVersion"] = indexData.appVersion;
-    node["savedChunkKeys"] = indexData.savedChunkKeys;
-    return WriteFile(indexPath, JsonUtils::Serialize(node));
-}
-
 ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto path = ChunkFilePath(coord.x, coord.z);
-    if (!HasSavedChunk(coord) || !Storage::IsFile(path)) return {};
+    if (!HasSavedChunk(coord)) return {};
+    if (auto waiting = unwritten.find(path); waiting != unwritten.end())
+        return FromJson(*ParseJson(waiting->second.text)).ToState();
+    if (!Storage::IsFile(path)) return {};
     auto raw = Storage::ReadText(path);
     if (!raw) {
         // The bytes may be sound, so this run must not write over them.
@@ -340,20 +339,59 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     bool listed = Lists(key);
     if (IsEmpty(state) && !listed) return {};
     // A file this run could not read, or could not move aside, is left for a later run to read.
-    if (heldBack.contains(ChunkFilePath(coord.x, coord.z).filename().string())) return {};
-    // The chunk's file goes first, so that the index never lists a chunk whose file was not written.
+    auto path = ChunkFilePath(coord.x, coord.z);
+    if (heldBack.contains(path.filename().string())) return {};
     std::string text = JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state)));
-    if (auto status = WriteFile(ChunkFilePath(coord.x, coord.z), text); !status) return status;
-    if (listed && !indexStale) return {};
+    // Listed at once, so the chunk loads from the text while its write is on the queue.
     if (!listed) indexData.savedChunkKeys.push_back(key);
-    auto status = SaveIndex();
-    // An index that failed to reach the disk must not claim the chunk in memory either, so the next save retries.
-    if (!status && !listed) indexData.savedChunkKeys.pop_back();
-    if (status) indexStale = false;
-    return status;
+    Unwritten& waiting = unwritten[path];
+    ++waiting.writes;
+    waiting.text = text;
+    indexData.appVersion = settings.appVersion;
+
+    auto onDisk = std::make_shared<bool>(false);
+    PreparedWrite prepared;
+    // The chunk's file goes first, so that the index never lists a chunk whose file was not written; the index is
+    // written from what is on disk, when the chunk is new to it or it is stale.
+    prepared.write = [this, disk = disk, folder = chunksFolderPath, path, bytes = Encoded(text), key, onDisk,
+                      version = settings.appVersion]() -> IoStatus {
+        if (auto status = Storage::CreateFolders(folder); !status) return status;
+        if (auto status = Storage::WriteText(path, bytes); !status) return status;
+        bool listedOnDisk = std::find(disk->keys.begin(), disk->keys.end(), key) != disk->keys.end();
+        *onDisk = listedOnDisk;
+        if (listedOnDisk && !disk->stale) return {};
+        if (!listedOnDisk) disk->keys.push_back(key);
+        JsonNode node = JsonNode::object();
+        node["appVersion"] = version;
+        node["savedChunkKeys"] = disk->keys;
+        auto status = Storage::WriteText(indexPath, Encoded(JsonUtils::Serialize(node)));
+        // An index that failed to reach the disk does not claim the chunk either, so the next save retries.
+        if (!status && !listedOnDisk) disk->keys.pop_back();
+        if (status) disk->stale = false;
+        *onDisk = status.Ok() || listedOnDisk;
+        return status;
+    };
+    auto outcome = std::make_shared<IoStatus>();
+    bool atOnce = !settings.writes;
+    prepared.written = [this, path, key, listed, onDisk, coord, atOnce, outcome](const IoStatus& status) {
+        auto waiting = unwritten.find(path);
+        if (waiting != unwritten.end() && --waiting->second.writes == 0) unwritten.erase(waiting);
+        // A chunk new to the index that did not reach it is not claimed in memory either, unless another write of
+        // it is still on the queue.
+        if (!status && !listed && !*onDisk && !unwritten.contains(path)) std::erase(indexData.savedChunkKeys, key);
+        if (atOnce)
+            *outcome = status;
+        else if (!status)
+            Log::Warning("WorldSaveService: failed to save chunk {}: {}", coord.ToString(), status.error);
+    };
+    RunOrSubmit(settings.writes, std::move(prepared));
+    return *outcome;
 }
 
 IoStatus WorldSaveService::DeleteAllChunkSaves() {
+    // A write still on the queue would bring a file back.
+    if (settings.writes) settings.writes->Finish();
+    disk->keys.clear();
     IoStatus status;
     if (Storage::Exists(worldFolderPath)) status = Storage::DeleteFolder(worldFolderPath);
     indexData.savedChunkKeys.clear();

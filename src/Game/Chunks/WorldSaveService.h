@@ -3,7 +3,9 @@
 // Rule: loading never fails, and never loses a file on disk: a damaged file is kept aside (".damaged-" and the time)
 // and only its chunk starts untouched, a file that cannot be read is left alone for this run, and the index lists
 // every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
-// untouched. Saving reports its failure to the caller, and a failed write never damages the file that was there.
+// untouched. Saving reports its failure to the caller (or, through a write queue, to the log when the write comes
+// back), and a failed write never damages the file that was there. A chunk whose write is still on the queue loads
+// from the text given to it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Game/WorldGen/ChunkCoord.h"
 #include "Game/WorldGen/ChunkData.h"
 
@@ -70,6 +73,7 @@ struct WorldSaveSettings {
     std::filesystem::path usersFolder;              // the folder holding every user's profile and world folder
     std::string appVersion;                         // saves of another version read as absent
     std::shared_ptr<const ISaveTextCipher> cipher;  // required in binary mode
+    WriteQueue* writes = nullptr;                   // where the files are written off the frame; none: at once
 };
 
 class WorldSaveService {
@@ -77,6 +81,10 @@ public:
     // Creates the chunks folder when it can, reads the index and adds the chunk files it misses; no failure stops
     // play.
     explicit WorldSaveService(WorldSaveSettings settings);
+    // Waits for this service's writes still on the queue.
+    ~WorldSaveService();
+    WorldSaveService(const WorldSaveService&) = delete;
+    WorldSaveService& operator=(const WorldSaveService&) = delete;
 
     // The saved state of a chunk, or an empty one. Never fails; a broken file is warned about.
     ChunkMutableState LoadChunk(ChunkCoord coord) const;
@@ -104,7 +112,6 @@ public:
 
 private:
     std::optional<ChunkSaveIndex> LoadIndex() const;
-    IoStatus SaveIndex();
     std::filesystem::path ChunkFilePath(int x, int z) const;
     // The file's text, deciphered in binary mode; the error text when that fails.
     IoResult<std::string> ReadFile(const std::filesystem::path& path) const;
@@ -114,8 +121,20 @@ private:
     void KeepAside(const std::filesystem::path& path) const;
     // Lists every chunk file of the folder that the index misses, as when the index was lost or damaged.
     void ListChunkFilesOnDisk();
-    IoStatus WriteFile(const std::filesystem::path& path, std::string_view text) const;
+    // The file's bytes for the text: enciphered in binary mode.
+    std::string Encoded(std::string_view text) const;
     bool Lists(const std::string& key) const;
+
+    // What the index file on disk lists; only the writes touch it, and they run one at a time, in order.
+    struct DiskIndex {
+        std::vector<std::string> keys;
+        bool stale = false;
+    };
+    // A chunk file's write on the queue: how many are there, and the text of the latest.
+    struct Unwritten {
+        int writes = 0;
+        std::string text;
+    };
 
     WorldSaveSettings settings;
     std::filesystem::path worldFolderPath;
@@ -123,8 +142,10 @@ private:
     std::filesystem::path indexPath;
     std::string extension;
     ChunkSaveIndex indexData;
-    bool indexStale = false;  // the file on disk lists less than indexData, or is damaged or of another version
+    bool indexStale = false;  // at the start: the file on disk lists less than indexData, or is damaged or foreign
     // The names of chunk files this run must not write: their read failed on input/output, or they could not be
     // kept aside. Loading is const to its callers, and this only grows.
     mutable std::set<std::string> heldBack;
+    std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();
+    std::map<std::filesystem::path, Unwritten> unwritten;
 };

@@ -49,8 +49,6 @@ public:
     ~PooledParticleEffect() override;
 
     bool IsPlaying() const { return playing; }
-    bool AutoRelease() const { return autoRelease; }
-    bool IsHierarchyScaled() const { return hierarchyScaled; }
 
 protected:
     void OnFrame() override;

@@ -190,7 +190,6 @@ public:
     float EffectiveDamage() const;
     float OffsetTransitionSpeed() const { return definition ? 2 * definition->orbitRadius : 0; }
     bool BeamVisible() const;
-    float CurrentRadius() const { return currentRadius; }
 
     float beamWidthScale = 1;
 

@@ -168,7 +168,6 @@ public:
     void OnRemoved() override;
 
     float UfoProgress() const { return ufoProgress; }
-    bool IsRepairingUfo() const { return repairingUfo; }
 
 protected:
     void StopActiveHarvestVisuals() override;

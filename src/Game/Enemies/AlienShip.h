@@ -99,7 +99,6 @@ public:
     EnemyView* TargetEnemy() const;
     Vec3 RoamDestination() const { return roamDestination; }
     size_t DropCount() const { return myDrops.size(); }
-    bool BeamRunning() const { return static_cast<bool>(beamFx); }
     bool HuntGolemsMode() const { return huntGolemsMode; }
 
 protected:

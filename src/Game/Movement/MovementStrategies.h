@@ -81,7 +81,6 @@ public:
 
     // The remaining path, relative to the owning chunk's origin.
     const std::vector<Vec2>& LocalWaypoints() const { return localWaypoints; }
-    int CurrentWaypointIndex() const { return currentWaypointIndex; }
 
 private:
     bool IsBlocked(int gx, int gz) const;

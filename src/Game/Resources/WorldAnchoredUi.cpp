@@ -8,11 +8,22 @@
 namespace WorldAnchoredUi {
 
 void Place(RectTransform* rect, const SceneObject* target, Vec3 offset, Ref<CameraView>& mainCamera) {
-    if (!rect || !target) return;
+    if (!target) return;
+    PlaceAt(rect, target->TransformPoint(offset), 0, mainCamera);
+}
+
+void PlaceAt(RectTransform* rect, Vec3 world, float risePixels, Ref<CameraView>& mainCamera) {
+    if (!rect) return;
     if (!mainCamera) mainCamera = CameraView::Main();
     if (!mainCamera) return;
-    Vec3 screen = mainCamera->WorldToScreen(target->TransformPoint(offset), Ui::ScreenSize());
-    rect->SetScreenPosition({screen.x, screen.y});
+    Vec2 screenSize = Ui::ScreenSize();
+    Vec3 screen = mainCamera->WorldToScreen(world, screenSize);
+    // Depth is the distance along the camera's view: not above zero lies behind it.
+    if (screen.z <= 0) {
+        rect->SetScreenPosition({-screenSize.x, -screenSize.y});
+        return;
+    }
+    rect->SetScreenPosition({screen.x, screen.y + risePixels});
 }
 
 }  // namespace WorldAnchoredUi

@@ -68,7 +68,6 @@ public:
     void Dispose() override;
 
     ModuleButton* SelectedModuleButton() const { return selectedModuleButton.Get(); }
-    const PooledIcon& HeaderIcon() const { return headerIcon; }
 
     Ref<Button> closeButton;
     Ref<ModuleInfoPanel> moduleInfoPanel;

@@ -33,7 +33,6 @@ public:
 
     void PlayGainFlash();
     void StopGainFlash();
-    bool IsFlashing() const { return gainFlash.Running(); }
 
 private:
     Routine GainFlash();

@@ -63,7 +63,6 @@ public:
     const std::vector<Placed>& ZoneMarkers() const { return zoneMarkers; }
     const std::map<int, std::pair<Ref<RawImage>, Vec2>>& SpotMarkers() const { return spotMarkers; }
     const std::map<int, std::pair<Ref<RawImage>, Vec2>>& EnemyMarkers() const { return enemyMarkers; }
-    size_t FreeSpotCount() const { return freeSpotMarkerPool.size(); }
     RectTransform* DravikMarker() const { return dravikMarker.Get(); }
 
 private:

@@ -8,6 +8,7 @@
 #include "Engine/Scene/Time.h"
 #include "Engine/Ui/Graphic.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
+#include "Game/Resources/WorldAnchoredUi.h"
 #include "Game/UI/HudPanels.h"
 #include "Vantle/Engine/SceneObjectUtils.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -203,12 +204,7 @@ void DoubleLootFxView::GiveBack() {
 }
 
 void DoubleLootFxView::UpdatePosition() {
-    if (!mainCamera.Get()) mainCamera = CameraView::Main();
-    CameraView* camera = mainCamera.Get();
-    RectTransform* rect = root.Get();
-    if (!camera || !rect) return;
-    Vec3 screen = camera->WorldToScreen(worldPosition, Ui::ScreenSize());
-    rect->SetScreenPosition({screen.x, screen.y + riseOffset * Canvas::ScaleFactor()});
+    WorldAnchoredUi::PlaceAt(root.Get(), worldPosition, riseOffset * Canvas::ScaleFactor(), mainCamera);
 }
 
 Routine DoubleLootFxView::Animate() {

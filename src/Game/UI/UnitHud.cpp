@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Engine/Scene/SceneObject.h"
-#include "Engine/Ui/Canvas.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
+#include "Game/Resources/WorldAnchoredUi.h"
 #include "Game/UI/HudPanels.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
@@ -45,14 +45,7 @@ void UnitHud::SetHp(float currentHp) {
 
 void UnitHud::UpdatePosition() {
     EnsureInitialized();
-    SceneObject* unit = target.Get();
-    if (!unit) return;
-    if (!mainCamera.Get()) mainCamera = CameraView::Main();
-    CameraView* camera = mainCamera.Get();
-    RectTransform* rect = rectTransform.Get();
-    if (!camera || !rect) return;
-    Vec3 screen = camera->WorldToScreen(unit->TransformPoint(targetOffset), Ui::ScreenSize());
-    rect->SetScreenPosition({screen.x, screen.y});
+    WorldAnchoredUi::Place(rectTransform.Get(), target.Get(), targetOffset, mainCamera);
 }
 
 void UnitHud::SetBonus(IViewsPool* viewsPool, KillBonusStat stat, float amount) {

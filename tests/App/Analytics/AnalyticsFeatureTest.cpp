@@ -28,16 +28,12 @@ class AnalyticsTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        AnalyticsSettings settings;
-        settings.attributionAppToken = "apptoken0001";
-        settings.adRevenueSourceSecondMediation = "second_source";
-        settings.socialFallbackAppId = "1234567890123456";
-        AnalyticsSettings::SetOverride(settings);
+        WriteSettings(R"("attributionAppToken": "apptoken0001", "adRevenueSourceSecondMediation": "second_source",
+                         "socialFallbackAppId": "1234567890123456")");
     }
-    void TearDown() override {
-        AnalyticsSettings::SetOverride(std::nullopt);
-        ShellTest::TearDown();
-    }
+
+    // The analytics settings file of the asset folder, with these members; the back-ends read it when they start.
+    void WriteSettings(const std::string& members) { Write(AnalyticsSettings::SettingPath, "{" + members + "}"); }
 
     // The first pass's start-up features, the statistics, then the analytics feature, as the shell orders them.
     AnalyticsFeature& Build(bool withStats = true) {
@@ -61,10 +57,9 @@ protected:
 };
 
 TEST_F(AnalyticsTest, EveryReportReachesTheFourBackEndsInOrderEachWithItsOwnNamesAndParameters) {
+    WriteSettings(R"("attributionAppToken": "apptoken0001", "adRevenueSourceSecondMediation": "second_source",
+                     "socialFallbackAppId": "1234567890123456", "activeBaseEstablishedEventToken": "basetoken")");
     AnalyticsFeature& feature = Build();
-    AnalyticsSettings settings = AnalyticsSettings::Current();
-    settings.activeBaseEstablishedEventToken = "basetoken";
-    AnalyticsSettings::SetOverride(settings);
     stats->playTime = 12 * 60 + 5;
 
     feature.SendConstructionSiteCompleted("north", true);
@@ -311,7 +306,7 @@ TEST_F(AnalyticsTest, AnAttributionIsReportedOncePerNewNetworkFallingBackToTheSo
 }
 
 TEST_F(AnalyticsTest, WithoutAnAppTokenTheAttributionSdkNeverStarts) {
-    AnalyticsSettings::SetOverride(AnalyticsSettings{});
+    WriteSettings("");
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
         if (level == LogLevel::Warning) warnings.emplace_back(text);

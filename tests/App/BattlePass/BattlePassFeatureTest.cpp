@@ -39,7 +39,7 @@ TEST_F(BattlePass, TheSeasonIsCountedInWholeDaysFromTheEpoch) {
 }
 
 TEST_F(BattlePass, KillsFillTheTiersAndBothTracksAreClaimedOnce) {
-    ready = false;
+    session->ready = false;
     ISeasonPointsSink* sink = battlePass->PointsSink();
     EXPECT_EQ(battlePass->GetTierState(0, BattlePassTrack::Free), BattlePassTierState::Claimable);  // threshold 0
     for (int i = 0; i < 10; ++i) sink->AddPoints(5, SeasonPointReason::KillEnemy);
@@ -69,7 +69,7 @@ TEST_F(BattlePass, TheVipBonusIsAddedToEveryReport) {
 }
 
 TEST_F(BattlePass, ANewSeasonPaysWhatWasUnclaimedAndStartsAgain) {
-    ready = false;
+    session->ready = false;
     Load(EarlierSeason(150, true, {0}));
     // Tiers 0..2 reached: free 1 and 2 unclaimed, premium 0..2 unclaimed.
     EXPECT_EQ(rewards->pendingRewards().size(), 5u);
@@ -80,7 +80,7 @@ TEST_F(BattlePass, ANewSeasonPaysWhatWasUnclaimedAndStartsAgain) {
 }
 
 TEST_F(BattlePass, ARolloverSkipsTierRewardsThatHoldNothing) {
-    ready = false;
+    session->ready = false;
     // An earlier season whose set has a tier whose reward opens to nothing.
     auto& config = const_cast<StaticAppData*>(staticData->staticAppData())->battlePassConfig;
     int earlier = battlePass->ActiveSeasonIndex() - 1;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "App/Common/AudioFeature.h"
 #include "App/Shell/ShellFixture.h"
+#include "Engine/Core/Log.h"
 #include "Game/Common/PlayContracts.h"
 
 namespace {
@@ -95,8 +97,7 @@ TEST_F(Audio, AThemeStartsAtTheClampedTrackAndAStopDropsALoadInFlight) {
     auto& audio = Make();
     audio.SetMusicTheme("Default", 5);
     Step();
-    EXPECT_EQ(audio.CurrentThemeTrackCount(), 3u);
-    EXPECT_EQ(audio.CurrentTrackIndex(), 2);
+    EXPECT_EQ(audio.CurrentTrackIndex(), 2);  // the last of its three
     EXPECT_TRUE(mixer.IsPlaying(audio.CurrentMusicTrack()));
     Step(31, 0.1f);  // the 3 s track ends and the next one, wrapping round, follows
     EXPECT_EQ(audio.CurrentTrackIndex(), 0);
@@ -113,9 +114,15 @@ TEST_F(Audio, AThemeStartsAtTheClampedTrackAndAStopDropsALoadInFlight) {
     EXPECT_EQ(audio.CurrentTrackIndex(), 1);  // the next track of the theme already loaded
     EXPECT_TRUE(mixer.IsPlaying(audio.CurrentMusicTrack()));
 
+    std::vector<std::string> warnings;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning) warnings.emplace_back(text);
+    });
     audio.SetMusicTheme("Broken");
     Step();
-    EXPECT_EQ(audio.CurrentThemeTrackCount(), 0u);
+    Log::RemoveSink(sink);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "[Audio] Music theme 'Broken' loaded zero clips."),
+              warnings.end());
 }
 
 TEST_F(Audio, LoopsPlaySilentlyWithEffectsOffOnlyOncePerIdAndFadeInAndOut) {

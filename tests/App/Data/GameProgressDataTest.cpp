@@ -102,3 +102,27 @@ TEST(GameProgressData, ClonesAndSnapshotsShareNoContainerWithTheSection) {
     EXPECT_EQ(*section->moduleTiers->Find("saw"), 2);
     EXPECT_EQ(*section->baseLoadouts->Find("zone1")->get()->tiers->Find("farm"), 2);
 }
+
+// Values the writer never leaves are noted, each once by its field, and the rest of the section is read as it was.
+TEST(GameProgressData, ValuesTheWriterNeverLeavesAreNotedAndTheRestIsRead) {
+    auto json = JsonNode::parse(R"({"type": "Game", "moduleTiers": {"saw": 2, "drill": -2}, "chassisTier": -1,
+                                   "bonuses": {"maxHp": 18446744073709551615, "drillPower": 3},
+                                   "bossRewards": {"settledBossIds": {"zz": 1}},
+                                   "baseLoadouts": {"zone1": {"tiers": {"farm": 0, "hab": 1}}}})");
+    SaveReadLog log;
+    auto game = GameProgressData::ParseFromJson(SaveReader(&json, "features.Game", &log));
+    IntMap saw, hab;
+    saw.Set("saw", 2);
+    hab.Set("hab", 1);
+    EXPECT_EQ(game->moduleTiers, saw);
+    EXPECT_EQ(game->chassisTier, 0);
+    EXPECT_EQ(game->bonuses->drillPower, 3);
+    EXPECT_FALSE(game->bossRewards->contains("settledBossIds"));
+    EXPECT_EQ(game->baseLoadouts->Find("zone1")->get()->tiers, hab);
+    std::vector<std::string> fields;
+    for (const std::string& line : log.repaired) fields.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"features.Game.moduleTiers.drill", "features.Game.chassisTier",
+                                        "features.Game.bossRewards.settledBossIds", "features.Game.bonuses.maxHp",
+                                        "features.Game.baseLoadouts.zone1.tiers.farm"}));
+}

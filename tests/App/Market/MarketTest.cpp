@@ -113,7 +113,7 @@ TEST_F(Market, ShippedContentFollowsTheEconomyRules) {
 }
 
 TEST_F(Market, TheIronPackCostsTheLevelPriceAndArrivesThroughTheQueue) {
-    ready = false;
+    session->ready = false;
     wallet->Add("Bits", 31);
     OfferPtr pack = Find("ResourcePack_Iron");
     ASSERT_TRUE(pack);
@@ -126,7 +126,7 @@ TEST_F(Market, TheIronPackCostsTheLevelPriceAndArrivesThroughTheQueue) {
     EXPECT_TRUE(Buy(pack));
     EXPECT_EQ(wallet->GetAmount("Bits"), 0);
     EXPECT_EQ(Owned("Iron"), 0);
-    ready = true;
+    session->ready = true;
     Tick(2);
     EXPECT_EQ(Owned("Iron"), 600);
 }
@@ -138,7 +138,7 @@ TEST_F(Market, LimitedOffersDisappearOnceBoughtAndUnavailableResourcesAreNotList
     EXPECT_FALSE(Find("no_ads"));
     EXPECT_EQ(market->market()->PurchaseCount("no_ads"), 1);
     EXPECT_FALSE(Find("ResourcePack_Gold"));
-    available.insert("Gold");
+    session->available.insert("Gold");
     EXPECT_TRUE(Find("ResourcePack_Gold"));
 }
 
@@ -168,11 +168,11 @@ TEST_F(Market, TheFreePackTakesThePaidPacksPlaceEmptiesWhenTakenAndRefillsAfterI
     EXPECT_TRUE(free->isFreeOffer);
     EXPECT_FALSE(free->isVipBonusOffer);
 
-    ready = false;
+    session->ready = false;
     EXPECT_TRUE(Buy(free));
     EXPECT_FALSE(market->market()->HasActiveFreeOffer());
     EXPECT_TRUE(Find("ResourcePack_" + slots[0]));
-    ready = true;
+    session->ready = true;
     Tick(2);
     EXPECT_EQ(Owned(slots[0]), 150);  // 600 x 0.25
 
@@ -185,9 +185,12 @@ TEST_F(Market, TheFreePackTakesThePaidPacksPlaceEmptiesWhenTakenAndRefillsAfterI
 }
 
 TEST_F(Market, DailyDealsAppearWhenUnlockedStaySoldOutAndAreReplacedAfterTwelveHours) {
-    market->LoadData(progress);
+    // A vehicle below level 10 finds the deals locked; reaching it unlocks them.
+    session->level = 9;
+    Load(progress);
     EXPECT_EQ(market->market()->GetActiveDailyDealSlotCount(), 0);
-    unlocks->SetAppFeatureUnlocked("DailyDeals");
+    session->level = 13;
+    unlocks->CheckFeatureRequirements();
     Random::Shared().Seed(12345);
     market->LoadData(progress);
     ASSERT_EQ(market->market()->GetActiveDailyDealSlotCount(), 6);

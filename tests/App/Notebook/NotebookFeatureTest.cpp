@@ -102,7 +102,7 @@ TEST_F(Notebook, ACompletedQuestStaysClaimablePaysOnceAndCountsInTheBadgeUntilCl
     EXPECT_EQ(target, 10);
     EXPECT_EQ(notebook->GetQuestState("stock"), QuestState::Claimable);
 
-    ready = true;
+    session->ready = true;
     EXPECT_TRUE(notebook->ClaimQuest("stock"));
     EXPECT_FALSE(notebook->ClaimQuest("stock"));
     EXPECT_FALSE(notebook->ClaimQuest("other"));    // not complete
@@ -143,7 +143,7 @@ TEST_F(Notebook, ARewardThatOpensToNothingIsClaimedWithoutQueueingAndAQuestWitho
 TEST_F(NotebookBeforeLoad, AClaimBeforeTheProgressIsReadIsRefusedAndRecordsNothing) {
     UseQuests({Quest("stock", "HarvestOneTypeTotal", Bits(7), 10)});
     inventory->Inventory()->Add("Iron", 10);
-    ready = true;
+    session->ready = true;
     ASSERT_EQ(notebook->GetQuestState("stock"), QuestState::Claimable);  // the condition holds in the game
     EXPECT_FALSE(notebook->ClaimQuest("stock"));
     EXPECT_FALSE(rewards->HasPendingRewards());

@@ -1,5 +1,6 @@
-// The economy's features over the shipped content and balance, with the session's answers set by the test: whether
-// a session is ready, the vehicle's level and which resources the economic stage offers.
+// The economy's features over the shipped content and balance, with a play session whose answers the test sets:
+// whether it is ready, the vehicle's level and which resources the economic stage offers. Every feature asks the
+// session the same way the game's features ask the game, so they all see one state.
 #pragma once
 
 #include <set>
@@ -12,12 +13,47 @@
 #include "App/Common/StaticDataFeature.h"
 #include "App/Common/UnlocksFeature.h"
 #include "App/Data/UserProgressData.h"
+#include "App/Features/IGameFeature.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
-#include "App/Shell/GameFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
+
+// A play session that is ready (or not) at a vehicle level, offering a set of resources; it has no world, so what
+// acts on the world does nothing.
+class PlaySession : public Component, public IAppFeature, public IGameFeature {
+public:
+    void Initialize(IAppFeatureProvider&) override {}
+    void Dispose() override {}
+
+    EventMessenger* Events() const override { return nullptr; }
+    bool HasGame() const override { return ready; }
+    bool IsGameReady() const override { return ready; }
+    bool IsVipWarmUpActive() const override { return false; }
+    int GetDravikLevel() const override { return level; }
+    int GetMaxModuleTier() const override { return 1; }
+    std::optional<QuestWorldSnapshot> BuildQuestWorldSnapshot() const override { return std::nullopt; }
+    bool IsEconomicResourceAvailable(const std::string& id) const override { return available.count(id) > 0; }
+    bool TryComputeKillBonusAmount(KillBonusStat, float, float&) const override { return false; }
+    KillBonusStat PickEligibleKillBonusStat() const override { return KillBonusStat{}; }
+    bool CanApplyModuleUpgradeKit(const std::string&) const override { return false; }
+    bool CanApplyBuildingUpgradeKit(const std::string&) const override { return false; }
+    bool CanApplyChassisUpgradeKit() const override { return false; }
+    UpgradeResult TryApplyModuleUpgradeKit(const std::string&) override { return UpgradeResult::NotFound; }
+    ChassisUpgradeResult TryApplyChassisUpgradeKit() override { return ChassisUpgradeResult{}; }
+    void ApplyPremiumParametersBoost(float) override {}
+    void ApplyKillBonusPercent(KillBonusStat, float) override {}
+    void ApplyKillBonusAmount(KillBonusStat, float) override {}
+    bool IsSavingDisabled() const override { return false; }
+    bool TryRenderSaveCover() override { return false; }
+    void OpenModulesWindow() override {}
+    void OpenBaseSetupWindow() override {}
+
+    bool ready = true;
+    int level = 13;
+    std::set<std::string> available{"Iron", "Sapphire", "Water"};
+};
 
 class EconomyTest : public ShellTest {
 protected:
@@ -26,17 +62,13 @@ protected:
         Clock::UseVirtual(DateTicks(2026, 3, 10) + 10 * 3600LL * Clock::TicksPerSecond);
         for (const char* path : {"Content", "Balance/Dravik/MarketConfig.json", "Balance/Dravik/DailyDealsConfig.json"})
             CopySource(path);
-        EconomyContext& context = EconomyContext::Current();
-        context.sessionReady = [this] { return ready; };
-        context.dravikLevel = [this] { return level; };
-        context.resourceAvailable = [this](const std::string& id) { return available.count(id) > 0; };
         staticData = &registry->AddFeature<StaticDataFeature>(false);
         wallet = &registry->AddFeature<ResourcesFeature>(false);
         inventory = &registry->AddFeature<GameInventoryFeature>(false);
         rewards = &registry->AddFeature<RewardsFeature>(false);
         unlocks = &registry->AddFeature<UnlocksFeature>(false);
-        registry->AddFeature<GameFeature>(
-            false);  // requirement checks ask it; without a session its answers are neutral
+        AppFeatureProvider::RegisterKnownType<PlaySession>();
+        session = &registry->AddFeature<PlaySession>(false);
         battlePass = &registry->AddFeature<BattlePassFeature>(false);
         vip = &registry->AddFeature<VipFeature>(false);
         market = &registry->AddFeature<MarketFeature>(false);
@@ -92,10 +124,8 @@ protected:
         return opened;
     }
 
-    bool ready = true;
-    int level = 13;
-    std::set<std::string> available{"Iron", "Sapphire", "Water"};
     UserProgressData progress;
+    PlaySession* session = nullptr;
     StaticDataFeature* staticData = nullptr;
     ResourcesFeature* wallet = nullptr;
     GameInventoryFeature* inventory = nullptr;

@@ -83,7 +83,7 @@ TEST_F(Rewards, PricesArePaidFromTheWalletOrTheInventoryAllOrNothing) {
 }
 
 TEST_F(Rewards, TheQueueShowsInOrderOnlyWhileASessionIsReadyAndGrantsOnClose) {
-    ready = false;
+    session->ready = false;
     std::vector<std::string> closed;
     rewards->AddPendingReward(Opened({{"Iron", 10}}), true, [&] { closed.push_back("first"); });
     rewards->AddPendingReward(Opened({{"Bits", 5}}), false, [&] { closed.push_back("shown only"); });
@@ -91,7 +91,7 @@ TEST_F(Rewards, TheQueueShowsInOrderOnlyWhileASessionIsReadyAndGrantsOnClose) {
     EXPECT_EQ(Owned("Iron"), 0);
     EXPECT_TRUE(rewards->HasPendingRewards());
 
-    ready = true;
+    session->ready = true;
     Tick(2);
     EXPECT_EQ(Owned("Iron"), 10);
     EXPECT_EQ(wallet->GetAmount("Bits"), 0);  // queued only to be shown
@@ -100,7 +100,7 @@ TEST_F(Rewards, TheQueueShowsInOrderOnlyWhileASessionIsReadyAndGrantsOnClose) {
 }
 
 TEST_F(Rewards, QueuedRewardsSurviveARestartInOrderWithoutTheirCallbacks) {
-    ready = false;
+    session->ready = false;
     rewards->AddPendingReward(Opened({{"Iron", 1}}), true, [] {});
     rewards->AddPendingReward(Opened({{"Sapphire", 2}}), true);
     UserProgressData saved = Save();
@@ -111,7 +111,7 @@ TEST_F(Rewards, QueuedRewardsSurviveARestartInOrderWithoutTheirCallbacks) {
     Load(saved);
     ASSERT_EQ(rewards->pendingRewards().size(), 2u);
     EXPECT_FALSE(rewards->pendingRewards()[0].callback);
-    ready = true;
+    session->ready = true;
     Tick(2);
     EXPECT_EQ(Owned("Iron"), 1);
     EXPECT_EQ(Owned("Sapphire"), 2);

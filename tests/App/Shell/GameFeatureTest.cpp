@@ -65,7 +65,6 @@ TEST_F(GameFeatureSaves, AutosaveRequestsWaitForTheTwentySecondClockAndOtherTrig
 
     Run(3);
     game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
-    EXPECT_TRUE(game->HasPendingImportantSave());
     Run(1.0f / 30);
     EXPECT_FALSE(game->HasPendingSave());
     EXPECT_LT(game->TimeSinceLastSave(), 0.1f) << "an important save restarts the clock";
@@ -81,7 +80,7 @@ TEST_F(GameFeatureSaves, APausedClockMakesNoPeriodicSaveAndDisabledSavingKeepsTh
     game->DisableSaving();
     game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
     Run(1);
-    EXPECT_TRUE(game->HasPendingImportantSave()) << "nothing is performed while saving is disabled";
+    EXPECT_GT(game->TimeSinceLastSave(), 0.5f) << "nothing is performed while saving is disabled";
     game->EnableSaving();
     Run(1.0f / 30);
     EXPECT_FALSE(game->HasPendingSave());

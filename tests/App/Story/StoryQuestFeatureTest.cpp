@@ -63,7 +63,7 @@ TEST_F(StoryQuests, ConnectingUnlocksTheOpenQuestsTracksTheFirstAndShowsNoBanner
     EXPECT_EQ(story->Tracked(), Quest("harvest"));
     EXPECT_EQ(story->Progress->trackedQuest, "harvest");
     EXPECT_GT(changes, 0);
-    level = 20;
+    session->level = 20;
     story->RefreshProgress();
     EXPECT_EQ(StateOf("late"), StoryQuestState::Available);
 }
@@ -230,9 +230,9 @@ TEST_F(StoryQuests, RewardsFollowTheLevelUntilGrantedAndOwnedModulesResolveToNot
     ASSERT_TRUE(Submit("harvest"));
     Tick(3);
 
-    level = 5;
+    session->level = 5;
     int low = story->ResolveRewards(Quest("growing"))[0].amount;
-    level = 40;
+    session->level = 40;
     int high = story->ResolveRewards(Quest("growing"))[0].amount;
     EXPECT_GT(high, low);
     EXPECT_GE(low, 1);
@@ -240,7 +240,7 @@ TEST_F(StoryQuests, RewardsFollowTheLevelUntilGrantedAndOwnedModulesResolveToNot
     ASSERT_TRUE(Accept("growing"));
     story->OnModulePurchased("radar", 2);
     ASSERT_TRUE(Submit("growing"));
-    level = 5;
+    session->level = 5;
     EXPECT_EQ(story->ResolveRewards(Quest("growing"))[0].amount, high);
 
     // The thresher is owned: the quest's only reward is nothing, and it completes without a popup.

@@ -322,7 +322,6 @@ TEST_F(StoryViews, InteractInspectsANearbySiteBeforeTalkingToAGiverNearby) {
     world->distances = {{"w1", 5}};
     story->Accept(Quest("survey_wreck"));
     view.Refresh();
-    EXPECT_EQ(view.NearbySiteId(), std::optional<std::string>("w1"));
     EXPECT_NE(view.NpcQuest(), nullptr);
     EXPECT_TRUE(view.Hud()->interact->Object().ActiveSelf());
     EXPECT_EQ(view.Hud()->interactLabel->Text(), "Inspect");
@@ -331,7 +330,6 @@ TEST_F(StoryViews, InteractInspectsANearbySiteBeforeTalkingToAGiverNearby) {
     EXPECT_TRUE(StoryIds::Contains(story->Progress->inspected, "w1"));
     EXPECT_FALSE(Chat().Object().ActiveSelf());
     view.Refresh();
-    EXPECT_FALSE(view.NearbySiteId().has_value());
     // The finished survey can be handed in, so its giver comes before the one with an offer.
     EXPECT_EQ(view.Hud()->interactLabel->Text(), "Talk to names/scientist");
 }

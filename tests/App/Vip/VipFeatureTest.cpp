@@ -66,7 +66,7 @@ TEST_F(Vip, YesterdaysCollectionBecomesAClaimableDividendAtTheClaimTimePercent) 
     EXPECT_FALSE(vip->HasClaimableDividend());  // level 0 pays nothing, but the count is kept
     vip->DebugSetLevel(5);                      // 5 percent
     ASSERT_TRUE(vip->HasClaimableDividend());
-    ready = false;
+    session->ready = false;
     EXPECT_TRUE(vip->ClaimDividend());
     EXPECT_FALSE(vip->HasClaimableDividend());
     ASSERT_EQ(rewards->pendingRewards().size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(Vip, ADividendThatRoundsToNothingIsNotOfferedAndKeepsCounting) {
     vip->AccrueDividend(GameResourceType::Iron, 30);
     Clock::AdvanceUtc(Day);
     ASSERT_TRUE(vip->HasClaimableDividend());  // 33 at 3 percent is 0.99, which rounds to 1
-    ready = false;
+    session->ready = false;
     EXPECT_TRUE(vip->ClaimDividend());
     ASSERT_EQ(rewards->pendingRewards().size(), 1u);
     EXPECT_EQ(static_cast<const ResourceRewardData&>(*rewards->pendingRewards()[0].reward()->items[0]).value, 1);

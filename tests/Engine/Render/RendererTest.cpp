@@ -354,12 +354,17 @@ TEST_F(RendererTest, ACasterWhoseShadowCannotReachTheViewIsNotDrawnIntoTheShadow
     renderer->Draw(scene.camera, scene.list, Screen());
     Image alone = renderer->Capture(Screen());
     int casters = renderer->Stats().shadowTriangles;
-    // A tall box behind the camera: inside the light's box, but its shadow falls further behind.
-    scene.list.items.push_back({&scene.box, scene.lit.get(), Math::TRS({0, 3, -24}, Quat(1, 0, 0, 0), Vec3(2, 6, 2))});
-    renderer->BeginFrame();
-    renderer->Draw(scene.camera, scene.list, Screen());
-    EXPECT_EQ(renderer->Stats().shadowTriangles, casters);
-    EXPECT_EQ(renderer->Capture(Screen()).pixels, alone.pixels);
+    // A tall box inside the light's box but out of view, whose shadow falls on ground out of view: behind the
+    // camera, or off to the side, where only the view's part below the ground (where nothing is drawn) lies
+    // along the light.
+    scene.list.items.push_back({&scene.box, scene.lit.get(), Mat4(1)});
+    for (Vec3 at : {Vec3(0, 3, -24), Vec3(-20, 3, 10)}) {
+        scene.list.items.back().transform = Math::TRS(at, Quat(1, 0, 0, 0), Vec3(2, 6, 2));
+        renderer->BeginFrame();
+        renderer->Draw(scene.camera, scene.list, Screen());
+        EXPECT_EQ(renderer->Stats().shadowTriangles, casters) << at.x << ", " << at.z;
+        EXPECT_EQ(renderer->Capture(Screen()).pixels, alone.pixels) << at.x << ", " << at.z;
+    }
     // The same box beside the tower shades the ground in view, so it is drawn.
     scene.list.items.back().transform = Math::TRS({-4, 3, 2}, Quat(1, 0, 0, 0), Vec3(2, 6, 2));
     renderer->BeginFrame();

@@ -134,19 +134,27 @@ TEST_F(Graphics, ColourTagsTakePaletteNamesAndLeaveUnknownOnesAlone) {
 }
 
 TEST_F(Graphics, GlyphsListedBeforeTheAtlasGrewAreListedAgainWithTheirNewPlace) {
-    // A tiny atlas, so that the second label's glyphs make the page grow under the first label's quads.
-    Label::SetSharedFont(Font::LoadDefault(AssetPaths::Root(), AtlasSettings{128, 16, 1024, 2}));
+    // The second label's large glyphs, at a size nothing else uses, overfill the page under the first label's quads.
     RectTransform& first = MakeRect(canvas, "First", {800, 100});
     first.Object().AddComponent<Label>().SetText("Ab");
-    RectTransform& second = MakeRect(canvas, "Second", {800, 400});
-    second.Object().AddComponent<Label>().SetText("The quick brown fox jumps over the lazy dog 0123456789");
+    RectTransform& second = MakeRect(canvas, "Second", {1000, 1000});
+    Label& large = second.Object().AddComponent<Label>();
+    large.fontSize = large.minFontSize = 137;
+    large.SetText("The quick brown fox jumps over the lazy dog 0123456789");
+    const GlyphAtlas& atlas = Label::SharedFont()->Atlas();
+    auto rows = [&] {
+        int sum = 0;
+        for (const AtlasPage& page : atlas.Pages()) sum += page.Height();
+        return sum;
+    };
+    int before = rows();
     const UiDrawList& list = Ui::BuildDrawList();
     ASSERT_GE(list.quads.size(), 2u);
+    ASSERT_GT(rows(), before);
     UiQuad listed = list.quads[0];
     // What the first label lays out now, with the atlas as it ended up, is what the list holds.
     Label& label = *first.Object().GetComponent<Label>();
     label.SetText("Ab ");
     label.SetText("Ab");
     EXPECT_EQ(QuadsOf(label)[0].uv, listed.uv);
-    Label::SetSharedFont(Font::LoadDefault(AssetPaths::Root()));
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Storage/Crypto.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "TempFolder.h"
@@ -45,9 +48,10 @@ struct Warnings {
 
 class WorldSaves : public ::testing::TestWithParam<bool> {
 protected:
-    WorldSaveService Open(std::string version = "1.0.0", std::optional<std::string> user = "player") {
+    WorldSaveService Open(std::string version = "1.0.0", std::optional<std::string> user = "player",
+                          WriteQueue* writes = nullptr) {
         return WorldSaveService(
-            {std::move(user), GetParam(), folder.path, std::move(version), std::make_shared<TestCipher>()});
+            {std::move(user), GetParam(), folder.path, std::move(version), std::make_shared<TestCipher>(), writes});
     }
 
     static ChunkMutableState SampleState() {
@@ -269,6 +273,37 @@ TEST_P(WorldSaves, AFailedWriteKeepsThePreviousFileAndTheIndexHonest) {
 
     EXPECT_FALSE(saves.LoadChunk({3, 12}).harvestedResourceIds.contains(99));
     ASSERT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
+    EXPECT_TRUE(Open().HasSavedChunk({8, 8}));
+}
+
+// Through a write queue held up by an earlier write: the chunk loads from what was given while its file waits, a
+// failure comes back as a warning without the new chunk claimed, and once the queue is done the files are on disk.
+TEST_P(WorldSaves, ChunksOnTheWriteQueueLoadFromTheirTextUntilWritten) {
+    WriteQueue writes;
+    std::promise<void> release;
+    auto held = [&writes, future = release.get_future().share()] {
+        writes.Submit({[future] { return future.wait(), IoStatus{}; }, {}});
+    };
+    auto saves = Open("1.0.0", "player", &writes);
+    held();
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+    EXPECT_TRUE(saves.HasSavedChunk({3, 12}));
+    EXPECT_FALSE(std::filesystem::exists(saves.chunksFolder() / ("3_12" + saves.fileExtension())));
+    ExpectSameState(saves.LoadChunk({3, 12}), SampleState());
+    release.set_value();
+    writes.Finish();
+    ExpectSameState(Open().LoadChunk({3, 12}), SampleState());
+
+    Warnings warnings;
+    Storage::FailEvery(StorageOp::Rename);
+    EXPECT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
+    writes.Finish();
+    Storage::ResetFaults();
+    EXPECT_FALSE(saves.HasSavedChunk({8, 8}));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find("failed to save chunk (8,8)"), std::string::npos) << warnings.lines[0];
+    ASSERT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
+    writes.Finish();
     EXPECT_TRUE(Open().HasSavedChunk({8, 8}));
 }
 

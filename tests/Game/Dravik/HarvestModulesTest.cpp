@@ -443,24 +443,22 @@ TEST_F(SawOnUfo, BelowTheRequiredTierTheSawLeavesTheUfoAloneAndAtItRepairsItOnce
                      .loadout = loadout.get(),
                      .crashedUfoService = service});
     Frames(30);
-    EXPECT_FALSE(saw.IsRepairingUfo());
     EXPECT_FLOAT_EQ(saw.UfoProgress(), 0);
 
     loadout->UpgradeFree(*registry.Find("saw"));
     Frames(30);  // 25 power on 100 health: a quarter a second
-    EXPECT_TRUE(saw.IsRepairingUfo());
     EXPECT_NEAR(ufo->CurrentProgress(), 0.25f, 0.02f);
 
     vehicle->SetPosition(vehicle->Position() - Vec3{0, 0, 20});  // away: the repair pauses and keeps its progress
     Frames(10);
-    EXPECT_FALSE(saw.IsRepairingUfo());
     float kept = saw.UfoProgress();
     EXPECT_NEAR(kept, 0.25f, 0.02f);
+    Frames(10);
+    EXPECT_FLOAT_EQ(saw.UfoProgress(), kept);
     vehicle->SetPosition(vehicle->Position() + Vec3{0, 0, 20});
     Frames(100);
     EXPECT_EQ(repairs, 1);
     EXPECT_FALSE(service->Active());
-    EXPECT_FALSE(saw.IsRepairingUfo());
     Frames(10);
     EXPECT_EQ(repairs, 1);
     saw.OnRemoved();

@@ -144,7 +144,6 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     ASSERT_EQ(behavior->State(), AlienShipBehavior::ShipState::Harvest);
     EXPECT_LT(target.CurrentHp(), 1000);
     // The beam hangs under the ship as a playing pooled effect, so its particles follow origin shifts.
-    ASSERT_TRUE(behavior->BeamRunning());
     auto* beamEffect = ship->Object().GetComponentInChildren<PooledParticleEffect>();
     ASSERT_TRUE(beamEffect);
     EXPECT_EQ(beamEffect->Object().Name(), AlienShipBehavior::HarvestFx);
@@ -158,7 +157,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     EXPECT_EQ(behavior->TargetEnemy(), nullptr);
     EXPECT_EQ(behavior->State(), AlienShipBehavior::ShipState::Roam);
     EXPECT_FLOAT_EQ(target.CurrentHp(), 1000);
-    EXPECT_FALSE(behavior->BeamRunning());
+    EXPECT_FALSE(ship->Object().GetComponentInChildren<PooledParticleEffect>());
     EXPECT_EQ(pool.Outstanding(AlienShipBehavior::HarvestFx), 0);  // it faded out and went back by itself
 
     ship->TakeDamage(1);

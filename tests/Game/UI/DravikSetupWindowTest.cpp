@@ -49,6 +49,13 @@ protected:
     }
     std::string Info(const std::string& path) { return TextAt(&window->Object(), "Panel/Content/Info/" + path); }
     bool InfoShown(const std::string& path) { return Shown(&window->Object(), "Panel/Content/Info/" + path); }
+    // Whether the info panel's header holds a shown icon.
+    bool HeaderIconShown() {
+        SceneObject* box = window->Object().Find("Panel/Content/Info/Icon");
+        for (SceneObject* icon : box ? box->Children() : std::vector<SceneObject*>{})
+            if (icon->ActiveSelf()) return true;
+        return false;
+    }
 
     FolderBalanceResources resources{std::filesystem::path(DRAVIK_BAKED_ASSETS)};
     ModuleRegistry registry;
@@ -95,7 +102,7 @@ TEST_F(VehicleWindow, AnUpgradeIsRefusedWithLockedUntilPaidAndThenSaved) {
     EXPECT_EQ(Info("TierPanel/Text"), "Tier 1");
     EXPECT_EQ(Info("Status"), "Cuts through soft deposits in front of the vehicle.\n\nPower: 15");
     EXPECT_EQ(PriceTexts(), (std::vector<std::string>{"<color=#FF4500>60</color>", "1"}));
-    EXPECT_TRUE(window->HeaderIcon().Held());
+    EXPECT_TRUE(HeaderIconShown());
     TakeSounds();
     Click(&window->Object(), "Panel/Content/Info/Actions/Upgrade");
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Locked"}));
@@ -122,7 +129,7 @@ TEST_F(VehicleWindow, AnUpgradeIsRefusedWithLockedUntilPaidAndThenSaved) {
     EXPECT_EQ(Info("Status"), "Pulls loose pieces towards the vehicle.");
     Select("magnet");  // again: hides the panel and the header icon
     EXPECT_FALSE(InfoShown(""));
-    EXPECT_FALSE(window->HeaderIcon().Held());
+    EXPECT_FALSE(HeaderIconShown());
 }
 
 TEST_F(VehicleWindow, TheChassisShowsItsHitPointsWithTheTierBonusAndUpgradesLikeAModule) {

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Whether a row shows the gain flash: it stands scaled up from 1.
+bool Flashing(GainFlashRow* row) { return row->Object().LocalScale().x == GainFlashRow::GainFlashScale; }
+
 Label& MakeLabel(SceneObject* parent, const char* name) {
     SceneObject* o = SceneObject::Create(name, parent);
     o->AddComponent<RectTransform>();
@@ -63,7 +66,7 @@ TEST_F(HudPanels, TheFirstResourceRefreshNeverFlashesAndALaterGainFlashesForATen
     inventory.Add("Iron", 10);
     resources->Refresh(&pool, inventory, nullptr);
     ASSERT_EQ(resources->Items().size(), 1u);  // water 0 has no row
-    EXPECT_FALSE(resources->Items()[0]->IsFlashing());
+    EXPECT_FALSE(Flashing(resources->Items()[0]));
     EXPECT_EQ(RowText(GameResourceType::Iron), "10");
 
     inventory.Add("Iron", 2);
@@ -71,8 +74,7 @@ TEST_F(HudPanels, TheFirstResourceRefreshNeverFlashesAndALaterGainFlashesForATen
     resources->Refresh(&pool, inventory, nullptr);
     ASSERT_EQ(resources->Items().size(), 2u);
     for (ResourceItemPanel* row : resources->Items()) {
-        EXPECT_TRUE(row->IsFlashing());
-        EXPECT_FLOAT_EQ(row->Object().LocalScale().x, ResourceItemPanel::GainFlashScale);
+        EXPECT_TRUE(Flashing(row));
     }
     Time::SetScale(0);  // real time: the flash ends while play is paused
     Frames(5);
@@ -83,7 +85,7 @@ TEST_F(HudPanels, TheFirstResourceRefreshNeverFlashesAndALaterGainFlashesForATen
     resources->Refresh(&pool, inventory, nullptr);
     EXPECT_EQ(pool.created[ResourcesPanel::RowTemplate], 2);
     EXPECT_EQ(pool.Outstanding(ResourceCatalog::IconTemplatePath(GameResourceType::Iron)), 1);
-    EXPECT_FALSE(resources->Items()[0]->IsFlashing());
+    EXPECT_FALSE(Flashing(resources->Items()[0]));
 }
 
 TEST_F(HudPanels, AResourceTurnsOrangeFromNinetyFivePercentOfAPositiveCapacity) {
@@ -138,7 +140,7 @@ TEST_F(HudPanels, AStatRowShowsWhileItsLineIsInstalledAndFlashesOnlyWhenItsValue
     ParamItemPanel* regen = panel.FindItem(KillBonusStat::HpRegen);
     EXPECT_TRUE(hp->Object().ActiveSelf());
     EXPECT_EQ(hp->valueText->Text(), "300");
-    EXPECT_FALSE(hp->IsFlashing());
+    EXPECT_FALSE(Flashing(hp));
     EXPECT_FALSE(regen->Object().ActiveSelf());  // the repair line is not installed
 
     OrderedMap<std::string, int> tiers;
@@ -147,19 +149,19 @@ TEST_F(HudPanels, AStatRowShowsWhileItsLineIsInstalledAndFlashesOnlyWhenItsValue
     panel.Refresh(loadout.get(), &chassis, &kills);
     EXPECT_TRUE(regen->Object().ActiveSelf());
     EXPECT_EQ(regen->valueText->Text(), "3");  // 2 a second x 1.5
-    EXPECT_TRUE(regen->IsFlashing());          // a stat never shown before counts as 0
+    EXPECT_TRUE(Flashing(regen));              // a stat never shown before counts as 0
 
     kills.AddBonus(KillBonusStat::MaxHp, 12);
     panel.Refresh(loadout.get(), &chassis, &kills);
     EXPECT_EQ(hp->valueText->Text(), "312");
-    EXPECT_TRUE(hp->IsFlashing());
+    EXPECT_TRUE(Flashing(hp));
 
     Frames(5);
     panel.Refresh(loadout.get(), nullptr, &kills);  // no chassis table: the row hides and keeps its value
     EXPECT_FALSE(hp->Object().ActiveSelf());
     panel.Refresh(loadout.get(), &chassis, &kills);
     EXPECT_TRUE(hp->Object().ActiveSelf());
-    EXPECT_FALSE(hp->IsFlashing());  // shown again at its old value
+    EXPECT_FALSE(Flashing(hp));  // shown again at its old value
 }
 
 TEST_F(HudPanels, ThePopulationShowsWholeColonistsAndWarnsOnceItReachesAPositiveCapacity) {

@@ -123,10 +123,12 @@ TEST_F(MapViews, TheMinimapShowsThePointsWithinHalfItsSpanAndKeepsMarkersOutToTh
     EXPECT_FALSE(marker->Object().ActiveSelf());  // off the square, but still within the radar circle
     EXPECT_EQ(near(), marker);
 
+    Ref<RawImage> kept(marker);
     PlaceVehicle(point - Vec2(150, 0));
-    Frames(20);  // past the refresh cooldown: the marker goes back to the pool
+    Frames(20);  // past the refresh cooldown: the marker goes back to the pool, hidden and kept
     EXPECT_FALSE(near());
-    EXPECT_GE(map.Markers()->FreeSpotCount() + map.Markers()->SpotMarkers().size(), 1u);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Object().ActiveSelf());
 }
 
 TEST_F(MapViews, MinimapMarkersSitWhereTheirAnchoredPositionPutsThemEvenOnALayerPivotedAtItsCorner) {

@@ -170,11 +170,9 @@ TEST_F(UnitHudTest, AnEffectScalesItsParticlesAwayFromOneAndTurnsOnlyTowardAPoin
     PooledParticleEffect* effect = PooledParticleEffect::Take(&pool, "Fx", nullptr, {0, 0, 0}, false);
     ParticleEmitter* emitter = effect->Object().GetComponent<ParticleEmitter>();
     effect->SetScale(2);
-    EXPECT_TRUE(effect->IsHierarchyScaled());
     EXPECT_FLOAT_EQ(emitter->Settings().startSize, 1);
     EXPECT_EQ(effect->Object().LocalScale(), Vec3(2));
     effect->SetScale(1);
-    EXPECT_FALSE(effect->IsHierarchyScaled());
     EXPECT_FLOAT_EQ(emitter->Settings().startSize, 0.5f);
 
     Quat before = effect->Object().Rotation();

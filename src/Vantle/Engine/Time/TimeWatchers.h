@@ -9,9 +9,6 @@
 
 // Sets its object's animator speed and particle simulation speed to the game clock's time scale.
 class VantleTimeWatcher : public Component {
-public:
-    float LastTimeScale() const { return lastTimeScale; }
-
 protected:
     void OnCreate() override;
     void OnEnable() override { Refresh(); }

@@ -36,8 +36,6 @@ public:
     float GetHorizontalValue() const { return joystickInput.x; }
     float GetVerticalValue() const { return joystickInput.y; }
     Vec2 GetHorizontalAndVerticalValue() const { return joystickInput; }
-    // Where the current touch went down; after a release, the background's rest position (screen pixels).
-    Vec2 CurrentPosition() const { return joystickCurrentPosition; }
 
     void OnPointerDown(UiPointerEvent& event) override;
     void OnDrag(UiPointerEvent& event) override;

@@ -31,7 +31,7 @@ struct TestJoystick {
             event.position = {0, 0};
             stick->OnPointerDown(event);
         }
-        event.position = stick->CurrentPosition() + direction * 100.0f * Canvas::ScaleFactor();
+        event.position = direction * 100.0f * Canvas::ScaleFactor();  // from where it was pressed, the origin
         stick->OnDrag(event);
     }
     UiJoystick* stick = nullptr;

@@ -1,0 +1,36 @@
+// The rectangle of the HUD that holds the elements kept over points of the world: enemies' bars, deposits' timers,
+// progress bars and loot effects. An element is drawn only while all of it lies on the screen and clear of the
+// panels over the world (the stick, minimap, counters, stat column and the rest the template lists, and the meta
+// layer's buttons): half a label under the minimap or cut by the screen's edge tells the player less than none.
+// Rule: elements are the area's children and place themselves in their late hooks; the area judges them once the
+// interface is laid out, just before anything reads or draws it, and owns each one's own canvas group, so an element
+// that fades itself does so on a group further down.
+#pragma once
+
+#include <vector>
+
+#include "Engine/Core/Ref.h"
+#include "Engine/Scene/Component.h"
+
+class RectTransform;
+
+class WorldHudArea : public Component {
+public:
+    void Describe(Fields& fields) override;
+
+    // The HUD's panels, set in the template; what each draws is kept clear, and an inactive one keeps nothing clear.
+    std::vector<Ref<RectTransform>> keepClear;
+
+    // Keeps the elements clear of a panel from outside the HUD too (the meta layer's buttons).
+    void KeepClearOf(RectTransform* panel);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Shows each element that lies wholly on the screen and clear of the panels, and hides the rest.
+    void Judge();
+
+    int system = 0;
+};

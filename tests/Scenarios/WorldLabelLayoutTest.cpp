@@ -1,0 +1,122 @@
+// The elements the HUD keeps over points of the world (enemies' bars, deposits' timers, progress bars), read from
+// the ui line of the real application at the three window sizes: as the vehicle stands at points around an enemy,
+// its bar crosses every part of the screen, and wherever such an element is drawn it is whole on the screen, clear
+// of the HUD's panels and the meta layer's buttons, and drawn before them.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+#include "Game/Enemies/EnemyView.h"
+#include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldCoordUtils.h"
+#include "RealApplication.h"
+
+namespace {
+
+const Vec2i Sizes[] = {{540, 960}, {1280, 720}, {400, 900}};
+
+// The panels that a world element must keep clear of: the HUD's stick, hit points, counters, talk button, minimap,
+// stat column and card, and the meta layer's buttons, quest portrait, ad offer and save notice.
+const char* const Panels[] = {"GameUI/Joystick/Background", "GameUI/HpPanel",       "GameUI/VipWarmUp",
+                              "GameUI/Resources",           "GameUI/StoryHudPanel", "GameUI/MiniMap",
+                              "GameUI/Population",          "GameUI/Stats",         "GameUI/ObjectInfo",
+                              "MetaUiPanel/Buttons",        "MetaUiPanel/Quest",    "MetaUiPanel/AdOfferSlot",
+                              "MetaUiPanel/SaveNotice"};
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+Rect RectOf(const nlohmann::json& rect) {
+    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
+}
+
+// More than a pixel's sliver in common.
+bool Cross(const Rect& a, const Rect& b) {
+    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 1 &&
+           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 1;
+}
+
+bool OnScreen(const Rect& r, Vec2i size) {
+    return r.x >= -1 && r.y >= -1 && r.x + r.w <= static_cast<float>(size.x) + 1 &&
+           r.y + r.h <= static_cast<float>(size.y) + 1;
+}
+
+class WorldHud : public RealApplicationTest {
+protected:
+    WorldHud() { drawEvery = 30; }
+
+    // The living enemy nearest to the vehicle, by its logical place.
+    static std::optional<Vec2> NearestEnemy() {
+        TheGame& game = *TheGame::instance();
+        float world = static_cast<float>(game.Config()->WorldSize());
+        Vec2 at = game.State().position;
+        std::optional<Vec2> nearest;
+        for (EnemyView* enemy : EnemyView::ActiveBodies()) {
+            if (enemy->IsDead()) continue;
+            Vec2 p = enemy->LogicalPosition();
+            if (!nearest || WorldCoordUtils::WrapDistanceSquared(p, at, world) <
+                                WorldCoordUtils::WrapDistanceSquared(*nearest, at, world))
+                nearest = p;
+        }
+        return nearest;
+    }
+
+    // Checks one ui line, noting each fault; the number of world elements drawn in it.
+    int Check(const nlohmann::json& ui, Vec2i size, const std::string& where) {
+        std::vector<nlohmann::json> world;
+        std::vector<std::pair<std::string, nlohmann::json>> panels;  // the panel's name, one of its elements
+        for (const auto& e : ui["elements"]) {
+            if (e["alpha"].get<float>() <= 0.05f || e["kind"] == "button") continue;
+            std::string path = e["path"];
+            if (path.find("/GameUI/HudContainer/") != std::string::npos) world.push_back(e);
+            for (const char* panel : Panels)
+                if (path.find(std::string("/") + panel) != std::string::npos) panels.emplace_back(panel, e);
+        }
+        // Each kind of fault at each size once, with its first case and how often it was seen.
+        auto fault = [&](const std::string& what, const nlohmann::json& w, const nlohmann::json& other = {}) {
+            auto [it, first] = faults.try_emplace(fmt::format("{} at {}x{}", what, size.x, size.y));
+            if (first)
+                it->second.first = fmt::format("{} from the enemy: {} {} {}", where, w["path"].get<std::string>(),
+                                               w["rect"].dump(), other.is_null() ? "" : other.dump());
+            ++it->second.second;
+        };
+        for (const auto& w : world) {
+            Rect r = RectOf(w["rect"]);
+            if (!OnScreen(r, size)) fault("past the screen's edge", w);
+            for (const auto& [panel, p] : panels) {
+                if (Cross(r, RectOf(p["rect"]))) fault("over " + panel, w, p);
+                if (w["order"].get<int>() > p["order"].get<int>()) fault("drawn after " + panel, w, p);
+            }
+        }
+        return static_cast<int>(world.size());
+    }
+
+    std::map<std::string, std::pair<std::string, int>> faults;
+};
+
+}  // namespace
+
+TEST_F(WorldHud, EnemyBarsAreWholeOnScreenClearOfTheHudPanelsAndUnderThemAtEverySize) {
+    for (Vec2i size : Sizes) {
+        windowSize = size;
+        Start();
+        Run("ready\nwait 1\n");
+        auto enemy = NearestEnemy();
+        ASSERT_TRUE(enemy) << "an enemy is near the start";
+        float world = static_cast<float>(TheGame::instance()->Config()->WorldSize());
+        int drawn = 0;
+        for (float dz = -30; dz <= 30; dz += 5)
+            for (float dx = -30; dx <= 30; dx += 5) {
+                Vec2 at{WorldCoordUtils::Wrap(enemy->x + dx, world), WorldCoordUtils::Wrap(enemy->y + dz, world)};
+                auto ui = Run(fmt::format("goto {} {}\nwait 0.2\nui\n", at.x, at.y));
+                ASSERT_EQ(ui.size(), 1u);
+                drawn += Check(ui[0], size, fmt::format("{} {}", dx, dz));
+            }
+        EXPECT_GT(drawn, 0) << "an enemy's bar was drawn at " << size.x << "x" << size.y;
+        Stop();
+    }
+    for (const auto& [what, seen] : faults)
+        ADD_FAILURE() << what << ", " << seen.second << " times, first at " << seen.first;
+}

@@ -221,10 +221,10 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
     }
 }
 
-// A value whose damage shows only against the content or the rest of its section (an id that no table names, an id
-// listed twice, a tier below the first, an accrual without its day, a day or play time below 0, a season that
-// disagrees with its start) is mended with one warning, the rest is kept, and the damaged file is kept aside before
-// the mended one is written.
+// A value whose damage shows only against the content or the rest of its section (an id listed twice, a tier below
+// the first, an accrual without its day, a day or play time below 0, a season that disagrees with its start) is
+// mended with one warning, the rest is kept, and the damaged file is kept aside before the mended one is written. An
+// id that no table names is no such damage: it stays as it was saved.
 TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
@@ -235,12 +235,8 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         std::function<void(Json&)> damage;
     };
     const std::vector<Case> cases{
-        {"an unknown unlock id", "features.Unlocks.features",
-         [](Json& p) { p["features"]["Unlocks"]["features"].push_back("ZzUnknown"); }},
         {"an unlock id listed twice", "features.Unlocks.features",
          [](Json& p) { p["features"]["Unlocks"]["features"].push_back(p["features"]["Unlocks"]["features"][0]); }},
-        {"an unknown active quest", "features.StoryQuests.active",
-         [](Json& p) { p["features"]["StoryQuests"]["active"].push_back("ZzUnknown"); }},
         {"a chassis tier below the first", "features.Game.chassisTier",
          [](Json& p) { p["features"]["Game"]["chassisTier"] = -1; }},
         {"an accrual without its day", "features.Vip.dividendPendingDayUtcTicks",

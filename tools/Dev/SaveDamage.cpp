@@ -261,7 +261,17 @@ bool Repaired(const Json& written, const Damage& damage) {
     Path judged = EnclosingList(damage.document, damage.path).value_or(damage.path);
     bool had = damage.document.contains(judged), has = written.contains(judged);
     if (had != has) return true;
-    return had && written.at(judged) != damage.document.at(judged);
+    if (!had) return false;
+    const Json& given = damage.document.at(judged);
+    const Json& kept = written.at(judged);
+    // A list that still holds every entry it was given, as often as it was given, was not mended: what the game
+    // adds to it by its own rules (an unlock whose requirement holds, a quest whose completion was the damaged
+    // value) is play, and an id that no table names stays as it was saved.
+    if (given.is_array() && kept.is_array())
+        return std::any_of(given.begin(), given.end(), [&](const Json& entry) {
+            return std::count(given.begin(), given.end(), entry) > std::count(kept.begin(), kept.end(), entry);
+        });
+    return kept != given;
 }
 
 }  // namespace SaveDamage

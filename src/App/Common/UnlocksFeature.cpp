@@ -1,7 +1,5 @@
 #include "App/Common/UnlocksFeature.h"
 
-#include <fmt/format.h>
-
 #include "App/Common/RequirementChecker.h"
 #include "App/Common/StaticDataFeature.h"
 #include "App/Data/FeatureSections.h"
@@ -137,20 +135,8 @@ void UnlocksFeature::SetAppFeatureUnlocked(const std::string& featureId) {
 void UnlocksFeature::LoadData(const UserProgressData& data) {
     if (!unlockedFeatures) return;
     auto section = data.GetFeatureProgressData<UnlocksProgressData>(FeatureId::Unlocks);
-    std::optional<std::vector<std::string>> ids = section ? section->features : std::nullopt;
-    // A saved id that the unlock table does not name opens nothing: it is damage, dropped and noted, so that the
-    // profile it came from is kept aside before the mended one is written.
-    if (const auto* table = FeatureRequirements(); table && ids) {
-        UserProgressFeature* progress = features ? features->userProgress() : nullptr;
-        std::erase_if(*ids, [&](const std::string& id) {
-            if (table->Find(id)) return false;
-            if (progress)
-                progress->NoteLoadRepair(fmt::format("features.Unlocks.features: \"{}\" is no feature, dropped", id));
-            return true;
-        });
-    }
     if (section)
-        unlockedFeatures->SetValues(ids, false);
+        unlockedFeatures->SetValues(section->features, false);
     else
         unlockedFeatures->Clear(true);
     if (taskQueue) taskQueue->Dispose();

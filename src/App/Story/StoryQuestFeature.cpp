@@ -1,6 +1,5 @@
 #include "App/Story/StoryQuestFeature.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -63,18 +62,6 @@ R ReadContent(const char* name) {
 
 float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
-// Drops the saved ids of the field that name nothing known: damage, noted so that the profile it came from is kept
-// aside before the mended one is written.
-template <class Known>
-void DropUnknown(StoryIdSet& ids, const char* field, UserProgressFeature* progress, Known known) {
-    std::erase_if(ids, [&](const std::string& id) {
-        if (known(id)) return false;
-        if (progress)
-            progress->NoteLoadRepair(fmt::format("features.StoryQuests.{}: \"{}\" is unknown, dropped", field, id));
-        return true;
-    });
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -124,17 +111,6 @@ void StoryQuestFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<StoryQuestProgressData>(SectionType);
     Progress = section ? std::static_pointer_cast<StoryQuestProgressData>(section->MakeClone())
                        : std::make_shared<StoryQuestProgressData>();
-    // Quest ids are known from the catalog; the quests they stood for open again by their own conditions.
-    UserProgressFeature* progress = Features ? Features->userProgress() : nullptr;
-    auto quest = [this](const std::string& id) { return Find(id) != nullptr; };
-    DropUnknown(Progress->active, "active", progress, quest);
-    DropUnknown(Progress->completed, "completed", progress, quest);
-    if (Progress->trackedQuest && !Progress->trackedQuest->empty() && !quest(*Progress->trackedQuest)) {
-        if (progress)
-            progress->NoteLoadRepair(
-                fmt::format("features.StoryQuests.trackedQuest: \"{}\" is unknown, dropped", *Progress->trackedQuest));
-        Progress->trackedQuest.reset();
-    }
 }
 
 void StoryQuestFeature::SaveData(UserProgressData& data) {
@@ -146,14 +122,6 @@ void StoryQuestFeature::Connect(std::unique_ptr<IStoryGame> world) {
     if (Ready || !Progress || !world || !world->IsFullyInitialized()) return;
     game = std::move(world);
     World = game->Root();
-    // Site ids are known from the world; a site found again is discovered again by proximity.
-    std::vector<StorySite> sites = game->StorySites();
-    auto site = [&sites](const std::string& id) {
-        return std::any_of(sites.begin(), sites.end(), [&](const StorySite& each) { return each.id == id; });
-    };
-    UserProgressFeature* progress = Features ? Features->userProgress() : nullptr;
-    DropUnknown(Progress->discovered, "discovered", progress, site);
-    DropUnknown(Progress->inspected, "inspected", progress, site);
     Ready = true;
     inventory = game->Inventory();
     if (inventory) inventory->OnChanged().Subscribe(this, &StoryQuestFeature::OnInventoryChanged);

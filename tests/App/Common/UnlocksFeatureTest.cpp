@@ -122,7 +122,7 @@ TEST_F(Unlocks, WaitingFeaturesOpenInTableOrderAndAChainOpensInsideTheEventOfIts
               (std::vector<std::string>{"First", "Chained"}));
 }
 
-TEST_F(Unlocks, SavedIdsStayOpenUnlessImpossibleAndUnknownOnesAreDropped) {
+TEST_F(Unlocks, SavedIdsStayOpenUnlessImpossibleAndUnknownOnesAreWrittenBack) {
     auto& unlocks = Make();
     unlocks.LoadData(Saved(std::vector<std::string>{"DailyTasks", "Bases", "OldFeature"}));
     EXPECT_TRUE(heard.empty());  // nothing is announced at load
@@ -134,9 +134,8 @@ TEST_F(Unlocks, SavedIdsStayOpenUnlessImpossibleAndUnknownOnesAreDropped) {
 
     UserProgressData saved;
     unlocks.SaveData(saved);
-    // An id the table does not name opens nothing: damage, not written back.
     EXPECT_EQ(*saved.GetFeatureProgressData<UnlocksProgressData>(FeatureId::Unlocks)->features,
-              (std::vector<std::string>{"DailyTasks", "Bases"}));
+              (std::vector<std::string>{"DailyTasks", "Bases", "OldFeature"}));
 
     unlocks.LoadData(Saved(std::nullopt));
     unlocks.SaveData(saved);

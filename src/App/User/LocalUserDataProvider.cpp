@@ -249,7 +249,12 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
         return {ReadOutcome::Unreadable, nullptr, "invalid"};
     }
     for (std::string& what : refused) record->NoteRepair(std::move(what));
-    if (reset) record->SetChanged(true);
+    // The reset empties most of the profile, so its bytes are kept aside first like those of any mended record: a
+    // version damaged into that range costs nothing for good.
+    if (reset) {
+        record->NoteRepair(fmt::format("version {}: the progress of that version was reset", oldVersion));
+        record->SetChanged(true);
+    }
     return {ReadOutcome::Loaded, record, {}};
 }
 

@@ -204,3 +204,19 @@ TEST_F(LocalUserData, AProfileReadOnlyWithRepairsIsCopiedAsideOnceAndStaysInPlac
     EXPECT_EQ(kept, std::vector<std::string>{damaged});
     EXPECT_EQ(*Storage::ReadText(Profile()), damaged);
 }
+
+TEST_F(LocalUserData, AProfileWhoseVersionResetsItsProgressIsCopiedAsideBeforeTheResetIsWritten) {
+    UserProgressData record = Record(3);
+    JsonNode profile = record.ToJson();
+    profile["version"] = "1.0";  // below 1.0.0: a version whose progress is reset at load
+    std::string old = SimplerAES::Instance()->Encrypt(profile.dump());
+    Put(Profile(), old);
+    auto loaded = LocalUserDataProvider().Load("42");
+    EXPECT_EQ(loaded.state, LoadState::Repaired);
+    EXPECT_TRUE(loaded.record->IsChanged());
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
+        if (entry.path().filename().string().starts_with("42.bin.damaged-"))
+            kept.push_back(*Storage::ReadText(entry.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{old});
+}

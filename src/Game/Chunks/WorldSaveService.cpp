@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <set>
 #include <stdexcept>
@@ -14,6 +16,14 @@
 #include "Vantle/Json/JsonUtils.h"
 
 namespace {
+
+// A version as every save writes it: digits parted by dots.
+bool IsVersionText(const JsonNode* node) {
+    if (!node || !node->is_string()) return false;
+    const std::string& text = node->get_ref<const std::string&>();
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
+}
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -324,7 +334,11 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         if (!text) throw std::runtime_error(text.error);
         auto node = ParseJson(*text);
         if (!node->is_object()) throw std::runtime_error("the file is not a JSON object");
-        if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) return {};
+        // A chunk of another version starts again, as every version change asks; a version that is no version text
+        // is damage, and its bytes go aside like any other damage, since the chunk's harvests and kills are in them.
+        const JsonNode* version = JsonUtils::GetNode(&*node, "appVersion");
+        if (!IsVersionText(version)) throw std::runtime_error("its version is no version text");
+        if (version->get<std::string>() != settings.appVersion) return {};
         return FromJson(*node).ToState();
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.

@@ -165,11 +165,13 @@ TEST_P(WorldSaves, ABrokenChunkFileWarnsIsKeptAsideByteForByteAndOnlyItsChunkLoa
     ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
     ASSERT_TRUE(saves.SaveChunk({5, 5}, SampleState()));
     auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
-    // Not JSON in plain mode, not cipher text in binary mode; a JSON map with a non-numeric key, and no record, in
+    // Not JSON in plain mode, not cipher text in binary mode; a JSON map with a non-numeric key, no record, and a
+    // version that is no version text (it must not pass for another version's save, which starts again unkept), in
     // either.
     std::vector<std::string> kept;
-    for (std::string broken : {std::string("{ not json"), std::string(R"({"appVersion":"1.0.0","progress":{"x":1}})"),
-                               std::string("null")}) {
+    for (std::string broken :
+         {std::string("{ not json"), std::string(R"({"appVersion":"1.0.0","progress":{"x":1}})"), std::string("null"),
+          std::string(R"({"appVersion":7})"), std::string(R"({"appVersion":null})")}) {
         if (GetParam() && broken != "{ not json") broken = TestCipher().Encrypt(broken);
         ASSERT_TRUE(Storage::WriteText(file, broken));
         Warnings warnings;

@@ -243,6 +243,8 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Vip"].erase("dividendPendingDayUtcTicks"); }},
         {"a pending day before any day", "features.Vip.dividendPendingDayUtcTicks",
          [](Json& p) { p["features"]["Vip"]["dividendPendingDayUtcTicks"] = -5; }},
+        {"a pending day that is no midnight", "features.Vip.dividendPendingDayUtcTicks",
+         [](Json& p) { p["features"]["Vip"]["dividendPendingDayUtcTicks"] = 2147483648LL; }},
         {"a play time below 0", "features.Ads.lastInterstitialPlaytimeSeconds",
          [](Json& p) { p["features"]["Ads"]["lastInterstitialPlaytimeSeconds"] = -424.5; }},
         {"a season that disagrees with its start", "does not match its start",

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Clock.h"
+
 namespace {
 
 // A new section for an existing node; its type is set by the dispatcher that chose the reader.
@@ -248,6 +250,14 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader
     // -1 is that unknown day as a record read so writes it; no day is before it.
     if (section->dividendPendingDayUtcTicks < -1) {
         in.Repaired("dividendPendingDayUtcTicks", fmt::format("{} is below 0", section->dividendPendingDayUtcTicks));
+        section->dividendPendingDayUtcTicks = -1;
+    }
+    // Every pending day is written as a midnight of this era, so any other value is damage; taken as a past day it
+    // would pay the accrual out at once.
+    constexpr int64_t TicksPerDay = 86400LL * Clock::TicksPerSecond;
+    if (int64_t day = section->dividendPendingDayUtcTicks;
+        day > 0 && (day % TicksPerDay != 0 || day < Clock::UnixEpochTicks)) {
+        in.Repaired("dividendPendingDayUtcTicks", fmt::format("{} is no midnight since 1970", day));
         section->dividendPendingDayUtcTicks = -1;
     }
     if (!in.Has("dividendPendingDayUtcTicks") && !section->dividendAccrual.Empty()) {

@@ -11,6 +11,7 @@
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Common/UnlocksFeature.h"
 #include "App/Data/AppConfig.h"
+#include "App/Features/AppFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Features/IGameFeature.h"
 #include "App/Market/MarketFeature.h"
@@ -26,6 +27,7 @@
 #include "Engine/Render/Image.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
@@ -207,6 +209,8 @@ TEST_F(RealApplication, OnAFullDiskThePlayRunsOnWithTheOldFilesIntactAndALaterSa
         ASSERT_TRUE(now.Ok()) << name << " is gone";
         EXPECT_TRUE(*now == bytes) << name << " changed on the full disk";
     }
+    // The saves write on a worker: every write the full disk refused comes back, and says so, before there is room.
+    Features().app()->services().writes->Finish();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
 

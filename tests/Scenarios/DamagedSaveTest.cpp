@@ -9,10 +9,12 @@
 #include <fstream>
 #include <set>
 
+#include "App/Features/AppFeature.h"
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "GameCore/Loc.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
@@ -253,6 +255,8 @@ TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSuc
     EXPECT_GT(saver->FailuresInARow(), MetaUiPanel::SaveFailuresShown);
     EXPECT_TRUE(shown());
 
+    // The saves write on a worker: every write the full disk spoiled comes back, and says so, before there is room.
+    Features().app()->services().writes->Finish();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
     Step("wait 6");

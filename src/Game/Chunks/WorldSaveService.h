@@ -112,6 +112,9 @@ public:
 
 private:
     std::optional<ChunkSaveIndex> LoadIndex() const;
+    // Writes the index file listing what is on disk, under the running version. It runs on the write queue, after
+    // the chunk's file, so it reads only what the writes own.
+    IoStatus SaveIndex() const;
     std::filesystem::path ChunkFilePath(int x, int z) const;
     // The file's text, deciphered in binary mode; the error text when that fails.
     IoResult<std::string> ReadFile(const std::filesystem::path& path) const;

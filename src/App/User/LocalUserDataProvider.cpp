@@ -4,12 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "App/AppVersion.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Vantle/Core/Data/ValueTypes.h"
 
 namespace {
 
@@ -249,6 +251,14 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
         return {ReadOutcome::Unreadable, nullptr, "invalid"};
     }
     for (std::string& what : refused) record->NoteRepair(std::move(what));
+    // Every build writes its version as numbers parted by dots; any other text is damage, read as a version of no
+    // window and kept aside before the running version is written over it.
+    try {
+        VersionData{record->version};
+    } catch (const std::invalid_argument&) {
+        record->NoteRepair(fmt::format("version \"{}\" is no version text", record->version));
+        Log::Warning("[UserData] {}, read as it is", record->ReadLog().repaired.back());
+    }
     // The reset empties most of the profile, so its bytes are kept aside first like those of any mended record: a
     // version damaged into that range costs nothing for good.
     if (reset) {

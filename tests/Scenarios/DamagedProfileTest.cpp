@@ -306,3 +306,39 @@ TEST_F(DamagedProfile, AVersionDamagedIntoTheResetWindowOrIntoNoVersionIsKeptAsi
     }
 }
 
+// A section or list entry carried through unread is written back as it was; the damage is kept aside once, at the
+// first start, and not again at every start after it under a new save count.
+TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
+    auto [before, profile] = MakeProfile();
+    for (const Damage& damage :
+         {Damage{"an unlock that is no id", "/features/Unlocks/features", 5},
+          Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}}}) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
+                std::filesystem::remove(entry.path());
+        Json damaged = profile;
+        Json& at = damaged[Json::json_pointer(damage.pointer)];
+        if (at.is_array())
+            at.push_back(damage.value);
+        else
+            at = damage.value;
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            ExpectSamePlay(StartAndSave(), before);
+            Stop();
+        }
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            copies += entry.path().filename().string().starts_with(path.filename().string() + ".damaged-");
+        EXPECT_EQ(copies, 1);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+        Json saved = ReadProfile(path);
+        const Json& written = saved[Json::json_pointer(damage.pointer)];
+        if (written.is_array())
+            EXPECT_NE(std::find(written.begin(), written.end(), damage.value), written.end()) << written;
+        else
+            EXPECT_EQ(written, damage.value);
+    }
+}

@@ -193,8 +193,11 @@ UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
 UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,
                                              std::shared_ptr<UserProgressData> record, bool fromBackup) {
     bool repaired = !record->ReadLog().repaired.empty() || !record->ReadLog().kept.empty();
-    // The mended record is written at the first check, so the bytes it came from are kept first.
-    if (repaired)
+    // The mended record is written at the first check, so the bytes it came from are kept first. What was only
+    // carried through unread is written back as it was, so a copy that already holds it keeps this damage: each
+    // start would otherwise keep the same damage again, under a new save count.
+    bool keptBefore = record->ReadLog().repaired.empty() && CarriedByEarlierCopy(path, *record);
+    if (repaired && !keptBefore)
         if (IoStatus status = SetAside(path, true); !status) return Untouched(status.error);
     if (repaired) record->SetChanged(true);
     LoadState state = repaired || fromBackup ? LoadState::Repaired : LoadState::Clean;
@@ -291,6 +294,53 @@ std::string LocalUserDataProvider::MostRecentUser() {
             }
     }
     return recentUser;
+}
+
+std::optional<JsonNode> LocalUserDataProvider::Document(const std::filesystem::path& path) const {
+    auto raw = Storage::ReadText(path);
+    if (!raw) return std::nullopt;
+    std::optional<std::string> plain;
+    if (Encrypted()) plain = SimplerAES::Instance()->Decrypt(Trim(*raw));
+    if (!plain && dataSaveLoadMode != DataSaveLoadMode::Binary) plain = std::move(*raw);
+    return plain ? JsonUtils::Parse(*plain) : std::nullopt;
+}
+
+bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& path,
+                                                 const UserProgressData& record) const {
+    if (record.ReadLog().kept.empty() || !record.features) return false;
+    // Whether the copy holds, where the record found it, every section and entry that the record carries unread.
+    auto holds = [&record](const JsonNode& copy) {
+        const JsonNode* sections = JsonUtils::GetNode(&copy, "features");
+        if (!JsonUtils::IsObject(sections)) return false;
+        for (const auto& [key, section] : *record.features) {
+            if (!section) continue;
+            const JsonNode* saved = JsonUtils::GetNode(sections, key);
+            if (auto* raw = dynamic_cast<const RawFeatureProgressData*>(section.get())) {
+                if (!saved || !raw->raw || *saved != *raw->raw) return false;
+                continue;
+            }
+            if (!section->kept) continue;
+            if (!JsonUtils::IsObject(saved)) return false;
+            for (const auto& [where, entries] : section->kept->items()) {
+                JsonNode::json_pointer pointer(where);
+                if (!saved->contains(pointer)) return false;
+                const JsonNode& container = saved->at(pointer);
+                if (entries.is_array() && container.is_array()) {
+                    for (const auto& entry : entries)
+                        if (std::find(container.begin(), container.end(), entry) == container.end()) return false;
+                } else if (entries.is_object() && container.is_object()) {
+                    for (const auto& [name, value] : entries.items())
+                        if (!container.contains(name) || container[name] != value) return false;
+                } else {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    for (const auto& earlier : KeptAside(path))
+        if (auto copy = Document(earlier); copy && holds(*copy)) return true;
+    return false;
 }
 
 std::vector<std::filesystem::path> LocalUserDataProvider::KeptAside(const std::filesystem::path& path) {

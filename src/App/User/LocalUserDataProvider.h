@@ -109,6 +109,10 @@ private:
     UserLoadResult Loaded(const std::filesystem::path& path, std::shared_ptr<UserProgressData> record, bool fromBackup);
     // Whether the user has a profile or a backup in either form.
     bool HasSave(const std::string& userId) const;
+    // The profile document of the file, deciphered and parsed; none when it cannot be read. Logs nothing.
+    std::optional<JsonNode> Document(const std::filesystem::path& path) const;
+    // Whether a copy of the file kept aside earlier holds every section and entry the record carries unread.
+    bool CarriedByEarlierCopy(const std::filesystem::path& path, const UserProgressData& record) const;
     // The copies of the file kept aside so far.
     static std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& path);
     // Renames the file aside, or copies it when `copy` (once: a kept copy with the same bytes is enough).

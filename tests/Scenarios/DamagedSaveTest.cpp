@@ -194,20 +194,37 @@ TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
 }
 
 TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) {
-    // Ten thousand copies of one reward, and one reward of ten thousand items: each was minutes of quitting.
+    // Ten thousand copies of one reward, and one reward of ten thousand items: each was minutes of quitting. A
+    // hundred rewards of a thousand items each pass every list's bound but not the bound of the queue in all: the
+    // first ten stay, the rest is refused.
     json copy = {{"reward", {{"type", 1}, {"items", {{{"type", 8}, {"id", "Iron"}, {"value", 5}}}}}},
                  {"addToUser", true}};
     Baseline();
-    json many = copy;
+    json many = copy, thousand = copy;
     many["reward"]["items"] = json(std::vector<json>(10000, copy["reward"]["items"][0]));
-    for (json pending : {json(std::vector<json>(10000, copy)), json::array({many})}) {
+    thousand["reward"]["items"] = json(std::vector<json>(1000, copy["reward"]["items"][0]));
+    struct Case {
+        json pending;
+        size_t kept;
+    };
+    for (const Case& each : {Case{json(std::vector<json>(10000, copy)), 0}, Case{json::array({many}), 0},
+                             Case{json(std::vector<json>(100, thousand)), 10}}) {
+        SCOPED_TRACE(each.pending.size());
         json damaged = Played();
-        damaged["features"]["Rewards"]["pendingRewards"] = pending;
+        damaged["features"]["Rewards"]["pendingRewards"] = each.pending;
         std::string bytes = Encipher(damaged);
         PutSave(bytes, Encipher(Played()));
         Outcome outcome = Play();
-        ExpectSameProgress(outcome);
         EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+        if (each.kept == 0) {
+            ExpectSameProgress(outcome);
+            continue;
+        }
+        for (const char* key : {"position", "level", "tiers", "inventory"})
+            EXPECT_EQ(outcome.state[key], Baseline().state[key]) << key;
+        json saved = outcome.saved["features"]["Rewards"].value("pendingRewards", json::array());
+        ASSERT_EQ(saved.size(), each.kept);
+        for (const json& reward : saved) EXPECT_EQ(reward["reward"]["items"].size(), 1000u);
     }
 }
 

@@ -42,6 +42,9 @@ bool PlausibleUserId(const std::string& id) {
 // by one, so their bound is lower.
 constexpr size_t MaxSavedEntries = 10000;
 constexpr size_t MaxRewardEntries = 1000;
+// The most items all pending rewards together may hold: every reward is shown and granted one by one, and the queue
+// is written at every save, so the queue as a whole is bounded too, not only each reward in it.
+constexpr size_t MaxPendingRewardItems = 10 * MaxRewardEntries;
 
 // Empties every list or map of the document that is longer than its bound, and says where.
 void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
@@ -57,14 +60,30 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
         node = node.is_array() ? JsonNode::array() : JsonNode::object();
         return;
     }
-    // A pending reward whose items are past the bound goes whole: without them it could never be granted.
-    if (key == "pendingRewards" && node.is_array())
+    // A pending reward whose items are past the bound goes whole: without them it could never be granted. So do
+    // the rewards from the one whose items take the queue's items past their bound in all.
+    if (key == "pendingRewards" && node.is_array()) {
+        auto itemsOf = [](const JsonNode& entry) {
+            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&entry, "reward"), "items");
+            return items && (items->is_array() || items->is_object()) ? items->size() : 0;
+        };
         for (size_t i = node.size(); i-- > 0;) {
-            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&node[i], "reward"), "items");
-            if (!items || items->size() <= MaxRewardEntries) continue;
-            refuse(fmt::format("{}[{}].reward.items", where, i), items->size(), MaxRewardEntries);
+            if (itemsOf(node[i]) <= MaxRewardEntries) continue;
+            refuse(fmt::format("{}[{}].reward.items", where, i), itemsOf(node[i]), MaxRewardEntries);
             node.erase(i);
         }
+        size_t total = 0, kept = 0;
+        while (kept < node.size() && total + itemsOf(node[kept]) <= MaxPendingRewardItems)
+            total += itemsOf(node[kept++]);
+        if (kept < node.size()) {
+            size_t all = total;
+            for (size_t i = kept; i < node.size(); ++i) all += itemsOf(node[i]);
+            refused.push_back(fmt::format("{}: {} items in all, more than {}; the {} rewards from [{}] refused", where,
+                                          all, MaxPendingRewardItems, node.size() - kept, kept));
+            Log::Warning("[UserData] {}", refused.back());
+            node.erase(node.begin() + static_cast<std::ptrdiff_t>(kept), node.end());
+        }
+    }
     if (node.is_object())
         for (auto& [name, child] : node.items()) RefuseOversizedLists(child, where + "." + name, refused);
     else

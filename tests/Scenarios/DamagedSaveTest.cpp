@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "App/Features/AppFeature.h"
@@ -60,6 +61,10 @@ protected:
         cipher = std::make_shared<SimplerAES>(*setting);
         drawEvery = 30;  // what is checked is read from the state and the interface, not from pixels
     }
+    void TearDown() override {
+        RealApplicationTest::TearDown();
+        Storage::ResetFaults();
+    }
 
     fs::path Users() const { return folder.path / "Users"; }
     fs::path Profile() const { return Users() / (std::string(User) + ".bin"); }
@@ -88,7 +93,9 @@ protected:
         if (lines.size() == 2) {
             outcome.state = lines[0];
             auto texts = lines[1]["texts"].get<std::vector<std::string>>();
-            for (const char* term : {"ui/save/restored_title", "ui/save/lost_title"})
+            for (const char* term : {"ui/save/restored_title", "ui/save/lost_title", "ui/save/restored_body",
+                                     "ui/save/restored_missing_body", "ui/save/restored_untouched_body",
+                                     "ui/save/lost_body", "ui/save/lost_alone_body", "ui/save/lost_backup_body"})
                 if (std::ranges::count(texts, Loc::Get(term))) outcome.told.insert(term);
         }
         Stop();
@@ -169,10 +176,80 @@ TEST_F(DamagedSave, WithNeitherCopyReadableANewGameStartsThePlayerIsToldAndBothA
     PutSave(profile, backup);
     Outcome outcome = Play();
     EXPECT_EQ(outcome.state["inventory"], json::object()) << "a new game";
-    EXPECT_TRUE(outcome.told.contains("ui/save/lost_title"));
+    EXPECT_EQ(outcome.told, (std::set<std::string>{"ui/save/lost_title", "ui/save/lost_body"}));
     std::vector<std::string> both{profile, backup};
     std::ranges::sort(both);
     EXPECT_EQ(KeptAside(), both);
+}
+
+// Each notice says what became of each file: a profile that was missing is not called damaged, and a backup that
+// never was is not called unreadable.
+TEST_F(DamagedSave, TheLoadNoticeSaysWhatBecameOfTheProfileAndOfItsBackup) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> profile, backup;  // none: no such file
+        std::set<std::string> told;
+    };
+    std::string good = Encipher(Played()), damaged = "not a save";
+    for (const Case& each : {
+             Case{"the profile missing",
+                  std::nullopt,
+                  good,
+                  {"ui/save/restored_title", "ui/save/restored_missing_body"}},
+             Case{"the profile damaged", damaged, good, {"ui/save/restored_title", "ui/save/restored_body"}},
+             Case{"the profile damaged, no backup",
+                  damaged,
+                  std::nullopt,
+                  {"ui/save/lost_title", "ui/save/lost_alone_body"}},
+             Case{"the profile missing, the backup damaged",
+                  std::nullopt,
+                  damaged,
+                  {"ui/save/lost_title", "ui/save/lost_backup_body"}},
+         }) {
+        SCOPED_TRACE(each.name);
+        PutSave("", "");
+        fs::remove(Profile());
+        fs::remove(Backup());
+        if (each.profile) Put(Profile(), *each.profile);
+        if (each.backup) Put(Backup(), *each.backup);
+        EXPECT_EQ(Play().told, each.told);
+    }
+}
+
+// A profile whose bytes the disk does not give is not damage: the backup is played, and the profile stays as it is
+// with nothing saved over it in that run. With no backup to play either, both stay as they are.
+TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWrittenOver) {
+    const Outcome& expected = Baseline();
+    json newer = Played();
+    newer["revision"] = newer.value("revision", 0) + 1;
+    std::string profile = Encipher(newer), backup = Encipher(Played());
+    PutSave(profile, backup);
+    Storage::FailReadsOf(Profile());
+    AllowLoggedErrors(true);  // the failed read and the run without saves are errors in the log
+    Start();
+    Step("ready");
+    json state = Step("state").at(0);
+    for (const char* key : {"position", "level", "tiers", "inventory"})
+        EXPECT_EQ(state[key], expected.state[key]) << key;
+    auto texts = Step("ui").at(0)["texts"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::ranges::count(texts, Loc::Get("ui/save/restored_untouched_body")), 1);
+    Features().userProgress()->SetChangedFlag(true);
+    Step("wait 10");
+    Stop();
+    EXPECT_EQ(FileBytes(Profile()), profile);
+    EXPECT_EQ(FileBytes(Backup()), backup);
+    EXPECT_TRUE(KeptAside().empty());
+
+    PutSave(profile, "not a save");
+    Storage::FailReadsOf(Profile());
+    Start();
+    Step("wait 5");
+    Stop();
+    Storage::ResetFaults();
+    AllowLoggedErrors(false);
+    EXPECT_EQ(FileBytes(Profile()), profile);
+    EXPECT_EQ(FileBytes(Backup()), "not a save");
+    EXPECT_TRUE(KeptAside().empty());
 }
 
 TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {

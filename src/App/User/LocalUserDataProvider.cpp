@@ -184,29 +184,42 @@ UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
     auto path = ProfilePath(userId);
     FileRead primary = ReadFile(path);
     if (primary.outcome == ReadOutcome::Loaded) return Loaded(path, primary.record, false);
-    if (primary.outcome == ReadOutcome::IoFailed) return Untouched(primary.error);
-    if (primary.outcome == ReadOutcome::Unreadable)
+    ProfileFile profile = primary.outcome == ReadOutcome::Missing    ? ProfileFile::Missing
+                          : primary.outcome == ReadOutcome::IoFailed ? ProfileFile::Unreachable
+                                                                     : ProfileFile::Damaged;
+    if (profile == ProfileFile::Damaged)
         if (IoStatus status = SetAside(path); !status) return Untouched(status.error);
+    auto lost = [profile](std::string error, bool backupDamaged) {
+        UserLoadResult result = Lost(std::move(error));
+        result.profile = profile;
+        result.backupDamaged = backupDamaged;
+        return result;
+    };
 
     auto backup = WithSuffix(path, BackupExtension);
     if (!Storage::Exists(backup)) {
-        if (primary.outcome == ReadOutcome::Unreadable) return Lost("the profile cannot be read: " + primary.error);
+        if (profile == ProfileFile::Unreachable) return Untouched(primary.error);
+        if (profile == ProfileFile::Damaged) return lost("the profile cannot be read: " + primary.error, false);
         // Copies kept aside with no profile left beside them: an earlier launch could not read or play either.
         if (!KeptAside(path).empty() || !KeptAside(backup).empty())
-            return Lost("the profile and its backup were kept aside as unreadable");
+            return lost("the profile and its backup were kept aside as unreadable", false);
         return {};
     }
     Log::Warning("LocalUserDataProvider: primary save unreadable for '{}' - falling back to backup ({}).", userId,
                  backup.string());
     FileRead fallback = ReadFile(backup);
     if (fallback.outcome == ReadOutcome::Loaded) {
-        // Written back at the first check, so that a good primary exists again.
-        fallback.record->SetChanged(true);
-        return Loaded(backup, fallback.record, true);
+        // Written back at the first check, so that a good primary exists again; not over one the disk did not give.
+        if (profile != ProfileFile::Unreachable) fallback.record->SetChanged(true);
+        UserLoadResult result = Loaded(backup, fallback.record, true);
+        result.profile = profile;
+        return result;
     }
-    if (fallback.outcome == ReadOutcome::IoFailed) return Untouched(fallback.error);
+    // Neither copy to play, and a profile that may still be whole: both stay as they are for a later run.
+    if (fallback.outcome == ReadOutcome::IoFailed || profile == ProfileFile::Unreachable)
+        return Untouched(profile == ProfileFile::Unreachable ? primary.error : fallback.error);
     if (IoStatus status = SetAside(backup); !status) return Untouched(status.error);
-    return Lost("neither the profile nor its backup can be read: " + fallback.error);
+    return lost("neither the profile nor its backup can be read: " + fallback.error, true);
 }
 
 UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,

@@ -133,6 +133,8 @@ WorldSaveSettings WorldSaveSettingsFor(const std::string& userId, WriteQueue* wr
 
 }  // namespace
 
+const SaveStreak* GameFeature::WorldSaveFailures() const { return worldSaves ? &worldSaves->Failures() : nullptr; }
+
 void GameFeature::OnAppInitialized() {
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
     std::string userId = progress ? progress->userId : std::string();

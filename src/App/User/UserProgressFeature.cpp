@@ -82,14 +82,12 @@ bool UserSaveLoad::OnWritten(const IoStatus& status, double startedAt, bool impo
         // The change marks come back, so the next attempt writes everything this one lost.
         userProgress->SetChangedFlag(important);
         lastFailedSaveTime = Clock::MonotonicSeconds();
-        ++failuresInARow;
-        lastFailure = status.error;
+        failures.Note(status);
         Log::Error("[UserData] Save failed, retrying in {} s: {}", delayBetweenSaves, status.error);
         return false;
     }
     lastFailedSaveTime.reset();
-    failuresInARow = 0;
-    lastFailure.clear();
+    failures.Note(status);
     lastSaveTime = startedAt;
     events->Raise(SimpleEvent(UserProgressEventType::ProgressSaved));
     return true;

@@ -30,6 +30,7 @@ class WorldSaveService;
 class CompositeGameProgressSink;
 class GameAnalyticsSink;
 class Random;
+class WorldHeadStart;
 
 class GameFeature : public VantleBehaviour,
                     public IAppFeature,
@@ -152,6 +153,8 @@ private:
     std::unique_ptr<CompositeGameProgressSink> progressSink;
     std::unique_ptr<GameAnalyticsSink> analyticsSink;
     std::shared_ptr<GameProgressData> pendingLoadedData;
+    // The first session's world, generated while the rest of the start-up runs; the first session takes it.
+    std::shared_ptr<WorldHeadStart> worldHeadStart;
     std::optional<PlayerProgressSaveData> resetWorldSnapshot;
     bool pendingSave = false;
     bool pendingImportant = false;

@@ -171,6 +171,15 @@ bool UserProgressFeature::LoadUserProgress() {
                      lastLoad.error);
     if (lastLoad.record) {
         SetData(*lastLoad.record);
+        // The play goes on from the backup, and the profile the disk did not give stays as it is: a later run may
+        // read it whole.
+        if (lastLoad.profile == ProfileFile::Unreachable) {
+            loadFailed = true;
+            Log::Error(
+                "[UserData] The save of {} could not be read and is left untouched; the backup is played and "
+                "nothing is saved in this run",
+                userId);
+        }
         return true;
     }
     SetData(*GetNewUserData());

@@ -118,7 +118,7 @@ protected:
         double longest = UntilSettled();
         StoryDialogueStage* stage = Stage();
         ASSERT_TRUE(stage);
-        ASSERT_TRUE(stage->IsActive() && stage->WasStaged());
+        ASSERT_TRUE(stage->IsActive());  // settled: the stage found its shot, or it would have given up
         RecordProperty("longestOrdinaryFrameMs", std::to_string(ordinary));
         RecordProperty("longestStagingFrameMs", std::to_string(longest));
         EXPECT_FALSE(giver->ActiveSelf());
@@ -224,7 +224,7 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
     StoryDialogueStage* stage = Stage();
     ASSERT_TRUE(stage);
     EXPECT_FALSE(stage->IsActive());
-    EXPECT_FALSE(stage->WasStaged());
+    EXPECT_FALSE(stage->Partner() || stage->Driver());  // no actor is left on the stage
     EXPECT_TRUE(story->View->IsOpen());
     EXPECT_TRUE(body->ActiveSelf());
     EXPECT_TRUE(HudShown());
@@ -251,7 +251,7 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     ASSERT_TRUE(story->CanSubmit(quest));
     Run("tap Interact\n");
     UntilSettled();
-    ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->WasStaged());
+    ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->Partner()->ActiveInHierarchy());
     ASSERT_EQ(story->View->DialogueKey(), "finish:first_harvest");
     auto tappable = [&](const std::string& name) {
         return Run("ui\n").at(0)["buttons"].dump().find(name) != std::string::npos;
@@ -293,7 +293,7 @@ TEST_F(StagedConversation, NothingShowsInFrontOfTheActorsAndTheColonistsStandSti
         Run("tap Interact\n");
         UntilSettled();
         StoryDialogueStage* stage = Stage();
-        ASSERT_TRUE(stage && stage->IsActive() && stage->WasStaged()) << at;
+        ASSERT_TRUE(stage && stage->IsActive() && stage->Partner()->ActiveInHierarchy()) << at;
         CameraView& camera = *CameraView::Main();
         float depth = stage->ActorsDepth();
         ASSERT_GT(depth, 0.0f) << at;

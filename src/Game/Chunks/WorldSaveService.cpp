@@ -398,6 +398,7 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
         // A chunk new to the index that did not reach it is not claimed in memory either, unless another write of
         // it is still on the queue.
         if (!status && !listed && !*onDisk && !unwritten.contains(path)) std::erase(indexData.savedChunkKeys, key);
+        failures.Note(status);
         if (atOnce)
             *outcome = status;
         else if (!status)

@@ -205,9 +205,7 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     original = std::move(*profile);
     targets = SaveDamage::Targets(original);
     if (!args.only.empty())
-        std::erase_if(targets, [&](const SaveDamage::Target& target) {
-            return target.path.to_string() != args.only;
-        });
+        std::erase_if(targets, [&](const SaveDamage::Target& target) { return target.path.to_string() != args.only; });
     if (targets.empty()) return error = "the profile holds no values to damage", false;
     // Every value takes its turn in an order of the seed's.
     order.resize(targets.size());

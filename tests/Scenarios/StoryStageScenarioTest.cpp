@@ -243,8 +243,11 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
 TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheConversation) {
     const StoryQuestDefinition* quest = story->Find("first_harvest");
     ASSERT_TRUE(story->Accept(quest));
+    // The first quest asks for the thresher's next tier.
     IGameInventory* items = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
-    items->Add("Iron", 40);
+    items->Add("Iron", 100);
+    TheGame* game = TheGame::instance();
+    ASSERT_EQ(game->Loadout()->Upgrade(*game->Modules()->Find("thresher"), *items), UpgradeResult::Ok);
     Vec2 giver = GiverSite();
     PutVehicleAt({giver.x + 6, giver.y});
     Run("stick 0 0\nwait 1.5\n");
@@ -271,7 +274,9 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     }
     EXPECT_GT(coveredFrames, 0);
     EXPECT_EQ(story->State(quest), StoryQuestState::Completed);
-    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    // The drill's free tier shows first, then the quest's whole reward.
+    for (int shown = 0; shown < 2 && popup->Object().ActiveInHierarchy(); ++shown)
+        Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_FALSE(popup->Object().ActiveInHierarchy());
     EXPECT_FALSE(story->View->IsOpen());
 }

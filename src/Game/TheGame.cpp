@@ -30,6 +30,7 @@
 #include "Game/Bases/StorageCapacityService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/DetailTemplates.h"
+#include "Game/Chunks/WorldHeadStart.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/GameAssetPaths.h"
@@ -421,6 +422,19 @@ void TheGame::LoadTemplatesAndInput() {
 }
 
 void TheGame::BuildWorldFields() {
+    if (auto headStart = std::exchange(setup.worldHeadStart, nullptr))
+        world->generated = headStart->Take(*world->worldConfig);
+    if (world->generated) {
+        // The same world from the same documents; only the look, which generation does not read, is the session's.
+        world->generated->config.visual = world->worldConfig->visual;
+        world->worldConfig.reset();
+    } else {
+        BuildWorldFieldsInPlace();
+    }
+    FinishWorldFields();
+}
+
+void TheGame::BuildWorldFieldsInPlace() {
     GeneratedWorld::Inputs inputs;
     inputs.config = std::move(*world->worldConfig);
     world->worldConfig.reset();
@@ -434,6 +448,9 @@ void TheGame::BuildWorldFields() {
     inputs.storyDetailCatalog = storyDetails ? &*storyDetails : nullptr;
     inputs.loadTemplate = DetailTemplates::Load;
     world->generated = GeneratedWorld::Build(std::move(inputs));
+}
+
+void TheGame::FinishWorldFields() {
     GeneratedWorld& generated = *world->generated;
     world->respawnRoutes = std::make_unique<DravikRespawnRoutes>(generated.config, &*generated.mountains,
                                                                  &*generated.lava, &*generated.walls);

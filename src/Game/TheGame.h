@@ -41,6 +41,7 @@ class ConstructionSiteService;
 class Template;
 struct QuestWorldSnapshot;
 struct TheGameWorld;
+class WorldHeadStart;
 
 // The HUD view of the session; the interface layer defines it.
 class GameUIView;
@@ -74,6 +75,8 @@ struct TheGameSetup {
     std::function<void()> onDravikSpawned;
     std::function<void(bool any, int count)> onUpgradableBasesChanged;
     bool basesFeatureUnlocked = false;
+    // The world's generation begun ahead of the session from the same documents; none generates it in place.
+    std::shared_ptr<WorldHeadStart> worldHeadStart;
     VipGamePerks initialVipPerks;
     float initialVipWarmUpMinutes = 0;
     // Services the session keeps alive while it exists. Its views go back to the views pool when they are destroyed,
@@ -256,6 +259,8 @@ private:
     void LoadBalanceDocuments();
     void LoadTemplatesAndInput();
     void BuildWorldFields();
+    void BuildWorldFieldsInPlace();
+    void FinishWorldFields();
     void CreateLoadout();
     void CreateVehicle();
     void CreateProgressionServices();

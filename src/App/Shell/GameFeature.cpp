@@ -24,6 +24,7 @@
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
+#include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
@@ -31,10 +32,12 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/WriteQueue.h"
+#include "Game/Chunks/WorldHeadStart.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/TheGame.h"
 #include "Game/UI/GameUIView.h"
 #include "Game/UI/WorldHudArea.h"
+#include "GameCore/BalanceResources.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/IAssetProvider.h"
@@ -89,6 +92,13 @@ bool GameFeature::Initialize() {
     }
     if (auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr; vip && vip->Events())
         vip->Events()->AddListener(static_cast<int32_t>(VipEventType::LevelUp), this, &GameFeature::OnVipLevelUp);
+    // In the application's start-up the world is the same whatever the progress holds, so its generation runs on a
+    // worker through the waits and the sign-in that still come before the session.
+    if (TheApp::instance() && !TheApp::instance()->isAppInitialized()) {
+        auto config = ActiveConfig();
+        FolderBalanceResources resources{AssetPaths::Root()};
+        worldHeadStart = WorldHeadStart::Begin(resources, config ? &config->gameConfig : nullptr);
+    }
     return true;
 }
 
@@ -132,6 +142,8 @@ WorldSaveSettings WorldSaveSettingsFor(const std::string& userId, WriteQueue* wr
 }
 
 }  // namespace
+
+const SaveStreak* GameFeature::WorldSaveFailures() const { return worldSaves ? &worldSaves->Failures() : nullptr; }
 
 void GameFeature::OnAppInitialized() {
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
@@ -179,6 +191,7 @@ TheGameSetup GameFeature::SessionSetup(std::optional<PlayerProgressSaveData> loa
     }
     activeConfig = config;
     setup.worldSaveService = worldSaves.get();
+    setup.worldHeadStart = std::exchange(worldHeadStart, nullptr);
     setup.loadedProgress = std::move(loaded);
     setup.resourcesInventory = inventoryFeature ? inventoryFeature->Inventory() : nullptr;
     setup.sounds = features ? features->GetAppFeature<AudioFeature>() : nullptr;
@@ -226,13 +239,20 @@ void GameFeature::ShowLoadNotice() {
     StandardWindows* windows = StandardWindows::Instance();
     if (!progress || !windows) return;
     const UserLoadResult& loaded = progress->LastLoad();
-    // Progress since the backup, or all of it, is gone from play: the player hears it here, not from the log.
-    if (loaded.Lost())
-        windows->ShowMessageWindow(Loc::Get("ui/save/lost_title"), Loc::Get("ui/save/lost_body"), nullptr,
+    // Progress since the backup, or all of it, is gone from play: the player hears it here, not from the log, with
+    // what became of each file.
+    if (loaded.Lost()) {
+        const char* body = !loaded.backupDamaged                    ? "ui/save/lost_alone_body"
+                           : loaded.profile == ProfileFile::Missing ? "ui/save/lost_backup_body"
+                                                                    : "ui/save/lost_body";
+        windows->ShowMessageWindow(Loc::Get("ui/save/lost_title"), Loc::Get(body), nullptr, Loc::Get("common/close"));
+    } else if (loaded.fromBackup) {
+        const char* body = loaded.profile == ProfileFile::Missing       ? "ui/save/restored_missing_body"
+                           : loaded.profile == ProfileFile::Unreachable ? "ui/save/restored_untouched_body"
+                                                                        : "ui/save/restored_body";
+        windows->ShowMessageWindow(Loc::Get("ui/save/restored_title"), Loc::Get(body), nullptr,
                                    Loc::Get("common/close"));
-    else if (loaded.fromBackup)
-        windows->ShowMessageWindow(Loc::Get("ui/save/restored_title"), Loc::Get("ui/save/restored_body"), nullptr,
-                                   Loc::Get("common/close"));
+    }
 }
 
 bool GameFeature::ShowLoadErrorWindow() {

@@ -30,6 +30,7 @@ class WorldSaveService;
 class CompositeGameProgressSink;
 class GameAnalyticsSink;
 class Random;
+class WorldHeadStart;
 
 class GameFeature : public VantleBehaviour,
                     public IAppFeature,
@@ -69,6 +70,7 @@ public:
     void DisableSaving();
     void EnableSaving() { savingDisabled = false; }
     bool IsSavingDisabled() const override { return savingDisabled; }
+    const SaveStreak* WorldSaveFailures() const override;
     // Renders the save's cover card; false when it cannot now.
     bool TryRenderSaveCover() override;
     // The world reset of the developer tools: deletes the chunk saves and leaves saving disabled.
@@ -151,6 +153,8 @@ private:
     std::unique_ptr<CompositeGameProgressSink> progressSink;
     std::unique_ptr<GameAnalyticsSink> analyticsSink;
     std::shared_ptr<GameProgressData> pendingLoadedData;
+    // The first session's world, generated while the rest of the start-up runs; the first session takes it.
+    std::shared_ptr<WorldHeadStart> worldHeadStart;
     std::optional<PlayerProgressSaveData> resetWorldSnapshot;
     bool pendingSave = false;
     bool pendingImportant = false;

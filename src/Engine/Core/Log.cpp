@@ -17,6 +17,7 @@ std::vector<Listener>& Listeners() {
 
 int nextId = 1;
 bool echo = true;
+thread_local std::vector<Log::HeldMessage>* held = nullptr;
 LogLevel echoLevel = LogLevel::Info;
 
 const char* LevelName(LogLevel level) {
@@ -33,6 +34,10 @@ const char* LevelName(LogLevel level) {
 namespace Log {
 
 void Write(LogLevel level, std::string_view message) {
+    if (held) {
+        held->push_back({level, std::string(message)});
+        return;
+    }
     if (echo && level >= echoLevel) {
         fmt::print(stderr, "{}: {}\n", LevelName(level), message);
         std::fflush(stderr);
@@ -50,6 +55,8 @@ int AddSink(Sink sink) {
 void RemoveSink(int id) {
     std::erase_if(Listeners(), [id](const Listener& l) { return l.id == id; });
 }
+
+void HoldOnThisThread(std::vector<HeldMessage>* into) { held = into; }
 
 void SetEcho(bool on) { echo = on; }
 

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 enum class LogLevel { Info, Warning, Error };
 
@@ -25,6 +27,16 @@ void SetEcho(bool echo);
 
 // Messages at or above this level are echoed; the default is Info.
 void SetEchoLevel(LogLevel level);
+
+// A message kept back on a worker thread, to be written later on the main thread.
+struct HeldMessage {
+    LogLevel level;
+    std::string text;
+};
+
+// From now on this thread's messages go into `into` instead (none writes them again); the sinks are main-thread
+// code, so a worker holds its messages and the main thread writes them.
+void HoldOnThisThread(std::vector<HeldMessage>* into);
 
 template <class... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {

@@ -11,12 +11,14 @@
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Chunks/DetailTemplates.h"
+#include "Game/Chunks/WorldHeadStart.h"
 #include "Game/Movement/DravikRespawnRoutes.h"
 #include "Game/Progression/ProgressionServices.h"
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
 #include "GameCore/GameConfig.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -296,4 +298,35 @@ TEST_F(ShippedDetails, TheWorldAsPlayedIsPinnedBecauseSavesReferToItsSiteIds) {
     EXPECT_EQ(last.fixedClassId.value_or(""), "L13+L12");
     EXPECT_EQ(worldPosition(last), Vec2(68, 572));
     EXPECT_EQ(PlayedLayoutDigest(*world), 4182144913u);
+}
+
+// The session takes the world that the start-up began generating on a worker; it must be the world as played, with
+// the same details (their templates loaded beforehand on this thread), and it is handed out once, for its own seed.
+TEST_F(ShippedDetails, TheWorldBegunAheadOfTheSessionIsTheWorldAsPlayed) {
+    auto details = WorldDetailCatalog::Load(WorldDetailPlacer::CatalogAddress);
+    auto story = WorldDetailCatalog::Load(WorldDetailPlacer::StoryCatalogAddress);
+    ASSERT_TRUE(details && story);
+    Shipped shipped;
+    auto inPlace = shipped.Build(shipped.config->worldSeed, &*details, &*story);
+
+    auto headStart = WorldHeadStart::Begin(shipped.resources, nullptr);
+    ASSERT_TRUE(headStart);
+    auto ahead = headStart->Take(*shipped.config);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(PlayedLayoutDigest(*ahead), 4182144913u);
+    EXPECT_EQ(TerrainDigest(*ahead), TerrainDigest(*inPlace));
+    ASSERT_EQ(ahead->details.size(), inPlace->details.size());
+    for (size_t i = 0; i < ahead->details.size(); ++i) {
+        EXPECT_EQ(ahead->details[i].stableId, inPlace->details[i].stableId);
+        EXPECT_EQ(ahead->details[i].radius, inPlace->details[i].radius);
+    }
+    EXPECT_FALSE(headStart->Take(*shipped.config)) << "a second session generates its own";
+
+    WorldConfig other = *shipped.config;
+    other.worldSeed += 1;
+    EXPECT_FALSE(WorldHeadStart::Begin(shipped.resources, nullptr)->Take(other)) << "another seed is another world";
+
+    TempFolder empty;
+    FolderBalanceResources nothing{empty.path};
+    EXPECT_FALSE(WorldHeadStart::Begin(nothing, nullptr)) << "without the documents the session reports them";
 }

@@ -27,6 +27,20 @@ namespace {
 
 using Json = nlohmann::json;
 
+void ExpectSamePlay(const Json& state, const Json& before) {
+    for (int axis = 0; axis < 2; ++axis)
+        EXPECT_NEAR(state["position"][axis].get<float>(), before["position"][axis].get<float>(), 0.5f) << state;
+    EXPECT_EQ(state["level"], before["level"]);
+    EXPECT_EQ(state["tiers"], before["tiers"]);
+    EXPECT_EQ(state["inventory"], before["inventory"]);
+}
+
+struct Damage {
+    const char* name;
+    const char* pointer;  // the damaged value in the profile (for a position, its member of "Game")
+    Json value;
+};
+
 class DamagedProfile : public RealApplicationTest {
 protected:
     void TearDown() override {
@@ -90,6 +104,25 @@ protected:
         for (const auto& line : warnings) count += line.find(field) != std::string::npos;
         return count;
     }
+    // Starts on the profile with the one value damaged and saves: the play is as before, and one warning names the
+    // damaged field.
+    void StartWithOneValueDamaged(const Json& profile, const Damage& damage, const Json& before) {
+        Json damaged = profile;
+        damaged[Json::json_pointer(damage.pointer)] = damage.value;
+        WriteProfile(path, damaged);
+        ExpectSamePlay(StartAndSave(), before);
+        std::string field = std::string(damage.pointer).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field), 1) << field;
+    }
+    // How many copies beside the profile hold exactly these bytes.
+    int CopiesKeptAside(const std::string& bytes) const {
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
+                copies += Storage::ReadText(entry.path()).value == bytes;
+        return copies;
+    }
 
     std::filesystem::path path;
     std::vector<std::string> warnings;
@@ -110,19 +143,6 @@ Json Comparable(Json profile) {
     return profile;
 }
 
-void ExpectSamePlay(const Json& state, const Json& before) {
-    for (int axis = 0; axis < 2; ++axis)
-        EXPECT_NEAR(state["position"][axis].get<float>(), before["position"][axis].get<float>(), 0.5f) << state;
-    EXPECT_EQ(state["level"], before["level"]);
-    EXPECT_EQ(state["tiers"], before["tiers"]);
-    EXPECT_EQ(state["inventory"], before["inventory"]);
-}
-
-struct Damage {
-    const char* name;
-    const char* pointer;  // the damaged value in the profile (for a position, its member of "Game")
-    Json value;
-};
 
 }  // namespace
 
@@ -134,14 +154,7 @@ TEST_F(DamagedProfile, ASectionWhoseTypeIsUnknownOrOfTheWrongKindIsReadByItsKeyA
           Damage{"null", "/features/GameInventory/type", nullptr},
           Damage{"other section's", "/features/Resources/type", "Vip"}}) {
         SCOPED_TRACE(damage.name);
-        Json damaged = profile;
-        damaged[Json::json_pointer(damage.pointer)] = damage.value;
-        WriteProfile(path, damaged);
-        Json state = StartAndSave();
-        ExpectSamePlay(state, before);
-        std::string field = std::string(damage.pointer).substr(1);
-        std::replace(field.begin(), field.end(), '/', '.');
-        EXPECT_EQ(WarningsNaming(field), 1) << field;
+        StartWithOneValueDamaged(profile, damage, before);
         EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(profile));
         Stop();
     }
@@ -162,14 +175,7 @@ TEST_F(DamagedProfile, ANumberFieldOfTheWrongKindTakesItsDefaultWithOneWarningAn
                                  // The day is taken as today, so the dividends accrued stay where they were.
                                  Damage{"a pending dividend day", "/features/Vip/dividendPendingDayUtcTicks", ""}}) {
         SCOPED_TRACE(damage.name);
-        Json damaged = profile;
-        damaged[Json::json_pointer(damage.pointer)] = damage.value;
-        WriteProfile(path, damaged);
-        Json state = StartAndSave();
-        ExpectSamePlay(state, before);
-        std::string field = std::string(damage.pointer).substr(1);
-        std::replace(field.begin(), field.end(), '/', '.');
-        EXPECT_EQ(WarningsNaming(field), 1) << field;
+        StartWithOneValueDamaged(profile, damage, before);
         Json saved = ReadProfile(path);
         if (std::string(damage.pointer).ends_with("totalEnemiesKilled")) {
             EXPECT_FALSE(saved["features"]["Game"].contains("totalEnemiesKilled")) << "the default, 0, is left out";
@@ -260,11 +266,79 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         ExpectSamePlay(state, before);
         EXPECT_EQ(WarningsNaming(each.warning), 1);
         EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(profile));
-        bool kept = false;
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        Stop();
+    }
+}
+
+// A version cut or changed into the window whose progress is reset (the running "1.0.0" cut to "1.0") resets the
+// progress as that window asks, and a text that is no version is read as it is with one warning; either way the
+// damaged file is kept aside before the running version is written over it.
+TEST_F(DamagedProfile, AVersionDamagedIntoTheResetWindowOrIntoNoVersionIsKeptAsideBeforeItIsWrittenOver) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_EQ(profile["features"]["Resources"]["resources"]["Bits"], 40) << profile;
+    ASSERT_GT(before["inventory"].size(), 0u) << before;
+    struct Case {
+        const char* version;
+        bool resets;
+    };
+    for (auto [version, resets] :
+         {Case{"1.0", true}, Case{"0.9.7", true}, Case{"0.9-beta", false}, Case{"1..0", false}}) {
+        SCOPED_TRACE(version);
+        Json damaged = profile;
+        damaged["version"] = version;
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        Json state = StartAndSave();
+        Json saved = ReadProfile(path);
+        if (resets) {
+            // The reset keeps the meta currencies and the statistics; the play starts afresh.
+            EXPECT_EQ(saved["features"]["Resources"]["resources"]["Bits"], 40) << saved;
+            EXPECT_NE(state["inventory"], before["inventory"]) << state;
+        } else {
+            ExpectSamePlay(state, before);
+            EXPECT_EQ(WarningsNaming(version), 1);
+            EXPECT_EQ(Comparable(saved), Comparable(profile));
+        }
+        EXPECT_EQ(saved["version"], profile["version"]);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        Stop();
+    }
+}
+
+// A section or list entry carried through unread is written back as it was; the damage is kept aside once, at the
+// first start, and not again at every start after it under a new save count.
+TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
+    auto [before, profile] = MakeProfile();
+    for (const Damage& damage :
+         {Damage{"an unlock that is no id", "/features/Unlocks/features", 5},
+          Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}}}) {
+        SCOPED_TRACE(damage.name);
         for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
             if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
-                kept = kept || Storage::ReadText(entry.path()).value == damagedBytes;
-        EXPECT_TRUE(kept) << "the damaged profile was not kept aside";
-        Stop();
+                std::filesystem::remove(entry.path());
+        Json damaged = profile;
+        Json& at = damaged[Json::json_pointer(damage.pointer)];
+        if (at.is_array())
+            at.push_back(damage.value);
+        else
+            at = damage.value;
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            ExpectSamePlay(StartAndSave(), before);
+            Stop();
+        }
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            copies += entry.path().filename().string().starts_with(path.filename().string() + ".damaged-");
+        EXPECT_EQ(copies, 1);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+        Json saved = ReadProfile(path);
+        const Json& written = saved[Json::json_pointer(damage.pointer)];
+        if (written.is_array())
+            EXPECT_NE(std::find(written.begin(), written.end(), damage.value), written.end()) << written;
+        else
+            EXPECT_EQ(written, damage.value);
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "App/Features/AppFeature.h"
@@ -60,6 +61,10 @@ protected:
         cipher = std::make_shared<SimplerAES>(*setting);
         drawEvery = 30;  // what is checked is read from the state and the interface, not from pixels
     }
+    void TearDown() override {
+        RealApplicationTest::TearDown();
+        Storage::ResetFaults();
+    }
 
     fs::path Users() const { return folder.path / "Users"; }
     fs::path Profile() const { return Users() / (std::string(User) + ".bin"); }
@@ -88,7 +93,9 @@ protected:
         if (lines.size() == 2) {
             outcome.state = lines[0];
             auto texts = lines[1]["texts"].get<std::vector<std::string>>();
-            for (const char* term : {"ui/save/restored_title", "ui/save/lost_title"})
+            for (const char* term : {"ui/save/restored_title", "ui/save/lost_title", "ui/save/restored_body",
+                                     "ui/save/restored_missing_body", "ui/save/restored_untouched_body",
+                                     "ui/save/lost_body", "ui/save/lost_alone_body", "ui/save/lost_backup_body"})
                 if (std::ranges::count(texts, Loc::Get(term))) outcome.told.insert(term);
         }
         Stop();
@@ -169,10 +176,80 @@ TEST_F(DamagedSave, WithNeitherCopyReadableANewGameStartsThePlayerIsToldAndBothA
     PutSave(profile, backup);
     Outcome outcome = Play();
     EXPECT_EQ(outcome.state["inventory"], json::object()) << "a new game";
-    EXPECT_TRUE(outcome.told.contains("ui/save/lost_title"));
+    EXPECT_EQ(outcome.told, (std::set<std::string>{"ui/save/lost_title", "ui/save/lost_body"}));
     std::vector<std::string> both{profile, backup};
     std::ranges::sort(both);
     EXPECT_EQ(KeptAside(), both);
+}
+
+// Each notice says what became of each file: a profile that was missing is not called damaged, and a backup that
+// never was is not called unreadable.
+TEST_F(DamagedSave, TheLoadNoticeSaysWhatBecameOfTheProfileAndOfItsBackup) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> profile, backup;  // none: no such file
+        std::set<std::string> told;
+    };
+    std::string good = Encipher(Played()), damaged = "not a save";
+    for (const Case& each : {
+             Case{"the profile missing",
+                  std::nullopt,
+                  good,
+                  {"ui/save/restored_title", "ui/save/restored_missing_body"}},
+             Case{"the profile damaged", damaged, good, {"ui/save/restored_title", "ui/save/restored_body"}},
+             Case{"the profile damaged, no backup",
+                  damaged,
+                  std::nullopt,
+                  {"ui/save/lost_title", "ui/save/lost_alone_body"}},
+             Case{"the profile missing, the backup damaged",
+                  std::nullopt,
+                  damaged,
+                  {"ui/save/lost_title", "ui/save/lost_backup_body"}},
+         }) {
+        SCOPED_TRACE(each.name);
+        PutSave("", "");
+        fs::remove(Profile());
+        fs::remove(Backup());
+        if (each.profile) Put(Profile(), *each.profile);
+        if (each.backup) Put(Backup(), *each.backup);
+        EXPECT_EQ(Play().told, each.told);
+    }
+}
+
+// A profile whose bytes the disk does not give is not damage: the backup is played, and the profile stays as it is
+// with nothing saved over it in that run. With no backup to play either, both stay as they are.
+TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWrittenOver) {
+    const Outcome& expected = Baseline();
+    json newer = Played();
+    newer["revision"] = newer.value("revision", 0) + 1;
+    std::string profile = Encipher(newer), backup = Encipher(Played());
+    PutSave(profile, backup);
+    Storage::FailReadsOf(Profile());
+    AllowLoggedErrors(true);  // the failed read and the run without saves are errors in the log
+    Start();
+    Step("ready");
+    json state = Step("state").at(0);
+    for (const char* key : {"position", "level", "tiers", "inventory"})
+        EXPECT_EQ(state[key], expected.state[key]) << key;
+    auto texts = Step("ui").at(0)["texts"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::ranges::count(texts, Loc::Get("ui/save/restored_untouched_body")), 1);
+    Features().userProgress()->SetChangedFlag(true);
+    Step("wait 10");
+    Stop();
+    EXPECT_EQ(FileBytes(Profile()), profile);
+    EXPECT_EQ(FileBytes(Backup()), backup);
+    EXPECT_TRUE(KeptAside().empty());
+
+    PutSave(profile, "not a save");
+    Storage::FailReadsOf(Profile());
+    Start();
+    Step("wait 5");
+    Stop();
+    Storage::ResetFaults();
+    AllowLoggedErrors(false);
+    EXPECT_EQ(FileBytes(Profile()), profile);
+    EXPECT_EQ(FileBytes(Backup()), "not a save");
+    EXPECT_TRUE(KeptAside().empty());
 }
 
 TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
@@ -194,20 +271,37 @@ TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
 }
 
 TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) {
-    // Ten thousand copies of one reward, and one reward of ten thousand items: each was minutes of quitting.
+    // Ten thousand copies of one reward, and one reward of ten thousand items: each was minutes of quitting. A
+    // hundred rewards of a thousand items each pass every list's bound but not the bound of the queue in all: the
+    // first ten stay, the rest is refused.
     json copy = {{"reward", {{"type", 1}, {"items", {{{"type", 8}, {"id", "Iron"}, {"value", 5}}}}}},
                  {"addToUser", true}};
     Baseline();
-    json many = copy;
+    json many = copy, thousand = copy;
     many["reward"]["items"] = json(std::vector<json>(10000, copy["reward"]["items"][0]));
-    for (json pending : {json(std::vector<json>(10000, copy)), json::array({many})}) {
+    thousand["reward"]["items"] = json(std::vector<json>(1000, copy["reward"]["items"][0]));
+    struct Case {
+        json pending;
+        size_t kept;
+    };
+    for (const Case& each : {Case{json(std::vector<json>(10000, copy)), 0}, Case{json::array({many}), 0},
+                             Case{json(std::vector<json>(100, thousand)), 10}}) {
+        SCOPED_TRACE(each.pending.size());
         json damaged = Played();
-        damaged["features"]["Rewards"]["pendingRewards"] = pending;
+        damaged["features"]["Rewards"]["pendingRewards"] = each.pending;
         std::string bytes = Encipher(damaged);
         PutSave(bytes, Encipher(Played()));
         Outcome outcome = Play();
-        ExpectSameProgress(outcome);
         EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+        if (each.kept == 0) {
+            ExpectSameProgress(outcome);
+            continue;
+        }
+        for (const char* key : {"position", "level", "tiers", "inventory"})
+            EXPECT_EQ(outcome.state[key], Baseline().state[key]) << key;
+        json saved = outcome.saved["features"]["Rewards"].value("pendingRewards", json::array());
+        ASSERT_EQ(saved.size(), each.kept);
+        for (const json& reward : saved) EXPECT_EQ(reward["reward"]["items"].size(), 1000u);
     }
 }
 

@@ -1,21 +1,28 @@
 // A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every
 // chunk file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk
-// starts untouched. What was harvested and killed elsewhere is still gone after the restart.
+// starts untouched. What was harvested and killed elsewhere is still gone after the restart. A world folder that
+// cannot be written while the game runs is shown on the HUD until a chunk save succeeds again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "App/AppVersion.h"
+#include "App/Features/AppFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/User/SimplerAES.h"
+#include "App/User/UserProgressFeature.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
+#include "GameCore/Loc.h"
 #include "RealApplication.h"
 
 namespace {
@@ -171,4 +178,40 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
     // The chunk's fresh file is a sound one, and the damaged copy stays where it was put.
     EXPECT_EQ(Restart(), expected);
     EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
+}
+
+TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheReasonUntilAChunkSaveSucceeds) {
+    drawEvery = 20;  // only the interface's texts are read
+    Start();
+    Run("ready\n");
+    harvested = NearestResourcePoint();
+    ASSERT_TRUE(harvested);
+    ASSERT_TRUE(HarvestUntil([&] { return Harvested(); }));
+    auto notice = [this] {
+        out.str("");
+        std::string error;
+        EXPECT_TRUE(driver->Step("ui", error)) << error;
+        auto texts = nlohmann::json::parse(out.str())["texts"].get<std::vector<std::string>>();
+        return std::ranges::count(texts,
+                                  Loc::Format("ui/save/failing_format", Loc::Get("ui/save/reason_folder_missing"))) > 0;
+    };
+    auto waitFor = [&](bool shown) {
+        for (int second = 0; second < 60 && notice() != shown; ++second) Run("wait 1\n");
+        return notice() == shown;
+    };
+    WriteQueue& writes = *Features().app()->services().writes;
+    // The world folder alone goes: a file stands where it was, so the chunks can be neither written nor listed,
+    // while the profile beside it saves as before.
+    writes.Finish();
+    worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
+    fs::remove_all(worldFolder);
+    std::ofstream(worldFolder) << "not a folder";
+    EXPECT_TRUE(waitFor(true)) << "the failing chunk saves are shown";
+    EXPECT_EQ(Features().userProgress()->saver()->FailuresInARow(), 0);
+
+    // The folder can be made again: the next chunk save succeeds and the notice goes.
+    writes.Finish();
+    fs::remove(worldFolder);
+    EXPECT_TRUE(waitFor(false)) << "the notice goes once a chunk save succeeds";
+    EXPECT_FALSE(FilesStartingWith("").empty());
 }

@@ -8,8 +8,9 @@
 //
 // The three play scenarios run on the virtual clock and draw every tenth frame at the window size; a frame's
 // simulation is everything but drawing (chunk builds and saves included: the lap autosaves every 20 s of game
-// time, and the profile saves as it changes; their writes run off the frame), its drawing lasts to the end of the GL
-// work. Every drawn frame is followed by the minimal frame of its triangle count (`MinimalFrame`: the shadow
+// time, and the profile saves as it changes; their writes run off the frame), given on the wall clock and in the game
+// thread's own processor time, which leaves out the time the machine's other work took; its drawing lasts to the end
+// of the GL work. Every drawn frame is followed by the minimal frame of its triangle count (`MinimalFrame`: the shadow
 // pass, one lit pass over the screen and the resolve), so that drawing reads as a ratio to that floor, measured
 // under the same load. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
 // each pass to time the passes apart; the means and percentiles come from the frames between, which do not wait.
@@ -115,6 +116,7 @@ double MeanOf(const std::vector<Record>& records, double Record::*member) {
 struct FrameSamples {
     MinimalFrame* minimal = nullptr;  // none: no floor is drawn (the memory laps)
     std::vector<double> simulateMs;
+    std::vector<double> simulateCpuMs;
     std::vector<double> drawMs;     // frames drawn without waits between passes
     std::vector<double> minimalMs;  // the minimal frames after them
     std::vector<PassTimes> passes;  // frames drawn with the passes timed apart
@@ -135,6 +137,7 @@ struct FrameSamples {
             if (!running) return false;
             const FrameTimings& frame = Engine::LastFrame();
             simulateMs.push_back(frame.simulateMs);
+            simulateCpuMs.push_back(frame.simulateCpuMs);
             if (!frame.drawn) continue;
             const FrameStats& stats = renderer.Stats();
             triangles.push_back(stats.triangles);
@@ -161,6 +164,11 @@ struct FrameSamples {
         line["simMeanMs"] = Round(Mean(simulateMs), 3);
         line["simP99Ms"] = Round(Percentile(simulateMs, 0.99), 3);
         line["simMaxMs"] = Round(simulateMs.empty() ? 0 : *std::max_element(simulateMs.begin(), simulateMs.end()), 3);
+        // The same frames in the game thread's own processor time: what is left once the machine's other work is not
+        // counted, so that a slow frame reads as work or as waiting.
+        line["simCpuP99Ms"] = Round(Percentile(simulateCpuMs, 0.99), 3);
+        line["simCpuMaxMs"] =
+            Round(simulateCpuMs.empty() ? 0 : *std::max_element(simulateCpuMs.begin(), simulateCpuMs.end()), 3);
         double drawMean = Mean(drawMs), floorMean = Mean(minimalMs);
         line["drawMeanMs"] = Round(drawMean, 3);
         line["drawP95Ms"] = Round(Percentile(drawMs, 0.95), 3);

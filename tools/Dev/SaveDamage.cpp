@@ -96,8 +96,8 @@ bool Within(const std::string& path, const std::string& prefix) {
 
 std::string_view Name(Kind kind) {
     static constexpr std::string_view names[KindCount] = {
-        "delete",       "null",         "wrong type",       "huge",         "negative", "NaN text",
-        "empty string", "unknown name", "duplicated entry", "foreign entry"};
+        "delete",       "null",         "wrong type",       "huge",          "negative",    "NaN text",
+        "empty string", "unknown name", "duplicated entry", "foreign entry", "version text"};
     return names[static_cast<int>(kind)];
 }
 
@@ -110,6 +110,7 @@ std::vector<Target> Targets(const Json& document) {
             if (value.is_number()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::Negative, Kind::NanText});
             if (value.is_string()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::UnknownName});
             if (!value.is_string() && member) target.kinds.push_back(Kind::UnknownName);
+            if (path == Path("/version")) target.kinds.push_back(Kind::VersionText);
             if (value.is_array()) {
                 target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::ForeignEntry});
                 if (!value.empty()) target.kinds.push_back(Kind::DuplicateEntry);
@@ -152,6 +153,9 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
             break;
         }
         case Kind::EmptyString: value = ""; break;
+        case Kind::VersionText:
+            value = VersionDamages[random.Range(0, static_cast<int>(std::size(VersionDamages)))].text;
+            break;
         case Kind::UnknownName:
             if (value.is_string()) {
                 value = "ZzUnknownName";
@@ -182,6 +186,23 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
     damage.description = fmt::format("{}: {}{}", target.path.to_string(), Name(kind),
                                      detail.empty() ? "" : fmt::format(" ({})", detail));
     return damage;
+}
+
+std::optional<VersionRule> RuleOf(const std::string& text) {
+    for (const VersionDamage& damage : VersionDamages)
+        if (text == damage.text) return damage.rule;
+    return std::nullopt;
+}
+
+Json Without(const Json& document, const std::set<std::string>& paths) {
+    Json stripped = document;
+    for (const std::string& path : paths) {
+        Path at(path);
+        if (at.empty() || !stripped.contains(at)) continue;
+        Json& parent = stripped.at(at.parent_pointer());
+        if (parent.is_object()) parent.erase(at.back());
+    }
+    return stripped;
 }
 
 std::set<std::string> Differences(const Json& a, const Json& b) {

@@ -30,8 +30,33 @@ enum class Kind {
     UnknownName,     // a text no content names, or a member renamed to an unknown key
     DuplicateEntry,  // a list entry written twice
     ForeignEntry,    // a list entry of another list, or of another shape
+    VersionText,     // the profile's version cut or changed: into the window whose progress is reset, or no version
 };
-inline constexpr int KindCount = 10;
+inline constexpr int KindCount = 11;
+
+// What the profile rules make of a version text: a version of the window whose progress is reset, a version read as
+// it is (older or newer), or no version at all (damage, read as it is and kept aside).
+enum class VersionRule { Reset, Read, Damaged };
+
+// The version texts the damage writes, each with its rule: the running "1.0.0" cut, the reset window's edges, and
+// texts that no build writes.
+struct VersionDamage {
+    const char* text;
+    VersionRule rule;
+};
+inline constexpr VersionDamage VersionDamages[] = {
+    {"1.0", VersionRule::Reset},         {"0.8.0", VersionRule::Reset},      {"0.99", VersionRule::Reset},
+    {"0.9.7", VersionRule::Reset},       {"0.8", VersionRule::Read},         {"0.7.9", VersionRule::Read},
+    {"1.2", VersionRule::Read},          {"1.0.", VersionRule::Damaged},     {"1.", VersionRule::Damaged},
+    {"1", VersionRule::Damaged},         {"0.9-beta", VersionRule::Damaged}, {"1..0", VersionRule::Damaged},
+    {"1.0.0.0.0", VersionRule::Damaged}, {"-1.0", VersionRule::Damaged},     {" 1.0.0", VersionRule::Damaged},
+};
+
+// The rule of a version text that VersionDamages gives; none for any other.
+std::optional<VersionRule> RuleOf(const std::string& text);
+
+// The document without the values at these paths, where it holds them.
+Json Without(const Json& document, const std::set<std::string>& paths);
 
 // The damage's name as the fuzzer reports it.
 std::string_view Name(Kind kind);

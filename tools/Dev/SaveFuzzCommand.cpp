@@ -32,6 +32,7 @@
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/TheApp.h"
 #include "App/User/SimplerAES.h"
+#include "App/User/UserDataValidation.h"
 #include "Dev/Command.h"
 #include "Dev/HeadlessEngine.h"
 #include "Dev/SaveDamage.h"
@@ -41,6 +42,7 @@
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Storage/Storage.h"
 #include "Engine/Ui/UiQuery.h"
+#include "Vantle/Core/Data/ValueTypes.h"
 
 extern char** environ;
 
@@ -58,6 +60,7 @@ struct FuzzArguments {
     std::string assets = AssetPaths::DefaultRoot().string();
     bool keep = false;
     int firstCase = 0;
+    std::string only;  // a path: only the value there is damaged, in every way that fits it, and no world case runs
     // A worker's share: cases firstCase, firstCase + jobs ... in the work folder.
     int worker = -1;
     double seconds = 0;
@@ -83,6 +86,17 @@ const std::vector<std::vector<std::string>> BoundValues{
      "/features/Market/dailyDealKillBonusStat", "/features/Market/dailyDealSeed",
      "/features/Market/dailyDealNextUtcTicks"},
 };
+
+// Whether a saved version is a version text: two to four numbers parted by dots.
+bool IsVersion(const Json& version) {
+    if (!version.is_string()) return false;
+    try {
+        VersionData(version.get<std::string>());
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
 
 // Whether one path lies under the other, either way.
 bool Touches(const std::string& a, const std::string& b) {
@@ -136,6 +150,10 @@ private:
     std::optional<Json> Decipher(const fs::path& file) const;
     void Encipher(const fs::path& file, const Json& document) const;
     Outcome Launch(const Folder& folder) const;
+    // Starts a copy of the base folder whose profile is the document, or has none (then the backup loads); what
+    // that start changes by itself goes to `changed`. False with a message when it does not reach the play.
+    bool StartReference(const std::optional<Json>& profile, const std::string& name, Outcome& outcome,
+                        std::set<std::string>& changed, std::string& error) const;
     // Marks of the chunks: their harvested points and killed guards, which a run must never lose.
     std::vector<std::string> LostMarks(const Outcome& reference, const Outcome& outcome,
                                        const std::string& exceptKey) const;
@@ -167,6 +185,9 @@ private:
     // The start of the same folder without its profile, so that the backup loads, and what that start changes.
     Outcome restored;
     std::set<std::string> restoredChanging;
+    // The start of the profile as the version reset leaves it, and what that start changes.
+    Outcome reset;
+    std::set<std::string> resetChanging;
 };
 
 bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
@@ -183,32 +204,44 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     if (!profile) return error = "the played folder's profile cannot be read: " + base.Profile().string(), false;
     original = std::move(*profile);
     targets = SaveDamage::Targets(original);
-    if (targets.empty()) return error = "the profile holds no values", false;
+    if (!args.only.empty())
+        std::erase_if(targets, [&](const SaveDamage::Target& target) {
+            return target.path.to_string() != args.only;
+        });
+    if (targets.empty()) return error = "the profile holds no values to damage", false;
     // Every value takes its turn in an order of the seed's.
     order.resize(targets.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     Random shuffle(args.seed);
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[shuffle.Range(0, static_cast<int>(i))]);
 
-    Folder copy{base.root.parent_path() / "undamaged", base.userId};
-    fs::remove_all(copy.root);
-    fs::copy(base.root, copy.root, fs::copy_options::recursive);
-    undamaged = Launch(copy);
-    if (!undamaged.ready) return error = "the undamaged profile does not reach the play: " + undamaged.why, false;
-    if (!undamaged.profile) return error = "the undamaged start wrote no readable profile", false;
-    // What a start changes by itself (the save counter, the play time, the clocks) is not held against a case.
-    changing = SaveDamage::Differences(original, *undamaged.profile);
-    fs::remove_all(copy.root);
-
-    fs::copy(base.root, copy.root, fs::copy_options::recursive);
-    auto backup = Decipher(fs::path(copy.Profile().string() + ".bak"));
+    if (!StartReference(original, "undamaged", undamaged, changing, error)) return false;
+    auto backup = Decipher(fs::path(base.Profile().string() + ".bak"));
     if (!backup) return error = "the played folder's profile backup cannot be read", false;
-    fs::remove(copy.Profile());
-    restored = Launch(copy);
-    if (!restored.ready) return error = "the profile's backup does not reach the play: " + restored.why, false;
-    if (!restored.profile) return error = "the start from the backup wrote no readable profile", false;
-    restoredChanging = SaveDamage::Differences(*backup, *restored.profile);
+    if (!StartReference(std::nullopt, "from the backup", restored, restoredChanging, error)) return false;
+    restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
+    Json resetProfile = original;
+    UserDataValidation::ResetScrapProgress(resetProfile);
+    return StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error);
+}
+
+bool Fuzzer::StartReference(const std::optional<Json>& profile, const std::string& name, Outcome& outcome,
+                            std::set<std::string>& changed, std::string& error) const {
+    Folder copy{base.root.parent_path() / "reference", base.userId};
     fs::remove_all(copy.root);
+    fs::copy(base.root, copy.root, fs::copy_options::recursive);
+    if (profile)
+        Encipher(copy.Profile(), *profile);
+    else
+        fs::remove(copy.Profile());
+    outcome = Launch(copy);
+    fs::remove_all(copy.root);
+    if (!outcome.ready)
+        return error = fmt::format("the profile {} does not reach the play: {}", name, outcome.why), false;
+    if (!outcome.profile)
+        return error = fmt::format("the start of the profile {} wrote no readable profile", name), false;
+    // What a start changes by itself (the save counter, the play time, the clocks) is not held against a case.
+    if (profile) changed = SaveDamage::Differences(*profile, *outcome.profile);
     return true;
 }
 
@@ -419,12 +452,17 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                 free.insert(group.begin(), group.end()), bound = true;
         for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
             failures.push_back("lost " + loss);
-        // Every write gives the running version, whatever version was read.
-        bool rewritten = damage.path == SaveDamage::Path("/version");
-        bool changes = bound || rewritten ||
-                       std::any_of(changing.begin(), changing.end(),
-                                   [&](const std::string& path) { return Touches(damage.path.to_string(), path); });
-        if (!changes && SaveDamage::Repaired(*outcome.profile, damage) && !keptAside)
+        // Every write gives the running version, whatever version was read; a text that is no version is damage.
+        bool rewritten = damage.path == SaveDamage::Path("/version") && IsVersion(damage.document["version"]);
+        // A value that starts change by themselves cannot be judged; a section that holds such values is judged
+        // on everything else in it.
+        bool changes =
+            bound || rewritten || std::any_of(changing.begin(), changing.end(), [&](const std::string& path) {
+                return SaveDamage::Within(damage.path.to_string(), path);
+            });
+        SaveDamage::Damage steady = damage;
+        steady.document = SaveDamage::Without(damage.document, changing);
+        if (!changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
     }
     for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))
@@ -440,10 +478,10 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
     std::vector<std::string> failures;
     std::string description, kind;
 
-    if (number % WorldCaseEvery == WorldCaseEvery - 1) {
+    if (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1) {
         description = DamageWorld(number, random, folder, failures, kind);
     } else {
-        int ordinal = number - number / WorldCaseEvery;
+        int ordinal = args.only.empty() ? number - number / WorldCaseEvery : number;
         const SaveDamage::Target& target = targets[order[ordinal % order.size()]];
         SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
         SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);
@@ -454,11 +492,20 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         Outcome outcome = Launch(folder);
         bool keptAside =
             KeptAside(folder.Users(), damagedBytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")});
-        // A profile without its version text is no profile: it is kept aside and the backup loads in its place.
+        // A profile without its version text or its sections is no profile: it is kept aside and the backup loads
+        // in its place. A version of the reset window resets the progress, and its bytes are kept aside first.
         const Json* version = damage.document.contains("version") ? &damage.document["version"] : nullptr;
-        if (!version || !version->is_string() || version->get<std::string>().empty()) {
-            JudgeUntouchedProfile(restored, restoredChanging, outcome, "", failures);
-            if (!keptAside) failures.push_back("the profile without a version was not kept aside");
+        const Json* sections = damage.document.contains("features") ? &damage.document["features"] : nullptr;
+        bool noProfile = !version || !version->is_string() || version->get<std::string>().empty() || !sections ||
+                         !sections->is_object();
+        bool resets = chosen == SaveDamage::Kind::VersionText &&
+                      SaveDamage::RuleOf(version->get<std::string>()) == SaveDamage::VersionRule::Reset;
+        if (noProfile || resets) {
+            JudgeUntouchedProfile(noProfile ? restored : reset, noProfile ? restoredChanging : resetChanging, outcome,
+                                  "", failures);
+            if (!keptAside)
+                failures.push_back(noProfile ? "the profile that is none was not kept aside"
+                                             : "the profile whose progress the version resets was not kept aside");
         } else {
             JudgeDamagedProfile(damage, outcome, keptAside, failures);
         }
@@ -563,6 +610,7 @@ int Fuzz(FuzzArguments args) {
                                       "--from",       args.from,
                                       "--assets",     args.assets,
                                       "--work",       work.string()};
+        if (!args.only.empty()) argv.insert(argv.end(), {"--only", args.only});
         if (args.minutes > 0)
             argv.insert(argv.end(), {"--minutes", std::to_string(args.minutes), "--seconds",
                                      std::to_string(std::max(0.0, deadline - WallSeconds()))});
@@ -642,6 +690,8 @@ DevCommand command("save-fuzz",
                        app.add_option("--jobs", args->jobs, "how many cases run at once, each in its own process");
                        app.add_option("--assets", args->assets, "the baked asset folder");
                        app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
+                       app.add_option("--only", args->only,
+                                      "damages only the value at this path (\"/features/Game\"), and no world folder");
                        app.add_option("--worker", args->worker)->group("");
                        app.add_option(
                            "--first-case", args->firstCase,

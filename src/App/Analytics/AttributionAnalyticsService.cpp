@@ -33,12 +33,12 @@ constexpr bool DebugBuild = true;
 void AttributionAnalyticsService::Initialize(IAppFeatureProvider& provider) {
     features = &provider;
     settings = AnalyticsSettings::Read();
-    if (settings.attributionAppToken.empty()) {
+    if (AppToken().empty()) {
         Log::Warning("[Attribution] App token missing - init skipped");
         return;
     }
     AttributionConfig config;
-    config.appToken = settings.attributionAppToken;
+    config.appToken = AppToken();
     config.sandbox = DebugBuild;
     std::weak_ptr<int> alive = lifeToken;
     auto callback = [this, alive](const std::optional<AttributionInfo>& info) {
@@ -118,14 +118,14 @@ std::string AttributionAnalyticsService::JsonString(const nlohmann::ordered_json
 }
 
 void AttributionAnalyticsService::SendAppInitialized(const AnalyticsText&, int32_t sessionCount) {
-    const std::string& token = settings.firstSessionEventToken;
+    const std::string& token = FirstSessionEventToken();
     if (!isInitialized || token.empty()) return;
     if (sessionCount == 1 && lastSessionCount != 1) AnalyticsSdks::Attribution().TrackEvent(token);
     lastSessionCount = sessionCount;
 }
 
 void AttributionAnalyticsService::SendConstructionSiteCompleted(const AnalyticsText&, bool becomesActiveBase) {
-    const std::string& token = settings.activeBaseEstablishedEventToken;
+    const std::string& token = ActiveBaseEstablishedEventToken();
     if (isInitialized && !token.empty() && becomesActiveBase) AnalyticsSdks::Attribution().TrackEvent(token);
 }
 
@@ -134,7 +134,7 @@ void AttributionAnalyticsService::SendAdImpression(const AnalyticsText&, const A
                                                    double revenueUsd) {
     if (!isInitialized) return;
     AttributionAdRevenue revenue;
-    revenue.source = settings.adRevenueSourceSecondMediation;
+    revenue.source = AdRevenueSourceSecondMediation();
     revenue.revenue = revenueUsd;
     revenue.currency = "USD";
     if (adSource && !adSource->empty()) revenue.adNetwork = adSource;

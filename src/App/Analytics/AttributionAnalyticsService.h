@@ -28,10 +28,16 @@ public:
         std::string creative;
     };
 
-    // Reads the settings (the SDK's app token, the event tokens of the first session and of the first active base,
-    // empty as shipped, an empty event token never tracked, and the SDK's source name of ad revenue), starts the SDK
-    // unless the app token is empty (a warning), then asks for the current attribution.
+    // Reads the settings, starts the SDK unless the app token is empty (a warning), then asks for the current
+    // attribution.
     void Initialize(IAppFeatureProvider& features) override;
+    // The SDK's app token, the event tokens of the first session and of the first active base, and the SDK's source
+    // name of ad revenue: settings read when the back-end starts, the tokens empty as shipped (an empty event token is
+    // never tracked).
+    const std::string& AppToken() const { return settings.attributionAppToken; }
+    const std::string& FirstSessionEventToken() const { return settings.firstSessionEventToken; }
+    const std::string& ActiveBaseEstablishedEventToken() const { return settings.activeBaseEstablishedEventToken; }
+    const std::string& AdRevenueSourceSecondMediation() const { return settings.adRevenueSourceSecondMediation; }
     // The SDK's attribution callback: a resolved attribution with a network other than the last is reported.
     void OnAttributionChanged(const std::optional<AttributionInfo>& attribution);
     bool IsInitialized() const { return isInitialized; }

@@ -11,6 +11,7 @@
 #include "GameCore/QuestWorldSnapshot.h"
 
 class EventMessenger;
+struct SaveStreak;
 
 // The events that Events() raises.
 enum class GameEventType { _First = 1000, DravikSpawned = 1001, DravikDied = 1002 };
@@ -43,6 +44,8 @@ public:
 
     // The developer tools' switch that holds every save back.
     virtual bool IsSavingDisabled() const = 0;
+    // How the writes of the world's chunk files and their index have fared; none without a world.
+    virtual const SaveStreak* WorldSaveFailures() const = 0;
     // Renders the save's cover card; false when it cannot now.
     virtual bool TryRenderSaveCover() = 0;
     // The windows that the meta HUD's modules and bases buttons open.

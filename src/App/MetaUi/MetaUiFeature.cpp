@@ -72,16 +72,22 @@ void MetaUiPanel::Describe(Fields& fields) {
 }
 
 void MetaUiPanel::RefreshSaveNotice() {
+    // The profile's writes and the world's are counted apart, and the longer run of failures is shown: a profile
+    // that saves must not hide a world folder that cannot be written.
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
     UserSaveLoad* saver = progress ? progress->saver() : nullptr;
-    bool failing = saver && saver->FailuresInARow() >= SaveFailuresShown;
+    IGameFeature* game = features ? features->GetAppFeature<IGameFeature>() : nullptr;
+    const SaveStreak* worst = nullptr;
+    for (const SaveStreak* streak : {saver ? &saver->Failures() : nullptr, game ? game->WorldSaveFailures() : nullptr})
+        if (streak && (!worst || streak->failuresInARow > worst->failuresInARow)) worst = streak;
+    bool failing = worst && worst->failuresInARow >= SaveFailuresShown;
     if (saveNotice && saveNotice->ActiveSelf() != failing) saveNotice->SetActive(failing);
     if (!failing) {
         shownSaveFailure.clear();
         return;
     }
-    if (!saveNoticeText || saver->LastFailure() == shownSaveFailure) return;
-    shownSaveFailure = saver->LastFailure();
+    if (!saveNoticeText || worst->lastFailure == shownSaveFailure) return;
+    shownSaveFailure = worst->lastFailure;
     Loc::Apply(saveNoticeText.Get(), [reason = SaveFailureReason(shownSaveFailure)] {
         return Loc::Format("ui/save/failing_format", Loc::Get(reason));
     });

@@ -143,6 +143,8 @@ WorldSaveSettings WorldSaveSettingsFor(const std::string& userId, WriteQueue* wr
 
 }  // namespace
 
+const SaveStreak* GameFeature::WorldSaveFailures() const { return worldSaves ? &worldSaves->Failures() : nullptr; }
+
 void GameFeature::OnAppInitialized() {
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
     std::string userId = progress ? progress->userId : std::string();
@@ -237,13 +239,20 @@ void GameFeature::ShowLoadNotice() {
     StandardWindows* windows = StandardWindows::Instance();
     if (!progress || !windows) return;
     const UserLoadResult& loaded = progress->LastLoad();
-    // Progress since the backup, or all of it, is gone from play: the player hears it here, not from the log.
-    if (loaded.Lost())
-        windows->ShowMessageWindow(Loc::Get("ui/save/lost_title"), Loc::Get("ui/save/lost_body"), nullptr,
+    // Progress since the backup, or all of it, is gone from play: the player hears it here, not from the log, with
+    // what became of each file.
+    if (loaded.Lost()) {
+        const char* body = !loaded.backupDamaged                    ? "ui/save/lost_alone_body"
+                           : loaded.profile == ProfileFile::Missing ? "ui/save/lost_backup_body"
+                                                                    : "ui/save/lost_body";
+        windows->ShowMessageWindow(Loc::Get("ui/save/lost_title"), Loc::Get(body), nullptr, Loc::Get("common/close"));
+    } else if (loaded.fromBackup) {
+        const char* body = loaded.profile == ProfileFile::Missing       ? "ui/save/restored_missing_body"
+                           : loaded.profile == ProfileFile::Unreachable ? "ui/save/restored_untouched_body"
+                                                                        : "ui/save/restored_body";
+        windows->ShowMessageWindow(Loc::Get("ui/save/restored_title"), Loc::Get(body), nullptr,
                                    Loc::Get("common/close"));
-    else if (loaded.fromBackup)
-        windows->ShowMessageWindow(Loc::Get("ui/save/restored_title"), Loc::Get("ui/save/restored_body"), nullptr,
-                                   Loc::Get("common/close"));
+    }
 }
 
 bool GameFeature::ShowLoadErrorWindow() {

@@ -70,6 +70,7 @@ public:
     void DisableSaving();
     void EnableSaving() { savingDisabled = false; }
     bool IsSavingDisabled() const override { return savingDisabled; }
+    const SaveStreak* WorldSaveFailures() const override;
     // Renders the save's cover card; false when it cannot now.
     bool TryRenderSaveCover() override;
     // The world reset of the developer tools: deletes the chunk saves and leaves saving disabled.

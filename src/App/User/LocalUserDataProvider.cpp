@@ -4,12 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "App/AppVersion.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Vantle/Core/Data/ValueTypes.h"
 
 namespace {
 
@@ -40,6 +42,9 @@ bool PlausibleUserId(const std::string& id) {
 // by one, so their bound is lower.
 constexpr size_t MaxSavedEntries = 10000;
 constexpr size_t MaxRewardEntries = 1000;
+// The most items all pending rewards together may hold: every reward is shown and granted one by one, and the queue
+// is written at every save, so the queue as a whole is bounded too, not only each reward in it.
+constexpr size_t MaxPendingRewardItems = 10 * MaxRewardEntries;
 
 // Empties every list or map of the document that is longer than its bound, and says where.
 void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
@@ -55,14 +60,30 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
         node = node.is_array() ? JsonNode::array() : JsonNode::object();
         return;
     }
-    // A pending reward whose items are past the bound goes whole: without them it could never be granted.
-    if (key == "pendingRewards" && node.is_array())
+    // A pending reward whose items are past the bound goes whole: without them it could never be granted. So do
+    // the rewards from the one whose items take the queue's items past their bound in all.
+    if (key == "pendingRewards" && node.is_array()) {
+        auto itemsOf = [](const JsonNode& entry) {
+            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&entry, "reward"), "items");
+            return items && (items->is_array() || items->is_object()) ? items->size() : 0;
+        };
         for (size_t i = node.size(); i-- > 0;) {
-            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&node[i], "reward"), "items");
-            if (!items || items->size() <= MaxRewardEntries) continue;
-            refuse(fmt::format("{}[{}].reward.items", where, i), items->size(), MaxRewardEntries);
+            if (itemsOf(node[i]) <= MaxRewardEntries) continue;
+            refuse(fmt::format("{}[{}].reward.items", where, i), itemsOf(node[i]), MaxRewardEntries);
             node.erase(i);
         }
+        size_t total = 0, kept = 0;
+        while (kept < node.size() && total + itemsOf(node[kept]) <= MaxPendingRewardItems)
+            total += itemsOf(node[kept++]);
+        if (kept < node.size()) {
+            size_t all = total;
+            for (size_t i = kept; i < node.size(); ++i) all += itemsOf(node[i]);
+            refused.push_back(fmt::format("{}: {} items in all, more than {}; the {} rewards from [{}] refused", where,
+                                          all, MaxPendingRewardItems, node.size() - kept, kept));
+            Log::Warning("[UserData] {}", refused.back());
+            node.erase(node.begin() + static_cast<std::ptrdiff_t>(kept), node.end());
+        }
+    }
     if (node.is_object())
         for (auto& [name, child] : node.items()) RefuseOversizedLists(child, where + "." + name, refused);
     else
@@ -163,36 +184,52 @@ UserLoadResult LocalUserDataProvider::Load(const std::string& userId) {
     auto path = ProfilePath(userId);
     FileRead primary = ReadFile(path);
     if (primary.outcome == ReadOutcome::Loaded) return Loaded(path, primary.record, false);
-    if (primary.outcome == ReadOutcome::IoFailed) return Untouched(primary.error);
-    if (primary.outcome == ReadOutcome::Unreadable)
+    ProfileFile profile = primary.outcome == ReadOutcome::Missing    ? ProfileFile::Missing
+                          : primary.outcome == ReadOutcome::IoFailed ? ProfileFile::Unreachable
+                                                                     : ProfileFile::Damaged;
+    if (profile == ProfileFile::Damaged)
         if (IoStatus status = SetAside(path); !status) return Untouched(status.error);
+    auto lost = [profile](std::string error, bool backupDamaged) {
+        UserLoadResult result = Lost(std::move(error));
+        result.profile = profile;
+        result.backupDamaged = backupDamaged;
+        return result;
+    };
 
     auto backup = WithSuffix(path, BackupExtension);
     if (!Storage::Exists(backup)) {
-        if (primary.outcome == ReadOutcome::Unreadable) return Lost("the profile cannot be read: " + primary.error);
+        if (profile == ProfileFile::Unreachable) return Untouched(primary.error);
+        if (profile == ProfileFile::Damaged) return lost("the profile cannot be read: " + primary.error, false);
         // Copies kept aside with no profile left beside them: an earlier launch could not read or play either.
         if (!KeptAside(path).empty() || !KeptAside(backup).empty())
-            return Lost("the profile and its backup were kept aside as unreadable");
+            return lost("the profile and its backup were kept aside as unreadable", false);
         return {};
     }
     Log::Warning("LocalUserDataProvider: primary save unreadable for '{}' - falling back to backup ({}).", userId,
                  backup.string());
     FileRead fallback = ReadFile(backup);
     if (fallback.outcome == ReadOutcome::Loaded) {
-        // Written back at the first check, so that a good primary exists again.
-        fallback.record->SetChanged(true);
-        return Loaded(backup, fallback.record, true);
+        // Written back at the first check, so that a good primary exists again; not over one the disk did not give.
+        if (profile != ProfileFile::Unreachable) fallback.record->SetChanged(true);
+        UserLoadResult result = Loaded(backup, fallback.record, true);
+        result.profile = profile;
+        return result;
     }
-    if (fallback.outcome == ReadOutcome::IoFailed) return Untouched(fallback.error);
+    // Neither copy to play, and a profile that may still be whole: both stay as they are for a later run.
+    if (fallback.outcome == ReadOutcome::IoFailed || profile == ProfileFile::Unreachable)
+        return Untouched(profile == ProfileFile::Unreachable ? primary.error : fallback.error);
     if (IoStatus status = SetAside(backup); !status) return Untouched(status.error);
-    return Lost("neither the profile nor its backup can be read: " + fallback.error);
+    return lost("neither the profile nor its backup can be read: " + fallback.error, true);
 }
 
 UserLoadResult LocalUserDataProvider::Loaded(const std::filesystem::path& path,
                                              std::shared_ptr<UserProgressData> record, bool fromBackup) {
     bool repaired = !record->ReadLog().repaired.empty() || !record->ReadLog().kept.empty();
-    // The mended record is written at the first check, so the bytes it came from are kept first.
-    if (repaired)
+    // The mended record is written at the first check, so the bytes it came from are kept first. What was only
+    // carried through unread is written back as it was, so a copy that already holds it keeps this damage: each
+    // start would otherwise keep the same damage again, under a new save count.
+    bool keptBefore = record->ReadLog().repaired.empty() && CarriedByEarlierCopy(path, *record);
+    if (repaired && !keptBefore)
         if (IoStatus status = SetAside(path, true); !status) return Untouched(status.error);
     if (repaired) record->SetChanged(true);
     LoadState state = repaired || fromBackup ? LoadState::Repaired : LoadState::Clean;
@@ -249,6 +286,14 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
         return {ReadOutcome::Unreadable, nullptr, "invalid"};
     }
     for (std::string& what : refused) record->NoteRepair(std::move(what));
+    // Every build writes its version as numbers parted by dots; any other text is damage, read as a version of no
+    // window and kept aside before the running version is written over it.
+    try {
+        VersionData{record->version};
+    } catch (const std::invalid_argument&) {
+        record->NoteRepair(fmt::format("version \"{}\" is no version text", record->version));
+        Log::Warning("[UserData] {}, read as it is", record->ReadLog().repaired.back());
+    }
     // The reset empties most of the profile, so its bytes are kept aside first like those of any mended record: a
     // version damaged into that range costs nothing for good.
     if (reset) {
@@ -281,6 +326,53 @@ std::string LocalUserDataProvider::MostRecentUser() {
             }
     }
     return recentUser;
+}
+
+std::optional<JsonNode> LocalUserDataProvider::Document(const std::filesystem::path& path) const {
+    auto raw = Storage::ReadText(path);
+    if (!raw) return std::nullopt;
+    std::optional<std::string> plain;
+    if (Encrypted()) plain = SimplerAES::Instance()->Decrypt(Trim(*raw));
+    if (!plain && dataSaveLoadMode != DataSaveLoadMode::Binary) plain = std::move(*raw);
+    return plain ? JsonUtils::Parse(*plain) : std::nullopt;
+}
+
+bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& path,
+                                                 const UserProgressData& record) const {
+    if (record.ReadLog().kept.empty() || !record.features) return false;
+    // Whether the copy holds, where the record found it, every section and entry that the record carries unread.
+    auto holds = [&record](const JsonNode& copy) {
+        const JsonNode* sections = JsonUtils::GetNode(&copy, "features");
+        if (!JsonUtils::IsObject(sections)) return false;
+        for (const auto& [key, section] : *record.features) {
+            if (!section) continue;
+            const JsonNode* saved = JsonUtils::GetNode(sections, key);
+            if (auto* raw = dynamic_cast<const RawFeatureProgressData*>(section.get())) {
+                if (!saved || !raw->raw || *saved != *raw->raw) return false;
+                continue;
+            }
+            if (!section->kept) continue;
+            if (!JsonUtils::IsObject(saved)) return false;
+            for (const auto& [where, entries] : section->kept->items()) {
+                JsonNode::json_pointer pointer(where);
+                if (!saved->contains(pointer)) return false;
+                const JsonNode& container = saved->at(pointer);
+                if (entries.is_array() && container.is_array()) {
+                    for (const auto& entry : entries)
+                        if (std::find(container.begin(), container.end(), entry) == container.end()) return false;
+                } else if (entries.is_object() && container.is_object()) {
+                    for (const auto& [name, value] : entries.items())
+                        if (!container.contains(name) || container[name] != value) return false;
+                } else {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    for (const auto& earlier : KeptAside(path))
+        if (auto copy = Document(earlier); copy && holds(*copy)) return true;
+    return false;
 }
 
 std::vector<std::filesystem::path> LocalUserDataProvider::KeptAside(const std::filesystem::path& path) {

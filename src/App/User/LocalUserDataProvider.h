@@ -1,7 +1,8 @@
 // The user's progress record on the device: one profile per user id in "Users" of the data folder, beside
 // "LastUser.txt" with the last user id. A profile is written to ".tmp" and swapped in with the old one kept as
 // ".bak". A profile that cannot be read is renamed aside (".damaged-" and the time) and the backup is read in its
-// place; one that reads only with repairs is copied aside, once, before anything can write over it.
+// place; one that reads only with repairs is copied aside, once, before anything can write over it. A profile whose
+// bytes the disk does not give is left where it is, and the backup is read for the play.
 // Rule: a load that fails on an input/output error is not "no save": the caller must not write over it.
 #pragma once
 
@@ -33,6 +34,14 @@ enum class LoadState {
     Failed,    // nothing could be read
 };
 
+// What became of the profile file itself at a load.
+enum class ProfileFile {
+    Read,         // read, or there is none and no backup either (a new user)
+    Missing,      // not there: the backup was tried
+    Damaged,      // its bytes are no profile: they were kept aside and the backup was tried
+    Unreachable,  // the disk did not give its bytes: it stays as it is, and nothing is saved over it in this run
+};
+
 // The outcome of a load: a record, none (a new user), or a failure.
 struct UserLoadResult {
     std::shared_ptr<UserProgressData> record;
@@ -41,6 +50,8 @@ struct UserLoadResult {
     bool fromBackup = false;       // the record is the backup's: the profile itself could not be read
     bool filesUntouched = false;   // failed on an input/output error: the files are left to a later run
     std::filesystem::path source;  // the file the record was read from; empty for a new user
+    ProfileFile profile = ProfileFile::Read;
+    bool backupDamaged = false;  // the backup was tried and its bytes are no profile: they were kept aside
 
     bool Failed() const { return state == LoadState::Failed; }
     // Both copies were there but neither could be read (their bytes are kept aside): the user starts afresh and
@@ -109,6 +120,10 @@ private:
     UserLoadResult Loaded(const std::filesystem::path& path, std::shared_ptr<UserProgressData> record, bool fromBackup);
     // Whether the user has a profile or a backup in either form.
     bool HasSave(const std::string& userId) const;
+    // The profile document of the file, deciphered and parsed; none when it cannot be read. Logs nothing.
+    std::optional<JsonNode> Document(const std::filesystem::path& path) const;
+    // Whether a copy of the file kept aside earlier holds every section and entry the record carries unread.
+    bool CarriedByEarlierCopy(const std::filesystem::path& path, const UserProgressData& record) const;
     // The copies of the file kept aside so far.
     static std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& path);
     // Renames the file aside, or copies it when `copy` (once: a kept copy with the same bytes is enough).

@@ -82,14 +82,12 @@ bool UserSaveLoad::OnWritten(const IoStatus& status, double startedAt, bool impo
         // The change marks come back, so the next attempt writes everything this one lost.
         userProgress->SetChangedFlag(important);
         lastFailedSaveTime = Clock::MonotonicSeconds();
-        ++failuresInARow;
-        lastFailure = status.error;
+        failures.Note(status);
         Log::Error("[UserData] Save failed, retrying in {} s: {}", delayBetweenSaves, status.error);
         return false;
     }
     lastFailedSaveTime.reset();
-    failuresInARow = 0;
-    lastFailure.clear();
+    failures.Note(status);
     lastSaveTime = startedAt;
     events->Raise(SimpleEvent(UserProgressEventType::ProgressSaved));
     return true;
@@ -173,6 +171,15 @@ bool UserProgressFeature::LoadUserProgress() {
                      lastLoad.error);
     if (lastLoad.record) {
         SetData(*lastLoad.record);
+        // The play goes on from the backup, and the profile the disk did not give stays as it is: a later run may
+        // read it whole.
+        if (lastLoad.profile == ProfileFile::Unreachable) {
+            loadFailed = true;
+            Log::Error(
+                "[UserData] The save of {} could not be read and is left untouched; the backup is played and "
+                "nothing is saved in this run",
+                userId);
+        }
         return true;
     }
     SetData(*GetNewUserData());

@@ -16,6 +16,7 @@
 #include "App/Features/AppFeature.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Vantle/Core/Events/EventMessenger.h"
 #include "Vantle/Engine/VantleBehaviour.h"
 
@@ -58,8 +59,8 @@ public:
     // the queue. Each write holds the whole record, and they land and are counted in the order given.
     bool TrySave();
     // The writes that failed since the last one that succeeded, and the reason of the latest.
-    int FailuresInARow() const { return failuresInARow; }
-    const std::string& LastFailure() const { return lastFailure; }
+    const SaveStreak& Failures() const { return failures; }
+    int FailuresInARow() const { return failures.failuresInARow; }
     void Dispose() override;
 
     EventMessenger* Events() const override { return events.get(); }
@@ -76,8 +77,7 @@ private:
     int writing = 0;                           // writes on the queue that have not come back
     std::optional<double> lastSaveTime;        // monotonic seconds of the last write
     std::optional<double> lastFailedSaveTime;  // monotonic seconds of the last failed write
-    int failuresInARow = 0;
-    std::string lastFailure;
+    SaveStreak failures;
 };
 
 class UserProgressFeature : public VantleBehaviour, public IAppFeature, public IHaveEvents {

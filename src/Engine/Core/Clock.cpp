@@ -42,6 +42,12 @@ double RealSeconds() {
     return duration<double>(steady_clock::now() - start).count();
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void UseVirtual(int64_t utcTicks) {
     isVirtual = true;
     virtualTicks = utcTicks;

@@ -18,6 +18,9 @@ int64_t LocalOffsetTicks();
 double MonotonicSeconds();
 // The machine's own monotonic seconds, which no virtual clock stops: for measuring what code costs.
 double RealSeconds();
+// The seconds of processor time the calling thread has used: what code costs without the time the machine gave
+// to other work.
+double ThreadCpuSeconds();
 
 // Freezes every clock at the given UTC time; from then on only Advance moves them.
 void UseVirtual(int64_t utcTicks);

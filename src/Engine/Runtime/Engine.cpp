@@ -137,10 +137,10 @@ bool RunFrame() {
     }
 
     Input::BeginFrame(s.events, s.window->Size());
-    double started = Clock::RealSeconds();
+    double started = Clock::RealSeconds(), startedCpu = Clock::ThreadCpuSeconds();
     Scene::Simulate(seconds);
     double simulated = Clock::RealSeconds();
-    s.lastFrame = {(simulated - started) * 1000, 0, false};
+    s.lastFrame = {(simulated - started) * 1000, (Clock::ThreadCpuSeconds() - startedCpu) * 1000, 0, false};
     if (!s.captures.empty() || s.options.drawEvery <= 1 || s.frameIndex % s.options.drawEvery == 0) {
         Scene::Draw();
         s.renderer->ResolveFrame();

@@ -37,7 +37,8 @@ struct EngineOptions {
 // What the last frame cost, in wall-clock milliseconds: everything up to destruction, and the drawing stage.
 struct FrameTimings {
     double simulateMs = 0;
-    double drawMs = 0;  // 0 when the frame was not drawn
+    double simulateCpuMs = 0;  // the game thread's processor time in the simulation, without what the machine took
+    double drawMs = 0;         // 0 when the frame was not drawn
     bool drawn = false;
 };
 

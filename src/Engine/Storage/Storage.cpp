@@ -27,13 +27,14 @@ struct Faults {
     bool stopped = false;
     bool shortWrites = false;
     std::set<StorageOp> failKinds;
+    std::set<fs::path> failReads;
     std::function<void(StorageOp)> observer;
 } faults;
 
 // Saves write on a worker thread while the game reads, so the count and the faults are shared between threads.
 std::mutex faultsMutex;
 
-Gate Enter(StorageOp op) {
+Gate Enter(StorageOp op, const fs::path* path = nullptr) {
     std::function<void(StorageOp)> observer;
     Gate gate = Gate::Go;
     {
@@ -44,7 +45,8 @@ Gate Enter(StorageOp op) {
         } else if (++faults.count == faults.stopAt) {
             faults.stopped = true;
             gate = Gate::Die;
-        } else if (faults.count == faults.failAt || faults.failKinds.contains(op)) {
+        } else if (faults.count == faults.failAt || faults.failKinds.contains(op) ||
+                   (path && faults.failReads.contains(*path))) {
             gate = Gate::Fail;
         }
     }
@@ -208,7 +210,7 @@ bool LiesWithin(const fs::path& root, const fs::path& path) {
 namespace Storage {
 
 IoResult<Bytes> ReadBytes(const fs::path& path) {
-    if (Enter(StorageOp::Read) != Gate::Go) return {std::nullopt, Injected("read", path)};
+    if (Enter(StorageOp::Read, &path) != Gate::Go) return {std::nullopt, Injected("read", path)};
     int error = 0;
     std::optional<Bytes> bytes = ReadAll(path, error);
     if (!bytes) return {std::nullopt, SystemError("read", path, error)};
@@ -218,7 +220,7 @@ IoResult<Bytes> ReadBytes(const fs::path& path) {
 IoResult<std::string> ReadText(const fs::path& path) { return ReadText(path, SIZE_MAX); }
 
 IoResult<std::string> ReadText(const fs::path& path, size_t maxBytes) {
-    if (Enter(StorageOp::Read) != Gate::Go) return {std::nullopt, Injected("read", path)};
+    if (Enter(StorageOp::Read, &path) != Gate::Go) return {std::nullopt, Injected("read", path)};
     int error = 0;
     std::optional<Bytes> bytes = ReadAll(path, error, maxBytes);
     if (!bytes) return {std::nullopt, SystemError("read", path, error)};
@@ -354,6 +356,11 @@ void FailAt(int operation) {
 void FailEvery(StorageOp kind) {
     std::lock_guard lock(faultsMutex);
     faults.failKinds.insert(kind);
+}
+
+void FailReadsOf(const fs::path& path) {
+    std::lock_guard lock(faultsMutex);
+    faults.failReads.insert(path);
 }
 
 void ShortWrites(bool enabled) {

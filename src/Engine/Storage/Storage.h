@@ -107,6 +107,8 @@ std::optional<std::filesystem::path> Inside(const std::filesystem::path& root, s
 void FailAt(int operation);
 // Every operation of this kind fails until ResetFaults.
 void FailEvery(StorageOp kind);
+// Every read of this file fails until ResetFaults, as on a disk that cannot give back its bytes.
+void FailReadsOf(const std::filesystem::path& path);
 // Writes report success but store only half of their data, as a stream on a full disk may.
 void ShortWrites(bool enabled);
 // At the nth counted operation from now the process "dies": that operation is left half done (a write stores half

@@ -68,6 +68,16 @@ void WriteQueue::Work(std::stop_token stop) {
     }
 }
 
+void SaveStreak::Note(const IoStatus& status) {
+    if (status) {
+        failuresInARow = 0;
+        lastFailure.clear();
+        return;
+    }
+    ++failuresInARow;
+    lastFailure = status.error;
+}
+
 void RunOrSubmit(WriteQueue* queue, PreparedWrite prepared) {
     if (queue) {
         queue->Submit(std::move(prepared));

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,16 @@ private:
     std::vector<Done> done;
     int running = 0;  // writes taken by the worker and not yet done
     std::jthread worker;
+};
+
+// How a kind of save has fared as its writes came back, on the game's thread: the failures since the last write
+// that succeeded, and the error of the latest.
+struct SaveStreak {
+    int failuresInARow = 0;
+    std::string lastFailure;
+
+    // Counts a failed write; a successful one clears the count and the error.
+    void Note(const IoStatus& status);
 };
 
 // Submits the write to the queue, or without one runs it and its follow-up now.

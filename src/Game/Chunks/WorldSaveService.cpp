@@ -316,6 +316,15 @@ std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
     return index;
 }
 
+IoStatus WorldSaveService::SaveIndex() const {
+    JsonNode node = JsonNode::object();
+    node["appVersion"] = settings.appVersion;
+    node["savedChunkKeys"] = disk->keys;
+    auto status = Storage::WriteText(indexPath, Encoded(JsonUtils::Serialize(node)));
+    if (status) disk->stale = false;
+    return status;
+}
+
 ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto path = ChunkFilePath(coord.x, coord.z);
     if (!HasSavedChunk(coord)) return {};
@@ -367,21 +376,17 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     PreparedWrite prepared;
     // The chunk's file goes first, so that the index never lists a chunk whose file was not written; the index is
     // written from what is on disk, when the chunk is new to it or it is stale.
-    prepared.write = [this, disk = disk, folder = chunksFolderPath, path, bytes = Encoded(text), key, onDisk,
-                      version = settings.appVersion]() -> IoStatus {
+    prepared.write = [this, disk = disk, folder = chunksFolderPath, path, bytes = Encoded(text), key,
+                      onDisk]() -> IoStatus {
         if (auto status = Storage::CreateFolders(folder); !status) return status;
         if (auto status = Storage::WriteText(path, bytes); !status) return status;
         bool listedOnDisk = std::find(disk->keys.begin(), disk->keys.end(), key) != disk->keys.end();
         *onDisk = listedOnDisk;
         if (listedOnDisk && !disk->stale) return {};
         if (!listedOnDisk) disk->keys.push_back(key);
-        JsonNode node = JsonNode::object();
-        node["appVersion"] = version;
-        node["savedChunkKeys"] = disk->keys;
-        auto status = Storage::WriteText(indexPath, Encoded(JsonUtils::Serialize(node)));
+        auto status = SaveIndex();
         // An index that failed to reach the disk does not claim the chunk either, so the next save retries.
         if (!status && !listedOnDisk) disk->keys.pop_back();
-        if (status) disk->stale = false;
         *onDisk = status.Ok() || listedOnDisk;
         return status;
     };
@@ -393,6 +398,7 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
         // A chunk new to the index that did not reach it is not claimed in memory either, unless another write of
         // it is still on the queue.
         if (!status && !listed && !*onDisk && !unwritten.contains(path)) std::erase(indexData.savedChunkKeys, key);
+        failures.Note(status);
         if (atOnce)
             *outcome = status;
         else if (!status)

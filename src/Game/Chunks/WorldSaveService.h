@@ -4,8 +4,8 @@
 // and only its chunk starts untouched, a file that cannot be read is left alone for this run, and the index lists
 // every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
 // untouched. Saving reports its failure to the caller (or, through a write queue, to the log when the write comes
-// back), and a failed write never damages the file that was there. A chunk whose write is still on the queue loads
-// from the text given to it.
+// back), counts it in Failures() either way, and a failed write never damages the file that was there. A chunk whose
+// write is still on the queue loads from the text given to it.
 #pragma once
 
 #include <cstdint>
@@ -109,9 +109,14 @@ public:
     const std::filesystem::path& indexFilePath() const { return indexPath; }
     const std::string& fileExtension() const { return extension; }
     const ChunkSaveIndex& index() const { return indexData; }
+    // The chunk writes (each with its index write) that failed since the last one that succeeded, as they came back.
+    const SaveStreak& Failures() const { return failures; }
 
 private:
     std::optional<ChunkSaveIndex> LoadIndex() const;
+    // Writes the index file listing what is on disk, under the running version. It runs on the write queue, after
+    // the chunk's file, so it reads only what the writes own.
+    IoStatus SaveIndex() const;
     std::filesystem::path ChunkFilePath(int x, int z) const;
     // The file's text, deciphered in binary mode; the error text when that fails.
     IoResult<std::string> ReadFile(const std::filesystem::path& path) const;
@@ -148,4 +153,5 @@ private:
     mutable std::set<std::string> heldBack;
     std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();
     std::map<std::filesystem::path, Unwritten> unwritten;
+    SaveStreak failures;
 };

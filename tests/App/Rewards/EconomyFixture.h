@@ -46,6 +46,7 @@ public:
     void ApplyKillBonusPercent(KillBonusStat, float) override {}
     void ApplyKillBonusAmount(KillBonusStat, float) override {}
     bool IsSavingDisabled() const override { return false; }
+    const SaveStreak* WorldSaveFailures() const override { return nullptr; }
     bool TryRenderSaveCover() override { return false; }
     void OpenModulesWindow() override {}
     void OpenBaseSetupWindow() override {}

@@ -497,12 +497,13 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     if (!outcome.profile) {
         failures.push_back("no readable profile was written back");
     } else {
-        // What starts change by themselves, and the rest of a value bound to the damaged one, may change.
+        // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
+        // that holds bound values is judged like any other.
         std::set<std::string> free = changing;
         bool bound = false;
         for (const auto& group : BoundValues)
             if (std::any_of(group.begin(), group.end(),
-                            [&](const std::string& part) { return Touches(damage.path.to_string(), part); }))
+                            [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
                 free.insert(group.begin(), group.end()), bound = true;
         for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
             failures.push_back("lost " + loss);

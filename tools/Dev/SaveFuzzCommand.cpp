@@ -81,9 +81,10 @@ constexpr size_t JunkBytes = size_t(60) << 20;
 // Values that the game's rules keep as one: a damage to one part may renew the whole, as a free pack slot whose
 // refill time is damaged refills with another resource, or a place whose one coordinate is damaged: on the wrapping
 // world a coordinate past its edge names the same place as its wrapped form, and a start on a place inside a mountain
-// moves the vehicle to the nearest clear place, both coordinates at once.
+// moves the vehicle to the nearest clear place, both coordinates at once; a vehicle started elsewhere meets what is
+// there, which may cost it health before the first save.
 const std::vector<std::vector<std::string>> BoundValues{
-    {"/features/Game/logicalX", "/features/Game/logicalZ"},
+    {"/features/Game/logicalX", "/features/Game/logicalZ", "/features/Game/currentHpFraction"},
     {"/features/Market/freeOfferResourceTypes", "/features/Market/freeOfferNextUtcTicks"},
     {"/features/Market/dailyDealCostResourceType", "/features/Market/dailyDealRewardResourceType",
      "/features/Market/dailyDealKillBonusStat", "/features/Market/dailyDealSeed",

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -74,10 +73,13 @@ std::optional<std::string> ReadText(std::string_view address) {
     if (rootEnd != root.end()) return std::nullopt;
     std::ifstream in(canonical, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    // Read in one piece at the size the file has, so a large file (a music track) is copied once, not grown.
+    auto size = std::filesystem::file_size(canonical, error);
+    if (error) return std::nullopt;
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || in.gcount() != static_cast<std::streamsize>(text.size())) return std::nullopt;
+    return text;
 }
 
 std::optional<std::string> ReadResource(std::string_view path) {

@@ -1,5 +1,6 @@
 #include "Engine/Audio/Wav.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -49,8 +50,12 @@ WavResult ParseWav(std::span<const uint8_t> bytes) {
             size_t frameBytes = 2 * size_t(result.wav.channels);
             size_t frames = size / frameBytes;
             result.wav.samples.resize(frames * size_t(result.wav.channels));
-            for (size_t i = 0; i < result.wav.samples.size(); ++i)
-                result.wav.samples[i] = int16_t(Read16(body + 2 * i));
+            // The file's samples are little-endian, as this machine's are: one copy for a whole track.
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(result.wav.samples.data(), body, result.wav.samples.size() * sizeof(int16_t));
+            else
+                for (size_t i = 0; i < result.wav.samples.size(); ++i)
+                    result.wav.samples[i] = int16_t(Read16(body + 2 * i));
             return result;
         }
         at += 8 + size + (size & 1);  // chunks are padded to an even length

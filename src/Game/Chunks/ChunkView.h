@@ -192,9 +192,6 @@ public:
     const std::vector<LooseResourceView*>& looseResourceViews() const { return looseResourceViewsList; }
     const std::vector<IEnemy*>& enemyViews() const { return enemyViewsList; }
     const std::vector<WallPassageObstacleView*>& wallPassageViews() const { return wallPassageViewsList; }
-    const std::map<int, ResourceSpotHud*>& SpotHuds() const { return spotHudsBySpotId; }
-    // The enemies the chunk owns as their bodies, in the same order as enemyViewsList.
-    const std::vector<EnemyView*>& EnemyBodies() const { return enemyBodies; }
 
     ChunkCoord coord;
     std::optional<ChunkData> data;

@@ -149,9 +149,12 @@ Routine ChunkStreamingService::ProcessLoadQueue() {
         try {
             if (!building) BeginChunk(*next);
             // After a step into the next chunk the new row is a chunk away, so its parts can wait a frame each;
-            // after a jump (the start, a respawn) everything is wanted at once, and each chunk is built whole.
+            // after a jump (the start, a respawn) everything is wanted at once, and each chunk begun then is built
+            // whole. A chunk begun before the jump goes on a part a frame, so that the jump's own frame is not
+            // given the rest of it too.
+            bool whole = plan->Jumped();
             while (!BuildChunkStep())
-                if (!plan->Jumped()) co_await NextFrame{};
+                if (!whole) co_await NextFrame{};
         } catch (const std::exception& error) {
             // Not even an empty chunk could be built there: it counts as loaded without a view, so that the area
             // around the vehicle still completes and a respawn never waits on it.

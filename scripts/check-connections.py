@@ -252,13 +252,16 @@ def builds_whole(files, owner):
     return False
 
 
+def headers(src):
+    """The headers of src/ with their text, in order of path."""
+    return ((path, text) for path, text in sorted(src.items()) if path.endswith(".h"))
+
+
 def hook_gaps(src, tests):
     """The hooks of src/ that src/ never sets: (name, where, what is missing)."""
     reach = includes({**src, **tests})
     gaps = []
-    for path, text in sorted(src.items()):
-        if not path.endswith(".h"):
-            continue
+    for path, text in headers(src):
         for match in FUNCTION_MEMBER.finditer(text):
             name, line = match.group(1), line_of(text, match.start(1))
             owner = owner_of(text, match.start(1))
@@ -318,9 +321,7 @@ def listener_gaps(src, tests):
     (name, where, what is missing)."""
     reach = includes({**src, **tests})
     gaps = []
-    for path, text in sorted(src.items()):
-        if not path.endswith(".h"):
-            continue
+    for path, text in headers(src):
         for match in EVENT.finditer(text):
             name, accessor = match.group(1), bool(match.group(2))
             owner = owner_of(text, match.start(1))

@@ -143,7 +143,6 @@ Json Comparable(Json profile) {
     return profile;
 }
 
-
 }  // namespace
 
 // One section's "type" unknown or of the wrong kind: the section is read by its key and saved whole again.

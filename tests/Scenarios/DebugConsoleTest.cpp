@@ -133,7 +133,7 @@ TEST_F(DebugConsoleScenario, AnOlderSlotAsksWhetherToKeepTheWorldAndBothAnswersA
             std::string text = manifest.dump();
             entry.data.assign(text.begin(), text.end());
         }
-        ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(1), *entries));
+        ASSERT_TRUE(Storage::Write(DebugSaveService::SlotPath(1), *Zip::Pack(*entries)));
         Run(std::string(OpenCheats) + "tap Add10K\ntap SavesTab\ntap LoadSlotButton\nstate\n");
         EXPECT_FALSE(Engine::QuitRequested()) << "the choice comes first";
         Run(keep ? "tap Yes\n" : "tap No\n");

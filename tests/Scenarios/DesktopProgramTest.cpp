@@ -1,6 +1,6 @@
 // The real program on an X server: it opens under Xvfb and plays, a second copy on the same data folder is turned
 // away, and SIGTERM ends it as closing the window does, with the progress written; a SIGTERM while it still starts
-// ends it before the play, with every save as it was.
+// ends it at the next frame, before any later step of the start, with every save as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -188,6 +188,28 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
         document["features"]["StoryQuests"]["dialogueStages"]["offer:seen" + std::to_string(i)] = 1;
     std::ofstream(profile, std::ios::binary | std::ios::trunc) << cipher->Encrypt(document.dump(2));
     const auto saved = Files(users);
+
+    // A quit asked for as the start begins ends it at the next frame: the start's first steps wait a tenth of a second
+    // apart, three times before the sign-in, so neither the sign-in nor the load may follow. The program is held
+    // still from the moment its first line is seen until the signal is pending, so that only its own reaction counts
+    // and not how quickly this test saw the line.
+    {
+        fs::path log = folder / "early.log";
+        pid_t starting = Spawn(args, log, environment);
+        ASSERT_GT(starting, 0);
+        ASSERT_TRUE(WaitFor(log, "Dravik ", std::chrono::seconds(30), std::chrono::milliseconds(1))) << ReadAll(log);
+        kill(starting, SIGSTOP);
+        std::string held = ReadAll(log);
+        kill(starting, SIGTERM);
+        kill(starting, SIGCONT);
+        ASSERT_EQ(held.find("[Auth]"), std::string::npos) << "held only after the sign-in began\n" << held;
+        std::optional<int> status = Ended(starting, std::chrono::seconds(60));
+        ASSERT_TRUE(status) << "still running a minute after SIGTERM\n" << ReadAll(log);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << ReadAll(log);
+        for (const char* later : {"[Auth]", "Load UserData from", "The play session is running"})
+            EXPECT_EQ(ReadAll(log).find(later), std::string::npos) << later << " after the quit\n" << ReadAll(log);
+        EXPECT_TRUE(Files(users) == saved) << "a save changed";
+    }
 
     // The sign-in runs behind the splash; the profile loads after it.
     for (const char* moment : {"[Auth]", "Load UserData from"}) {

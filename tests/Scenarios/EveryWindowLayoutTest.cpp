@@ -108,11 +108,8 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
     std::vector<Seen> seen = Read(ui);
     if (!worldLabels)
         std::erase_if(seen, [](const Seen& s) { return s.path.find("/HudContainer/") != std::string::npos; });
-    // What a mask hides wholly is not shown (a list scrolled away), nor a world-anchored element far off screen.
-    std::erase_if(seen, [&](const Seen& s) {
-        return (s.clip && !Cross(s.box, *s.clip)) ||
-               (!Cross(s.box, screen) && s.path.find("/HudContainer/") != std::string::npos);
-    });
+    // What a mask hides wholly is not shown (a list scrolled away).
+    std::erase_if(seen, [&](const Seen& s) { return s.clip && !Cross(s.box, *s.clip); });
     for (const Seen& s : seen) {
         if (!Inside(s.clip ? Intersect(s.box, *s.clip) : s.box, screen)) faults.push_back("off screen: " + s.path);
         if (s.kind != "text") continue;

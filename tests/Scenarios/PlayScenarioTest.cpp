@@ -307,6 +307,29 @@ TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroun
         return seen;
     };
     auto before = points();
+    // The terrain layers of the chunks in the scene, built or being built: a chunk that streams in on the way is
+    // built a part a frame, so no frame builds two layers.
+    auto terrainLayers = [] {
+        int layers = 0;
+        for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
+            layers += (chunk->GroundMesh() ? 1 : 0) + (chunk->OverlayMesh() ? 1 : 0);
+        return layers;
+    };
+    // Whether the ground within sight of the vehicle (half a chunk on every side) is loaded whole.
+    ChunkStreamingService& streaming = *Scene::FindObjectsOfType<ChunkStreamingService>().at(0);
+    auto sightLoaded = [&] {
+        int chunkSize = game->Config()->chunkSize, chunks = game->Config()->worldSizeInChunks;
+        Vec2 at = DravikPosition();
+        for (Vec2 offset : {Vec2(0, 0), Vec2(-64, -64), Vec2(-64, 64), Vec2(64, -64), Vec2(64, 64)}) {
+            Vec2 p = WorldCoordUtils::Wrap(at + offset, WorldSize());
+            ChunkCoord coord{WorldCoordUtils::Wrap(static_cast<int>(std::floor(p.x / chunkSize)), chunks),
+                             WorldCoordUtils::Wrap(static_cast<int>(std::floor(p.y / chunkSize)), chunks)};
+            ChunkView* chunk = streaming.TryGetLoadedChunk(coord);
+            if (!chunk || !chunk->IsBuilt()) return false;
+        }
+        return true;
+    };
+    int layers = terrainLayers();
     Vec2 was = DravikPosition();
     Vec3 wasScene = game->Dravik()->Position();
     int shifts = 0, unloadedRun = 0, longestUnloaded = 0, compared = 0;
@@ -327,6 +350,10 @@ TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroun
                 EXPECT_LT(WrappedDistance(at, it->second), 0.01f) << "a resource point moved at frame " << frame;
             }
         before = std::move(after);
+        int layersNow = terrainLayers();
+        EXPECT_LE(layersNow - layers, 1) << "two terrain layers were built at frame " << frame;
+        layers = layersNow;
+        EXPECT_TRUE(sightLoaded()) << "ground within sight is missing at frame " << frame;
         unloadedRun = game->IsFocusAreaLoaded() ? 0 : unloadedRun + 1;
         longestUnloaded = std::max(longestUnloaded, unloadedRun);
         was = now;
@@ -335,7 +362,8 @@ TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroun
     EXPECT_TRUE(crossed);
     EXPECT_GE(shifts, 1);
     EXPECT_GT(compared, 100);
-    EXPECT_LE(longestUnloaded, 9) << "streaming stalled";
+    // The new row of three chunks is built a part a frame, about ten frames a chunk, far beyond sight.
+    EXPECT_LE(longestUnloaded, 40) << "streaming stalled";
 }
 
 TEST_F(Play, AHigherChassisTierPicksUpALyingPieceFromFartherAway) {

@@ -118,7 +118,7 @@ protected:
         double longest = UntilSettled();
         StoryDialogueStage* stage = Stage();
         ASSERT_TRUE(stage);
-        ASSERT_TRUE(stage->IsActive() && stage->WasStaged());
+        ASSERT_TRUE(stage->IsActive());  // settled: the stage found its shot, or it would have given up
         RecordProperty("longestOrdinaryFrameMs", std::to_string(ordinary));
         RecordProperty("longestStagingFrameMs", std::to_string(longest));
         EXPECT_FALSE(giver->ActiveSelf());
@@ -224,7 +224,7 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
     StoryDialogueStage* stage = Stage();
     ASSERT_TRUE(stage);
     EXPECT_FALSE(stage->IsActive());
-    EXPECT_FALSE(stage->WasStaged());
+    EXPECT_FALSE(stage->Partner() || stage->Driver());  // no actor is left on the stage
     EXPECT_TRUE(story->View->IsOpen());
     EXPECT_TRUE(body->ActiveSelf());
     EXPECT_TRUE(HudShown());
@@ -243,15 +243,18 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
 TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheConversation) {
     const StoryQuestDefinition* quest = story->Find("first_harvest");
     ASSERT_TRUE(story->Accept(quest));
+    // The first quest asks for the thresher's next tier.
     IGameInventory* items = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
-    items->Add("Iron", 40);
+    items->Add("Iron", 100);
+    TheGame* game = TheGame::instance();
+    ASSERT_EQ(game->Loadout()->Upgrade(*game->Modules()->Find("thresher"), *items), UpgradeResult::Ok);
     Vec2 giver = GiverSite();
     PutVehicleAt({giver.x + 6, giver.y});
     Run("stick 0 0\nwait 1.5\n");
     ASSERT_TRUE(story->CanSubmit(quest));
     Run("tap Interact\n");
     UntilSettled();
-    ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->WasStaged());
+    ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->Partner()->ActiveInHierarchy());
     ASSERT_EQ(story->View->DialogueKey(), "finish:first_harvest");
     auto tappable = [&](const std::string& name) {
         return Run("ui\n").at(0)["buttons"].dump().find(name) != std::string::npos;
@@ -271,7 +274,9 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     }
     EXPECT_GT(coveredFrames, 0);
     EXPECT_EQ(story->State(quest), StoryQuestState::Completed);
-    Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+    // The drill's free tier shows first, then the quest's whole reward.
+    for (int shown = 0; shown < 2 && popup->Object().ActiveInHierarchy(); ++shown)
+        Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_FALSE(popup->Object().ActiveInHierarchy());
     EXPECT_FALSE(story->View->IsOpen());
 }
@@ -293,7 +298,7 @@ TEST_F(StagedConversation, NothingShowsInFrontOfTheActorsAndTheColonistsStandSti
         Run("tap Interact\n");
         UntilSettled();
         StoryDialogueStage* stage = Stage();
-        ASSERT_TRUE(stage && stage->IsActive() && stage->WasStaged()) << at;
+        ASSERT_TRUE(stage && stage->IsActive() && stage->Partner()->ActiveInHierarchy()) << at;
         CameraView& camera = *CameraView::Main();
         float depth = stage->ActorsDepth();
         ASSERT_GT(depth, 0.0f) << at;

@@ -1,12 +1,14 @@
 // A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every
 // chunk file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk
-// starts untouched. What was harvested and killed elsewhere is still gone after the restart. A world folder that
-// cannot be written while the game runs is shown on the HUD until a chunk save succeeds again.
+// starts untouched, as does one whose version is damaged (a save of another version starts again without a copy, as
+// every version change asks). What was harvested and killed elsewhere is still gone after the restart. A world folder
+// that cannot be written while the game runs is shown on the HUD until a chunk save succeeds again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -162,22 +164,44 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
     for (const auto& [key, marks] : played)
         if (!marks.killed.empty()) damaged = key;
     ASSERT_FALSE(damaged.empty());
-    auto bytes = *Storage::ReadText(ChunkFile(damaged));
-    std::string broken = bytes.substr(0, bytes.size() / 2);
-    ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), broken));
-
-    WorldMarks restarted = Restart();
+    const std::string bytes = *Storage::ReadText(ChunkFile(damaged));
+    auto withVersion = [&bytes](const std::function<void(nlohmann::json&)>& change) {
+        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
+        change(chunk);
+        return SimplerAES::Instance()->Encrypt(chunk.dump());
+    };
+    struct Damage {
+        const char* name;
+        std::string bytes;
+        bool keptAside;  // a save of another version starts again as every version change asks, with no copy
+    };
+    const std::vector<Damage> damages{
+        {"cut in half", bytes.substr(0, bytes.size() / 2), true},
+        {"a null version", withVersion([](auto& chunk) { chunk["appVersion"] = nullptr; }), true},
+        {"a number for its version", withVersion([](auto& chunk) { chunk["appVersion"] = 100; }), true},
+        {"a version of odd text", withVersion([](auto& chunk) { chunk["appVersion"] = "ZzUnknownName"; }), true},
+        {"no version", withVersion([](auto& chunk) { chunk.erase("appVersion"); }), true},
+        {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), false},
+    };
     WorldMarks expected = played;
     expected.erase(damaged);
-    EXPECT_EQ(restarted, expected);
-    auto aside = FilesStartingWith(damaged + ".bin.damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(*Storage::ReadText(aside[0]), broken);
-    Stop();
-
-    // The chunk's fresh file is a sound one, and the damaged copy stays where it was put.
-    EXPECT_EQ(Restart(), expected);
-    EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const fs::path& copy : FilesStartingWith(damaged + ".bin.damaged-")) fs::remove(copy);
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), damage.bytes));
+        EXPECT_EQ(Restart(), expected);
+        auto aside = FilesStartingWith(damaged + ".bin.damaged-");
+        EXPECT_EQ(aside.size(), damage.keptAside ? 1u : 0u);
+        if (damage.keptAside && aside.size() == 1) {
+            EXPECT_EQ(*Storage::ReadText(aside[0]), damage.bytes);
+        }
+        Stop();
+        if (&damage != &damages.front()) continue;
+        // The chunk's fresh file is a sound one, and the damaged copy stays where it was put.
+        EXPECT_EQ(Restart(), expected);
+        EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
+        Stop();
+    }
 }
 
 TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheReasonUntilAChunkSaveSucceeds) {

@@ -31,14 +31,9 @@ std::vector<AutoplayMilestone> AutoplayMilestones::Look() {
         if (level > 0) add("level");
         level = now;
     }
-    bool allQuests = true;
-    for (const StoryQuestDefinition& quest : story->Quests()) {
-        if (!story->IsComplete(quest.id)) {
-            allQuests = false;
-            continue;
-        }
-        if (quests.insert(quest.id).second) add("quest " + quest.id);
-    }
+    for (const StoryQuestDefinition& quest : story->Quests())
+        if (story->IsComplete(quest.id) && quests.insert(quest.id).second) add("quest " + quest.id);
+    bool allQuests = story->IsTold();
     QuestWorldSnapshot snapshot = game->BuildQuestWorldSnapshot();
     for (const std::string& boss : snapshot.defeatedBossIds)
         if (bosses.insert(boss).second) add("boss " + boss);

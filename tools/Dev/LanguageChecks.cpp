@@ -262,8 +262,9 @@ constexpr std::string_view CodeTermText = R"(
     ui/passage/blocked ui/passage/requirement_format
     ui/requirements/impossible
     ui/resource/depleted_format
-    ui/save/failing_format ui/save/lost_body ui/save/lost_title ui/save/reason_disk_full ui/save/reason_folder_missing
-    ui/save/reason_no_access ui/save/reason_other ui/save/restored_body ui/save/restored_title
+    ui/save/failing_format ui/save/lost_alone_body ui/save/lost_backup_body ui/save/lost_body ui/save/lost_title
+    ui/save/reason_disk_full ui/save/reason_folder_missing ui/save/reason_no_access ui/save/reason_other
+    ui/save/restored_body ui/save/restored_missing_body ui/save/restored_title ui/save/restored_untouched_body
     ui/time/hours_minutes ui/time/minutes_seconds
     ui/ufo/requirement_format ui/ufo/title
     ui/unit/per_second

@@ -205,9 +205,7 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     original = std::move(*profile);
     targets = SaveDamage::Targets(original);
     if (!args.only.empty())
-        std::erase_if(targets, [&](const SaveDamage::Target& target) {
-            return target.path.to_string() != args.only;
-        });
+        std::erase_if(targets, [&](const SaveDamage::Target& target) { return target.path.to_string() != args.only; });
     if (targets.empty()) return error = "the profile holds no values to damage", false;
     // Every value takes its turn in an order of the seed's.
     order.resize(targets.size());
@@ -443,12 +441,13 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     if (!outcome.profile) {
         failures.push_back("no readable profile was written back");
     } else {
-        // What starts change by themselves, and the rest of a value bound to the damaged one, may change.
+        // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
+        // that holds bound values is judged like any other.
         std::set<std::string> free = changing;
         bool bound = false;
         for (const auto& group : BoundValues)
             if (std::any_of(group.begin(), group.end(),
-                            [&](const std::string& part) { return Touches(damage.path.to_string(), part); }))
+                            [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
                 free.insert(group.begin(), group.end()), bound = true;
         for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
             failures.push_back("lost " + loss);

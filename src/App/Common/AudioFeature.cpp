@@ -252,11 +252,6 @@ void AudioFeature::StopAllLoopingWorldSounds() {
     for (const auto& id : ids) StopLoopingWorldSound(id);
 }
 
-SoundHandle AudioFeature::LoopingWorldSound(const std::string& soundId) const {
-    auto found = loopingWorldSoundIds.find(soundId);
-    return found == loopingWorldSoundIds.end() ? SoundHandle{} : found->second;
-}
-
 void AudioFeature::SetMusicTheme(const std::string& themeId, int musicTrackIndexOrRandom) {
     MusicThemeEntry theme;
     if (!musicCatalog || !musicCatalog->TryGetTheme(themeId, theme) || theme.trackAddresses.empty()) {

@@ -178,8 +178,6 @@ public:
     const std::string& CurrentThemeId() const { return currentThemeId; }
     int CurrentTrackIndex() const { return currentTrackIndex; }
     SoundHandle CurrentMusicTrack() const { return currentMusicTrack; }
-    // The handle of the loop of the id, or an invalid one.
-    SoundHandle LoopingWorldSound(const std::string& soundId) const;
 
     // The clip of an address from the cache, else loaded through the asset provider; null when none can be had.
     std::shared_ptr<const AudioClip> GetCachedClip(const std::string& address);

@@ -72,9 +72,6 @@ public:
     // Re-checks every pending wait task now.
     void CheckFeatureRequirements();
 
-    // The pending wait tasks, for tests.
-    size_t PendingTaskCount() const { return taskQueue ? taskQueue->SubTasks().size() : 0; }
-
     // The unlock table of the static content; none before the content exists.
     const OrderedMap<std::string, RequirementPtr>* FeatureRequirements() const;
 

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <utility>
+
 #include "App/Data/FeatureSections.h"
 #include "App/Data/GameProgressData.h"
 #include "App/Data/SaveJson.h"
@@ -85,31 +88,38 @@ std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode
 
 namespace {
 
+// A section's reader, as one signature for every kind of section.
+template <class Section>
+FeatureSection ReadSection(const SaveReader& in) {
+    return Section::ParseFromJson(in);
+}
+
+// The section keys that have a reader, each with it.
+const std::pair<const char*, FeatureSection (*)(const SaveReader&)> SectionReaders[] = {
+    {FeatureId::Game, ReadSection<GameProgressData>},
+    {FeatureId::BattlePass, ReadSection<BattlePassProgressData>},
+    {FeatureId::Notebook, ReadSection<NotebookProgressData>},
+    {FeatureId::StoryQuests, [](const SaveReader& in) -> FeatureSection { return StoryQuestProgressData::Parse(in); }},
+    {FeatureId::Market, ReadSection<MarketData>},
+    {FeatureId::GameInventory, ReadSection<GameInventoryProgressData>},
+    {FeatureId::Resources, ReadSection<ResourcesProgressData>},
+    {FeatureId::Rewards, ReadSection<RewardsProgressData>},
+    {FeatureId::Unlocks, ReadSection<UnlocksProgressData>},
+    {FeatureId::UserStats, ReadSection<UserStatsProgressData>},
+    {FeatureId::Ads, ReadSection<AdsProgressData>},
+    {FeatureId::RateUs, ReadSection<RateUsProgressData>},
+    {FeatureId::Vip, ReadSection<VipProgressData>},
+};
+
 // Whether a reader exists for the key.
 bool IsSectionKey(const std::string& key) {
-    for (const char* known :
-         {FeatureId::Game, FeatureId::BattlePass, FeatureId::Notebook, FeatureId::StoryQuests, FeatureId::Market,
-          FeatureId::GameInventory, FeatureId::Resources, FeatureId::Rewards, FeatureId::Unlocks, FeatureId::UserStats,
-          FeatureId::Ads, FeatureId::RateUs, FeatureId::Vip})
-        if (key == known) return true;
-    return false;
+    return std::ranges::any_of(SectionReaders, [&](const auto& reader) { return key == reader.first; });
 }
 
 // The reader of a section key; none for a key without one.
 FeatureSection ReadAs(const std::string& type, const SaveReader& in) {
-    if (type == FeatureId::Game) return GameProgressData::ParseFromJson(in);
-    if (type == FeatureId::BattlePass) return BattlePassProgressData::ParseFromJson(in);
-    if (type == FeatureId::Notebook) return NotebookProgressData::ParseFromJson(in);
-    if (type == FeatureId::StoryQuests) return StoryQuestProgressData::Parse(in);
-    if (type == FeatureId::Market) return MarketData::ParseFromJson(in);
-    if (type == FeatureId::GameInventory) return GameInventoryProgressData::ParseFromJson(in);
-    if (type == FeatureId::Resources) return ResourcesProgressData::ParseFromJson(in);
-    if (type == FeatureId::Rewards) return RewardsProgressData::ParseFromJson(in);
-    if (type == FeatureId::Unlocks) return UnlocksProgressData::ParseFromJson(in);
-    if (type == FeatureId::UserStats) return UserStatsProgressData::ParseFromJson(in);
-    if (type == FeatureId::Ads) return AdsProgressData::ParseFromJson(in);
-    if (type == FeatureId::RateUs) return RateUsProgressData::ParseFromJson(in);
-    if (type == FeatureId::Vip) return VipProgressData::ParseFromJson(in);
+    for (const auto& [key, read] : SectionReaders)
+        if (type == key) return read(in);
     return nullptr;
 }
 

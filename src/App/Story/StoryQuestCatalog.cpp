@@ -17,7 +17,7 @@ void StoryQuestDefinition::Describe(JsonFields& fields) {
     fields("id", id)("title", title)("description", description)("giver", giver)("condition", condition)(
         "prerequisite", prerequisite)("discovery", discovery)("moduleLineId", moduleLineId)("targetId", targetId)(
         "prerequisites", prerequisites)("moduleLineIds", moduleLineIds)("amount", amount)("unlockLevel", unlockLevel)(
-        "costs", costs)("offer", offer)("finish", finish)("rewards", rewards);
+        "retired", retired)("costs", costs)("offer", offer)("finish", finish)("rewards", rewards);
 }
 
 void StoryQuestCatalog::Describe(JsonFields& fields) { fields("quests", quests)("encounters", encounters); }

@@ -55,6 +55,9 @@ struct StoryQuestDefinition {
     std::vector<std::string> moduleLineIds;  // building lines of "building"
     int32_t amount = 1;
     int32_t unlockLevel = 0;  // lowest vehicle level; 0 for none
+    // A quest the story no longer offers, kept so that a save holding it open goes on with it: it never unlocks
+    // anew, and as a prerequisite it waits only for the saves that hold it open.
+    bool retired = false;
     std::vector<StoryCost> costs;
     std::vector<StoryLine> offer;
     std::vector<StoryLine> finish;

@@ -185,6 +185,13 @@ bool StoryQuestFeature::IsComplete(const std::string& id) const {
     return Progress && StoryIds::Contains(Progress->completed, id);
 }
 
+bool StoryQuestFeature::IsTold() const {
+    return Ready &&
+           std::all_of(Catalog.quests.begin(), Catalog.quests.end(), [this](const StoryQuestDefinition& quest) {
+               return IsComplete(quest.id) || (quest.retired && !StoryIds::Contains(Progress->active, quest.id));
+           });
+}
+
 bool StoryQuestFeature::IsCurrent(const StoryQuestDefinition* quest) const {
     StoryQuestState state = State(quest);
     return state == StoryQuestState::Available || state == StoryQuestState::Active || state == StoryQuestState::Ready;
@@ -366,12 +373,13 @@ void StoryQuestFeature::Touch(bool important) {
 }
 
 bool StoryQuestFeature::UnlockConditionsHold(const StoryQuestDefinition& quest) const {
+    if (quest.retired) return false;
     if (quest.unlockLevel > 0 && (!Features || EconomyContext::DravikLevel(*Features) < quest.unlockLevel))
         return false;
     if (!quest.prerequisites.empty()) {
         for (const std::string& id : quest.prerequisites)
-            if (!IsComplete(id)) return false;
-    } else if (!quest.prerequisite.empty() && !IsComplete(quest.prerequisite)) {
+            if (!PrerequisiteMet(id)) return false;
+    } else if (!quest.prerequisite.empty() && !PrerequisiteMet(quest.prerequisite)) {
         return false;
     }
     if (!quest.discovery.empty()) {
@@ -381,6 +389,12 @@ bool StoryQuestFeature::UnlockConditionsHold(const StoryQuestDefinition& quest) 
         if (!found) return false;
     }
     return true;
+}
+
+bool StoryQuestFeature::PrerequisiteMet(const std::string& id) const {
+    if (IsComplete(id)) return true;
+    const StoryQuestDefinition* quest = Find(id);
+    return quest && quest->retired && !StoryIds::Contains(Progress->active, id);
 }
 
 void StoryQuestFeature::RefreshProgress() {

@@ -77,6 +77,8 @@ public:
     const StoryCharacter& Character(const std::string& id) const;
     StoryQuestState State(const StoryQuestDefinition* quest) const;
     bool IsComplete(const std::string& id) const;
+    // Whether the player's whole story is done: every quest completed but the retired ones the save never held.
+    bool IsTold() const;
     // Available, Active or Ready.
     bool IsCurrent(const StoryQuestDefinition* quest) const;
     // Active or Ready.
@@ -195,6 +197,8 @@ private:
     std::string ResourceName(const std::string& resource) const;
     std::string BuildingName(const std::string& lineId) const;
     bool UnlockConditionsHold(const StoryQuestDefinition& quest) const;
+    // A prerequisite is met once completed; a retired one also while the save does not hold it open.
+    bool PrerequisiteMet(const std::string& id) const;
 
     std::unique_ptr<EventMessenger> events;
     std::unique_ptr<IStoryGame> game;

@@ -719,9 +719,7 @@ void StoryQuestView::RenderJournal() {
     }
     Show(journal->emptyText, questRows.empty());
     // Once the whole story is told the list stays empty for good: it says so instead of sending the player to talk.
-    bool told = std::all_of(story->Quests().begin(), story->Quests().end(), [this](const StoryQuestDefinition& quest) {
-        return story->State(&quest) == StoryQuestState::Completed;
-    });
+    bool told = story->IsTold();
     if (LocBinding* binding =
             journal->emptyText ? journal->emptyText->GetComponentInChildren<LocBinding>(true) : nullptr)
         binding->Bind(

@@ -175,7 +175,7 @@ bool UserProgressFeature::LoadUserProgress() {
         // read it whole.
         if (lastLoad.profile == ProfileFile::Unreachable) {
             loadFailed = true;
-            Log::Error(
+            Log::Warning(
                 "[UserData] The save of {} could not be read and is left untouched; the backup is played and "
                 "nothing is saved in this run",
                 userId);

@@ -136,12 +136,6 @@ IoResult<std::vector<ZipEntry>> Unpack(std::span<const uint8_t> bytes, uint64_t 
     return {std::move(entries), {}};
 }
 
-IoStatus WriteFile(const std::filesystem::path& path, std::span<const ZipEntry> entries) {
-    IoResult<Bytes> archive = Pack(entries);
-    if (!archive) return {std::move(archive.error)};
-    return Storage::Write(path, *archive);
-}
-
 IoResult<std::vector<ZipEntry>> ReadFile(const std::filesystem::path& path, uint64_t maxBytes) {
     IoResult<Bytes> bytes = Storage::ReadBytes(path);
     if (!bytes) return {std::nullopt, std::move(bytes.error)};

@@ -30,8 +30,7 @@ IoResult<Bytes> Pack(std::span<const ZipEntry> entries);
 // The entries in archive order. Fails on a damaged archive, an invalid name, or more than maxBytes once unpacked.
 IoResult<std::vector<ZipEntry>> Unpack(std::span<const uint8_t> archive, uint64_t maxBytes = UINT64_MAX);
 
-// The same through the storage layer: a safe write, a whole read.
-IoStatus WriteFile(const std::filesystem::path& path, std::span<const ZipEntry> entries);
+// The entries of an archive file, through the storage layer: a whole read.
 IoResult<std::vector<ZipEntry>> ReadFile(const std::filesystem::path& path, uint64_t maxBytes = UINT64_MAX);
 
 }  // namespace Zip

@@ -36,10 +36,7 @@ protected:
     const Kind* definition = nullptr;
 };
 
-class FarmBuilding : public PassiveBaseBuilding<FarmDefinition> {
-public:
-    const FarmDefinition* Farm() const { return definition; }
-};
+class FarmBuilding : public PassiveBaseBuilding<FarmDefinition> {};
 class GeneratorBuilding : public PassiveBaseBuilding<BuildingDefinition> {};
 class HabBuilding : public PassiveBaseBuilding<BuildingDefinition> {};
 class RadarBuilding : public PassiveBaseBuilding<BuildingDefinition> {};

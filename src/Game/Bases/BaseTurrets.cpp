@@ -68,8 +68,6 @@ void BaseLaserTurretBuilding::OnRemoved() {
     loadout = nullptr;
 }
 
-bool BaseLaserTurretBuilding::BeamVisible() const { return beam && beam->Enabled(); }
-
 void BaseLaserTurretBuilding::ClearBeam() {
     beamTimer = 0;
     if (beam) beam->SetEnabled(false);

@@ -32,7 +32,6 @@ public:
     void OnRemoved() override;
     void SetFunctional(bool value) override { functional = value; }
 
-    bool BeamVisible() const;
     float CooldownTimer() const { return cooldownTimer; }
 
     std::string lineId;

@@ -19,6 +19,14 @@ ChunkCoord ChunkStreamingPlan::FocusChunk(Vec2 logicalPosition) const {
     return {WorldCoordUtils::Wrap(x, worldSizeInChunks), WorldCoordUtils::Wrap(z, worldSizeInChunks)};
 }
 
+bool ChunkStreamingPlan::IsNeighbour(ChunkCoord a, ChunkCoord b) const {
+    auto near = [this](int from, int to) {
+        int d = WorldCoordUtils::Wrap(to - from, worldSizeInChunks);
+        return d <= 1 || d >= worldSizeInChunks - 1;
+    };
+    return near(a.x, b.x) && near(a.z, b.z);
+}
+
 bool ChunkStreamingPlan::Contains(const std::vector<ChunkCoord>& list, ChunkCoord c) {
     return std::find(list.begin(), list.end(), c) != list.end();
 }
@@ -36,6 +44,7 @@ void ChunkStreamingPlan::FillSquare(std::vector<ChunkCoord>& square, ChunkCoord 
 std::vector<ChunkCoord> ChunkStreamingPlan::Refresh(ChunkCoord focus, const std::vector<ChunkCoord>& loaded,
                                                     const IsLoaded& isLoaded) {
     if (lastFocus == focus) return {};
+    jumped = !lastFocus || !IsNeighbour(*lastFocus, focus);
     lastFocus = focus;
     FillSquare(desired, focus, loadRadius);
     FillSquare(keep, focus, loadRadius + unloadMargin);

@@ -34,11 +34,15 @@ public:
     const std::vector<ChunkCoord>& desiredChunks() const { return desired; }
     const std::vector<ChunkCoord>& keepChunks() const { return keep; }
     bool HasQueued() const { return !queue.empty(); }
+    // Whether the focus last came from afar (the first refresh, a respawn) rather than from a neighbouring chunk.
+    bool Jumped() const { return jumped; }
     std::optional<ChunkCoord> lastFocusChunk() const { return lastFocus; }
 
 private:
     // The square of radius r around c, wrapped, in row order, each chunk once.
     void FillSquare(std::vector<ChunkCoord>& square, ChunkCoord c, int r) const;
+    // Whether two chunks touch, across the world's wrap too.
+    bool IsNeighbour(ChunkCoord a, ChunkCoord b) const;
     static bool Contains(const std::vector<ChunkCoord>& list, ChunkCoord c);
 
     int chunkSize;
@@ -49,4 +53,5 @@ private:
     std::vector<ChunkCoord> keep;
     std::deque<ChunkCoord> queue;
     std::optional<ChunkCoord> lastFocus;
+    bool jumped = true;
 };

@@ -1,5 +1,6 @@
 #include "Game/Chunks/ChunkStreamingService.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "Engine/Core/Clock.h"
@@ -137,25 +138,32 @@ void ChunkStreamingService::RefreshDesiredChunks() {
     auto isLoaded = [this](ChunkCoord c) { return loadedChunks.contains(c); };
     for (ChunkCoord coord : plan->Refresh(plan->FocusChunk({focus.x, focus.z}), LoadedCoords(), isLoaded))
         UnloadChunk(coord);
-    if (!loadRoutine.Running() && plan->HasQueued()) loadRoutine = Start(ProcessLoadQueue());
+    if (!loadRoutine.Running() && (plan->HasQueued() || building)) loadRoutine = Start(ProcessLoadQueue());
 }
 
 Routine ChunkStreamingService::ProcessLoadQueue() {
     auto isLoaded = [this](ChunkCoord c) { return loadedChunks.contains(c); };
-    while (auto next = plan->NextToLoad(isLoaded)) {
+    // A chunk left half built when the routine last stopped is finished first.
+    std::optional<ChunkCoord> next = building ? std::optional(building->coord) : plan->NextToLoad(isLoaded);
+    for (; next; next = plan->NextToLoad(isLoaded)) {
         try {
-            LoadChunk(*next);
+            if (!building) BeginChunk(*next);
+            // After a step into the next chunk the new row is a chunk away, so its parts can wait a frame each;
+            // after a jump (the start, a respawn) everything is wanted at once, and each chunk is built whole.
+            while (!BuildChunkStep())
+                if (!plan->Jumped()) co_await NextFrame{};
         } catch (const std::exception& error) {
             // Not even an empty chunk could be built there: it counts as loaded without a view, so that the area
             // around the vehicle still completes and a respawn never waits on it.
             Log::Error("ChunkStreamingService: chunk {} failed to load: {}", next->ToString(), error.what());
             loadedChunks[*next] = nullptr;
+            building.reset();
         }
         co_await NextFrame{};
     }
 }
 
-void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
+void ChunkStreamingService::BeginChunk(ChunkCoord coord) {
     const WorldConfig& config = *inputs.config;
     ChunkMutableState state = inputs.saveService ? inputs.saveService->LoadChunk(coord) : ChunkMutableState{};
     std::optional<ChunkData> data;
@@ -180,29 +188,44 @@ void ChunkStreamingService::LoadChunk(ChunkCoord coord) {
         data.reset();
     }
     if (!data) data.emplace(coord, std::vector<std::shared_ptr<const SpotData>>{});
+    building.emplace(Building{coord, nullptr, state});
+    building->view = &ChunkView::Begin(&Object(), ViewInputs(), std::move(*data), std::move(state));
+}
+
+bool ChunkStreamingService::BuildChunkStep() {
+    ChunkCoord coord = building->coord;
+    try {
+        if (building->view && !building->view->BuildStep()) return false;
+        loadedChunks[coord] = building->view;
+    } catch (const std::exception& error) {
+        // Broken content of one chunk (a guard without an attack, a template that fails) must not stop streaming:
+        // what was built goes, and the chunk loads empty with its saved state kept.
+        Log::Error("ChunkStreamingService: chunk {} could not be built: {}", coord.ToString(), error.what());
+        if (ChunkView* partial = building->view.Get()) {
+            // What it had taken from the pool (bars and HUDs live outside the chunk) goes back first.
+            partial->ReleaseAllPooled();
+            SceneObject::Destroy(&partial->Object());
+        }
+        ChunkData empty(coord, std::vector<std::shared_ptr<const SpotData>>{});
+        loadedChunks[coord] = &ChunkView::Create(&Object(), ViewInputs(), std::move(empty), building->kept);
+    }
+    building.reset();
+    // The focus may have left while the chunk was being built: then it goes as if it had been loaded before.
+    const auto& keep = plan->keepChunks();
+    if (std::find(keep.begin(), keep.end(), coord) == keep.end()) UnloadChunk(coord);
+    return true;
+}
+
+ChunkView::Inputs ChunkStreamingService::ViewInputs() {
     ChunkView::Inputs viewInputs = inputs.chunkServices;
-    viewInputs.config = &config;
+    viewInputs.config = inputs.config;
     viewInputs.origin = inputs.origin;
     viewInputs.biomeField = inputs.biomeField;
     viewInputs.mountainField = inputs.mountainField;
     viewInputs.zoneWallField = inputs.zoneWallField;
     viewInputs.zones = inputs.zones;
     viewInputs.chunkStreaming = this;
-    ChunkMutableState kept = state;
-    try {
-        loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(*data), std::move(state));
-    } catch (const std::exception& error) {
-        // Broken content of one chunk (a guard without an attack, a template that fails) must not stop streaming:
-        // what was built goes, and the chunk loads empty with its saved state kept.
-        Log::Error("ChunkStreamingService: chunk {} could not be built: {}", coord.ToString(), error.what());
-        if (auto* partial = Object().Find("Chunk_" + std::to_string(coord.x) + "_" + std::to_string(coord.z))) {
-            // What it had taken from the pool (bars and HUDs live outside the chunk) goes back first.
-            if (auto* view = partial->GetComponent<ChunkView>()) view->ReleaseAllPooled();
-            SceneObject::Destroy(partial);
-        }
-        ChunkData empty(coord, std::vector<std::shared_ptr<const SpotData>>{});
-        loadedChunks[coord] = &ChunkView::Create(&Object(), viewInputs, std::move(empty), std::move(kept));
-    }
+    return viewInputs;
 }
 
 void ChunkStreamingService::SaveChunk(ChunkCoord coord, const ChunkMutableState& state) {
@@ -229,6 +252,7 @@ void ChunkStreamingService::UnloadChunk(ChunkCoord coord) {
 void ChunkStreamingService::ReleaseAllViews() {
     for (const auto& [coord, view] : loadedChunks)
         if (view) view->ReleaseAllPooled();
+    if (building && building->view) building->view->ReleaseAllPooled();
     ForgetFrameLists();
 }
 

@@ -1,6 +1,7 @@
 // Keeps the square of chunks around the focus (the vehicle's anchor) loaded: builds each newly wanted chunk from its
-// generated content and saved state, one per frame, saves and destroys chunks that leave the wider keep square,
-// and regenerates spots whose cooldown has run out, once a second.
+// generated content and saved state, one per frame after a jump (the start, a respawn), and spread over a few frames
+// (the ground, the overlay, the details, the points, the rest) while the focus steps from chunk to chunk; saves and
+// destroys chunks that leave the wider keep square, and regenerates spots whose cooldown has run out, once a second.
 // Rule: one chunk's failure (a save that cannot be written, content that cannot be generated) is logged and never
 // stops streaming: a chunk that cannot be generated loads empty, so the area still counts as loaded.
 #pragma once
@@ -88,9 +89,21 @@ protected:
     void OnFrame() override;
 
 private:
+    // The chunk under construction: its view, not yet in loadedChunks, and its saved state for an empty rebuild.
+    struct Building {
+        ChunkCoord coord;
+        Ref<ChunkView> view;
+        ChunkMutableState kept;
+    };
+
     Routine ProcessLoadQueue();
     void RefreshDesiredChunks();
-    void LoadChunk(ChunkCoord coord);
+    // Generates the chunk's content and starts its view, nothing of it built yet.
+    void BeginChunk(ChunkCoord coord);
+    // Builds the next part of the chunk under construction; true once it is loaded (empty if its content failed).
+    bool BuildChunkStep();
+    // What every chunk view gets: the services handed in, with the fields, zones and this service.
+    ChunkView::Inputs ViewInputs();
     void UnloadChunk(ChunkCoord coord);
     void SaveChunk(ChunkCoord coord, const ChunkMutableState& state);
     void CheckLiveSpotRegen();
@@ -100,6 +113,7 @@ private:
     Inputs inputs;
     std::optional<ChunkStreamingPlan> plan;
     std::map<ChunkCoord, Ref<ChunkView>> loadedChunks;
+    std::optional<Building> building;
     RoutineHandle loadRoutine;
     float liveSpotRegenCheckTimer = 0;
     void RefillResourcePoints();

@@ -54,6 +54,13 @@ SceneObject* TakeOrNull(IViewsPool* pool, const std::string& address, ChunkCoord
 }  // namespace
 
 ChunkView& ChunkView::Create(SceneObject* parent, const Inputs& inputs, ChunkData data, ChunkMutableState state) {
+    ChunkView& view = Begin(parent, inputs, std::move(data), std::move(state));
+    while (!view.BuildStep()) {
+    }
+    return view;
+}
+
+ChunkView& ChunkView::Begin(SceneObject* parent, const Inputs& inputs, ChunkData data, ChunkMutableState state) {
     SceneObject* object =
         SceneObject::Create("Chunk_" + std::to_string(data.coord.x) + "_" + std::to_string(data.coord.z), parent);
     auto& view = object->AddComponent<ChunkView>();
@@ -98,31 +105,58 @@ void ChunkView::Init(const Inputs& in, ChunkData chunkData, ChunkMutableState st
     Vec2 origin = ChunkWorldOrigin();
     anchor.logicalPosition = {origin.x, 0, origin.y};
     if (inputs.origin) anchor.Bind(*inputs.origin);
-    BuildTerrain();
-    SpawnDetails();
-    SpawnResourcePoints();
-    SpawnWallPassages();
-    for (const auto& spot : data->spots()) SpawnEnemiesForSpot(*spot);
-    SpawnBossesForChunk();
-    SpawnSpotHuds();
-    // A spot emptied or cleared before the chunk was last unloaded, and not yet cooling down, starts now.
-    for (const auto& spot : std::vector(data->spots())) TryStartSpotCooldown(spot->id);
 }
 
-void ChunkView::BuildTerrain() {
+bool ChunkView::BuildStep() {
+    switch (built) {
+        case BuildStage::Nothing:
+            BuildTerrainLayer(TileTerrainBuilder::Layer::Ground);
+            built = BuildStage::Ground;
+            break;
+        case BuildStage::Ground:
+            BuildTerrainLayer(TileTerrainBuilder::Layer::Overlay);
+            built = BuildStage::Terrain;
+            break;
+        case BuildStage::Terrain:
+            SpawnDetails();
+            built = BuildStage::Details;
+            break;
+        case BuildStage::Details:
+            SpawnResourcePoints();
+            SpawnWallPassages();
+            built = BuildStage::Points;
+            break;
+        case BuildStage::Points:
+            // The guards one spot a step: a spot's guards are the largest part of a chunk.
+            if (spotsGuarded < data->spots().size()) SpawnEnemiesForSpot(*data->spots()[spotsGuarded++]);
+            if (spotsGuarded >= data->spots().size()) built = BuildStage::Guards;
+            break;
+        case BuildStage::Guards:
+            SpawnBossesForChunk();
+            SpawnSpotHuds();
+            // A spot emptied or cleared before the chunk was last unloaded, and not yet cooling down, starts now.
+            for (const auto& spot : std::vector(data->spots())) TryStartSpotCooldown(spot->id);
+            built = BuildStage::Everything;
+            break;
+        case BuildStage::Everything: break;
+    }
+    return built == BuildStage::Everything;
+}
+
+void ChunkView::BuildTerrainLayer(TileTerrainBuilder::Layer layer) {
     if (!inputs.biomeField || !inputs.mountainField) return;
-    auto result = TileTerrainBuilder::Build(*inputs.config, *inputs.biomeField, *inputs.mountainField,
-                                            inputs.zoneWallField, ChunkWorldOrigin());
-    groundMesh = result.groundMesh;
-    overlayMesh = result.overlayMesh;
-    if (groundMesh) {
+    auto result = TileTerrainBuilder::BuildLayer(layer, *inputs.config, *inputs.biomeField, *inputs.mountainField,
+                                                 inputs.zoneWallField, ChunkWorldOrigin());
+    if (result.groundMesh) {
+        groundMesh = result.groundMesh;
         SceneObject* ground = SceneObject::Create("Ground", &Object());
         auto& renderer = ground->AddComponent<MeshRenderer>();
         renderer.SetMesh(groundMesh);
         renderer.SetMaterials(result.groundMaterials);
         ground->AddComponent<MeshCollider>().SetMesh(groundMesh);
     }
-    if (overlayMesh) {
+    if (result.overlayMesh) {
+        overlayMesh = result.overlayMesh;
         SceneObject* overlay = SceneObject::Create("Overlay", &Object());
         auto& renderer = overlay->AddComponent<MeshRenderer>();
         renderer.SetMesh(overlayMesh);
@@ -169,6 +203,8 @@ void ChunkView::SpawnResourcePoints() {
 }
 
 void ChunkView::RefreshResourcePoints() {
+    // A view still being built spawns its points at their step, as they are then.
+    if (built < BuildStage::Points) return;
     int maxTier = MaxVisibleResourceTypeTier();
     for (const auto& point : std::vector(data->resourcePoints())) {
         if (mutableState.IsHarvested(point.id) || !IsPointShown(point, maxTier)) continue;
@@ -423,7 +459,10 @@ void ChunkView::RemoveEnemy(EnemyView& enemy) {
 }
 
 void ChunkView::RefreshEnemies() {
-    for (const auto& spot : std::vector(data->spots())) {
+    // A view still being built refreshes the spots whose guards it has spawned; the others spawn as they are then.
+    auto spots = std::vector(data->spots());
+    spots.resize(std::min(spots.size(), spotsGuarded));
+    for (const auto& spot : spots) {
         bool hasBig = std::any_of(enemyBodies.begin(), enemyBodies.end(), [&](const EnemyView* enemy) {
             return enemy->SpotId == spot->id && enemy->definition && enemy->definition->isBig;
         });

@@ -52,6 +52,9 @@ struct EnemyDefinition;
 struct GameBalanceConfig;
 struct PlacedZone;
 struct WorldConfig;
+namespace TileTerrainBuilder {
+enum class Layer;
+}
 
 class ChunkView : public Component, public IResourceHost, public IEnemyHost {
 public:
@@ -97,6 +100,13 @@ public:
 
     // A new object "Chunk_{x}_{z}" under the parent with the view, built at once within the call.
     static ChunkView& Create(SceneObject* parent, const Inputs& inputs, ChunkData data, ChunkMutableState state);
+    // The same object with nothing built in it yet: each BuildStep builds the next part, so that streaming can
+    // spread a chunk over frames.
+    static ChunkView& Begin(SceneObject* parent, const Inputs& inputs, ChunkData data, ChunkMutableState state);
+    // Builds the next part (the ground, the overlay, the details, the points and passages, each spot's guards,
+    // then the bosses and HUDs); true once everything is built, and nothing more after that.
+    bool BuildStep();
+    bool IsBuilt() const { return built == BuildStage::Everything; }
 
     // The chunk's logical origin: (x, z) times the chunk size, wrapped into the world.
     Vec2 ChunkWorldOrigin() const;
@@ -105,9 +115,10 @@ public:
     // Whether at least one of the spot's points is visible now.
     bool HasVisibleSpotPoint(const SpotData& spot) const;
 
-    // Spawns the views of points that have become visible; views are only ever added here.
+    // Spawns the views of points that have become visible; views are only ever added here. Nothing before the
+    // build reached the points, which then spawn as they are at that step.
     void RefreshResourcePoints();
-    // Spawns the guards of spots that have no big enemy left.
+    // Spawns the guards of spots that have no big enemy left, of the spots whose guards the build has spawned.
     void RefreshEnemies();
     // Called by streaming at unload, in this order.
     // Gives everything taken from the pool back: enemies, points and pieces, wall-passage bars and spot HUDs.
@@ -181,9 +192,6 @@ public:
     const std::vector<LooseResourceView*>& looseResourceViews() const { return looseResourceViewsList; }
     const std::vector<IEnemy*>& enemyViews() const { return enemyViewsList; }
     const std::vector<WallPassageObstacleView*>& wallPassageViews() const { return wallPassageViewsList; }
-    const std::map<int, ResourceSpotHud*>& SpotHuds() const { return spotHudsBySpotId; }
-    // The enemies the chunk owns as their bodies, in the same order as enemyViewsList.
-    const std::vector<EnemyView*>& EnemyBodies() const { return enemyBodies; }
 
     ChunkCoord coord;
     std::optional<ChunkData> data;
@@ -201,8 +209,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    // What BuildStep has built so far, in its order.
+    enum class BuildStage { Nothing, Ground, Terrain, Details, Points, Guards, Everything };
+
     void Init(const Inputs& inputs, ChunkData chunkData, ChunkMutableState state);
-    void BuildTerrain();
+    void BuildTerrainLayer(TileTerrainBuilder::Layer layer);
     void SpawnDetails();
     void SpawnResourcePoints();
     void SpawnWallPassages();
@@ -217,6 +228,8 @@ private:
     int64_t FallbackCooldownSeconds() const;
 
     Inputs inputs;
+    BuildStage built = BuildStage::Nothing;
+    size_t spotsGuarded = 0;  // the spots, in order, whose guards the build has spawned
     std::vector<EnemyView*> enemyBodies;
     // Killed bodies still playing their death, out of play but not yet back in the pool: they go back with the chunk
     // when it unloads first, instead of being destroyed with it.

@@ -46,7 +46,6 @@ public:
     Vec2 RectHalfExtents() const { return rectHalfExtents; }
     float Radius() const { return radius; }
     float CurrentProgress() const { return currentProgress; }
-    bool IsHighlighted() const { return harvestingRefCount > 0; }
     bool InfoPanelVisible() const { return infoPanelVisible; }
     HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
 

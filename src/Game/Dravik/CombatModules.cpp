@@ -120,8 +120,6 @@ float LaserTurretModule::EffectiveDamage() const {
                                              Vip(vipBonus));
 }
 
-bool LaserTurretModule::BeamVisible() const { return flashLine && flashLine->Enabled(); }
-
 void LaserTurretModule::HideBeam() {
     flashTimer = 0;
     if (flashLine) flashLine->SetEnabled(false);
@@ -414,8 +412,6 @@ float Drone::EffectiveDamage() const {
     float bonus = killProgression ? killProgression->DroneDamageKillBonus() : 0;
     return StatProgressionFormula::Effective(definition->damage, bonus, definition->statMultiplier, Vip(vipBonus));
 }
-
-bool Drone::BeamVisible() const { return flashLine && flashLine->Enabled(); }
 
 void Drone::OnFrame() {
     if (Time::Scale() <= 0 || !dravikTransform || !chunkStreaming || !definition) return;

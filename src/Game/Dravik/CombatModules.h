@@ -47,7 +47,6 @@ public:
 
     // (tier damage + laser kill bonus) x tier multiplier x VIP multiplier.
     float EffectiveDamage() const;
-    bool BeamVisible() const;
     float CooldownTimer() const { return cooldownTimer; }
 
     float beamWidthScale = 1;
@@ -189,7 +188,6 @@ public:
     // (tier damage + drone kill bonus) x tier multiplier x VIP multiplier.
     float EffectiveDamage() const;
     float OffsetTransitionSpeed() const { return definition ? 2 * definition->orbitRadius : 0; }
-    bool BeamVisible() const;
 
     float beamWidthScale = 1;
 

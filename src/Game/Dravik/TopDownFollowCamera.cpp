@@ -12,12 +12,6 @@ REGISTER_COMPONENT(TopDownFollowCamera);
 
 void TopDownFollowCamera::OnCreate() { shakeSeed = Random::Shared().Range(0.0f, 1000.0f); }
 
-float TopDownFollowCamera::CurrentShakeAmplitude() const {
-    float t = static_cast<float>(Time::UnscaledNow() - shakeStartTime);
-    if (!(t < shakeDuration)) return 0;
-    return std::exp(-shakeDecayRate * t) * shakeStrength;
-}
-
 void TopDownFollowCamera::Shake(float strength) {
     strength = std::max(strength, 0.0f);
     float elapsed = static_cast<float>(Time::UnscaledNow() - shakeStartTime);

@@ -33,8 +33,6 @@ public:
     void Shake(float strength);
     // Shakes with the strength scaled by the target's distance: full at minDistance or nearer, none at maxDistance.
     void ShakeAt(Vec3 worldPosition, float strength, float maxDistance, float minDistance);
-    // The amplitude of the running shake now, 0 when none runs.
-    float CurrentShakeAmplitude() const;
 
     Ref<SceneObject> target;
     float height = 27;

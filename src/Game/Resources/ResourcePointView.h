@@ -39,7 +39,6 @@ public:
     float AddProgress(float delta) override;
     void CompleteHarvest() override;
 
-    bool IsHighlighted() const { return harvestingRefCount > 0; }
     int HarvestingRefCount() const { return harvestingRefCount; }
     // The pool key of the view.
     std::string TemplateId() const;

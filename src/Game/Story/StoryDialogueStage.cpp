@@ -227,7 +227,6 @@ void StoryDialogueStage::Begin(SceneObject* character, std::string characterId, 
     original = RefTo(character);
     partnerId = std::move(characterId);
     originalActive = character->ActiveSelf();
-    staged = false;
 
     CameraView* camera = CameraView::Main();
     if (!camera) throw std::logic_error("Dialogue needs the gameplay camera");
@@ -372,13 +371,11 @@ void StoryDialogueStage::Stage() {
 
     occlusion = std::make_unique<StageOcclusion>();
     if (FrameActors()) {
-        staged = true;
         HideColonistsInFront();
         return;
     }
     MoveVehicleAside(p + Vec3{0, 1, 0});
     if (FrameActors()) {
-        staged = true;
         HideColonistsInFront();
         return;
     }

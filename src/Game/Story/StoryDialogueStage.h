@@ -60,8 +60,6 @@ public:
 
     bool IsActive() const { return active; }
     bool IsTransitioning() const { return transitioning; }
-    // Whether the last Begin found a clear shot (false after a fallback or a failure).
-    bool WasStaged() const { return staged; }
 
     // The camera's distance from the focus for a screen aspect (width / height).
     float CameraDistanceFor(float aspect) const;
@@ -116,7 +114,6 @@ private:
     bool active = false;
     bool transitioning = false;
     bool exiting = false;
-    bool staged = false;
     Ref<SceneObject> original;
     bool originalActive = false;
     Ref<SceneObject> driver;

@@ -35,7 +35,6 @@ public:
               const WorldConfig* config);
     void OnPointerClick(UiPointerEvent&) override { onClicked.Raise(); }
 
-    const MapMarkerSet* Markers() const { return markers.get(); }
     // The vehicle's logical position (x, z) as the view sees it.
     Vec2 VehiclePosition() const;
 

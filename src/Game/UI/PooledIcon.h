@@ -20,5 +20,4 @@ struct PooledIcon {
     void Set(IViewsPool* viewsPool, const std::string& iconAddress, SceneObject* container);
     // Returns the held instance to its pool and forgets it; nothing when none is held.
     void Release();
-    bool Held() const { return instance.Alive(); }
 };

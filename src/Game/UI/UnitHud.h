@@ -36,7 +36,6 @@ public:
 
     Slider* HpBar() const { return hpBar.Get(); }
     Label* ValueText() const { return valueText.Get(); }
-    BonusPanel* KillBonusPanel() const { return bonusPanel.Get(); }
     BonusPanel* ModuleUpgradePanel() const { return moduleUpgradePanel.Get(); }
 
 protected:

@@ -66,7 +66,6 @@ public:
     Vec2 PanOffset() const { return panOffset; }
     const std::vector<WorldMapService::RadarSource>& RadarSources() const { return radarSources; }
     const Texture* FogTexture() const { return fogTexture.get(); }
-    const MapMarkerSet* Markers() const { return markers.get(); }
     float PixelsPerMeter() const;
     // The fog's alpha (0..1) before byte conversion at a distance beyond the nearest radar edge.
     static float FogAlpha(float metersOutside);

@@ -299,6 +299,15 @@ std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> C
 
 Result Build(const WorldConfig& config, const BiomeField& biomes, const MountainField& mountains,
              const ZoneWallField* walls, Vec2 chunkOrigin) {
+    Result result = BuildLayer(Layer::Ground, config, biomes, mountains, walls, chunkOrigin);
+    Result overlay = BuildLayer(Layer::Overlay, config, biomes, mountains, walls, chunkOrigin);
+    result.overlayMesh = std::move(overlay.overlayMesh);
+    result.overlayMaterials = std::move(overlay.overlayMaterials);
+    return result;
+}
+
+Result BuildLayer(Layer layer, const WorldConfig& config, const BiomeField& biomes, const MountainField& mountains,
+                  const ZoneWallField* walls, Vec2 chunkOrigin) {
     const WorldVisualConfig* visual = config.visual.get();
     float c = config.tileCellSize;
     int n = static_cast<int>(std::nearbyint(static_cast<float>(config.chunkSize) / c));
@@ -329,7 +338,7 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
         int salt;
     };
     std::vector<Overlay> overlays;
-    if (visual) {
+    if (visual && layer == Layer::Overlay) {
         overlays.push_back({visual->desertTilePreset.get(), desert, DesertRockSalt});
         overlays.push_back({visual->snowTilePreset.get(), snow, SnowRockSalt});
         overlays.push_back({visual->lavaTilePreset.get(), lava, LavaRockSalt});
@@ -342,11 +351,11 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
     // on top, its crust rim over the desert); at one height the two would fight for the same pixels.
     for (int gx = 0; gx < n; ++gx) {
         for (int gz = 0; gz < n; ++gz) {
-            if (DualGridAutotiler::TryGetShape(15, shape) &&
+            if (layer == Layer::Ground && DualGridAutotiler::TryGetShape(15, shape) &&
                 TryGetTilePlacement(ground, shape, gx, gz, c, -c / 2, placement))
                 groundList.push_back(placement);
 
-            int m = DualGridAutotiler::ComputeConfig(mountain, gx, gz);
+            int m = layer == Layer::Ground ? DualGridAutotiler::ComputeConfig(mountain, gx, gz) : 0;
             if (m != 0 && DualGridAutotiler::TryGetShape(m, shape)) {
                 bool nearSnow = snowMountainSet && (DualGridAutotiler::ComputeConfig(snowWall, gx, gz) != 0 ||
                                                     DualGridAutotiler::ComputeConfig(deepSnow, gx, gz) != 0);
@@ -354,12 +363,12 @@ Result Build(const WorldConfig& config, const BiomeField& biomes, const Mountain
                     groundList.push_back(placement);
             }
 
-            for (size_t layer = 0; layer < overlays.size(); ++layer) {
-                const Overlay& overlay = overlays[layer];
+            for (size_t step = 0; step < overlays.size(); ++step) {
+                const Overlay& overlay = overlays[step];
                 if (!overlay.set) continue;
                 int v = DualGridAutotiler::ComputeConfig(overlay.test, gx, gz);
                 if (v == 0 || !DualGridAutotiler::TryGetShape(v, shape)) continue;
-                float lift = OverlayStep * static_cast<float>(layer + 1);
+                float lift = OverlayStep * static_cast<float>(step + 1);
                 if (!TryGetTilePlacement(overlay.set, shape, gx, gz, c, -c / 2 + lift, placement)) continue;
                 overlayList.push_back(placement);
                 ScatterEdgeRocks(config, gx + ox, gz + oz, gx, gz, v, c, 0, placement.material, overlayList,

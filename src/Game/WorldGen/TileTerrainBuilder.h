@@ -95,6 +95,12 @@ struct Result {
 Result Build(const WorldConfig& config, const BiomeField& biomes, const MountainField& mountains,
              const ZoneWallField* walls, Vec2 chunkOrigin);
 
+enum class Layer { Ground, Overlay };
+// One layer of Build's result alone (the other left empty), so that a chunk's two layers can be built on two
+// frames; the two layers ask the fields different questions, so building them apart costs nothing more.
+Result BuildLayer(Layer layer, const WorldConfig& config, const BiomeField& biomes, const MountainField& mountains,
+                  const ZoneWallField* walls, Vec2 chunkOrigin);
+
 // Where a tile of the shape goes from the tile set: false when there is no tile set or it has no tile (or no
 // mesh) for the shape. The material is the set's override when it has one.
 bool TryGetTilePlacement(const TerrainTileSet* tileSet, const DualGrid::TileShape& shape, int gx, int gz,

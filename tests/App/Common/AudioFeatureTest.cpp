@@ -43,6 +43,13 @@ protected:
             VantleBehaviour::CallLateTick();
         }
     }
+    // The sounds the mixer plays now; handles count up from 0 and are never reused.
+    std::vector<SoundHandle> Playing() const {
+        std::vector<SoundHandle> playing;
+        for (int id = 0; id < 256; ++id)
+            if (mixer.IsPlaying(SoundHandle{id})) playing.push_back(SoundHandle{id});
+        return playing;
+    }
     std::string PrefsFile() {
         std::ifstream in(folder / "prefs.json");
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -133,18 +140,19 @@ TEST_F(Audio, LoopsPlaySilentlyWithEffectsOffOnlyOncePerIdAndFadeInAndOut) {
     EXPECT_EQ(audio.Object().Find("GameSfx_LaserShot"), nullptr);
 
     audio.StartLoopingWorldSound("Crushing", vehicle);
-    SoundHandle loop = audio.LoopingWorldSound("Crushing");
-    ASSERT_TRUE(mixer.IsPlaying(loop));
+    ASSERT_EQ(Playing().size(), 1u);
+    SoundHandle loop = Playing()[0];
     EXPECT_EQ(mixer.Volume(loop), 0);  // it rises from silence, wherever its wave begins
     audio.StartLoopingWorldSound("Crushing", vehicle);
-    EXPECT_EQ(audio.LoopingWorldSound("Crushing"), loop);
+    EXPECT_EQ(Playing(), std::vector<SoundHandle>{loop});
     Step(40);
     EXPECT_TRUE(mixer.IsPlaying(loop));  // it loops
     audio.StopLoopingWorldSound("Crushing");
     Step(3);  // it fades out rather than stopping mid-wave with a click
     EXPECT_FALSE(mixer.Exists(loop));
     audio.StartLoopingWorldSound("Crushing", vehicle);
-    EXPECT_NE(audio.LoopingWorldSound("Crushing"), loop);
+    ASSERT_EQ(Playing().size(), 1u);
+    EXPECT_NE(Playing()[0], loop);
 }
 
 TEST_F(Audio, AOneShotAtAPointOutlastsAPauseAndTheBasesWorldSoundsReachIt) {

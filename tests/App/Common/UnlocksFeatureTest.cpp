@@ -106,20 +106,24 @@ TEST_F(Unlocks, WaitingFeaturesOpenInTableOrderAndAChainOpensInsideTheEventOfIts
         data.featureRequirements.Set("First", Level(1));
         data.featureRequirements.Set("Never", Impossible());
         data.featureRequirements.Set("Later", Level(6));
+        data.featureRequirements.Set("Gated", Unlocked("Outside"));
     });
     unlocks.LoadData(UserProgressData{});
     // "First" opens at its task's start; "Chained" waited for it and opens inside that very event.
     EXPECT_EQ(heard, (std::vector<std::string>{"First", "Chained"}));
     EXPECT_TRUE(unlocks.IsFeatureUnlocked("Chained"));
     EXPECT_FALSE(unlocks.IsFeatureUnlocked("Later"));
-    EXPECT_EQ(unlocks.PendingTaskCount(), 2u);  // "Never" and "Later" wait for the rest of the run
     unlocks.CheckFeatureRequirements();
-    EXPECT_EQ(unlocks.PendingTaskCount(), 2u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"First", "Chained"}));  // nothing opens twice
 
     UserProgressData saved;
     unlocks.SaveData(saved);
     EXPECT_EQ(*saved.GetFeatureProgressData<UnlocksProgressData>(FeatureId::Unlocks)->features,
               (std::vector<std::string>{"First", "Chained"}));
+    // The rest wait for the rest of the run: one whose requirement comes true later opens then.
+    unlocks.SetAppFeatureUnlocked("Outside");
+    EXPECT_EQ(heard, (std::vector<std::string>{"First", "Chained", "Outside", "Gated"}));
+    EXPECT_FALSE(unlocks.IsFeatureUnlocked("Never"));
 }
 
 TEST_F(Unlocks, SavedIdsStayOpenUnlessImpossibleAndUnknownOnesAreWrittenBack) {
@@ -129,8 +133,9 @@ TEST_F(Unlocks, SavedIdsStayOpenUnlessImpossibleAndUnknownOnesAreWrittenBack) {
     EXPECT_FALSE(unlocks.IsFeatureUnlocked("DailyTasks"));
     EXPECT_TRUE(unlocks.IsFeatureUnlocked("Bases"));  // its level 10 is not reached, yet it stays open
     EXPECT_FALSE(unlocks.IsFeatureUnlocked("Market"));
-    // Every table entry but the open "Bases" waits, "DailyTasks" among them.
-    EXPECT_EQ(unlocks.PendingTaskCount(), 6u);
+    // Every table entry but the open "Bases" is closed, "DailyTasks" among them.
+    for (const auto& [id, requirement] : *unlocks.FeatureRequirements())
+        EXPECT_EQ(unlocks.IsFeatureUnlocked(id), id == "Bases") << id;
 
     UserProgressData saved;
     unlocks.SaveData(saved);

@@ -215,11 +215,11 @@ TEST(DebugSaves, SlotLabelsAndPathsKeepToNineSlots) {
     EXPECT_EQ(DebugSaveService::FormatSlotLabel(2), "2: empty");
     Storage::CreateFolders(DebugSaveService::SlotsFolder());
     std::vector<ZipEntry> noManifest{{"profile.json", {'{', '}'}}};
-    ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(2), noManifest));
+    ASSERT_TRUE(Storage::Write(DebugSaveService::SlotPath(2), *Zip::Pack(noManifest)));
     EXPECT_EQ(DebugSaveService::FormatSlotLabel(2), "2: (no manifest)");
     std::string manifest = R"({"version": "0.9.7", "appVersion": "", "createdUtc": ""})";
     std::vector<ZipEntry> old{{"manifest.json", Bytes(manifest.begin(), manifest.end())}};
-    ASSERT_TRUE(Zip::WriteFile(DebugSaveService::SlotPath(3), old));
+    ASSERT_TRUE(Storage::Write(DebugSaveService::SlotPath(3), *Zip::Pack(old)));
     EXPECT_EQ(DebugSaveService::FormatSlotLabel(3), "3: v0.9.7 ? MISMATCH");
 
     std::string displayPath, error;

@@ -25,6 +25,15 @@ constexpr const char* Quests = R"({"quests": [
    "rewards": [{"module": "thresher"}]}
 ]})";
 
+// A quest the story no longer offers between the first quest and the next, kept for the saves that hold it.
+constexpr const char* WithRetired = R"({"quests": [
+  {"id": "first", "giver": "Mechanic", "condition": "materials", "costs": [{"resource": "Iron", "amount": 1}]},
+  {"id": "old", "giver": "Mechanic", "condition": "materials", "prerequisite": "first", "retired": true,
+   "costs": [{"resource": "Iron", "amount": 1}]},
+  {"id": "next", "giver": "Mechanic", "condition": "materials", "prerequisites": ["first", "old"],
+   "costs": [{"resource": "Iron", "amount": 1}]}
+]})";
+
 StorySite Site(const char* id, const char* kind) { return StorySite(id, kind, Vec2(0, 0), 1); }
 
 }  // namespace
@@ -32,6 +41,11 @@ StorySite Site(const char* id, const char* kind) { return StorySite(id, kind, Ve
 class StoryQuests : public StoryTest {
 public:
     void Heard(const IEvent&) { ++changes; }
+    // Accepts and submits the quest, whose goal holds.
+    void Complete(const std::string& id) {
+        ASSERT_TRUE(Accept(id));
+        ASSERT_TRUE(Submit(id));
+    }
     int changes = 0;
 };
 
@@ -282,4 +296,35 @@ TEST_F(StoryQuests, AMissingOrMalformedDocumentStopsTheStart) {
     Write("Content/StoryCharacters.json", "{\"characters\": []}");
     Write("Content/StoryQuests.json", "[1, 2]");
     EXPECT_THROW(registry->AddFeature<StoryQuestFeature>(true), std::runtime_error);
+}
+
+TEST_F(StoryQuests, ARetiredQuestNeverOpensAnewAndTheQuestAfterItWaitsForItOnlyWhereASaveHoldsIt) {
+    // A save that holds the retired quest open, as one written while the story still offered it.
+    auto held = std::make_shared<StoryQuestProgressData>();
+    StoryIds::Insert(held->completed, "first");
+    StoryIds::Insert(held->active, "old");
+    UserProgressData data;
+    data.SetFeatureProgressData(StoryQuestProgressData::SectionType, held);
+    Make(WithRetired, data);
+    Connect();
+    inventory->Inventory()->Add("Iron", 10);
+    EXPECT_EQ(StateOf("old"), StoryQuestState::Available);
+    EXPECT_EQ(StateOf("next"), StoryQuestState::Locked);
+    Complete("old");
+    EXPECT_EQ(StateOf("next"), StoryQuestState::Available);
+    EXPECT_FALSE(story->IsTold());
+    Complete("next");
+    EXPECT_TRUE(story->IsTold());
+}
+
+TEST_F(StoryQuests, ANewSaveSkipsTheRetiredQuestAndIsToldWithoutIt) {
+    Make(WithRetired);
+    Connect();
+    inventory->Inventory()->Add("Iron", 10);
+    Complete("first");
+    EXPECT_EQ(StateOf("old"), StoryQuestState::Locked);
+    EXPECT_EQ(StateOf("next"), StoryQuestState::Available);
+    Complete("next");
+    EXPECT_EQ(StateOf("old"), StoryQuestState::Locked);
+    EXPECT_TRUE(story->IsTold());
 }

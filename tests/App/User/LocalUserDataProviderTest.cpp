@@ -31,6 +31,14 @@ protected:
 
     std::filesystem::path Profile(const std::string& ext = ".bin") const { return folder / "Users" / ("42" + ext); }
 
+    // The bytes of every copy of the profile kept aside.
+    std::vector<std::string> KeptAside() const {
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
+            if (entry.path().filename().string().starts_with("42.bin.damaged-"))
+                kept.push_back(*Storage::ReadText(entry.path()));
+        return kept;
+    }
     static void Put(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
@@ -197,11 +205,7 @@ TEST_F(LocalUserData, AProfileReadOnlyWithRepairsIsCopiedAsideOnceAndStaysInPlac
         EXPECT_NE(loaded.record->ReadLog().repaired[0].find("pendingRewards"), std::string::npos);
         EXPECT_TRUE(loaded.record->IsChanged());
     }
-    std::vector<std::string> kept;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
-        if (entry.path().filename().string().starts_with("42.bin.damaged-"))
-            kept.push_back(*Storage::ReadText(entry.path()));
-    EXPECT_EQ(kept, std::vector<std::string>{damaged});
+    EXPECT_EQ(KeptAside(), std::vector<std::string>{damaged});
     EXPECT_EQ(*Storage::ReadText(Profile()), damaged);
 }
 
@@ -214,9 +218,5 @@ TEST_F(LocalUserData, AProfileWhoseVersionResetsItsProgressIsCopiedAsideBeforeTh
     auto loaded = LocalUserDataProvider().Load("42");
     EXPECT_EQ(loaded.state, LoadState::Repaired);
     EXPECT_TRUE(loaded.record->IsChanged());
-    std::vector<std::string> kept;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "Users"))
-        if (entry.path().filename().string().starts_with("42.bin.damaged-"))
-            kept.push_back(*Storage::ReadText(entry.path()));
-    EXPECT_EQ(kept, std::vector<std::string>{old});
+    EXPECT_EQ(KeptAside(), std::vector<std::string>{old});
 }

@@ -29,7 +29,7 @@ TEST(Zip, EntriesRoundTripInOrderInMemoryAndThroughAFile) {
     EXPECT_TRUE((*back)[2].IsFolder());
 
     TempFolder folder;
-    ASSERT_TRUE(Zip::WriteFile(folder / "save.zip", entries));
+    ASSERT_TRUE(Storage::Write(folder / "save.zip", *Zip::Pack(entries)));
     auto fromFile = Zip::ReadFile(folder / "save.zip");
     ASSERT_TRUE(fromFile) << fromFile.error;
     EXPECT_EQ((*fromFile)[3].data, big);

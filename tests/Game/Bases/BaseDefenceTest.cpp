@@ -1,5 +1,6 @@
 #include "BasesFixture.h"
 #include "Engine/Assets/AssetFixture.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "FakeWorldQuery.h"
 #include "Game/Bases/BaseTurrets.h"
@@ -90,10 +91,11 @@ TEST_F(Defence, ALaserFiresOnlyWithPowerAndHidesItsBeamInDialogue) {
     Frames();
     EXPECT_EQ(enemy.damage, 7);
     EXPECT_EQ(sounds, std::vector<std::string>{"LaserShot"});
-    EXPECT_TRUE(laser.BeamVisible());
+    const auto* beam = laser.Object().Find("FlashLine")->GetComponent<LineRenderer>();
+    EXPECT_TRUE(beam->Enabled());
     DialogueMode::Acquire(this);
     Frames();
-    EXPECT_FALSE(laser.BeamVisible());
+    EXPECT_FALSE(beam->Enabled());
 }
 
 TEST_F(Defence, AMissileTurretLaunchesItsTemplateAtTheTargetsPosition) {

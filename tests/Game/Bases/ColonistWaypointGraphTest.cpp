@@ -74,7 +74,7 @@ TEST(BaseBuildings, AFarmRefusesAnotherKindOfTierWhileOtherBuildingsTakeAny) {
     StorageDefinition storage;
     FarmBuilding farmBuilding;
     farmBuilding.Bind(&farm);
-    EXPECT_EQ(farmBuilding.Farm(), &farm);
+    EXPECT_EQ(farmBuilding.Definition(), &farm);
     farmBuilding.Bind(nullptr);
     EXPECT_EQ(farmBuilding.Definition(), nullptr);
     EXPECT_THROW(farmBuilding.Bind(&storage), std::invalid_argument);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 
 #include "Engine/Core/Clock.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "FakeWorldQuery.h"
@@ -173,11 +175,19 @@ protected:
         for (auto* point : chunk.resourcePointViews()) ids.push_back(point->resourceId);
         return ids;
     }
+    // The chunk's living enemies, as the world's queries list them.
+    static std::vector<EnemyView*> Bodies(const ChunkView& chunk) {
+        std::vector<EnemyView*> bodies;
+        for (IEnemy* enemy : chunk.enemyViews()) bodies.push_back(dynamic_cast<EnemyView*>(enemy));
+        return bodies;
+    }
     static std::vector<int> GuardSpawnIds(const ChunkView& chunk) {
         std::vector<int> ids;
-        for (auto* enemy : chunk.EnemyBodies()) ids.push_back(enemy->EnemySpawnId);
+        for (auto* enemy : Bodies(chunk)) ids.push_back(enemy->EnemySpawnId);
         return ids;
     }
+    // The spot HUDs on show in the HUD.
+    std::vector<ResourceSpotHud*> ShownSpotHuds() const { return hud->GetComponentsInChildren<ResourceSpotHud>(); }
 
     WorldConfig config;
     DravikFixedDeposit deposit;
@@ -208,11 +218,11 @@ TEST_F(Chunks, BuildingSpawnsTheVisibleUnharvestedPointsTheirGuardsAndTheBossOfA
     EXPECT_EQ(PointIds(chunk), std::vector<int>{101});
     // The surviving guard and the boss at its zone's centre; the second region's guard waits.
     ASSERT_EQ(GuardSpawnIds(chunk), (std::vector<int>{150, -1}));
-    EnemyView& guard = *chunk.EnemyBodies()[0];
+    EnemyView& guard = *Bodies(chunk)[0];
     EXPECT_FLOAT_EQ(guard.MaxHp(), 300);  // the encounter's hit points, whatever the definition says
     EXPECT_EQ(guard.Level, 3);
     EXPECT_EQ(guard.SpotId, 1);
-    EnemyView& boss = *chunk.EnemyBodies()[1];
+    EnemyView& boss = *Bodies(chunk)[1];
     EXPECT_EQ(boss.SpotId, ChunkView::BossSpotId);
     EXPECT_EQ(boss.Level, 7);
     EXPECT_EQ(boss.Object().LocalPosition().x, 40);
@@ -231,10 +241,10 @@ TEST_F(Chunks, BuildingSpawnsTheVisibleUnharvestedPointsTheirGuardsAndTheBossOfA
 
 TEST_F(Chunks, ADefeatedBossOrAZoneInAnotherChunkSpawnsNoBoss) {
     bosses->RegisterBossKill("BossOne");
-    EXPECT_TRUE(Build({}).EnemyBodies().empty());
+    EXPECT_TRUE(Bodies(Build({})).empty());
     bosses->Init(std::nullopt);
     zones[0].position = {10, 10};
-    EXPECT_TRUE(Build({}).EnemyBodies().empty());
+    EXPECT_TRUE(Bodies(Build({})).empty());
 }
 
 TEST_F(Chunks, CompletingAFixedPointDropsItsUnitsSplitAmongItsPiecesOnceAndStartsTheSpotCooldownWhenEmpty) {
@@ -265,8 +275,8 @@ TEST_F(Chunks, CompletingAFixedPointDropsItsUnitsSplitAmongItsPiecesOnceAndStart
 
     chunk.CompleteHarvestPoint(second);
     ASSERT_TRUE(chunk.mutableState.spotCooldownStart.contains(1));
-    ASSERT_TRUE(chunk.SpotHuds().contains(1));
-    const ResourceSpotHud& spotHud = *chunk.SpotHuds().at(1);
+    ASSERT_EQ(ShownSpotHuds().size(), 1u);
+    const ResourceSpotHud& spotHud = *ShownSpotHuds()[0];
     EXPECT_EQ(spotHud.CooldownEndUnixSeconds(), 1'000'000 + chunk.mutableState.spotCooldownDurationSeconds.at(1));
     EXPECT_EQ(chunk.looseResourceViews().size(), 14u);
 
@@ -283,8 +293,8 @@ TEST_F(Chunks, AChunkBuiltDuringACooldownShowsItsHudWithTheRemainingTime) {
     state.spotCooldownStart[1] = 1'000'000 - 100;
     state.spotCooldownDurationSeconds[1] = 3'699;
     auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {})}, state);
-    ASSERT_TRUE(chunk.SpotHuds().contains(1));
-    EXPECT_EQ(chunk.SpotHuds().at(1)->CooldownEndUnixSeconds(), 1'000'000 + 3'599);
+    ASSERT_EQ(ShownSpotHuds().size(), 1u);
+    EXPECT_EQ(ShownSpotHuds()[0]->CooldownEndUnixSeconds(), 1'000'000 + 3'599);
     EXPECT_TRUE(chunk.resourcePointViews().empty());
 }
 
@@ -301,7 +311,7 @@ TEST_F(Chunks, KillingGuardsPaysOutOnceMarksThemKilledAndAClearedLairStartsItsCo
     auto lair = Deposit(3, GameResourceType::Iron, {}, {{5, 5}, {6, 6}});
     lair->category = SpotCategory::Lair;
     auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}}), lair});
-    auto bodies = chunk.EnemyBodies();
+    auto bodies = Bodies(chunk);
     ASSERT_EQ(bodies.size(), 4u);  // one deposit guard, two lair guards, the boss
     EnemyView& depositGuard = *bodies[0];
 
@@ -319,23 +329,23 @@ TEST_F(Chunks, KillingGuardsPaysOutOnceMarksThemKilledAndAClearedLairStartsItsCo
     bodies[2]->TakeDamage(1e6f);
     ASSERT_TRUE(chunk.mutableState.spotCooldownStart.contains(3));
     EXPECT_EQ(chunk.mutableState.spotCooldownDurationSeconds.at(3), 60);
-    EXPECT_FALSE(chunk.SpotHuds().contains(3));  // lairs show no HUD
+    EXPECT_TRUE(ShownSpotHuds().empty());  // lairs show no HUD
 
     // The boss: its kill is remembered, and a rebuilt chunk has no boss any more.
     chunk.KillEnemy(*bodies[3]);
     EXPECT_EQ(season.added.back(), std::pair(ChunkView::KillBossPoints, SeasonPointReason::KillBoss));
     EXPECT_TRUE(bosses->IsDefeated("BossOne"));
-    EXPECT_TRUE(chunk.EnemyBodies().empty());
-    EXPECT_TRUE(Build({}).EnemyBodies().empty());
+    EXPECT_TRUE(Bodies(chunk).empty());
+    EXPECT_TRUE(Bodies(Build({})).empty());
 }
 
 TEST_F(Chunks, ARegeneratedDepositKeepsItsLivingGuardAndItsKilledOneStaysDead) {
     auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}, {6, 6}})});
-    EnemyView& survivor = *chunk.EnemyBodies()[0];
+    EnemyView& survivor = *Bodies(chunk)[0];
     survivor.TakeDamage(10);
-    chunk.ResolveKillRewards(*chunk.EnemyBodies()[1]);
+    chunk.ResolveKillRewards(*Bodies(chunk)[1]);
     chunk.CompleteHarvestPoint(*chunk.resourcePointViews()[0]);
-    ASSERT_TRUE(chunk.SpotHuds().contains(1));
+    ASSERT_EQ(ShownSpotHuds().size(), 1u);
 
     // The next generation: the same guards with ids 10,000 higher.
     auto next = Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}, {6, 6}});
@@ -343,17 +353,17 @@ TEST_F(Chunks, ARegeneratedDepositKeepsItsLivingGuardAndItsKilledOneStaysDead) {
     for (auto& spawn : next->enemySpawns) spawn.id += 10'000;
     chunk.mutableState.spotCooldownStart.erase(1);
     chunk.RegenerateSpot(chunk.data->FindSpot(1), next);
-    EXPECT_FALSE(chunk.SpotHuds().contains(1));
+    EXPECT_TRUE(ShownSpotHuds().empty());
     EXPECT_EQ(PointIds(chunk), std::vector<int>{10'100});
     ASSERT_EQ(GuardSpawnIds(chunk), (std::vector<int>{10'150, -1}));
-    EXPECT_EQ(chunk.EnemyBodies()[0], &survivor);
+    EXPECT_EQ(Bodies(chunk)[0], &survivor);
     EXPECT_FLOAT_EQ(survivor.CurrentHp(), 290);
     EXPECT_TRUE(chunk.mutableState.IsGuardianKilled(10'151));
 }
 
 TEST_F(Chunks, ARegenerationWithoutLivingGuardsBringsThemAllBackAndAFailedOneRemovesTheSpot) {
     auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}})});
-    chunk.ResolveKillRewards(*chunk.EnemyBodies()[0]);
+    chunk.ResolveKillRewards(*Bodies(chunk)[0]);
     auto next = Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}});
     next->points[0].id += 10'000;
     next->enemySpawns[0].id += 10'000;
@@ -381,16 +391,16 @@ TEST_F(Chunks, ADyingRoamerWithoutAnEncounterForItsLevelSpawnsNoUnitsButStillPay
     fixedBalance->encounters = std::vector<DravikFixedEncounter>{{"L4", 80, 8}};
     config.fixedBalance = fixedBalance;
     auto& chunk = Build({});
-    size_t before = chunk.EnemyBodies().size();
+    size_t before = Bodies(chunk).size();
 
     // Level 4 has its record: two or three units within 3 of the roamer, with the record's hit points.
     EnemyView* roamer = chunk.SpawnRoamer(registry.FindOther("alien_ship"), {10, 0, 10}, 4);
     ASSERT_NE(roamer, nullptr);
     roamer->TakeDamage(1e6f);
-    size_t units = chunk.EnemyBodies().size() - before;
+    size_t units = Bodies(chunk).size() - before;
     EXPECT_TRUE(units == 2 || units == 3) << units;
-    for (size_t i = before; i < chunk.EnemyBodies().size(); ++i) {
-        EnemyView& body = *chunk.EnemyBodies()[i];
+    for (size_t i = before; i < Bodies(chunk).size(); ++i) {
+        EnemyView& body = *Bodies(chunk)[i];
         Vec3 at = body.Object().LocalPosition();
         EXPECT_LE(std::hypot(at.x - 10, at.z - 10), 3.0f);
         EXPECT_FLOAT_EQ(body.MaxHp(), 80);
@@ -400,9 +410,9 @@ TEST_F(Chunks, ADyingRoamerWithoutAnEncounterForItsLevelSpawnsNoUnitsButStillPay
 
     // Level 5 has none: no units, and the kill is still paid.
     season.added.clear();
-    before = chunk.EnemyBodies().size();
+    before = Bodies(chunk).size();
     chunk.SpawnRoamer(registry.FindOther("alien_ship"), {10, 0, 10}, 5)->TakeDamage(1e6f);
-    EXPECT_EQ(chunk.EnemyBodies().size(), before);
+    EXPECT_EQ(Bodies(chunk).size(), before);
     EXPECT_EQ(season.added.size(), 1u);
 }
 
@@ -427,13 +437,17 @@ TEST_F(Chunks, WallPassagesSpawnClosedWithTheirSavedProgressAndOpenForGood) {
     EXPECT_NE(obstacle.Object().Find("FallbackBox"), nullptr);
 
     // Two drills: the glow stays until both have stopped.
+    auto* box = block->Object().Find("FallbackBox")->GetComponent<MeshRenderer>();
     obstacle.BeginHarvesting();
+    std::optional<Color> lit = box->baseColor;
+    ASSERT_TRUE(lit);
     obstacle.BeginHarvesting();
     obstacle.EndHarvesting();
-    EXPECT_TRUE(obstacle.IsHighlighted());
+    EXPECT_EQ(box->baseColor, lit);
     obstacle.EndHarvesting();
     obstacle.EndHarvesting();
-    EXPECT_FALSE(obstacle.IsHighlighted());
+    ASSERT_TRUE(box->baseColor);
+    EXPECT_LT(box->baseColor->r, lit->r);
 
     EXPECT_FLOAT_EQ(chunk.AddWallPassageProgress(8, 0.7f), 1);
     chunk.CompleteWallPassage(obstacle);
@@ -494,14 +508,14 @@ TEST_F(Chunks, UnloadingReturnsEverythingToThePoolButAPieceInFlightFinishesItsFl
 TEST_F(Chunks, AGuardStillPlayingItsDeathWhenTheChunkUnloadsGoesBackToThePoolOnce) {
     registry.enemies[0].sinkOnDeath = true;
     auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {{5, 5}})});
-    auto bodies = chunk.EnemyBodies();
+    auto bodies = Bodies(chunk);
     auto found = std::find_if(bodies.begin(), bodies.end(),
                               [&](EnemyView* body) { return body->prefabId == registry.enemies[0].prefabId; });
     ASSERT_NE(found, bodies.end());
     EnemyView& guard = **found;
     guard.TakeDamage(1e6f);  // paid out and out of play, but it sinks before it goes back
     Frames(2);
-    EXPECT_EQ(std::count(chunk.EnemyBodies().begin(), chunk.EnemyBodies().end(), &guard), 0);
+    EXPECT_EQ(std::ranges::count(Bodies(chunk), &guard), 0);
     EXPECT_EQ(pool.Released(registry.enemies[0].prefabId), 0);
 
     chunk.ReleaseAllEnemies();

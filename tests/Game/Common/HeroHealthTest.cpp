@@ -4,6 +4,7 @@
 
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Scene/Time.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/GameAssetPaths.h"
 #include "Game/Common/HeroHealth.h"
@@ -96,19 +97,33 @@ TEST_F(FollowCamera, ItSitsAboveAndBehindTheTargetLookingAtIt) {
     EXPECT_NEAR(glm::dot(object.Forward(), toTarget), 1, 1e-5f);
 }
 
+// The camera's x while a shake of this strength, started at that real time, moves it: its sideways swing.
+static float ShakenX(double start, float strength) {
+    float t = static_cast<float>(Time::UnscaledNow() - start);
+    return 10 + std::sin(t * 2 * Math::Pi * 10) * std::exp(-7.5f * t) * strength * 0.5f;
+}
+
 TEST_F(FollowCamera, AWeakerShakeDoesNotCutAStrongerOneShortAndDistanceScalesIt) {
     Frames(1);
+    double first = Time::UnscaledNow();
     camera->Shake(1);
     Frames(3);  // 0.1 s: the first is at e^(-0.75), about 0.47
+    double weaker = Time::UnscaledNow();
     camera->Shake(0.3f);
-    EXPECT_NEAR(camera->CurrentShakeAmplitude(), std::exp(-0.75f), 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(camera->Object().Position().x, ShakenX(first, 1), 1e-4f);
+    EXPECT_GT(std::abs(ShakenX(first, 1) - ShakenX(weaker, 0.3f)), 0.01f);
+    double stronger = Time::UnscaledNow();
     camera->Shake(0.5f);
-    EXPECT_NEAR(camera->CurrentShakeAmplitude(), 0.5f, 1e-5f);
+    Frames(1);
+    EXPECT_NEAR(camera->Object().Position().x, ShakenX(stronger, 0.5f), 1e-4f);
     Frames(13);  // over 0.4 s: finished, and the camera is back on its mark
-    EXPECT_EQ(camera->CurrentShakeAmplitude(), 0);
     EXPECT_EQ(camera->Object().Position(), (Vec3{10, 28, 20}));
+    double near = Time::UnscaledNow();
     camera->ShakeAt(target->Position() + Vec3{12.5f, 0, 0}, 1, 20, 5);
-    EXPECT_NEAR(camera->CurrentShakeAmplitude(), 0.5f, 1e-5f);
+    Frames(1);
+    EXPECT_NEAR(camera->Object().Position().x, ShakenX(near, 0.5f), 1e-4f);
+    EXPECT_GT(std::abs(ShakenX(near, 0.5f) - ShakenX(near, 1)), 0.01f);
 }
 
 TEST(GameAssetPaths, TheCriticalPreloadListsTheVehicleThePiecesAndTheResolvedInterface) {

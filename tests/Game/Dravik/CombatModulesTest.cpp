@@ -122,16 +122,16 @@ TEST_F(Combat, TheLaserKillsAtOnceWithItsKillBonusAndShowsItsBeamBriefly) {
     EXPECT_TRUE(golem.IsDead());
     EXPECT_EQ(chunk->kills, 1);
     EXPECT_EQ(sounds, (std::vector<std::string>{"CrackOre", "LaserShot"}));
-    EXPECT_TRUE(laser.BeamVisible());
     const auto* beam = laser.Object().GetComponent<LineRenderer>();
     ASSERT_TRUE(beam);
+    EXPECT_TRUE(beam->Enabled());
     EXPECT_FLOAT_EQ(beam->startColor.a, 1);
     Frames(2);  // the flash fades over its 0.15 s
-    EXPECT_TRUE(laser.BeamVisible());
+    EXPECT_TRUE(beam->Enabled());
     EXPECT_NEAR(beam->startColor.a, (0.15f - 2.0f / 30) / 0.15f, 1e-4f);
     EXPECT_EQ(beam->endColor.a, beam->startColor.a);
     Frames(3);
-    EXPECT_FALSE(laser.BeamVisible());
+    EXPECT_FALSE(beam->Enabled());
 }
 
 TEST_F(Combat, AShownBeamMovesWithAnOriginShift) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Engine/Assets/AssetFixture.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Chunks/ChunkView.h"
@@ -373,13 +375,18 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     auto& drill = SceneObject::Create("Drill", vehicle)->AddComponent<DrillModule>();
     drill.Bind(Tier(50));
     drill.OnInstalled({.chunkStreaming = &world, .dravikController = controller, .loadout = loadout.get()});
+    // The passage glows while a drill works it.
+    auto* wall = passage->Object().GetComponentsInChildren<MeshRenderer>(true).front();
+    std::optional<Color> plain = wall->baseColor;
     Frames(60);
-    EXPECT_FALSE(passage->IsHighlighted());
+    EXPECT_EQ(wall->baseColor, plain);
     EXPECT_FLOAT_EQ(chunk.AddWallPassageProgress(5, 0), 0);
 
     loadout->UpgradeFree(*registry.Find("drill"));  // tier 3 now
     Frames(30);                                     // 50 power on 100 health: half way in a second
-    EXPECT_TRUE(passage->IsHighlighted());
+    ASSERT_TRUE(wall->baseColor);                   // lifted toward white
+    EXPECT_GE(std::min({wall->baseColor->r, wall->baseColor->g, wall->baseColor->b}),
+              WallPassageObstacleView::HighlightLift);
     EXPECT_NEAR(passage->CurrentProgress(), 0.5f, 0.02f);
     // The query lists what the chunk lists, as streaming does each frame: an opened passage leaves it.
     for (int i = 0; i < 40; ++i) {

@@ -28,6 +28,7 @@ struct NamingPool : IViewsPool {
     SceneObject* Take(const std::string& address) override {
         taken.push_back(address);
         SceneObject* object = SceneObject::Create(address);
+        made[address] = object;
         if (address.find("Sparks") != std::string::npos) object->AddComponent<ParticleEmitter>();
         return object;
     }
@@ -35,6 +36,7 @@ struct NamingPool : IViewsPool {
     void Dispose() override {}
     std::vector<std::string> taken;
     std::vector<std::string> released;
+    std::map<std::string, SceneObject*> made;  // the latest object of each address
 };
 
 // A chunk (placed at (100, 0, 0) by the fixture) that keeps progress per point and records what comes back to it.
@@ -265,9 +267,13 @@ TEST_F(Pickup, APointCountsItsWorkersAndResolvesItsSizeFromTheFixedDepositAlone)
     point.BeginHarvesting();
     point.BeginHarvesting();
     point.EndHarvesting();
-    EXPECT_TRUE(point.IsHighlighted());
+    // The sparks fly while a worker is left, and stop when the last one ends.
+    SceneObject* sparksObject = pool.made[GameAssetPaths::SparksFxForResourceSize(ResourceSize::Size10)];
+    auto* sparks = sparksObject ? sparksObject->GetComponent<ParticleEmitter>() : nullptr;
+    ASSERT_TRUE(sparks);
+    EXPECT_TRUE(sparks->IsPlaying());
     point.EndHarvesting();
-    EXPECT_FALSE(point.IsHighlighted());
+    EXPECT_FALSE(sparks->IsPlaying());
     EXPECT_FLOAT_EQ(point.AddProgress(0.25f), 0.25f);
     EXPECT_FLOAT_EQ(point.AddProgress(0.25f), 0.5f);
     EXPECT_FLOAT_EQ(host.progress[7], 0.5f);

@@ -112,7 +112,7 @@ TEST_F(BaseWindow, OneBaseShowsNoTabsAndABaseWithoutBuildingSetOffersOnlyTheCore
     EXPECT_EQ(generator->electricityText->Text(), "+10");
     EXPECT_EQ(generator->tierText->Text(), "1");
     EXPECT_EQ(generator->titleText->Text(), "Generator");
-    EXPECT_TRUE(generator->Icon().Held());
+    EXPECT_EQ(generator->iconContainer->ChildCount(), 1);
     EXPECT_FALSE(generator->notBuiltSign->ActiveSelf());
 }
 

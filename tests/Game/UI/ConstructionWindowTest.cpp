@@ -68,8 +68,8 @@ TEST_F(ConstructionWindowTest, EachPaidStageHasItsPanelAndTheCurrentOneShowsWhat
     EXPECT_EQ(Costs(1), (std::vector<std::string>{"250/300"}));
     EXPECT_EQ(Costs(2), (std::vector<std::string>{"0/400"}));
     ConstructionCostItemPanel& row = *window->StagePanels()[1].first->CostItems()[0];
-    EXPECT_TRUE(row.Icon().Held());
-    row.SetAmounts(350, 300);  // more than needed reads as the need, in green
+    EXPECT_EQ(row.iconContainer->ChildCount(), 1);  // its icon shows
+    row.SetAmounts(350, 300);                       // more than needed reads as the need, in green
     EXPECT_EQ(row.valueText->Text(), "<color=#4CAF50>300/300</color>");
 }
 

@@ -73,7 +73,8 @@ TEST_F(VehicleWindow, TheTwelveButtonsStandForTheirLinesAndTheChassisAndPlayPaus
     EXPECT_TRUE(GameplayPause::IsPaused());
     EXPECT_EQ(Time::Scale(), 0);
     EXPECT_EQ(window->moduleButtons.size(), 12u);
-    for (const auto& button : window->moduleButtons) EXPECT_TRUE(button->Icon().Held()) << button->Object().Name();
+    for (const auto& button : window->moduleButtons)
+        EXPECT_EQ(button->iconContainer->ChildCount(), 1) << button->Object().Name();
     EXPECT_EQ(TextAt(&window->Object(), "Panel/Title"), "Vehicle");
     EXPECT_EQ(TextAt(&window->Object(), "Panel/Content/Header/Level/Text"), "Lv. 5");
     EXPECT_EQ(TextAt(&window->Object(), "Panel/Content/Header/Energy"), "4 / 10");

@@ -123,7 +123,8 @@ TEST_F(Hud, TheShippedHudAndItsPooledTemplatesCarryEveryPartAndIconTheCodeNames)
     auto* unit = pool->Take(UnitHud::TemplateAddress)->GetComponent<UnitHud>();
     ASSERT_TRUE(unit);
     unit->Set(nullptr, {0, 0, 0}, 80);
-    EXPECT_TRUE(unit->HpBar() && unit->KillBonusPanel() && unit->ModuleUpgradePanel());
+    EXPECT_TRUE(unit->HpBar() && unit->Object().Find("BonusPanel")->GetComponent<BonusPanel>() &&
+                unit->ModuleUpgradePanel());
     EXPECT_EQ(unit->ValueText()->Text(), "80");
     EXPECT_TRUE(pool->Take(GameUIView::DoubleLootFxTemplate)->GetComponent<DoubleLootFxView>());
     EXPECT_TRUE(pool->Take(ResourcesPanel::RowTemplate)->GetComponent<ResourceItemPanel>());

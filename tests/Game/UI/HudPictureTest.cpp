@@ -3,6 +3,7 @@
 // language the panels of the HUD must lie inside the screen and apart from each other, with each text fitting its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../../Engine/Render/GpuTest.h"
@@ -290,6 +291,10 @@ TEST_F(HudPicture, TheWorldMapFillsTheScreenWithItsFogAndMarkers) {
         EXPECT_GE(frame.x, 0);
         EXPECT_LE(frame.x + frame.width, size.x + 0.5f);
         EXPECT_LE(frame.y + frame.height, size.y + 0.5f);
-        EXPECT_FALSE(window->Markers()->ZoneMarkers().empty());
+        // The markers of the zones and closed passages are made, whether or not the opening view reaches one.
+        auto marks = window->Object().GetComponentsInChildren<RectTransform>(true);
+        EXPECT_TRUE(std::ranges::any_of(marks, [](auto* mark) {
+            return mark->Object().Name() == "ZoneMarker" || mark->Object().Name() == "WallPassageMarker";
+        }));
     }
 }

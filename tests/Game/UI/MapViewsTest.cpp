@@ -18,6 +18,22 @@
 
 namespace {
 
+// The markers of that name on show in a map's marker layer, in the order they were made.
+std::vector<RectTransform*> Shown(const RectTransform& layer, std::string_view name) {
+    std::vector<RectTransform*> shown;
+    for (RectTransform* rect : layer.Object().GetComponentsInChildren<RectTransform>())
+        if (rect->Object().Name() == name) shown.push_back(rect);
+    return shown;
+}
+
+// The spot marker on show at that anchored position in the layer, if any.
+RawImage* SpotMarkerAt(const RectTransform& layer, Vec2 anchored, float tolerance) {
+    for (RectTransform* rect : Shown(layer, "SpotMarker"))
+        if (glm::length(rect->AnchoredPosition() - anchored) < tolerance)
+            return rect->Object().GetComponent<RawImage>();
+    return nullptr;
+}
+
 class MapViews : public SceneTest {
 protected:
     static void SetUpTestSuite() {
@@ -107,26 +123,20 @@ TEST_F(MapViews, TheMinimapShowsThePointsWithinHalfItsSpanAndKeepsMarkersOutToTh
     PlaceVehicle(point - Vec2(79.9f, 0));
     map.Init(service.get(), anchor, vehicle, &world->config);
     Frames(1);
-    auto near = [&] {
-        for (const auto& [id, marker] : map.Markers()->SpotMarkers())
-            if (glm::length(marker.second - point) < 0.01f) return marker.first.Get();
-        return static_cast<RawImage*>(nullptr);
-    };
-    RawImage* marker = near();
+    RawImage* marker = SpotMarkerAt(*map.markerLayer, {79.9f / 160 * 320, 0}, 0.05f);
     ASSERT_TRUE(marker);
-    EXPECT_TRUE(marker->Object().ActiveSelf());
-    EXPECT_NEAR(marker->Rect().AnchoredPosition().x, 79.9f / 160 * 320, 0.05f);
     EXPECT_FALSE(marker->raycastTarget);
 
     PlaceVehicle(point - Vec2(81, 0));
     Frames(1);
     EXPECT_FALSE(marker->Object().ActiveSelf());  // off the square, but still within the radar circle
-    EXPECT_EQ(near(), marker);
+    PlaceVehicle(point - Vec2(79.9f, 0));
+    Frames(1);
+    EXPECT_EQ(SpotMarkerAt(*map.markerLayer, {79.9f / 160 * 320, 0}, 0.05f), marker);
 
     Ref<RawImage> kept(marker);
     PlaceVehicle(point - Vec2(150, 0));
     Frames(20);  // past the refresh cooldown: the marker goes back to the pool, hidden and kept
-    EXPECT_FALSE(near());
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->Object().ActiveSelf());
 }
@@ -140,15 +150,10 @@ TEST_F(MapViews, MinimapMarkersSitWhereTheirAnchoredPositionPutsThemEvenOnALayer
     for (Vec2 offset : {Vec2(40, 30), Vec2(-20, 10), Vec2(75, -60)}) {
         PlaceVehicle(point - offset);
         Frames(1);
-        RawImage* marker = nullptr;
-        for (const auto& [id, placed] : map.Markers()->SpotMarkers())
-            if (glm::length(placed.second - point) < 0.01f) marker = placed.first.Get();
-        ASSERT_TRUE(marker);
-        ASSERT_TRUE(marker->Object().ActiveSelf());
         Vec2 anchored = offset / 160.0f * 320.0f;
+        RawImage* marker = SpotMarkerAt(*map.markerLayer, anchored, 1e-3f);
+        ASSERT_TRUE(marker) << offset.x << " " << offset.y;
         probe.SetAnchoredPosition(anchored);
-        EXPECT_NEAR(marker->Rect().AnchoredPosition().x, anchored.x, 1e-3f);
-        EXPECT_NEAR(marker->Rect().AnchoredPosition().y, anchored.y, 1e-3f);
         EXPECT_NEAR(glm::length(marker->Object().Position() - probe.Object().Position()), 0, 1e-3f);
     }
 }
@@ -161,21 +166,23 @@ TEST_F(MapViews, TheMinimapWindowAndItsMarkersStayContinuousAcrossTheSeam) {
     PlaceVehicle({2, 500});
     map.Init(service.get(), anchor, vehicle, &world->config);
     Frames(1);
-    ASSERT_EQ(map.Markers()->ZoneMarkers().size(), 1u);
-    RectTransform* zone = map.Markers()->ZoneMarkers()[0].rect.Get();
-    EXPECT_TRUE(zone->Object().ActiveSelf());
+    ASSERT_EQ(Shown(*map.markerLayer, "ZoneMarker").size(), 1u);
+    RectTransform* zone = Shown(*map.markerLayer, "ZoneMarker")[0];
     EXPECT_NEAR(zone->AnchoredPosition().x, -12.0f / 160 * 320, 0.05f);
     Vec4 uv = map.mapImage->uvRect;
     EXPECT_LT(uv.x, 0);  // the window reaches over the seam; the texture repeats
     EXPECT_NEAR(uv.z, 160 / size, 1e-6f);
 
-    service->SetStoryTarget(Vec2{10, 510});
-    EXPECT_EQ(map.Markers()->ZoneMarkers().size(), 2u);
-    EXPECT_EQ(map.Markers()->ZoneMarkers()[1].rect->Object().Name(), "StoryTarget");
-    EXPECT_EQ(map.Markers()->ZoneMarkers()[1].rect->Size(), Vec2(16, 16));
     EXPECT_EQ(zone->Size(), Vec2(48, 48));
+    service->SetStoryTarget(Vec2{10, 510});
+    Frames(1);
+    EXPECT_EQ(Shown(*map.markerLayer, "ZoneMarker").size(), 1u);
+    ASSERT_EQ(Shown(*map.markerLayer, "StoryTarget").size(), 1u);
+    EXPECT_EQ(Shown(*map.markerLayer, "StoryTarget")[0]->Size(), Vec2(16, 16));
     service->SetStoryTarget(std::nullopt);
-    EXPECT_EQ(map.Markers()->ZoneMarkers().size(), 1u);
+    Frames(1);
+    EXPECT_EQ(Shown(*map.markerLayer, "ZoneMarker").size(), 1u);
+    EXPECT_TRUE(Shown(*map.markerLayer, "StoryTarget").empty());
 }
 
 TEST_F(MapViews, ATapAnywhereOnTheMinimapAsksForTheWorldMapEvenOverAMarker) {
@@ -221,11 +228,11 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
     window.OnDrag(drag);
     EXPECT_NEAR(window.PanOffset().x, WorldCoordUtils::Wrap(100.0f - 320, size), 1e-3f);
     Frames(1);
-    EXPECT_FALSE(window.Markers()->DravikMarker()->Object().ActiveSelf());  // the vehicle is out of view
+    EXPECT_TRUE(Shown(*window.markerLayer, "Dravik").empty());  // the vehicle is out of view
     drag.delta = {-1000, 0};
     window.OnDrag(drag);
     Frames(1);
-    EXPECT_TRUE(window.Markers()->DravikMarker()->Object().ActiveSelf());
+    EXPECT_EQ(Shown(*window.markerLayer, "Dravik").size(), 1u);
     window.Dispose();
 }
 

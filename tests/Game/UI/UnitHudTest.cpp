@@ -61,10 +61,11 @@ TEST_F(UnitHudTest, TheBonusPanelsShowOnlyARealBonusAndGiveTheirIconsBack) {
     UnitHud& hud = MakeUnitHud();
     FakeViewsPool pool;
     hud.SetBonus(&pool, KillBonusStat::DrillPower, 1.5f);
-    EXPECT_TRUE(hud.KillBonusPanel()->Object().ActiveSelf());
-    EXPECT_EQ(hud.KillBonusPanel()->valueText->Text(), "+1.5");
+    auto* killBonus = hud.Object().Find("BonusPanel")->GetComponent<BonusPanel>();
+    EXPECT_TRUE(killBonus->Object().ActiveSelf());
+    EXPECT_EQ(killBonus->valueText->Text(), "+1.5");
     hud.SetBonus(&pool, KillBonusStat::DrillPower, 0);
-    EXPECT_FALSE(hud.KillBonusPanel()->Object().ActiveSelf());
+    EXPECT_FALSE(killBonus->Object().ActiveSelf());
 
     hud.SetModuleUpgradeBonus(&pool, std::string("magnet"));
     EXPECT_TRUE(hud.ModuleUpgradePanel()->Object().ActiveSelf());

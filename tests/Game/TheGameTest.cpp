@@ -410,7 +410,7 @@ TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForA
     EXPECT_TRUE(GameplayPause::IsPaused());
     inventory.Add("Iron", 160);
     int before = saveRequests;
-    vehicle->Find("Panel/Content/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
+    vehicle->Find("Panel/Content/ModuleScroll/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
     vehicleWindow->OnInstallOrUpgradeClicked();
     EXPECT_EQ(game.Loadout()->CurrentTier("thresher"), 2);
     EXPECT_EQ(saveRequests, before + 1);

@@ -98,9 +98,14 @@ bool Within(const std::string& path, const std::string& parent) {
     return path.size() > parent.size() && path.starts_with(parent) && path[parent.size()] == '/';
 }
 
-// The smallest text, in canvas units as drawn (after shrinking): the interface's own rule, 16 pixels high at
-// 540 x 960.
-constexpr float SmallestText = 32;
+// The smallest text as drawn (after shrinking): 16 window pixels at 540 x 960 and 1280 x 720, where the canvas keeps
+// at least half a pixel a unit. The narrow 400 x 900 still fits the design's full width at 0.37 a unit, so text
+// there is held to the interface's own 32 units (16 pixels at 540 x 960), about 12 pixels.
+bool TooSmall(const nlohmann::json& text, Box screen) {
+    // Narrower than 1080 units at half a pixel: the canvas fits the design's width.
+    if (screen.w < 540) return text["fontSize"].get<float>() < 32;
+    return text["px"].get<float>() < 16 - 0.01f;
+}
 
 // What breaks the rules, one line each: "rule: path" or "rule: path / path".
 std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool worldLabels) {
@@ -120,7 +125,7 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
         if (s.clip &&
             !Inside(s.box, {s.clip->x, s.clip->y, s.clip->w, std::max(s.clip->h, s.box.Bottom() - s.clip->y)}))
             faults.push_back("clipped: " + s.path);
-        if (s.element["fontSize"].get<float>() < SmallestText) faults.push_back("small: " + s.path);
+        if (TooSmall(s.element, screen)) faults.push_back("small: " + s.path);
     }
     // Elements that cross. Meant: a child over its parent, anything lying wholly on a surface (an image or a
     // button), a window or a dropdown's list over the HUD, and a window over another window.

@@ -56,7 +56,10 @@ Canvas* Canvas::RootCanvas() {
 
 float Canvas::ScaleFactor() {
     Vec2 screen = S().screen;
-    float scale = std::min(screen.x / DesignSize.x, screen.y / DesignSize.y);
+    float fit = std::min(screen.x / DesignSize.x, screen.y / DesignSize.y);
+    // Below the floor, the design gives way to a shorter canvas, down to the smallest one.
+    float floor = std::min({SmallestScale, screen.x / SmallestSize.x, screen.y / SmallestSize.y});
+    float scale = std::max(fit, floor);
     return scale > 0 ? scale : 1.0f;
 }
 

@@ -1,8 +1,10 @@
 // Canvases hold interface trees. A root canvas (one with no canvas above it) covers the screen: the design
 // canvas of 1080 x 1920 is scaled to fit the screen and extended on the longer side, so nothing is cut off and a
-// wide screen shows more. A nested canvas may take a sorting order of its own; canvases draw in sorting order,
-// then in hierarchy order, and their graphics in hierarchy order. Canvas groups fade and disable whole trees, rect
-// masks clip them.
+// wide screen shows more. Its scale never drops below SmallestScale while the canvas keeps at least SmallestSize:
+// on a wide window the canvas is then shorter than the design, and the windows take the height it has, so that
+// text keeps its size on the screen instead of shrinking with the fit. A nested canvas may take a sorting order
+// of its own; canvases draw in sorting order, then in hierarchy order, and their graphics in hierarchy order. Canvas
+// groups fade and disable whole trees, rect masks clip them.
 //
 // Ui is the frame's side: it joins the scene's layout and drawing stages, keeps the screen size, and builds the
 // draw list and the ordered list of graphics that raycasts walk.
@@ -22,6 +24,12 @@ class RectTransform;
 class Canvas : public Component {
 public:
     static constexpr Vec2 DesignSize{1080, 1920};
+    // Screen pixels per canvas unit below which the canvas is not scaled while it can keep SmallestSize: the
+    // smallest text, 32 units, is then 16 pixels high.
+    static constexpr float SmallestScale = 0.5f;
+    // The smallest canvas the interface lays out in: the design's full width (the bottom bar and the windows'
+    // grids are laid out for it), and the height the windows fit in.
+    static constexpr Vec2 SmallestSize{1080, 1440};
 
     void Describe(Fields& fields) override;
 

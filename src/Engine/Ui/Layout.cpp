@@ -12,6 +12,7 @@ REGISTER_COMPONENT(HorizontalLayoutGroup);
 REGISTER_COMPONENT(VerticalLayoutGroup);
 REGISTER_COMPONENT(GridLayoutGroup);
 REGISTER_COMPONENT(ContentSizeFitter);
+REGISTER_COMPONENT(ParentFitter);
 
 namespace {
 
@@ -43,15 +44,19 @@ void Collect(SceneObject* object, std::vector<SceneObject*>& out) {
     for (SceneObject* child : object->Children()) Collect(child, out);
 }
 
-// Fitters before groups on one object: a group places its children inside the size it was given.
+// Size fitters, then parent fitters, then groups on one object: the parent fitter bounds the size the content
+// asked for, and a group places its children inside the size it was given.
 std::vector<ILayoutController*> ControllersOf(SceneObject* object) {
     std::vector<ILayoutController*> found;
     for (auto& c : object->Components())
         if (auto* fitter = ComponentTypes::As<ContentSizeFitter>(c.get()); fitter && Live(fitter))
             found.push_back(fitter);
     for (auto& c : object->Components())
+        if (auto* fitter = ComponentTypes::As<ParentFitter>(c.get()); fitter && Live(fitter)) found.push_back(fitter);
+    for (auto& c : object->Components())
         if (auto* controller = ComponentTypes::As<ILayoutController>(c.get());
-            controller && Live(c.get()) && !ComponentTypes::As<ContentSizeFitter>(c.get()))
+            controller && Live(c.get()) && !ComponentTypes::As<ContentSizeFitter>(c.get()) &&
+            !ComponentTypes::As<ParentFitter>(c.get()))
             found.push_back(controller);
     return found;
 }
@@ -387,4 +392,43 @@ void ContentSizeFitter::SetLayout(int axis) {
     if (!rect) return;
     LayoutSizes s = UiLayout::SizesOf(*rect, axis);
     rect->SetSize(axis, fit == Fit::MinSize ? s.min : s.preferred);
+}
+
+// --- ParentFitter ---
+
+void ParentFitter::OnEnable() { UiLayout::MarkDirty(Object().GetComponent<RectTransform>()); }
+
+void ParentFitter::OnDisable() {
+    // Left at its designed size and place, as it was made.
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (!rect || !designedSize) return;
+    rect->SetSizeDelta(*designedSize);
+    rect->SetAnchoredPosition(*designedPosition);
+    designedSize.reset();
+    designedPosition.reset();
+}
+
+void ParentFitter::SetLayout(int axis) {
+    auto* rect = Object().GetComponent<RectTransform>();
+    RectTransform* parent = rect ? rect->ParentRect() : nullptr;
+    if (!parent) return;
+    if (!designedSize) designedSize = rect->SizeDelta(), designedPosition = rect->AnchoredPosition();
+    // A size fitter on the object has just set the size the content asks for; that is the design on its axis.
+    auto* content = Object().GetComponent<ContentSizeFitter>();
+    if (Live(content) &&
+        (axis == 0 ? content->horizontalFit : content->verticalFit) != ContentSizeFitter::Fit::Unconstrained)
+        (*designedSize)[axis] = rect->SizeDelta()[axis];
+    float room = parent->Size()[axis], span = room * (rect->AnchorMax()[axis] - rect->AnchorMin()[axis]);
+    float size = std::max(0.0f, std::min(span + (*designedSize)[axis], room - 2 * margin[axis]));
+    Vec2 delta = rect->SizeDelta();
+    delta[axis] = size - span;
+    rect->SetSizeDelta(delta);
+    // Where its low edge lies in the parent at the designed place, brought inside the margins.
+    float pivot = rect->Pivot()[axis];
+    float reference = room * (rect->AnchorMin()[axis] + (rect->AnchorMax()[axis] - rect->AnchorMin()[axis]) * pivot);
+    float low = reference + (*designedPosition)[axis] - pivot * size;
+    float inside = std::clamp(low, margin[axis], std::max(margin[axis], room - margin[axis] - size));
+    Vec2 position = rect->AnchoredPosition();
+    position[axis] = (*designedPosition)[axis] + inside - low;
+    rect->SetAnchoredPosition(position);
 }

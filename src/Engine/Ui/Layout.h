@@ -1,5 +1,6 @@
 // Automatic layout: elements report a minimum, preferred and flexible size per axis, groups place their children
-// in a row, a column or a grid, and a size fitter sizes a rect to its content. Layout runs once a frame, after
+// in a row, a column or a grid, a size fitter sizes a rect to its content, and a parent fitter keeps a rect of a
+// designed size inside a parent that may be smaller. Layout runs once a frame, after
 // the late hooks, over the rects that were marked dirty; ForceRebuild runs it at once for code that must measure.
 //
 // A pass is two axes, x first: sizes are gathered from the leaves up, then set from the root down, so a label's
@@ -8,6 +9,7 @@
 // UiLayout::MarkDirty (the components here do it themselves).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "Engine/Scene/Component.h"
@@ -181,4 +183,22 @@ public:
 private:
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }
+};
+
+// Keeps its rect, of the size it was designed at (or that a size fitter on it gives), inside its parent less a
+// margin on every side: no larger than that room, and moved in where it would stand out of it. A window designed
+// for the full canvas so takes the room a narrower or a shorter canvas has, and what it holds lays out in that.
+class ParentFitter : public Component, public ILayoutController {
+public:
+    void Describe(Fields& fields) override { fields("margin", margin); }
+
+    Vec2 margin{20, 20};
+
+    void SetLayout(int axis) override;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::optional<Vec2> designedSize, designedPosition;
 };

@@ -4,7 +4,7 @@
 
 using Canvases = UiTest;
 
-TEST_F(Canvases, TheDesignCanvasFitsTheScreenAndExtendsOnTheLongerSide) {
+TEST_F(Canvases, TheDesignCanvasFitsTheScreenAndExtendsOnTheLongerSideNeverBelowHalfAPixelAUnitWhileItHasRoom) {
     struct Case {
         Vec2 screen;
         float scale;
@@ -12,8 +12,15 @@ TEST_F(Canvases, TheDesignCanvasFitsTheScreenAndExtendsOnTheLongerSide) {
     };
     Case cases[] = {
         {{540, 960}, 0.5f, {1080, 1920}},
-        {{1280, 720}, 0.375f, {1280 / 0.375f, 1920}},
-        {{1080, 2400}, 1.0f, {1080, 2400}},  // a tall phone: more room at top and bottom
+        {{1080, 2400}, 1.0f, {1080, 2400}},               // a tall phone: more room at top and bottom
+        {{1920, 1080}, 0.5625f, {1920 / 0.5625f, 1920}},  // wide, and fitting at more than the floor
+        // The fit would be 0.375: the canvas keeps the floor and is shorter than the design.
+        {{1280, 720}, 0.5f, {2560, 1440}},
+        // Narrow: the floor would take the canvas below the design's width, so it fits as ever.
+        {{400, 900}, 400 / 1080.0f, {1080, 2430}},
+        {{300, 600}, 300 / 1080.0f, {1080, 2160}},
+        // Too short for the floor: the smallest canvas, at the scale that fits it.
+        {{1000, 360}, 0.25f, {4000, 1440}},
     };
     SceneObject* canvas = MakeCanvas();
     RectTransform& full = MakeRect(canvas, "Full", {0, 0});
@@ -22,16 +29,19 @@ TEST_F(Canvases, TheDesignCanvasFitsTheScreenAndExtendsOnTheLongerSide) {
     for (const Case& c : cases) {
         Ui::SetScreenSize(c.screen);
         Frames();
-        EXPECT_FLOAT_EQ(Canvas::ScaleFactor(), c.scale);
+        EXPECT_FLOAT_EQ(Canvas::ScaleFactor(), c.scale) << c.screen.x << "x" << c.screen.y;
         UiRect bounds = full.WorldBounds();
         EXPECT_NEAR(bounds.width, c.canvas.x, 1e-2f);
         EXPECT_NEAR(bounds.height, c.canvas.y, 1e-2f);
         EXPECT_NEAR(bounds.x, 0, 1e-3f);
-        // The design area is centred and wholly on screen.
+        // The design area is centred, and wholly on screen where the canvas holds it.
         UiRect d = design.WorldBounds();
-        EXPECT_GE(d.x * c.scale, -1e-3f);
-        EXPECT_LE((d.x + d.width) * c.scale, c.screen.x + 1e-2f);
-        EXPECT_NEAR((d.y + d.height) * c.scale, c.screen.y - (c.screen.y - 1920 * c.scale) / 2, 1e-2f);
+        EXPECT_NEAR(d.x + d.width / 2, c.canvas.x / 2, 1e-2f);
+        EXPECT_NEAR(d.y + d.height / 2, c.canvas.y / 2, 1e-2f);
+        if (c.canvas.x >= Canvas::DesignSize.x && c.canvas.y >= Canvas::DesignSize.y) {
+            EXPECT_GE(d.x, -1e-3f);
+            EXPECT_GE(d.y, -1e-3f);
+        }
     }
 }
 

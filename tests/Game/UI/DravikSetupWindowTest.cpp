@@ -38,7 +38,7 @@ protected:
         return *window;
     }
     ModuleButton* ButtonNamed(const std::string& name) {
-        SceneObject* o = window->Object().Find("Panel/Content/Modules/" + name);
+        SceneObject* o = window->Object().Find("Panel/Content/ModuleScroll/Modules/" + name);
         return o ? o->GetComponent<ModuleButton>() : nullptr;
     }
     void Select(const std::string& name) { ButtonNamed(name)->RaiseClicked(); }
@@ -195,7 +195,7 @@ TEST_F(VehicleWindow, ThePanelEndsUnderTheModulesAndGrowsDownForTheInfoWithoutMo
     for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
         Ui::SetScreenSize(Vec2(size));
         Open();
-        SceneObject& modules = *window->Object().Find("Panel/Content/Modules");
+        SceneObject& modules = *window->Object().Find("Panel/Content/ModuleScroll/Modules");
         ExpectPanelFitsAndGrowsDown(
             window->Object(), *modules.Child(modules.ChildCount() - 1)->GetComponent<RectTransform>(),
             "Panel/Content/Info", [&] { Select("thresher"); }, fmt::format("{}x{}", size.x, size.y));

@@ -96,7 +96,12 @@ protected:
         UiRect grown = bounds("Panel"), shown = bounds(info);
         EXPECT_EQ(grown.y + grown.height, panel.y + panel.height) << name << ": the top stays";
         EXPECT_EQ(last.WorldBounds().y, card.y) << name << ": the cards stay under the finger";
-        EXPECT_LT(shown.y + shown.height, card.y) << name;
+        // On a short canvas the cards' list gives up height and scrolls: the info lies under what it shows.
+        float cardsEnd = card.y;
+        for (SceneObject* o = last.Object().Parent(); o; o = o->Parent())
+            if (o->GetComponent<RectMask>())
+                cardsEnd = std::max(cardsEnd, o->GetComponent<RectTransform>()->WorldBounds().y);
+        EXPECT_LT(shown.y + shown.height, cardsEnd) << name;
         EXPECT_LT(shown.y - grown.y, 60.0f) << name;
         EXPECT_GE(grown.y, 0.0f) << name;
     }

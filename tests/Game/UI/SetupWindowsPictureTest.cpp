@@ -154,7 +154,10 @@ TEST_F(SetupWindowsPicture, TheVehicleWindowFitsBothScreensInEveryLanguage) {
         auto* open = DravikSetupWindow::Create(WindowTemplate("DravikSetupWindow"),
                                                {loadout.get(), &modules, &inventory, &chassis, nullptr, pool.get()});
         ASSERT_TRUE(open);
-        open->Object().Find("Panel/Content/Modules/thresher")->GetComponent<ModuleButton>()->RaiseClicked();
+        open->Object()
+            .Find("Panel/Content/ModuleScroll/Modules/thresher")
+            ->GetComponent<ModuleButton>()
+            ->RaiseClicked();
         Check(*open, "Vehicle", language, size);
         open->Dispose();
         Frames(1);

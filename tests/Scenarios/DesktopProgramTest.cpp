@@ -192,9 +192,11 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
     // A quit asked for as the start begins ends it at the next frame: the start's first steps wait a tenth of a second
     // apart, three times before the sign-in, so neither the sign-in nor the load may follow. The program is held
     // still from the moment its first line is seen until the signal is pending, so that only its own reaction counts
-    // and not how quickly this test saw the line.
-    {
-        fs::path log = folder / "early.log";
+    // and not how quickly this test saw the line; a test too slow to hold it before the sign-in tries again.
+    bool heldInTime = false;
+    for (int attempt = 0; attempt < 3 && !heldInTime; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        fs::path log = folder / ("early" + std::to_string(attempt) + ".log");
         pid_t starting = Spawn(args, log, environment);
         ASSERT_GT(starting, 0);
         ASSERT_TRUE(WaitFor(log, "Dravik ", std::chrono::seconds(30), std::chrono::milliseconds(1))) << ReadAll(log);
@@ -202,14 +204,16 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
         std::string held = ReadAll(log);
         kill(starting, SIGTERM);
         kill(starting, SIGCONT);
-        ASSERT_EQ(held.find("[Auth]"), std::string::npos) << "held only after the sign-in began\n" << held;
+        heldInTime = held.find("[Auth]") == std::string::npos;
         std::optional<int> status = Ended(starting, std::chrono::seconds(60));
         ASSERT_TRUE(status) << "still running a minute after SIGTERM\n" << ReadAll(log);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << ReadAll(log);
+        EXPECT_TRUE(Files(users) == saved) << "a save changed";
+        if (!heldInTime) continue;
         for (const char* later : {"[Auth]", "Load UserData from", "The play session is running"})
             EXPECT_EQ(ReadAll(log).find(later), std::string::npos) << later << " after the quit\n" << ReadAll(log);
-        EXPECT_TRUE(Files(users) == saved) << "a save changed";
     }
+    EXPECT_TRUE(heldInTime) << "the program was held only after its sign-in began, three times";
 
     // The sign-in runs behind the splash; the profile loads after it.
     for (const char* moment : {"[Auth]", "Load UserData from"}) {

@@ -2,12 +2,12 @@
 // copy and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that
 // the damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its
 // turn (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list
-// entry); every tenth case damages the world folder or the last user file instead: the chunk index, one chunk file
-// or LastUser.txt. The profile comes from a data folder played by autoplay, or from a short autoplay of its own.
-// Cases run in worker processes (--jobs of them), each of which starts the application in itself case after case,
-// as the drive command does; a worker that dies takes only its current case with it and is started again after it.
-// One JSON line sums the run up; each failure is a line on standard error naming the case, the value, the damage
-// and what was lost.
+// entry); every tenth case damages the world folder or the last user file instead: the chunk index or one chunk
+// file, whole or one of its values in the same ways, or LastUser.txt, in the ways a value can be. The profile comes
+// from a data folder played by autoplay, or from a short autoplay of its own. Cases run in worker processes (--jobs of
+// them), each of which starts the application in itself case after case, as the drive command does; a worker that dies
+// takes only its current case with it and is started again after it. One JSON line sums the run up; each failure is a
+// line on standard error naming the case, the value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -40,8 +40,11 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
 #include "Engine/Ui/UiQuery.h"
+#include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/WorldSaveService.h"
 #include "Vantle/Core/Data/ValueTypes.h"
 
 extern char** environ;
@@ -73,7 +76,7 @@ constexpr int AutoplayMinutes = 8;
 // One case in ten damages the world folder or the last user file.
 constexpr int WorldCaseEvery = 10;
 // The size of the junk written as the last user file: far past any id, and enough to show a read without a bound.
-constexpr size_t JunkBytes = 8 << 20;
+constexpr size_t JunkBytes = size_t(60) << 20;
 
 // Values that the game's rules keep as one: a damage to one part may renew the whole, as a free pack slot whose
 // refill time is damaged refills with another resource, or a place whose one coordinate is damaged: on the wrapping
@@ -133,6 +136,7 @@ struct Outcome {
     Json state;
     std::optional<Json> profile;
     std::map<std::string, Json> chunks;  // by chunk key, the files that decipher
+    std::map<std::string, Json> shown;   // by chunk key, the marks of the chunks loaded as the play began
 };
 
 class Fuzzer {
@@ -154,9 +158,11 @@ private:
     // that start changes by itself goes to `changed`. False with a message when it does not reach the play.
     bool StartReference(const std::optional<Json>& profile, const std::string& name, Outcome& outcome,
                         std::set<std::string>& changed, std::string& error) const;
-    // Marks of the chunks: their harvested points and killed guards, which a run must never lose.
-    std::vector<std::string> LostMarks(const Outcome& reference, const Outcome& outcome,
-                                       const std::string& exceptKey) const;
+    // Marks of the chunks (their harvested points and killed guards, which a run must never lose) that one set of
+    // chunks had and the other lacks, but for the chunk excepted; `where` ends each line.
+    static std::vector<std::string> LostMarks(const std::map<std::string, Json>& had,
+                                              const std::map<std::string, Json>& has, const std::string& exceptKey,
+                                              const char* where = "");
     std::vector<std::string> StateDifferences(const Outcome& reference, const Outcome& outcome,
                                               const SaveDamage::Path* damaged) const;
     // Whether a file of the folder, other than the profile and its backup, holds exactly these bytes.
@@ -273,6 +279,12 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         outcome.ready = driver.Step("ready", outcome.why);
         if (outcome.ready) {
             outcome.state = AppLaunch::State();
+            // What the play shows, apart from what reaches the disk: a chunk taken for untouched shows no marks,
+            // even when its file is never written again.
+            for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
+                outcome.shown[WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z)] = {
+                    {"harvestedResourceIds", chunk->mutableState.harvestedResourceIds},
+                    {"killedGuardianEnemyIds", chunk->mutableState.killedGuardianEnemyIds}};
             // A save of the kind an upgrade asks for: what the application holds goes to disk as it would in play.
             TheApp* app = TheApp::instance();
             if (auto* game = app && app->features() ? app->features()->GetAppFeature<GameFeature>() : nullptr) {
@@ -295,21 +307,22 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     return outcome;
 }
 
-std::vector<std::string> Fuzzer::LostMarks(const Outcome& reference, const Outcome& outcome,
-                                           const std::string& exceptKey) const {
+std::vector<std::string> Fuzzer::LostMarks(const std::map<std::string, Json>& had,
+                                           const std::map<std::string, Json>& has, const std::string& exceptKey,
+                                           const char* where) {
     std::vector<std::string> lost;
-    for (const auto& [key, chunk] : reference.chunks) {
+    for (const auto& [key, chunk] : had) {
         if (key == exceptKey) continue;
-        auto now = outcome.chunks.find(key);
+        auto now = has.find(key);
         for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
-            const Json& had = chunk.value(list, Json::array());
-            if (had.empty()) continue;
-            const Json has = now == outcome.chunks.end() ? Json::array() : now->second.value(list, Json::array());
+            const Json& was = chunk.value(list, Json::array());
+            if (was.empty()) continue;
+            const Json is = now == has.end() ? Json::array() : now->second.value(list, Json::array());
             int missing = 0;
-            for (const Json& id : had)
-                if (std::find(has.begin(), has.end(), id) == has.end()) ++missing;
+            for (const Json& id : was)
+                if (std::find(is.begin(), is.end(), id) == is.end()) ++missing;
             if (missing > 0)
-                lost.push_back(fmt::format("chunk {}: {} of its {} {} gone", key, missing, had.size(), list));
+                lost.push_back(fmt::format("chunk {}: {} of its {} {} gone{}", key, missing, was.size(), list, where));
         }
     }
     return lost;
@@ -362,7 +375,9 @@ void Fuzzer::JudgeUntouchedProfile(const Outcome& reference, const std::set<std:
             failures.push_back("lost " + loss);
     }
     for (auto& difference : StateDifferences(reference, outcome, nullptr)) failures.push_back(std::move(difference));
-    for (auto& lost : LostMarks(reference, outcome, damagedChunk)) failures.push_back(std::move(lost));
+    for (auto& lost : LostMarks(reference.chunks, outcome.chunks, damagedChunk)) failures.push_back(std::move(lost));
+    for (auto& lost : LostMarks(reference.shown, outcome.shown, damagedChunk, " in the play"))
+        failures.push_back(std::move(lost));
 }
 
 std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
@@ -374,22 +389,31 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         std::string bytes = ReadAll(file);
         (void)Storage::WriteText(file, bytes.substr(0, bytes.size() / 2));
     };
+    // One value of the file's document damaged as a profile's values are, in a way that fits it.
+    auto damageValue = [&](const fs::path& file) -> std::optional<SaveDamage::Damage> {
+        auto document = Decipher(file);
+        auto values = document ? SaveDamage::Targets(*document) : std::vector<SaveDamage::Target>{};
+        if (values.empty()) return std::nullopt;
+        const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
+        SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
+        SaveDamage::Damage damage = SaveDamage::Apply(*document, target, chosen, random);
+        Encipher(file, damage.document);
+        return damage;
+    };
     int which = (number / WorldCaseEvery) % 3;
     if (which == 0) {
         kind = "chunk index";
-        std::string how = pick(
-            {"deleted", "truncated", "garbage", "not JSON", "null", "no keys", "keys not texts", "unknown version"});
-        Json index = Json::object();
-        if (auto read = Decipher(folder.Index())) index = *read;
+        std::string how = pick({"deleted", "truncated", "garbage", "not JSON", "null", "a value", "a value"});
         if (how == "deleted") (void)Storage::Delete(folder.Index());
         if (how == "truncated") truncated(folder.Index());
         if (how == "garbage") (void)Storage::WriteText(folder.Index(), "garbage");
         if (how == "not JSON") (void)Storage::WriteText(folder.Index(), cipher.Encrypt("{ not json"));
         if (how == "null") (void)Storage::WriteText(folder.Index(), cipher.Encrypt("null"));
-        if (how == "no keys") index["savedChunkKeys"] = Json::array();
-        if (how == "keys not texts") index["savedChunkKeys"] = Json::array({1, 2});
-        if (how == "unknown version") index["appVersion"] = "ZzUnknownName";
-        if (how == "no keys" || how == "keys not texts" || how == "unknown version") Encipher(folder.Index(), index);
+        if (how == "a value") {
+            auto damage = damageValue(folder.Index());
+            if (!damage) return failures.push_back("the undamaged start wrote no chunk index"), "chunk index: none";
+            how = damage->description;
+        }
         JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
         return "chunk index: " + how;
     }
@@ -406,31 +430,63 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");
-        std::string how = pick({"truncated", "garbage", "not JSON", "null", "an id list entry of the wrong type",
-                                "a map of the wrong type", "NaN text in a map"});
-        Json chunk = Decipher(file).value_or(Json::object());
+        std::string how = pick({"truncated", "garbage", "not JSON", "null", "a value", "a value", "a value"});
+        std::optional<SaveDamage::Damage> damage;
         if (how == "truncated") truncated(file);
         if (how == "garbage") (void)Storage::WriteText(file, "garbage");
         if (how == "not JSON") (void)Storage::WriteText(file, cipher.Encrypt("{ not json"));
         if (how == "null") (void)Storage::WriteText(file, cipher.Encrypt("null"));
-        if (how == "an id list entry of the wrong type") chunk["harvestedResourceIds"].push_back("x");
-        if (how == "a map of the wrong type") chunk["progress"] = Json::array();
-        if (how == "NaN text in a map") chunk["spotPositionX"]["0"] = "NaN";
-        if (how.starts_with("a") || how.starts_with("NaN")) Encipher(file, chunk);
+        if (how == "a value") {
+            if (!(damage = damageValue(file))) return failures.push_back("a chunk file holds no value"), "chunk file";
+            how = damage->description;
+        }
         std::string damaged = ReadAll(file);
-        JudgeUntouchedProfile(undamaged, changing, Launch(folder), key, failures);
-        if (!KeptAside(folder.Chunks(), damaged, {file}))
+        Outcome outcome = Launch(folder);
+        JudgeUntouchedProfile(undamaged, changing, outcome, key, failures);
+        if (KeptAside(folder.Chunks(), damaged, {file})) return fmt::format("chunk file {}: {}", key, how);
+        if (!damage)
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
+        // A file read in place keeps every mark but the damaged value: all of a list damaged whole, one entry of a
+        // list whose entry was damaged, none where an entry was added.
+        auto now = outcome.chunks.find(key);
+        for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
+            if (!damage) break;
+            const Json had = undamaged.chunks.at(key).value(list, Json::array());
+            const Json has = now == outcome.chunks.end() ? Json::array() : now->second.value(list, Json::array());
+            std::string path = damage->path.to_string(), listPath = std::string("/") + list;
+            bool added =
+                damage->kind == SaveDamage::Kind::DuplicateEntry || damage->kind == SaveDamage::Kind::ForeignEntry;
+            size_t allowed = path == listPath ? (added ? 0 : had.size()) : SaveDamage::Within(path, listPath) ? 1 : 0;
+            size_t missing = std::count_if(had.begin(), had.end(), [&](const Json& id) {
+                return !has.is_array() || std::find(has.begin(), has.end(), id) == has.end();
+            });
+            if (missing > allowed)
+                failures.push_back(
+                    fmt::format("chunk {}: {} of its {} {} gone, and the damaged file was not kept aside", key, missing,
+                                had.size(), list));
+        }
         return fmt::format("chunk file {}: {}", key, how);
     }
+    // The last user file damaged in each way a value can be; whatever it says, the one profile there opens.
     kind = "LastUser.txt";
-    std::string how = pick({"deleted", "empty", "garbage", "megabytes of junk", "an unknown id", "a path"});
-    if (how == "deleted") (void)Storage::Delete(folder.LastUser());
-    if (how == "empty") (void)Storage::WriteText(folder.LastUser(), "");
-    if (how == "garbage") (void)Storage::WriteText(folder.LastUser(), std::string("\x01\xff\xfe garbage \x00 id", 17));
-    if (how == "megabytes of junk") (void)Storage::WriteText(folder.LastUser(), std::string(JunkBytes, '#'));
-    if (how == "an unknown id") (void)Storage::WriteText(folder.LastUser(), "999999999");
-    if (how == "a path") (void)Storage::WriteText(folder.LastUser(), "../../outside");
+    std::string how = pick({"deleted", "null", "wrong type", "huge", "negative", "NaN text", "empty string",
+                            "unknown name", "duplicated entry", "foreign entry", "garbage"});
+    const std::map<std::string, std::string> texts{
+        {"null", "null"},
+        {"wrong type", fmt::format("{{\"userId\": {}}}", base.userId)},
+        {"huge", std::string(JunkBytes, '#')},
+        {"negative", "-" + base.userId},
+        {"NaN text", "NaN"},
+        {"empty string", ""},
+        {"unknown name", "999999999"},
+        {"duplicated entry", base.userId + "\n" + base.userId + "\n"},
+        {"foreign entry", "../../outside"},
+        {"garbage", std::string("\x01\xff\xfe garbage \x00 id", 17)},
+    };
+    if (how == "deleted")
+        (void)Storage::Delete(folder.LastUser());
+    else
+        (void)Storage::WriteText(folder.LastUser(), texts.at(how));
     JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
     return "LastUser.txt: " + how;
 }
@@ -466,7 +522,7 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     }
     for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))
         failures.push_back(std::move(difference));
-    for (auto& lost : LostMarks(undamaged, outcome, "")) failures.push_back(std::move(lost));
+    for (auto& lost : LostMarks(undamaged.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
 }
 
 nlohmann::ordered_json Fuzzer::RunCase(int number) {

@@ -1,10 +1,13 @@
 // The real application from its boot scene, on the virtual clock and without a display: the first start from an
-// empty data folder, a restart that comes back to the saved state, a failed start-up, and a second copy.
+// empty data folder, a restart that comes back to the saved state, the autosave, a failed start-up, and a second
+// copy.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "App/CloudSave/CloudSaveCover.h"
@@ -254,4 +257,61 @@ TEST(ApplicationLaunch, ASecondCopyIsRefusedWithOneLineSayingSoAndDamagedPrefere
     auto second = AppLaunch::TakeDataFolder(folder.path, error);
     EXPECT_FALSE(second);
     EXPECT_NE(error.find("another copy"), std::string::npos) << error;
+}
+
+// With nothing asking for a save, the play's chunks, its cover and its profile still reach the disk every twenty
+// seconds of game time.
+TEST_F(RealApplication, WithoutASaveRequestThePlayReachesTheDiskEveryTwentySeconds) {
+    drawEvery = 30;
+    Start();
+    Run("ready\n");
+    auto harvested = NearestResourcePoint();
+    ASSERT_TRUE(harvested);
+    ASSERT_TRUE(HarvestUntil([&] {
+        auto nearest = NearestResourcePoint(harvested);
+        return !nearest || glm::length(*nearest - *harvested) > 0.5f;
+    })) << "a harvested point gives the chunks something to save";
+    std::string user = Features().userProgress()->userId;
+    auto kind = [&user](const std::filesystem::path& path) -> std::string {
+        std::string name = path.filename().string();
+        if (name == user + ".bin") return "profile";
+        if (name == "cover.jpg") return "cover";
+        if (path.parent_path().filename() == "chunks" && name.ends_with(".bin")) return "chunks";
+        return "";
+    };
+    using Stamps = std::map<std::filesystem::path, std::filesystem::file_time_type>;
+    auto stamps = [&] {
+        Stamps found;
+        for (auto& entry : std::filesystem::recursive_directory_iterator(folder.path / "Users"))
+            if (entry.is_regular_file() && !kind(entry.path()).empty()) found[entry.path()] = entry.last_write_time();
+        return found;
+    };
+    // The seconds at which each kind of file was written.
+    std::map<std::string, std::vector<int>> written;
+    Stamps last = stamps();
+    for (int second = 1; second <= 45; ++second) {
+        Run("wait 1\n");
+        // The disk catches up with the worker, so each write is seen in the second its save was made.
+        Features().app()->services().writes->Finish();
+        Stamps now = stamps();
+        std::set<std::string> kinds;
+        for (const auto& [path, time] : now)
+            if (!last.contains(path) || last[path] != time) kinds.insert(kind(path));
+        for (const std::string& each : kinds) written[each].push_back(second);
+        last = now;
+    }
+    auto near = [](const std::vector<int>& seconds, int at, int before, int after) {
+        return std::ranges::any_of(seconds, [&](int s) { return s >= at - before && s <= at + after; });
+    };
+    std::vector<int> saves;
+    for (int at : written["cover"])
+        if (saves.empty() || at > saves.back() + 1) saves.push_back(at);
+    ASSERT_EQ(saves.size(), 2u) << "two autosaves in 45 s: " << testing::PrintToString(written);
+    EXPECT_NEAR(saves[1] - saves[0], int(GameFeature::AutosaveIntervalSeconds), 1) << testing::PrintToString(written);
+    for (int at : saves) {
+        EXPECT_TRUE(near(written["chunks"], at, 1, 1)) << "the chunks at " << at;
+        // The autosave marks an unimportant change, written at the saver's next check.
+        EXPECT_TRUE(near(written["profile"], at, 1, int(UserSaveLoad::delayBetweenSaves) + 1))
+            << "the profile after " << at;
+    }
 }

@@ -339,21 +339,20 @@ TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSuc
     Storage::ShortWrites(true);
     AllowLoggedErrors(true);  // each failed write is an error in the log
     Features().userProgress()->SetChangedFlag(true);
-    UserSaveLoad* saver = Features().userProgress()->saver();
-    for (int second = 0; second < 30 && saver->FailuresInARow() < MetaUiPanel::SaveFailuresShown; ++second) {
-        EXPECT_FALSE(shown()) << saver->FailuresInARow();
-        Step("wait 1");
-    }
+    // The first write fails at once and each retry waits its delay, so the notice is due at the third failure.
+    int waited = 0;
+    for (; waited < 30 && !shown(); ++waited) Step("wait 1");
+    EXPECT_GE(waited, int(UserSaveLoad::delayBetweenSaves) * (MetaUiPanel::SaveFailuresShown - 1) - 1)
+        << "one failure alone is not shown";
     EXPECT_TRUE(shown());
     Step("wait 6");
-    EXPECT_GT(saver->FailuresInARow(), MetaUiPanel::SaveFailuresShown);
-    EXPECT_TRUE(shown());
+    EXPECT_TRUE(shown()) << "the failures go on";
 
     // The saves write on a worker: every write the full disk spoiled comes back, and says so, before there is room.
     Features().app()->services().writes->Finish();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
     Step("wait 6");
-    EXPECT_EQ(saver->FailuresInARow(), 0);
+    EXPECT_TRUE(cipher->Decrypt(FileBytes(Profile()))) << "the retry wrote a whole profile";
     EXPECT_FALSE(shown());
 }

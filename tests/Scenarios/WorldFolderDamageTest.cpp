@@ -227,11 +227,18 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
     // The world folder alone goes: a file stands where it was, so the chunks can be neither written nor listed,
     // while the profile beside it saves as before.
     writes.Finish();
+    fs::path profile = folder / "Users" / (Features().userProgress()->userId + ".bin");
+    auto profileBefore = Storage::ReadText(profile);
+    ASSERT_TRUE(profileBefore.Ok());
     worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
     fs::remove_all(worldFolder);
     std::ofstream(worldFolder) << "not a folder";
     EXPECT_TRUE(waitFor(true)) << "the failing chunk saves are shown";
-    EXPECT_EQ(Features().userProgress()->saver()->FailuresInARow(), 0);
+    writes.Finish();
+    auto profileAfter = Storage::ReadText(profile);
+    ASSERT_TRUE(profileAfter.Ok());
+    EXPECT_NE(*profileAfter, *profileBefore) << "the profile beside it saves as before";
+    EXPECT_TRUE(SimplerAES::Instance()->Decrypt(*profileAfter));
 
     // The folder can be made again: the next chunk save succeeds and the notice goes.
     writes.Finish();

@@ -115,8 +115,6 @@ public:
 
     TheGame* game() const { return gameRoot.Get(); }
     WorldSaveService* worldSaveService() const { return worldSaves.get(); }
-    bool HasPendingSave() const { return pendingSave; }
-    float TimeSinceLastSave() const { return timeSinceLastSave; }
 
 protected:
     void OnCreate() override;

@@ -60,7 +60,6 @@ public:
     bool TrySave();
     // The writes that failed since the last one that succeeded, and the reason of the latest.
     const SaveStreak& Failures() const { return failures; }
-    int FailuresInARow() const { return failures.failuresInARow; }
     void Dispose() override;
 
     EventMessenger* Events() const override { return events.get(); }

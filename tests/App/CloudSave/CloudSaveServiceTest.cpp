@@ -164,11 +164,12 @@ TEST_F(CloudCopy, ThePauseSaveOfTheGameAlsoUploadsWhenTheCloudServiceIsListed) {
     listed.Initialize(registry);
     auto& game = registry.AddFeature<GameFeature>(true);
     Scene::SetPaused(false);
+    progress->ResetChangedFlag();
     Scene::SetPaused(true);
     EXPECT_EQ(service.savedGames.commits, 1);
+    EXPECT_TRUE(progress->hasImportantChange) << "the pause saves the progress first";
     Scene::SetPaused(false);
     EXPECT_EQ(service.savedGames.commits, 1) << "resuming uploads nothing";
-    EXPECT_FALSE(game.HasPendingSave());
 
     game.DisableSaving();
     listed.UploadIfDue(true);

@@ -1,9 +1,11 @@
-// The game feature without a running session: neutral answers, and the timing of its saves.
+// The game feature without a running session: neutral answers, and the timing of its saves as the progress record
+// sees them.
 #include <gtest/gtest.h>
 
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Common/UnlocksFeature.h"
 #include "App/Shell/GameFeature.h"
+#include "App/User/UserProgressFeature.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Scene/Time.h"
 #include "ShellFixture.h"
@@ -19,6 +21,8 @@ protected:
         unlocks = &registry->AddFeature<UnlocksFeature>(false);
         game = &registry->AddFeature<GameFeature>(false);
         registry->InitializeFeatures();
+        // Added after the pass, so that it neither signs in nor writes: each save the game performs marks it.
+        progress = &registry->AddFeature<UserProgressFeature>(false);
     }
 
     // Runs frames of 1/30 s, each followed by the framework's late tick.
@@ -32,6 +36,7 @@ protected:
     GameInventoryFeature* inventory = nullptr;
     UnlocksFeature* unlocks = nullptr;
     GameFeature* game = nullptr;
+    UserProgressFeature* progress = nullptr;
 };
 
 }  // namespace
@@ -58,40 +63,44 @@ TEST_F(GameFeatureSaves, AutosaveRequestsWaitForTheTwentySecondClockAndOtherTrig
     Run(5);
     for (int i = 0; i < 10; ++i) game->OnGameRequestSave(SaveTrigger::Autosave);
     Run(10);
-    EXPECT_TRUE(game->HasPendingSave()) << "an autosave request waits";
+    EXPECT_FALSE(progress->isChanged) << "an autosave request waits";
     Run(5.1f);
-    EXPECT_FALSE(game->HasPendingSave()) << "saved at the 20-second mark";
-    EXPECT_LT(game->TimeSinceLastSave(), 1);
+    EXPECT_TRUE(progress->isChanged) << "saved at the 20-second mark";
+    EXPECT_FALSE(progress->hasImportantChange) << "as an unimportant change";
 
     Run(3);
+    progress->ResetChangedFlag();
     game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
     Run(1.0f / 30);
-    EXPECT_FALSE(game->HasPendingSave());
-    EXPECT_LT(game->TimeSinceLastSave(), 0.1f) << "an important save restarts the clock";
+    EXPECT_TRUE(progress->hasImportantChange);
+    progress->ResetChangedFlag();
+    Run(19.5f);
+    EXPECT_FALSE(progress->isChanged) << "an important save restarts the clock";
+    Run(1);
+    EXPECT_TRUE(progress->isChanged);
 }
 
 TEST_F(GameFeatureSaves, APausedClockMakesNoPeriodicSaveAndDisabledSavingKeepsTheRequest) {
     Time::SetScale(0);
     Run(30);
-    EXPECT_FALSE(game->HasPendingSave());
-    EXPECT_EQ(game->TimeSinceLastSave(), 0);
+    EXPECT_FALSE(progress->isChanged);
     Time::SetScale(1);
 
     game->DisableSaving();
     game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
     Run(1);
-    EXPECT_GT(game->TimeSinceLastSave(), 0.5f) << "nothing is performed while saving is disabled";
+    EXPECT_FALSE(progress->isChanged) << "nothing is performed while saving is disabled";
     game->EnableSaving();
     Run(1.0f / 30);
-    EXPECT_FALSE(game->HasPendingSave());
+    EXPECT_TRUE(progress->hasImportantChange) << "the request made meanwhile is saved at the next late tick";
 }
 
 TEST_F(GameFeatureSaves, DeletingTheWorldWithoutASessionWritesNothingAndLeavesSavingDisabled) {
     game->DeleteWorldChunks();
     EXPECT_TRUE(game->IsSavingDisabled());
     game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
-    Run(1);
-    EXPECT_TRUE(game->HasPendingSave());
+    Run(21);
+    EXPECT_FALSE(progress->isChanged);
 }
 
 TEST_F(GameFeatureSaves, OpeningTheBasesTopsFoodAndWaterUpToSevenHundredAndLeavesLargerAmounts) {

@@ -128,7 +128,7 @@ protected:
         std::vector<std::string> bought;
         Run("tap Modules\nwait 0.5\n");
         for (int round = 0; round < 20; ++round) {
-            constexpr std::string_view tiles = "/Panel/Content/Modules/", sign = "/UpgradeSign";
+            constexpr std::string_view tiles = "/Panel/Content/ModuleScroll/Modules/", sign = "/UpgradeSign";
             std::string line;
             auto ui = Run("ui\n");
             for (const auto& element : ui.at(0)["elements"]) {

@@ -227,6 +227,34 @@ TEST_F(RealApplication, OnAFullDiskThePlayRunsOnWithTheOldFilesIntactAndALaterSa
     EXPECT_EQ(again[0]["inventory"]["Iron"], 12) << again[0];
 }
 
+TEST_F(RealApplication, AQuitAMomentAfterAFailedSaveStillWritesTheLastChange) {
+    drawEvery = 30;
+    Start();
+    Run("ready\nwait 7\n");
+    auto* inventory = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
+    int iron = inventory->GetAmount("Iron");
+
+    // The disk is full for the autosave: the change made before it does not reach the disk, and the saver waits
+    // before it tries again.
+    Storage::FailEvery(StorageOp::WriteData);
+    AllowLoggedErrors(true);
+    inventory->Add("Iron", 5);
+    std::string error;
+    ASSERT_TRUE(driver->Step("wait 21", error)) << error;
+    Features().app()->services().writes->Finish();
+    ASSERT_TRUE(driver->Step("wait 0.2", error)) << error;
+    ASSERT_GT(Features().userProgress()->saver()->Failures().failuresInARow, 0) << "the save failed on the full disk";
+    Storage::ResetFaults();
+    AllowLoggedErrors(false);
+
+    // Room again, and the player quits at once: the quit's save is tried whatever the failure before it delays.
+    Stop();
+    Start();
+    auto again = Run("ready\nstate\n");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["inventory"].value("Iron", 0), iron + 5) << again[0];
+}
+
 TEST_F(RealApplication, AStartUpTaskThatThrowsShowsTheLoadErrorWindowWhoseButtonQuits) {
     Start();
     for (int frame = 0; frame < 10 && !TheApp::instance(); ++frame) driver->Frames(1);

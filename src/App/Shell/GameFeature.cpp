@@ -401,6 +401,9 @@ void GameFeature::OnPause(bool paused) {
 
 void GameFeature::FlushOnQuit() {
     pendingSave = pendingImportant = true;
+    // A save that failed a moment ago does not hold back the quit's: there is no later retry.
+    if (UserProgressFeature* progress = features ? features->userProgress() : nullptr; progress && progress->saver())
+        progress->saver()->RetryAtOnce();
     PerformSave(false);
     // Quitting counts only once every save is on disk.
     if (WriteQueue* writes = Writes()) writes->Finish();

@@ -58,6 +58,8 @@ public:
     // Writes when the save rules allow, at once or through the write queue; true when it wrote or gave the write to
     // the queue. Each write holds the whole record, and they land and are counted in the order given.
     bool TrySave();
+    // The next save is tried at once, whatever a failed write before it delays: the last save of a run.
+    void RetryAtOnce() { lastFailedSaveTime.reset(); }
     // The writes that failed since the last one that succeeded, and the reason of the latest.
     const SaveStreak& Failures() const { return failures; }
     void Dispose() override;

@@ -58,8 +58,6 @@ std::optional<std::vector<int32_t>> GetIntList(const JsonNode* node, std::string
     return JsonUtils::GetIntList(JsonUtils::GetNode(node, name));
 }
 
-JsonNode NewObject() { return JsonNode::object(); }
-
 void PutKept(JsonNode& object, const JsonNode& kept) {
     if (!object.is_object() || !kept.is_object()) return;
     for (const auto& [where, entries] : kept.items()) {

@@ -64,8 +64,6 @@ void AdvanceUtc(int64_t ticks) {
     if (isVirtual) virtualTicks += ticks;
 }
 
-bool IsVirtual() { return isVirtual; }
-
 void UseReal() { isVirtual = false; }
 
 }  // namespace Clock

@@ -28,7 +28,6 @@ void UseVirtual(int64_t utcTicks);
 void Advance(double seconds);
 // Moves only the virtual UTC clock, as a change of the device's date does.
 void AdvanceUtc(int64_t ticks);
-bool IsVirtual();
 void UseReal();
 
 }  // namespace Clock

@@ -70,11 +70,6 @@ Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale) {
     return m;
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
 float Repeat(float t, float length) { return glm::clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float DeltaAngle(float current, float target) {
@@ -82,10 +77,6 @@ float DeltaAngle(float current, float target) {
     if (delta > 180.0f) delta -= 360.0f;
     return delta;
 }
-
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-
-float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
@@ -105,13 +96,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
         velocity = deltaTime > 0 ? (result - original) / deltaTime : 0.0f;
     }
     return result;
-}
-
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
-    Vec3 d = target - current;
-    float length = glm::length(d);
-    if (length <= maxDistance || length == 0.0f) return target;
-    return current + d / length * maxDistance;
 }
 
 float Angle(Quat a, Quat b) {

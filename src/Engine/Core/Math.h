@@ -42,16 +42,12 @@ Quat FromToRotation(Vec3 from, Vec3 to);
 // The translation, rotation and scale as one matrix.
 Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale);
 
-float MoveTowards(float current, float target, float maxDelta);
 float DeltaAngle(float current, float target);  // degrees, in (-180, 180]
-float LerpAngle(float a, float b, float t);
-float InverseLerp(float a, float b, float value);
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 float Repeat(float t, float length);
 inline float Clamp01(float v) { return glm::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 float Angle(Quat a, Quat b);  // degrees
 

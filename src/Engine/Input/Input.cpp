@@ -116,13 +116,11 @@ void Reset() {
 bool KeyHeld(std::string_view name) { return S().held.contains(name); }
 bool KeyPressed(std::string_view name) { return S().pressed.contains(name); }
 bool KeyReleased(std::string_view name) { return S().released.contains(name); }
-bool AnyKeyPressed() { return !S().pressed.empty(); }
 const std::string& TypedText() { return S().typed; }
 
 std::span<const PointerState> Pointers() { return S().pointers; }
 std::span<const PointerEvent> PointerEvents() { return S().pointerEvents; }
 std::span<const WheelEvent> WheelEvents() { return S().wheelEvents; }
-Vec2 MousePosition() { return S().mouse; }
 
 float GamepadAxis(std::string_view axis) {
     auto& axes = S().axes;
@@ -137,7 +135,6 @@ float GamepadAxis(std::string_view axis) {
 }
 
 bool GamepadButtonHeld(std::string_view button) { return S().buttonsHeld.contains(button); }
-bool GamepadButtonPressed(std::string_view button) { return S().buttonsPressed.contains(button); }
 
 Vec2i WindowSize() { return S().window; }
 

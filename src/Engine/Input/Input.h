@@ -33,7 +33,6 @@ void Reset();
 bool KeyHeld(std::string_view name);
 bool KeyPressed(std::string_view name);
 bool KeyReleased(std::string_view name);
-bool AnyKeyPressed();
 // Text typed in this frame.
 const std::string& TypedText();
 
@@ -42,12 +41,10 @@ std::span<const PointerState> Pointers();
 // The pointer events of this frame in arrival order, positions already in screen space.
 std::span<const PointerEvent> PointerEvents();
 std::span<const WheelEvent> WheelEvents();
-Vec2 MousePosition();
 
 // A controller axis in [-1, 1] with y up, after a small dead zone; 0 when no controller is there.
 float GamepadAxis(std::string_view axis);
 bool GamepadButtonHeld(std::string_view button);
-bool GamepadButtonPressed(std::string_view button);
 
 Vec2i WindowSize();
 

@@ -332,8 +332,6 @@ void Uninstall() {
     installed = nullptr;
 }
 
-Renderer* InstalledRenderer() { return installed; }
-
 int AddContributor(std::function<void(DrawList& list, const CameraView& camera)> contribute) {
     contributors.push_back({nextContributor, std::move(contribute)});
     return nextContributor++;

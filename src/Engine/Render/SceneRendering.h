@@ -166,7 +166,6 @@ namespace SceneRendering {
 // once the renderer exists. The interface draws after it, at a higher order of the same stage.
 void Install(Renderer& renderer, std::function<Vec2i()> screenSize);
 void Uninstall();
-Renderer* InstalledRenderer();
 
 // Adds something that puts more into every camera's draw list (billboard text, for one); returns an id.
 int AddContributor(std::function<void(DrawList& list, const CameraView& camera)> contribute);

@@ -260,7 +260,6 @@ void SetFocus(SceneObject* object) {
     if (S().selected.Get() == object) SendToObject<UiFocusListener>(object, [](UiFocusListener& h) { h.OnFocus(); });
 }
 
-float DragThreshold() { return S().dragThreshold; }
 void SetDragThreshold(float pixels) { S().dragThreshold = pixels; }
 
 bool IsPointerDown(int id) {

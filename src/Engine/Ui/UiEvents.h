@@ -147,7 +147,6 @@ template <class T>
 T* FindHandler(SceneObject* object);
 
 // Pixels a pointer must move before a press becomes a drag.
-float DragThreshold();
 void SetDragThreshold(float pixels);
 // Whether a pointer is down, and where; for widgets that follow the pointer.
 bool IsPointerDown(int pointer);

@@ -19,3 +19,5 @@ bool WorldActivity::IsDistant(Vec3 scenePosition) {
     Vec3 offset = scenePosition - cached->Object().Position();
     return glm::dot(offset, offset) > SuspendDistance * SuspendDistance;
 }
+
+void WorldActivity::Reset() { Cached() = {}; }

@@ -12,5 +12,7 @@ inline constexpr float SuspendDistance = 100;
 
 // True without a vehicle, else whether the position lies more than SuspendDistance from the vehicle's scene position.
 bool IsDistant(Vec3 scenePosition);
+// Forgets the found vehicle controller, so the next IsDistant searches the scene again.
+void Reset();
 
 }  // namespace WorldActivity

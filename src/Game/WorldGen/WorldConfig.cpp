@@ -6,11 +6,6 @@ namespace {
 constexpr std::array<std::string_view, 4> biomeNames{"Earth", "Desert", "Snow", "Lava"};
 }
 
-std::string_view BiomeTypeName(BiomeType biome) {
-    int value = static_cast<int>(biome);
-    return value >= 0 && value < 4 ? biomeNames[value] : std::string_view{};
-}
-
 std::optional<BiomeType> ParseBiomeType(std::string_view name) {
     for (int i = 0; i < 4; ++i)
         if (biomeNames[i] == name) return static_cast<BiomeType>(i);

@@ -28,8 +28,7 @@ constexpr auto DescribeEnum(DravikMovementMode) {
     return std::array{EnumEntry{DravikMovementMode::TileGrid, "TileGrid"}};
 }
 
-// The name of a biome ("Desert"), and the biome of an exact name.
-std::string_view BiomeTypeName(BiomeType biome);
+// The biome of an exact name ("Desert").
 std::optional<BiomeType> ParseBiomeType(std::string_view name);
 
 // How the vehicle drives on one biome.

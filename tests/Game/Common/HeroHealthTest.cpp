@@ -151,6 +151,8 @@ TEST_F(Health, EverythingIsDistantUntilAVehicleExistsThenBeyondAHundredMetres) {
     health->Object().AddComponent<DravikController>();
     EXPECT_FALSE(WorldActivity::IsDistant({0, 0, 100}));
     EXPECT_TRUE(WorldActivity::IsDistant({0, 0, 100.01f}));
+    WorldActivity::Reset();  // forgotten, the vehicle is found again
+    EXPECT_FALSE(WorldActivity::IsDistant({0, 0, 100}));
 }
 
 TEST_F(FollowCamera, AConstantRotatorTurnsAboutItsOwnAxisWithGameTime) {

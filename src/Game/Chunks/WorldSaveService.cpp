@@ -281,6 +281,11 @@ std::string WorldSaveService::Encoded(std::string_view text) const {
     return settings.useBinarySave ? settings.cipher->Encrypt(text) : std::string(text);
 }
 
+IoStatus WorldSaveService::WriteFile(const std::filesystem::path& path, std::string_view text) const {
+    if (auto status = Storage::CreateFolders(chunksFolderPath); !status) return status;
+    return Storage::WriteText(path, Encoded(text));
+}
+
 std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
     if (!Storage::IsFile(indexPath)) return std::nullopt;
     auto text = Storage::ReadText(indexPath);
@@ -320,7 +325,7 @@ IoStatus WorldSaveService::SaveIndex() const {
     JsonNode node = JsonNode::object();
     node["appVersion"] = settings.appVersion;
     node["savedChunkKeys"] = disk->keys;
-    auto status = Storage::WriteText(indexPath, Encoded(JsonUtils::Serialize(node)));
+    auto status = WriteFile(indexPath, JsonUtils::Serialize(node));
     if (status) disk->stale = false;
     return status;
 }
@@ -376,10 +381,8 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     PreparedWrite prepared;
     // The chunk's file goes first, so that the index never lists a chunk whose file was not written; the index is
     // written from what is on disk, when the chunk is new to it or it is stale.
-    prepared.write = [this, disk = disk, folder = chunksFolderPath, path, bytes = Encoded(text), key,
-                      onDisk]() -> IoStatus {
-        if (auto status = Storage::CreateFolders(folder); !status) return status;
-        if (auto status = Storage::WriteText(path, bytes); !status) return status;
+    prepared.write = [this, disk = disk, path, text, key, onDisk]() -> IoStatus {
+        if (auto status = WriteFile(path, text); !status) return status;
         bool listedOnDisk = std::find(disk->keys.begin(), disk->keys.end(), key) != disk->keys.end();
         *onDisk = listedOnDisk;
         if (listedOnDisk && !disk->stale) return {};

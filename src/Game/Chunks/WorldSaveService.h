@@ -126,6 +126,9 @@ private:
     void KeepAside(const std::filesystem::path& path) const;
     // Lists every chunk file of the folder that the index misses, as when the index was lost or damaged.
     void ListChunkFilesOnDisk();
+    // Replaces the file's whole content with the text, enciphered in binary mode, making the chunks folder when it is
+    // missing. It runs on the write queue.
+    IoStatus WriteFile(const std::filesystem::path& path, std::string_view text) const;
     // The file's bytes for the text: enciphered in binary mode.
     std::string Encoded(std::string_view text) const;
     bool Lists(const std::string& key) const;

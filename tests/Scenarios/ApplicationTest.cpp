@@ -219,6 +219,8 @@ TEST_F(RealApplication, OnAFullDiskThePlayRunsOnWithTheOldFilesIntactAndALaterSa
 
     // Room again: the kept change marks are written at the next retry, and a restart has them.
     ASSERT_TRUE(driver->Step("wait 7", error)) << error;
+    // The retry's write may still be on the worker when the seven seconds of play are over.
+    Features().app()->services().writes->Finish();
     EXPECT_FALSE(*Storage::ReadBytes(folder / profile) == before[profile]) << "the retry wrote the profile";
     Stop();
     Start();

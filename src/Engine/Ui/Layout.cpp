@@ -6,6 +6,7 @@
 
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Engine/Ui/ScrollRect.h"
 
 REGISTER_COMPONENT(LayoutElement);
 REGISTER_COMPONENT(HorizontalLayoutGroup);
@@ -28,11 +29,18 @@ RebuildState& S() {
 
 bool Live(const Component* c) { return c && c->IsActiveAndEnabled(); }
 
-// The top of the layout a rect belongs to: up through every parent that is a layout group.
+// Whether the rect's size follows what its children ask: a layout group, or a scroll view that sizes to its content.
+bool FollowsChildren(RectTransform& rect) {
+    if (Live(rect.Object().GetComponent<LayoutGroup>())) return true;
+    auto* scroll = rect.Object().GetComponent<ScrollRect>();
+    return Live(scroll) && scroll->sizeToContent;
+}
+
+// The top of the layout a rect belongs to: up through every parent whose size follows its children.
 RectTransform* LayoutRoot(RectTransform* rect) {
     RectTransform* root = rect;
     while (RectTransform* parent = root->ParentRect()) {
-        if (!Live(parent->Object().GetComponent<LayoutGroup>())) break;
+        if (!FollowsChildren(*parent)) break;
         root = parent;
     }
     return root;
@@ -323,7 +331,14 @@ void LinearLayoutGroup::SetLayout(int axis) {
 
 void GridLayoutGroup::Describe(Fields& fields) {
     LayoutGroup::Describe(fields);
-    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("fixedCount", fixedCount);
+    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("fixedCount", fixedCount)("minCellWidth",
+                                                                                                         minCellWidth);
+}
+
+float GridLayoutGroup::CellWidth(int columns) {
+    if (minCellWidth <= 0) return cellSize.x;
+    float room = Rect().Size().x - PaddingSum(0, padding) - (columns - 1) * spacing.x;
+    return std::min(cellSize.x, room / float(columns));
 }
 
 Vec2i GridLayoutGroup::Cells(int n) {
@@ -337,6 +352,8 @@ Vec2i GridLayoutGroup::Cells(int n) {
         columns =
             int(std::floor((Rect().Size().x - PaddingSum(0, padding) + spacing.x + 0.001f) / (cellSize.x + spacing.x)));
     columns = std::max(1, columns);
+    // Too narrow for the cells at their narrowest: one column fewer, each wider again.
+    while (columns > 1 && CellWidth(columns) < minCellWidth - 0.001f) --columns;
     int rows = n > 0 ? (n + columns - 1) / columns : 0;
     return {columns, rows};
 }
@@ -356,7 +373,9 @@ void GridLayoutGroup::CalculateLayout(int axis) {
             minColumns = preferredColumns = (n + count - 1) / count;
         else
             preferredColumns = int(std::ceil(std::sqrt(float(n))));
-        sizes[0] = {extent(minColumns), extent(std::max(minColumns, preferredColumns)), 0};
+        // A grid that narrows its cells needs no more than one cell at its narrowest.
+        float least = minCellWidth > 0 ? pad + std::min(minCellWidth, cellSize.x) : extent(minColumns);
+        sizes[0] = {least, extent(std::max(minColumns, preferredColumns)), 0};
     } else {
         int rows = Cells(n).y;
         if (constraint == Constraint::FixedRows) rows = std::max(1, fixedCount);
@@ -370,12 +389,13 @@ void GridLayoutGroup::SetLayout(int axis) {
     if (n == 0) return;
     Vec2i cells = Cells(n);
     int used = axis == 0 ? std::min(cells.x, n) : cells.y;
-    float needed = used * cellSize[axis] + (used - 1) * spacing[axis];
+    float cell = axis == 0 ? CellWidth(cells.x) : cellSize.y;
+    float needed = used * cell + (used - 1) * spacing[axis];
     float inner = Rect().Size()[axis] - PaddingSum(axis, padding);
     float start = StartFor(axis, padding) + (inner - needed) * AlignmentOnAxis(axis);
     for (int i = 0; i < n; ++i) {
         int index = axis == 0 ? i % cells.x : i / cells.x;
-        children[i]->SetInsetFromParentEdge(axis, start + index * (cellSize[axis] + spacing[axis]), cellSize[axis]);
+        children[i]->SetInsetFromParentEdge(axis, start + index * (cell + spacing[axis]), cell);
     }
 }
 

@@ -147,7 +147,9 @@ public:
     VerticalLayoutGroup() : LinearLayoutGroup(true) {}
 };
 
-// Cells of one size, filled row by row from the top-left.
+// Cells of one size, filled row by row from the top-left. Given a narrower width than its columns need, a grid with
+// a narrowest cell width narrows its cells down to it, then drops a column and narrows them again, so a grid
+// designed for the full canvas takes the width a narrower one has.
 class GridLayoutGroup : public LayoutGroup {
 public:
     enum class Constraint { Flexible, FixedColumns, FixedRows };
@@ -158,6 +160,7 @@ public:
     Vec2 spacing{0, 0};
     Constraint constraint = Constraint::Flexible;
     int fixedCount = 2;
+    float minCellWidth = 0;  // the narrowest a cell gets before a column goes; 0 keeps cellSize's width
 
     void CalculateLayout(int axis) override;
     void SetLayout(int axis) override;
@@ -165,6 +168,8 @@ public:
 private:
     // Columns and rows for the number of children at the current width.
     Vec2i Cells(int childCount);
+    // A cell's width with this many columns at the current width.
+    float CellWidth(int columns);
 };
 
 // Sizes its own rect to what its content reports (a label's text, a group's children).

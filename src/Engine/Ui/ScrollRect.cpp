@@ -20,8 +20,15 @@ float RubberDelta(float overStretching, float viewSize) {
 
 void ScrollRect::Describe(Fields& fields) {
     fields("content", content)("viewport", viewport)("horizontal", horizontal)("vertical", vertical)(
-        "movement", movement)("elasticity", elasticity)("inertia", inertia)("inertiaKeep", inertiaKeep)("wheelStep",
-                                                                                                        wheelStep);
+        "movement", movement)("elasticity", elasticity)("inertia", inertia)("inertiaKeep", inertiaKeep)(
+        "wheelStep", wheelStep)("sizeToContent", sizeToContent);
+}
+
+LayoutSizes ScrollRect::LayoutSize(int axis) {
+    RectTransform* c = content.Get();
+    if (!sizeToContent || !c || !(axis == 0 ? horizontal : vertical)) return {};
+    // The content lies below, so its sizes on this axis were gathered before the view's.
+    return {0, UiLayout::SizesOf(*c, axis).preferred, 0};
 }
 
 RectTransform* ScrollRect::View() {

@@ -1,15 +1,18 @@
 // A scroll view: content larger than its viewport moves under the pointer's drag, with inertia after release and
 // elastic (or clamped) edges, and by the wheel. The viewport clips the content through a RectMask.
 // Rule: place the content as a child of the viewport with a top-left pivot; the view keeps it inside its bounds
-// on every frame, so code may resize the content freely.
+// on every frame, so code may resize the content freely. A view that sizes to its content asks a layout group
+// above it for its content's size on the axes it scrolls, and scrolls once it is given less.
 #pragma once
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Engine/Ui/UiEvents.h"
 
 class ScrollRect : public Component,
+                   public ILayoutSource,
                    public UiDragStartListener,
                    public UiDragListener,
                    public UiDragEndListener,
@@ -27,6 +30,9 @@ public:
     bool inertia = true;
     float inertiaKeep = 0.135f;  // the velocity's fraction left after one second
     float wheelStep = 60;        // canvas units per wheel step
+    bool sizeToContent = false;  // prefers its content's size; a LayoutElement on it sets the least it takes
+
+    LayoutSizes LayoutSize(int axis) override;
 
     Vec2 Velocity() const { return velocity; }
     // 0 at the left or bottom, 1 at the right or top; per axis.

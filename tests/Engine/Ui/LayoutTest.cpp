@@ -2,6 +2,7 @@
 
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/Layout.h"
+#include "Engine/Ui/ScrollRect.h"
 #include "UiFixture.h"
 
 namespace {
@@ -107,6 +108,77 @@ TEST_F(Layouts, AGridFillsRowsFromTheTopLeftAndAFitterSizesToIt) {
     for (int i = 0; i < 2; ++i) Child(panel, "More");
     Frames();
     EXPECT_FLOAT_EQ(panel.Size().y, 5 + 3 * 50 + 2 * 5 + 5);
+}
+
+TEST_F(Layouts, AGridGivenLessWidthNarrowsItsCellsToTheNarrowestThenDropsAColumn) {
+    struct Case {
+        float width;
+        int columns;
+        float cellWidth;
+    };
+    // Four columns of 100 with 10 between need 430; the cells narrow to 80 before a column goes.
+    Case cases[] = {{500, 4, 100}, {430, 4, 100}, {370, 4, 85}, {350, 4, 80}, {340, 3, 100}, {200, 2, 95}, {50, 1, 50}};
+    for (const Case& c : cases) {
+        RectTransform& panel = Panel({c.width, 0});
+        auto& grid = panel.Object().AddComponent<GridLayoutGroup>();
+        grid.cellSize = {100, 50};
+        grid.spacing = {10, 5};
+        grid.constraint = GridLayoutGroup::Constraint::FixedColumns;
+        grid.fixedCount = 4;
+        grid.minCellWidth = 80;
+        panel.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+        std::vector<RectTransform*> cells;
+        for (int i = 0; i < 6; ++i) cells.push_back(&Child(panel, "Cell"));
+        Frames();
+        int rows = (6 + c.columns - 1) / c.columns;
+        EXPECT_FLOAT_EQ(panel.Size().y, rows * 50 + (rows - 1) * 5) << c.width;
+        EXPECT_FLOAT_EQ(cells[0]->Size().x, c.cellWidth) << c.width;
+        // The second cell stands beside the first, or below it in one column; the next row starts at the left.
+        EXPECT_FLOAT_EQ(World(*cells[1]).x, c.columns > 1 ? c.cellWidth + 10 : 0) << c.width;
+        EXPECT_FLOAT_EQ(World(*cells[c.columns]).x, 0) << c.width;
+        EXPECT_FLOAT_EQ(World(*cells[c.columns]).y, World(*cells[0]).y - 55) << c.width;
+        // What it asks of its parent: one cell at its narrowest, or all four columns at their width.
+        EXPECT_FLOAT_EQ(UiLayout::SizesOf(panel, 0).min, 80) << c.width;
+        EXPECT_FLOAT_EQ(UiLayout::SizesOf(panel, 0).preferred, 430) << c.width;
+        SceneObject::Destroy(&panel.Object());
+        Frames();
+    }
+}
+
+TEST_F(Layouts, AScrollViewThatSizesToItsContentAsksItsColumnForItsContentsHeightAndNoLessThanItsLeast) {
+    RectTransform& panel = Panel({200, 0});
+    auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();
+    column.expandHeight = false;
+    panel.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    RectTransform& view = Child(panel, "View");
+    view.Object().AddComponent<LayoutElement>().minHeight = 100;
+    RectTransform& content = Child(view, "Content");
+    content.Object().AddComponent<VerticalLayoutGroup>();
+    content.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    Element(Child(content, "Row"), 300);
+    auto& scroll = view.Object().AddComponent<ScrollRect>();
+    scroll.content = &content;
+    Frames();
+    // As before: the view reports only what its LayoutElement says.
+    EXPECT_FLOAT_EQ(view.Size().y, 100);
+    scroll.sizeToContent = true;
+    UiLayout::ForceRebuild(panel);
+    EXPECT_FLOAT_EQ(view.Size().y, 300);
+    EXPECT_FLOAT_EQ(panel.Size().y, 300);
+    // A row added to the content reaches the column above the view in the next pass, without anyone marking it.
+    Element(Child(content, "Late"), 50);
+    Frames();
+    EXPECT_FLOAT_EQ(content.Size().y, 350);
+    EXPECT_FLOAT_EQ(view.Size().y, 350);
+    EXPECT_FLOAT_EQ(panel.Size().y, 350);
+    // Content shorter than its least: the view keeps its least.
+    SceneObject::Destroy(content.Object().Child(0));
+    SceneObject::Destroy(content.Object().Child(1));
+    Element(Child(content, "Short"), 40);
+    Frames();
+    EXPECT_FLOAT_EQ(view.Size().y, 100);
+    // Sideways it scrolls not, so it asks nothing there.
+    EXPECT_FLOAT_EQ(UiLayout::SizesOf(view, 0).preferred, 0);
 }
 
 TEST_F(Layouts, AFittedColumnOfLabelsGrowsWithWrappedTextAndForceRebuildMeasuresAtOnce) {

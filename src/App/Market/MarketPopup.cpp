@@ -213,13 +213,22 @@ void OfferView::FitRewardRow() {
         ++count;
     }
     if (count > 1) needed += spacing * static_cast<float>(count - 1);
-    if (rewardRowWidth < 0) rewardRowWidth = rect->SizeDelta().x;
+    if (rewardRowWidth < 0) {
+        rewardRowWidth = rect->SizeDelta().x;
+        rewardRowY = rect->AnchoredPosition().y;
+    }
     float room = rewardRowWidth;
     bool tooWide = needed > room && room > 0;
     // The rect takes the row's whole width, so that the row is centred, and the scale brings it back to the room.
     rect->SetSizeDelta(Vec2(tooWide ? needed : room, rect->SizeDelta().y));
     float scale = tooWide ? room / needed : 1.0f;
     row.SetLocalScale(Vec3(scale, scale, 1));
+    // A caption that wraps to more lines than its rect was made for would run into the price under it: the row
+    // rises by what it grew, into the room between the title and the reward.
+    float growth = 0;
+    for (const Ref<RewardItemView>& item : reward->itemsRO())
+        if (item) growth = std::max(growth, item->CaptionGrowth());
+    rect->SetAnchoredPosition(Vec2(rect->AnchoredPosition().x, rewardRowY + growth * scale));
 }
 
 void OfferView::SetLocalizedPrice(const std::string& term) { SetTextPrice(Loc::Get(term)); }

@@ -76,6 +76,7 @@ private:
     IAppFeatureProvider* features = nullptr;
     OfferPtr offer;
     float rewardRowWidth = -1;  // the reward rect's width in the template
+    float rewardRowY = 0;       // and where it stands on the card
 };
 
 class MarketPopup : public GameplayPauseWindow {

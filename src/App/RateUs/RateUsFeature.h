@@ -47,7 +47,6 @@ public:
 
     int LastThresholdShown() const { return lastThresholdShown; }
     bool Stopped() const { return stopped; }
-    std::optional<int> PendingThreshold() const { return pendingThreshold; }
     bool IsShowing() const { return isShowing; }
     RateUsPopup* Popup() const { return rateUsPopup.Get(); }
 

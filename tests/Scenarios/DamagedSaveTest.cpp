@@ -339,9 +339,13 @@ TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSuc
     Storage::ShortWrites(true);
     AllowLoggedErrors(true);  // each failed write is an error in the log
     Features().userProgress()->SetChangedFlag(true);
-    // The first write fails at once and each retry waits its delay, so the notice is due at the third failure.
+    // The first write fails at once and each retry waits its delay, so the notice is due at the third failure. Each
+    // second's writes come back within it, however slowly the worker goes.
     int waited = 0;
-    for (; waited < 30 && !shown(); ++waited) Step("wait 1");
+    for (; waited < 30 && !shown(); ++waited) {
+        Step("wait 1");
+        SavesLanded();
+    }
     EXPECT_GE(waited, int(UserSaveLoad::delayBetweenSaves) * (MetaUiPanel::SaveFailuresShown - 1) - 1)
         << "one failure alone is not shown";
     EXPECT_TRUE(shown());
@@ -349,10 +353,13 @@ TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSuc
     EXPECT_TRUE(shown()) << "the failures go on";
 
     // The saves write on a worker: every write the full disk spoiled comes back, and says so, before there is room.
-    Features().app()->services().writes->Finish();
+    SavesLanded();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
     Step("wait 6");
+    // The retry's write lands and comes back, and a frame shows what became of it.
+    SavesLanded();
+    Step("wait 0.1");
     EXPECT_TRUE(cipher->Decrypt(FileBytes(Profile()))) << "the retry wrote a whole profile";
     EXPECT_FALSE(shown());
 }

@@ -219,11 +219,16 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
         return std::ranges::count(texts,
                                   Loc::Format("ui/save/failing_format", Loc::Get("ui/save/reason_folder_missing"))) > 0;
     };
+    WriteQueue& writes = *Features().app()->services().writes;
+    // Each second's chunk writes come back within it, however slowly the worker goes.
     auto waitFor = [&](bool shown) {
-        for (int second = 0; second < 60 && notice() != shown; ++second) Run("wait 1\n");
+        for (int second = 0; second < 60 && notice() != shown; ++second) {
+            Run("wait 1\n");
+            writes.Finish();
+            Run("wait 0.1\n");
+        }
         return notice() == shown;
     };
-    WriteQueue& writes = *Features().app()->services().writes;
     // The world folder alone goes: a file stands where it was, so the chunks can be neither written nor listed,
     // while the profile beside it saves as before.
     writes.Finish();

@@ -45,8 +45,6 @@ public:
     int DravikLevel() const;
     int PlayTimeMinutes() const;
 
-    int LastThresholdShown() const { return lastThresholdShown; }
-    bool Stopped() const { return stopped; }
     bool IsShowing() const { return isShowing; }
     RateUsPopup* Popup() const { return rateUsPopup.Get(); }
 

@@ -32,6 +32,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/WriteQueue.h"
+#include "Engine/Ui/Layout.h"
 #include "Game/Chunks/WorldHeadStart.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/TheGame.h"
@@ -234,6 +235,8 @@ void GameFeature::KeepWorldLabelsClearOfMetaUi(TheGame& session) {
     if (!meta || !meta->Panel() || !hud || !hud->HudContainer()) return;
     if (auto* area = hud->HudContainer()->Object().GetComponent<WorldHudArea>())
         for (const Ref<RectTransform>& panel : meta->Panel()->worldCover) area->KeepClearOf(panel.Get());
+    if (UiJoystick* stick = hud->Joystick())
+        if (auto* stand = stick->Object().GetComponent<StandAbove>()) stand->below = meta->Panel()->buttonRow;
 }
 
 void GameFeature::ShowLoadNotice() {

@@ -100,7 +100,9 @@ TEST_F(Streaming, AnUnwritableFolderDoesNotStopStreaming) {
     EXPECT_TRUE(service.IsFocusAreaLoaded());
     EXPECT_FALSE(service.TryGetLoadedChunk({2, 3}));
     EXPECT_TRUE(service.TryGetLoadedChunk({6, 4}));
-    EXPECT_FALSE(saves->HasSavedChunk({2, 3}));
+    // Nothing reached the disk, and the chunk that left play keeps its marks until there is room.
+    EXPECT_FALSE(std::filesystem::exists(saves->chunksFolder() / ("2_3" + saves->fileExtension())));
+    EXPECT_EQ(saves->LoadChunk({2, 3}).harvestedResourceIds.count(1), 1u);
 }
 
 // Refuses its first request, as the real pool does for a template that cannot be loaded.

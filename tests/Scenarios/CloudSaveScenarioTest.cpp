@@ -58,7 +58,9 @@ protected:
         auto lines = Run("wait 0.5\nui\n");
         return lines.back()["texts"].get<std::vector<std::string>>();
     }
+    // The profile on disk once the saves on the write queue have landed.
     JsonNode LocalProfile() {
+        SavesLanded();
         auto text = Storage::ReadText(CloudSavePaths::ProfilePath(userId, true));
         auto plain = text ? SimplerAES::Instance()->Decrypt(*text) : std::nullopt;
         return JsonNode::parse(plain.value_or("{}"));
@@ -124,6 +126,7 @@ TEST_F(CloudChoice, ACopyThatCannotBeAppliedShowsWhyAndTheLocalSaveStays) {
     PutCloudCopy(638'000'000'000'000'000);
     MarkLocalSessions(99);
     ResolveUntilTheChoice();
+    SavesLanded();  // a save made before the fault lands before it
     Storage::FailEvery(StorageOp::Rename);
     ExpectLoggedError("[CloudSave] Failed to apply cloud save");
     Steps("tap Yes\nwait 0.5\n");

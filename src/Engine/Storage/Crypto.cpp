@@ -69,16 +69,6 @@ std::array<uint8_t, 32> Sha256(std::span<const uint8_t> data) {
     return digest;
 }
 
-std::string Sha256Hex(std::span<const uint8_t> data) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : Sha256(data)) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
-
 std::string Base64Encode(std::span<const uint8_t> data) {
     std::string text;
     text.reserve((data.size() + 2) / 3 * 4);

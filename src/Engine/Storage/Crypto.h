@@ -27,8 +27,6 @@ std::optional<Bytes> AesDecrypt(std::span<const uint8_t> cipher, std::span<const
                                 std::span<const uint8_t> iv);
 
 std::array<uint8_t, 32> Sha256(std::span<const uint8_t> data);
-// The digest as 64 lowercase hexadecimal digits.
-std::string Sha256Hex(std::span<const uint8_t> data);
 
 // Standard Base64 with "=" padding and no line breaks.
 std::string Base64Encode(std::span<const uint8_t> data);

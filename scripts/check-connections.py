@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Fails when a part of src/ is connected in the tests alone and never in the running game.
 
-Three kinds of gap are found:
+Five kinds of gap are found:
 - an abstract class of src/ (one with a pure virtual) that no concrete class of src/ implements, or whose
   implementers src/ never creates (a class's own constructors and a lookup such as GetComponent<X> make nothing);
+- a class that src/ asks for by a lookup (GetComponent<X> and its kin, GetAppFeature<X>) of which src/ or a template
+  never adds an implementer the way the lookup finds it: as a component, or as a feature for GetAppFeature;
+- an ordinary virtual of src/ (one with a body) that no class which src/ creates overrides;
 - a hook of src/ (a std::function member, left unset by a nullptr or {} default, or a Set... function that takes a
   callback or an interface) that src/ never sets, whether or not a test sets it;
-- an event of src/ (an Event<...> member, or a messenger's Kind::Name event) that src/ never listens to while a test
-  does, or, for a member, that nothing listens to.
+- an event of src/ (an Event<...> member or accessor, in a class or not, or a messenger's Kind::Name event) that src/
+  never listens to while a test does, or, for a member or accessor, that nothing listens to.
+A hook or an event counts as set or heard only through an object of its own class (or one related to it by
+inheritance), told by the declared type of the object it is set on; where that type cannot be told, only when no
+other class has a hook or event of the same name.
 
 Rule: every gap the running game is meant to have is named in the allow-list (scripts/check-connections.allow) with
 the reason it is not a gap; an entry that matches nothing fails too, so the list never outlives what it excuses.
@@ -122,33 +128,102 @@ def created(files, templates):
     return names
 
 
-def interface_gaps(files, templates):
-    """The interfaces of src/ without an implementer that src/ or its templates create: (name, where, what is
-    missing)."""
-    found = classes(files)
-    made = created(files, templates)
+def children_of(found):
+    """Each class of found -> the classes that derive from it directly."""
     children = {}
-    for name, (_, _, bases, _, _) in found.items():
+    for child, (_, _, bases, _, _) in found.items():
         for base in bases:
-            children.setdefault(base, set()).add(name)
+            children.setdefault(base, set()).add(child)
+    return children
 
-    def descendants(name, seen):
-        for child in children.get(name, ()):
+
+def descendants(children, name):
+    """Every class that derives from the class, directly or not."""
+    seen, todo = set(), [name]
+    while todo:
+        for child in children.get(todo.pop(), ()):
             if child not in seen:
                 seen.add(child)
-                descendants(child, seen)
-        return seen
+                todo.append(child)
+    return seen
 
+
+def interface_gaps(found, made):
+    """The interfaces of src/ without an implementer that src/ or its templates create: (name, where, what is
+    missing)."""
+    children = children_of(found)
     gaps = []
     for name, (path, line, _, _, pure) in sorted(found.items()):
         if pure == 0:
             continue
-        concrete = sorted(child for child in descendants(name, set()) if found[child][4] == 0)
+        concrete = sorted(child for child in descendants(children, name) if found[child][4] == 0)
         where = "%s:%d" % (path, line)
         if not concrete:
             gaps.append((name, where, "no class of src/ implements it"))
         elif not made.intersection(concrete):
             gaps.append((name, where, "neither src/ nor assets/ creates any of its implementers (%s)" % ", ".join(concrete)))
+    return gaps
+
+
+LOOKUP_CALL = re.compile(r"\b(GetComponents?(?:InChildren|InParent)?|FindObjectsOfType|FindObjectOfType|GetAppFeatures?)"
+                         r"\s*<\s*(?:const\s+)?(\w+)\s*>")
+COMPONENT_ADD = re.compile(r"\b(?:AddComponent|GetOrAddComponent|AddFeature|Create)\s*<\s*(\w+)\s*>")
+FEATURE_ADD = re.compile(r"\bAddFeature\s*<\s*(\w+)\s*>")
+
+
+def lookup_gaps(found, files, templates):
+    """The classes of src/ with implementers that src/ asks for by a lookup, and of which no implementer is added
+    the way the lookup finds it (a component: AddComponent, Create or a template's type; a feature: AddFeature):
+    (the lookup, where, what is missing)."""
+    components, features = set(), set()
+    for text in files.values():
+        components.update(COMPONENT_ADD.findall(text))
+        features.update(FEATURE_ADD.findall(text))
+    for text in templates.values():
+        components.update(TEMPLATE_TYPE.findall(text))
+    asked = {}
+    for path, text in sorted(files.items()):
+        for match in LOOKUP_CALL.finditer(text):
+            kind = "GetAppFeature" if match.group(1).startswith("GetAppFeature") else "GetComponent"
+            asked.setdefault((kind, match.group(2)), "%s:%d" % (path, line_of(text, match.start())))
+    children = children_of(found)
+    gaps = []
+    for (kind, name), where in sorted(asked.items()):
+        if name not in found:
+            continue
+        family = descendants(children, name)
+        if not family and found[name][4] == 0:
+            continue  # a plain class: the lookup names what it finds
+        implementers = sorted(child for child in family | {name} if found[child][4] == 0)
+        added = features if kind == "GetAppFeature" else components
+        if not added.intersection(implementers):
+            how = "a feature" if kind == "GetAppFeature" else "a component"
+            gaps.append(("%s<%s>" % (kind, name), where, "no implementer is added as %s (%s)"
+                         % (how, ", ".join(implementers) or "none in src/")))
+    return gaps
+
+
+VIRTUAL = re.compile(r"\bvirtual\s+[^;{}()~]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(\{|;)")
+
+
+def virtual_gaps(found, made):
+    """The ordinary virtuals of src/ (with a body, not pure) that no class which src/ creates overrides: (Class.name,
+    where, what is missing)."""
+    children = children_of(found)
+    gaps = []
+    for name, (path, line, _, body, _) in sorted(found.items()):
+        for match in VIRTUAL.finditer(body):
+            function = match.group(1)
+            if function == "operator":
+                continue
+            overriding = re.compile(r"\b%s\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override|final)\b" % function)
+            overriders = sorted(child for child in descendants(children, name) if overriding.search(found[child][3]))
+            where = "%s:%d" % (path, line + body.count("\n", 0, match.start()))
+            if not overriders:
+                gaps.append(("%s.%s" % (name, function), where, "no class of src/ overrides it"))
+            elif not any(made.intersection(descendants(children, child) | {child}) for child in overriders):
+                gaps.append(("%s.%s" % (name, function), where,
+                             "neither src/ nor assets/ creates any of its overriders (%s)" % ", ".join(overriders)))
     return gaps
 
 
@@ -161,11 +236,14 @@ EMPTY_DEFAULT = re.compile(r"^[={\s]*(?:nullptr|NULL|0|std::function<.*>\s*(?:\(
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 
 
+def of_src(path):
+    """A path as an include gives it: from src/ for the files of src/."""
+    return path[len("src/"):] if path.startswith("src/") else path
+
+
 def includes(everything):
     """Each file -> the headers of src/ it reaches through its includes, itself among them, by path from src/."""
-    def of(path):
-        return path[len("src/"):] if path.startswith("src/") else path
-    direct = {of(path): set(INCLUDE.findall(text)) for path, text in everything.items()}
+    direct = {of_src(path): set(INCLUDE.findall(text)) for path, text in everything.items()}
     reached = {}
 
     def reach(name):
@@ -174,50 +252,250 @@ def includes(everything):
             for header in direct.get(name, ()):
                 reached[name] |= reach(header)
         return reached[name]
-    return {path: reach(of(path)) for path in everything}
+    return {path: reach(of_src(path)) for path in everything}
 
 
-def sees(path, text, owner, declared_in, reach):
-    """Whether a file can name the class's members: it reaches the declaring header, or is its .cpp."""
-    if owner is None:
-        return True
-    header = declared_in[len("src/"):]
-    return header in reach.get(path, ()) or path == declared_in[:-2] + ".cpp"
+def sees(path, declared_in, reach):
+    """Whether a file can name what a header of src/ declares: it reaches the header, or is its .cpp."""
+    return of_src(declared_in) in reach.get(path, ()) or path == declared_in[:-2] + ".cpp"
 
 
-def assigns_member(files, name, declared_at, owner=None, reach=None):
-    """Whether the files give the member a value: assigned through an object, designated in an initialiser,
-    initialised in a constructor's list, or assigned as a statement of the owner's own code; with an owner, only in
-    files that see the owner's header. Clearing it (= nullptr, = {}) gives it no value."""
-    through = re.compile(
-        r"[.>]\s*%(n)s\s*=(?!=)"  # x.hook = ..., x->hook = ..., {.hook = ...}
-        r"|[:,]\s*%(n)s\s*[({]" % {"n": re.escape(name)})  # : hook(std::move(...))
-    inside = re.compile(r"(?:^|[;{}])\s*%s\s*=(?!=)" % re.escape(name), re.M)
+TYPE = r"[\w:]+\s*(?:<(?:[^<>;{}]|<(?:[^<>;{}]|<[^<>;{}]*>)*>)*>)?"
+MEMBER_DECLARATION = re.compile(r"^[ \t]+(?:(?:static|mutable|inline|constexpr|const)\s+)*(%s)\s*(?:const\s*)?[*&]*\s*(\w+)"
+                                r"\s*(?=[;={\[])" % TYPE, re.M)
+DEFINITION = re.compile(r"^(?![ \t#/])[^;{}()\n]*?\b(\w+)\s*::\s*~?\w+\s*\(", re.M)
+NAMESPACE_HEAD = re.compile(r"\bnamespace\s+(\w+)\s*\{")
+OBJECT = re.compile(r"(\w+)\s*(<[^<>;]*>)?\s*(\((?:[^()]|\([^()]*\))*\)|\[[^\]]*\])?\s*$")
+
+
+def matching_paren(text, start):
+    """The offset just past the parenthesis that closes the one at start."""
+    depth = 0
+    for index in range(start, len(text)):
+        if text[index] == "(":
+            depth += 1
+        elif text[index] == ")":
+            depth -= 1
+            if depth == 0:
+                return index + 1
+    return len(text)
+
+
+class Types:
+    """Which class an object of the code is: the classes of src/ and tests/ with their bases, the code that each class
+    owns (its body and its member functions' bodies), and the classes a name's declaration names at a place."""
+
+    def __init__(self, files, reach):
+        self.files = files
+        self.reach = reach
+        self.parents = {name: info[2] for name, info in classes(files).items()}
+        self.members = {}  # header from src/ -> member name -> the classes its declarations name
+        for path, text in files.items():
+            if path.endswith(".h"):
+                index = self.members.setdefault(of_src(path), {})
+                for match in MEMBER_DECLARATION.finditer(text):
+                    index.setdefault(match.group(2), set()).update(self.named(match.group(1)))
+        self.spans = {}
+        self.declarations = {}
+
+    def named(self, code):
+        """The classes a piece of code names."""
+        return {word for word in re.findall(r"\w+", code) if word in self.parents}
+
+    def ancestors(self, name):
+        """Every class the class derives from, directly or not."""
+        seen, todo = set(), [name]
+        while todo:
+            for base in self.parents.get(todo.pop(), ()):
+                if base not in seen:
+                    seen.add(base)
+                    todo.append(base)
+        return seen
+
+    def related(self, one, other):
+        """Whether the classes are one, or one derives from the other."""
+        return one == other or one in self.ancestors(other) or other in self.ancestors(one)
+
+    def enclosing(self, path, offset):
+        """The class whose code holds the offset (the innermost class body or member function body), or None."""
+        if path not in self.spans:
+            text, spans = self.files[path], []
+            for match in CLASS_HEAD.finditer(text):
+                spans.append((match.end() - 1, matching_brace(text, match.end() - 1), match.group(1)))
+            for match in DEFINITION.finditer(text):
+                at = matching_paren(text, text.index("(", match.end() - 1))
+                while True:  # past the initialiser list's braced members to the body
+                    brace, stop = text.find("{", at), text.find(";", at)
+                    if brace < 0 or 0 <= stop < brace:
+                        break
+                    if ":" in text[at:brace] and re.search(r"\w\s*$", text[at:brace]):
+                        at = matching_brace(text, brace)
+                        continue
+                    spans.append((brace, matching_brace(text, brace), match.group(1)))
+                    break
+            self.spans[path] = spans
+        holding = [(start, name) for start, end, name in self.spans[path] if start < offset < end]
+        return max(holding)[1] if holding else None
+
+    def declared(self, path, offset, name, depth=0):
+        """The classes that the declaration of a name seen from a place names: the last one before it in the file,
+        else the members of that name in the file and the headers it reaches; None when none names a class."""
+        if name not in self.declarations:
+            self.declarations[name] = re.compile(r"(?<![\w.>:])(%s)\s*(?:const\s*)?[*&]*\s*\b%s\s*(?=[;=({\[,):])"
+                                                 % (TYPE, re.escape(name)))
+        text, last = self.files[path], None
+        for match in self.declarations[name].finditer(text, 0, offset):
+            found = self.named(match.group(1))
+            if match.group(1) == "auto":
+                rest = text[match.end():text.find(";", match.end())]
+                found = self.named(rest)
+                ranged = re.match(r"\s*:\s*(\w+)", rest)
+                if not found and ranged and depth == 0:
+                    found = self.declared(path, match.start(), ranged.group(1), 1) or set()
+            last = found or last
+        if last:
+            return last
+        found = set()
+        for match in self.declarations[name].finditer(text, offset):
+            found |= self.named(match.group(1))
+        for header in self.reach.get(path, ()):
+            found |= self.members.get(header, {}).get(name, set())
+        return found or None
+
+    def of_object(self, path, offset):
+        """The classes the object expression that ends at the offset may be (this, a name, a lookup's result, an
+        element), or None when that cannot be told."""
+        text = self.files[path]
+        match = OBJECT.search(text[max(0, offset - 300):offset])
+        if not match:
+            return None
+        name, template, call = match.groups()
+        if name == "this":
+            owner = self.enclosing(path, offset)
+            return {owner} if owner else None
+        if call and call.startswith("("):
+            if template:
+                return self.named(template) or None  # GetComponent<X>(), Get<X>()
+            return {name} if name in self.parents else None  # X(...) makes an X; any other call tells nothing
+        return self.declared(path, offset, name)
+
+    def of_braced_list(self, path, offset):
+        """The classes of the braced list that holds the offset ({.hook = ...}): the class named before it, or the
+        element of the container it is pushed into; None when that cannot be told."""
+        text, depth, at = self.files[path], 0, offset
+        while at > 0:
+            at -= 1
+            if text[at] == "}":
+                depth += 1
+            elif text[at] == "{":
+                if depth == 0:
+                    break
+                depth -= 1
+        before = text[max(0, at - 200):at]
+        named = re.search(r"\b(\w+)\s*(?:\w+\s*)?(?:=\s*)?$", before)
+        if named and named.group(1) in self.parents:
+            return {named.group(1)}
+        pushed = re.search(r"(?:\.|->)\s*(?:push_back|emplace_back|insert)\s*\(\s*$", before)
+        if pushed:
+            return self.of_object(path, at - len(before) + pushed.start())
+        return None
+
+    def of_place(self, path, offset):
+        """The classes of what a use at the offset reaches through: the object before a '.' or '->', the class or
+        namespace before a '::', or, for a bare name, the class whose code holds it; None when that cannot be told."""
+        text = self.files[path]
+        before = text[max(0, offset - 300):offset]
+        through = re.search(r"(?:\.|->)\s*$", before)
+        if through:
+            at = offset - len(before) + through.start()
+            if re.search(r"[{,]\s*$", text[max(0, at - 100):at]):
+                return self.of_braced_list(path, at)
+            return self.of_object(path, at)
+        scoped = re.search(r"\b(\w+)\s*::\s*$", before)
+        if scoped:
+            return {scoped.group(1)}
+        owner = self.enclosing(path, offset)
+        return {owner} if owner else None
+
+
+class Owned:
+    """A hook or event of src/: its class (or its namespace outside a class), its name, where it is declared, and
+    whether another class has one of the same name, which is when an object of unknown type cannot count."""
+
+    def __init__(self, text, path, offset, name, accessor=False):
+        self.name = name
+        self.accessor = accessor  # an event reached through a call: name()
+        self.owner = owner_of(text, offset)
+        self.namespace = namespace_of(text, offset)
+        self.declared_at = (path, line_of(text, offset))
+        self.shared = False
+
+    def reached(self, types, path, offset):
+        """Whether a use at the offset of the file reaches this one: through an object, a scope or a class's own
+        code related to the owner; outside a class, a use that names its namespace or none in a file that sees it."""
+        if self.owner is None:
+            scope = re.search(r"\b(\w+)\s*::\s*$", types.files[path][max(0, offset - 100):offset])
+            return sees(path, self.declared_at[0], types.reach) and (not scope or scope.group(1) == self.namespace)
+        found = types.of_place(path, offset)
+        if found is None:
+            return not self.shared and sees(path, self.declared_at[0], types.reach)
+        return any(types.related(one, self.owner) for one in found)
+
+
+def namespace_of(text, offset):
+    """The innermost namespace of the text that holds the offset, or None."""
+    inside = None
+    for match in NAMESPACE_HEAD.finditer(text, 0, offset):
+        if matching_brace(text, match.end() - 1) > offset:
+            inside = match.group(1)
+    return inside
+
+
+def mark_shared(owned):
+    """Marks the hooks or events whose name another class's hook or event has too."""
+    by_name = {}
+    for item in owned:
+        by_name.setdefault(item.name, set()).add(item.owner)
+    for item in owned:
+        item.shared = len(by_name[item.name]) > 1
+
+
+def assigns_member(types, files, hook):
+    """Whether the files give the hook a value through an object of its class: assigned through it, designated in a
+    braced list of it, initialised in its constructor's list, or assigned as a statement of its own code. Clearing it
+    (= nullptr, = {}) gives it no value."""
+    name = re.escape(hook.name)
+    through = re.compile(r"(?:\.|->)\s*(%s)\s*=(?!=)" % name)  # x.hook = ..., x->hook = ..., {.hook = ...}
+    listed = re.compile(r"[:,]\s*(%s)\s*[({]" % name)  # : hook(std::move(...))
+    inside = re.compile(r"(?:^|[;{}])\s*(%s)\s*=(?!=)" % name, re.M)
     cleared = re.compile(r"\s*(?:nullptr|\{\s*\}|\(\s*\))\s*[;,})]")
     for path, text in files.items():
-        if name not in text or (owner and not sees(path, text, owner, declared_at[0], reach)):
+        if hook.name not in text:
             continue
-        own = owner is None or path == declared_at[0] or re.search(r"\b%s::" % re.escape(owner), text)
-        for pattern in (through, inside) if own else (through,):
+        for pattern in (through, listed, inside):
             for match in pattern.finditer(text):
-                if (path, line_of(text, match.end())) != declared_at and not cleared.match(text, match.end()):
+                if (path, line_of(text, match.end())) == hook.declared_at or cleared.match(text, match.end()):
+                    continue
+                if hook.reached(types, path, match.start(1)):
                     return True
     return False
 
 
-def calls_setter(files, name, declared_at):
-    """Whether the files call the setter anywhere but where it is declared or defined."""
-    pattern = re.compile(r"(?<![\w~])%s\s*\(" % re.escape(name))
-    definition = re.compile(r"^\s*(?:static\s+|virtual\s+)?void\s+(?:\w+::)*%s\s*\(" % re.escape(name))
+def calls_setter(types, files, setter):
+    """Whether the files call the setter, through an object of its class, anywhere but where it is declared or
+    defined."""
+    pattern = re.compile(r"(?<![\w~])%s\s*\(" % re.escape(setter.name))
+    definition = re.compile(r"^\s*(?:static\s+|virtual\s+)?void\s+(?:\w+::)*%s\s*\(" % re.escape(setter.name))
     for path, text in files.items():
-        if name not in text:
+        if setter.name not in text:
             continue
         lines = text.split("\n")
         for match in pattern.finditer(text):
             line = line_of(text, match.start())
-            if (path, line) == declared_at or definition.match(lines[line - 1]):
+            if (path, line) == setter.declared_at or definition.match(lines[line - 1]):
                 continue
-            return True
+            if setter.reached(types, path, match.start()):
+                return True
     return False
 
 
@@ -257,39 +535,48 @@ def headers(src):
     return ((path, text) for path, text in sorted(src.items()) if path.endswith(".h"))
 
 
-def hook_gaps(src, tests):
+def hook_gaps(types, src, tests):
     """The hooks of src/ that src/ never sets: (name, where, what is missing)."""
-    reach = includes({**src, **tests})
-    gaps = []
+    members, setters = [], []
     for path, text in headers(src):
         for match in FUNCTION_MEMBER.finditer(text):
-            name, line = match.group(1), line_of(text, match.start(1))
-            owner = owner_of(text, match.start(1))
-            if match.group(2) and not EMPTY_DEFAULT.match(match.group(2)):
-                continue  # a default function connects it where it is declared; nullptr or {} leave it unset
-            declared_at = (path, line)
-            if not assigns_member(src, name, declared_at, owner, reach) and not builds_whole(src, owner):
-                set_by_tests = assigns_member(tests, name, declared_at, owner, reach) or builds_whole(tests, owner)
-                gaps.append((qualified(owner, name), "%s:%d" % (path, line), missing(set_by_tests)))
+            if not match.group(2) or EMPTY_DEFAULT.match(match.group(2)):
+                members.append(Owned(text, path, match.start(1), match.group(1)))
+            # else a default function connects it where it is declared; nullptr or {} leave it unset
         for match in SETTER.finditer(text):
-            name, line = match.group(1), line_of(text, match.start(1))
-            if not calls_setter(src, name, (path, line)):
-                owner = owner_of(text, match.start(1))
-                gaps.append((qualified(owner, name), "%s:%d" % (path, line), missing(calls_setter(tests, name, None))))
+            setters.append(Owned(text, path, match.start(1), match.group(1)))
+    mark_shared(members)
+    mark_shared(setters)
+    gaps = []
+    for hook in members:
+        if not assigns_member(types, src, hook) and not builds_whole(src, hook.owner):
+            set_by_tests = assigns_member(types, tests, hook) or builds_whole(tests, hook.owner)
+            gaps.append((qualified(hook.owner, hook.name), "%s:%d" % hook.declared_at, missing(set_by_tests)))
+    for setter in setters:
+        if not calls_setter(types, src, setter):
+            gaps.append((qualified(setter.owner, setter.name), "%s:%d" % setter.declared_at,
+                         missing(calls_setter(types, tests, setter))))
     return gaps
 
 
-EVENT = re.compile(r"^[ \t]+(?:virtual\s+)?Event<[^;{]*>\s*&?\s*(\w+)\s*(\(\s*\)\s*(?:const\s*)?(?:=\s*0\s*)?)?;", re.M)
+EVENT = re.compile(r"^[ \t]*(?:virtual\s+|static\s+)?Event<[^;{]*>\s*&?\s*(\w+)\s*(\(\s*\)\s*(?:const\s*)?(?:=\s*0\s*)?)?;",
+                   re.M)
+EVENT_ACCESSOR = re.compile(r"^[ \t]+(?:virtual\s+)?Event<[^;{]*>\s*&\s*(\w+)\s*\(\s*\)\s*(?:const\s*)?(?:override\s*)?"
+                            r"\{\s*return\s+(\w+)\s*;\s*\}", re.M)
 LISTENING = re.compile(r"\bAdd(?:AnyEvent)?Listener\s*\(")
 MESSENGER_TYPE = re.compile(r"\b(\w+EventType)\s*::\s*(\w+)")
 
 
-def subscribes(files, name, accessor, owner, declared_in, reach):
-    """Whether the files subscribe to the event member (or the event an accessor returns), in files that see its
-    owner."""
-    pattern = re.compile(r"\b%s\s*%s\s*(?:\.|->)\s*Subscribe\s*\(" % (re.escape(name), r"\(\s*\)" if accessor else ""))
-    return any(name in text and sees(path, text, owner, declared_in, reach) and pattern.search(text)
-               for path, text in files.items())
+def subscribes(types, files, event, accessors):
+    """Whether the files subscribe to the event (a member, an accessor, or an accessor that returns the member),
+    through an object of its class."""
+    forms = [(event.name, event.accessor)] + [(name, True) for name in accessors]
+    for name, accessor in forms:
+        pattern = re.compile(r"\b(%s)\s*%s\s*(?:\.|->)\s*Subscribe\s*\(" % (re.escape(name), r"\(\s*\)" if accessor else ""))
+        for path, text in files.items():
+            if name in text and any(event.reached(types, path, match.start(1)) for match in pattern.finditer(text)):
+                return True
+    return False
 
 
 def messenger_listens(files):
@@ -316,19 +603,23 @@ def enumerator_at(files, kind, name):
     return None
 
 
-def listener_gaps(src, tests):
+def listener_gaps(types, src, tests):
     """The events of src/ that src/ never listens to while a test does, and the events src/ raises to no one:
     (name, where, what is missing)."""
-    reach = includes({**src, **tests})
-    gaps = []
+    events, accessors = [], {}
     for path, text in headers(src):
         for match in EVENT.finditer(text):
-            name, accessor = match.group(1), bool(match.group(2))
-            owner = owner_of(text, match.start(1))
-            if not subscribes(src, name, accessor, owner, path, reach):
-                heard = subscribes(tests, name, accessor, owner, path, reach)
-                gaps.append((qualified(owner, name), "%s:%d" % (path, line_of(text, match.start(1))),
-                             "listened to only under tests/" if heard else "listened to nowhere"))
+            events.append(Owned(text, path, match.start(1), match.group(1), bool(match.group(2))))
+        for match in EVENT_ACCESSOR.finditer(text):
+            accessors.setdefault((owner_of(text, match.start(1)), match.group(2)), []).append(match.group(1))
+    mark_shared(events)
+    gaps = []
+    for event in events:
+        returning = accessors.get((event.owner, event.name), [])
+        if not subscribes(types, src, event, returning):
+            heard = subscribes(types, tests, event, returning)
+            gaps.append((qualified(event.owner, event.name), "%s:%d" % event.declared_at,
+                         "listened to only under tests/" if heard else "listened to nowhere"))
     for kind in sorted(messenger_listens(tests) - messenger_listens(src)):
         where = enumerator_at(src, *kind.split("::"))
         if where:  # a kind that src/ does not declare is a test's own
@@ -373,10 +664,15 @@ def main():
     templates = read_tree(arguments.root, "assets", TEMPLATE_SUFFIXES, strip=False)
     allowed = read_allow_list(arguments.allow) if os.path.exists(arguments.allow) else {}
 
+    found = classes(src)
+    made = created(src, templates)
+    types = Types({**src, **tests}, includes({**src, **tests}))
+
     failures = []
     used = set()
-    for kind, gaps in (("interface", interface_gaps(src, templates)), ("hook", hook_gaps(src, tests)),
-                       ("event", listener_gaps(src, tests))):
+    for kind, gaps in (("interface", interface_gaps(found, made)), ("lookup", lookup_gaps(found, src, templates)),
+                       ("virtual", virtual_gaps(found, made)), ("hook", hook_gaps(types, src, tests)),
+                       ("event", listener_gaps(types, src, tests))):
         for name, where, reason in gaps:
             if name in allowed:
                 used.add(name)

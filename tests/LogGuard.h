@@ -14,3 +14,7 @@ void AllowLoggedErrors(bool allowed);
 
 // Drops the expectations not met yet, for a step that provokes an error only in some of its runs.
 void ForgetExpectedErrors();
+
+// Stops or resumes showing warnings and errors in the test's output (info lines are never shown); the guard still
+// hears them.
+void EchoLogged(bool shown);

@@ -9,6 +9,7 @@ namespace {
 
 std::deque<std::string> expectedErrors;
 bool errorsAllowed = false;
+bool echoShown = true;
 
 // Turns each unexpected logged error into a failure of the running test.
 class Guard : public testing::EmptyTestEventListener {
@@ -35,9 +36,16 @@ void ForgetExpectedErrors() { expectedErrors.clear(); }
 
 void AllowLoggedErrors(bool allowed) { errorsAllowed = allowed; }
 
+void EchoLogged(bool shown) { echoShown = shown; }
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
-    Log::SetEchoLevel(LogLevel::Warning);
+    // Only warnings and errors reach the test's output; the many info lines of a start-up would bury them.
+    Log::SetEcho(false);
+    Log::AddSink([](LogLevel level, std::string_view message) {
+        if (echoShown && level != LogLevel::Info)
+            fmt::print(stderr, "{}: {}\n", level == LogLevel::Error ? "error" : "warning", message);
+    });
     Log::AddSink([](LogLevel level, std::string_view message) {
         if (level != LogLevel::Error || errorsAllowed) return;
         for (auto it = expectedErrors.begin(); it != expectedErrors.end(); ++it) {

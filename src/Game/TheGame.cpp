@@ -501,6 +501,7 @@ void TheGame::CreateLoadout() {
     map.zoneWallField = &*generated.walls;
     map.worldDetails = &generated.details;
     world->worldMapService = std::make_unique<WorldMapService>(map);
+    world->worldMapService->UsePaintedPicture(std::move(generated.mapPicture));
     world->worldMapService->PrecomputeAllChunks();
 }
 

@@ -68,11 +68,11 @@ protected:
     void SetUp() override {
         SaveFixture::SetUp();
         FuzzTargets::Setup();
-        Log::SetEcho(false);
+        EchoLogged(false);
         AllowLoggedErrors(true);
     }
     void TearDown() override {
-        Log::SetEcho(true);
+        EchoLogged(true);
         SaveFixture::TearDown();
     }
 };

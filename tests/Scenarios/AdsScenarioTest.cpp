@@ -83,8 +83,6 @@ TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsTheP
     rateUs.ShowWindow(15, true);
     Run("wait 1\ntap Stars/Star5\ntap Rating/Submit\nwait 1\n");
     EXPECT_FALSE(rateUs.IsShowing());
-    EXPECT_TRUE(rateUs.Stopped());
-    EXPECT_EQ(rateUs.LastThresholdShown(), 15);
     EXPECT_EQ(reported(),
               (std::vector<std::string>{
                   fmt::format("social RateUsPromptShown dravik_level={},playtime={}", level, minutes),
@@ -145,13 +143,14 @@ TEST_F(AdsScenario, TheRatingPromptOpensByItselfOnceTheVehicleReachesAThresholdA
     };
     levelUp(1);
     ASSERT_GE(rateUs.DravikLevel(), 15);
-    EXPECT_EQ(rateUs.LastThresholdShown(), 15) << "reached within the first ten minutes: passed over";
-    EXPECT_FALSE(rateUs.IsShowing());
+    EXPECT_FALSE(rateUs.IsShowing()) << "reached within the first ten minutes: passed over";
     stats.playTime = 600;  // the minutes are moved on instead of played out
     levelUp(2);
     ASSERT_GE(rateUs.DravikLevel(), 25);
     EXPECT_TRUE(rateUs.IsShowing()) << "the prompt waits for the cheats panel to close, then opens";
     Run("tap Stars/Star5\ntap Rating/Submit\nwait 1\n");
-    EXPECT_TRUE(rateUs.Stopped());
-    EXPECT_EQ(rateUs.LastThresholdShown(), 25);
+    EXPECT_FALSE(rateUs.IsShowing());
+    levelUp(3);
+    ASSERT_GE(rateUs.DravikLevel(), 35);
+    EXPECT_FALSE(rateUs.IsShowing()) << "five stars end the prompting: the last threshold passes without one";
 }

@@ -107,6 +107,7 @@ TEST_F(RealApplication, ThePlayLeavesACoverCardOfItsSaveInTheWorldFolder) {
     inventory->Add("Food", 12);
     auto* game = Features().GetAppFeature<GameFeature>();
     ASSERT_TRUE(game->TryRenderSaveCover());
+    SavesLanded();  // the card is written on the write queue
 
     std::string userId = Features().userProgress()->userId;
     auto bytes = Storage::ReadBytes(CloudSaveCoverRenderer::LocalCoverPathFor(userId));
@@ -194,6 +195,8 @@ TEST_F(RealApplication, OnAFullDiskThePlayRunsOnWithTheOldFilesIntactAndALaterSa
     auto* inventory = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
     inventory->Add("Iron", 7);
     Run("wait 21\n");
+    // The autosave of those 21 seconds is on disk before the files are read and the disk fills up.
+    SavesLanded();
     auto before = FilesUnder(folder.path);
     std::string profile = std::string("Users/") + Features().userProgress()->userId + ".bin";
     ASSERT_TRUE(before.count(profile));
@@ -213,14 +216,14 @@ TEST_F(RealApplication, OnAFullDiskThePlayRunsOnWithTheOldFilesIntactAndALaterSa
         EXPECT_TRUE(*now == bytes) << name << " changed on the full disk";
     }
     // The saves write on a worker: every write the full disk refused comes back, and says so, before there is room.
-    Features().app()->services().writes->Finish();
+    SavesLanded();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
 
     // Room again: the kept change marks are written at the next retry, and a restart has them.
     ASSERT_TRUE(driver->Step("wait 7", error)) << error;
     // The retry's write may still be on the worker when the seven seconds of play are over.
-    Features().app()->services().writes->Finish();
+    SavesLanded();
     EXPECT_FALSE(*Storage::ReadBytes(folder / profile) == before[profile]) << "the retry wrote the profile";
     Stop();
     Start();
@@ -233,6 +236,7 @@ TEST_F(RealApplication, AQuitAMomentAfterAFailedSaveStillWritesTheLastChange) {
     drawEvery = 30;
     Start();
     Run("ready\nwait 7\n");
+    SavesLanded();  // the first save is on disk before the disk fills up
     auto* inventory = Features().GetAppFeature<IGameInventoryFeature>()->Inventory();
     int iron = inventory->GetAmount("Iron");
 
@@ -243,9 +247,10 @@ TEST_F(RealApplication, AQuitAMomentAfterAFailedSaveStillWritesTheLastChange) {
     inventory->Add("Iron", 5);
     std::string error;
     ASSERT_TRUE(driver->Step("wait 21", error)) << error;
-    Features().app()->services().writes->Finish();
+    SavesLanded();
     ASSERT_TRUE(driver->Step("wait 0.2", error)) << error;
     ASSERT_GT(Features().userProgress()->saver()->Failures().failuresInARow, 0) << "the save failed on the full disk";
+    SavesLanded();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
 
@@ -322,7 +327,7 @@ TEST_F(RealApplication, WithoutASaveRequestThePlayReachesTheDiskEveryTwentySecon
     for (int second = 1; second <= 45; ++second) {
         Run("wait 1\n");
         // The disk catches up with the worker, so each write is seen in the second its save was made.
-        Features().app()->services().writes->Finish();
+        SavesLanded();
         Stamps now = stamps();
         std::set<std::string> kinds;
         for (const auto& [path, time] : now)

@@ -59,10 +59,12 @@ protected:
     void WriteProfile(const std::filesystem::path& path, const Json& profile) const {
         ASSERT_TRUE(Storage::WriteText(path, SimplerAES::Instance()->Encrypt(profile.dump(2))).Ok());
     }
+    // Saves as an upgrade asks, and waits until the files are on disk.
     void Save() {
         auto* game = Features().GetAppFeature<GameFeature>();
         game->OnGameRequestSave(SaveTrigger::ProgressionChanged);
         game->PerformSave(true);
+        SavesLanded();
     }
     // Plays a little, gains a value of every kind a profile holds, saves and quits: the state line and the profile.
     std::pair<Json, Json> MakeProfile() {

@@ -14,8 +14,10 @@
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
 #include "Engine/Storage/WriteQueue.h"
+#include "Game/Chunks/ChunkView.h"
 #include "GameCore/Loc.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
@@ -69,6 +71,7 @@ protected:
     fs::path Users() const { return folder.path / "Users"; }
     fs::path Profile() const { return Users() / (std::string(User) + ".bin"); }
     fs::path Backup() const { return Users() / (std::string(User) + ".bin.bak"); }
+    fs::path World() const { return Users() / User; }
     std::string Encipher(const json& profile) const { return cipher->Encrypt(profile.dump(2)); }
 
     // A save as the game leaves it: the profile, its backup and the last user; any earlier files are gone.
@@ -217,13 +220,16 @@ TEST_F(DamagedSave, TheLoadNoticeSaysWhatBecameOfTheProfileAndOfItsBackup) {
 }
 
 // A profile whose bytes the disk does not give is not damage: the backup is played, and the profile stays as it is
-// with nothing saved over it in that run. With no backup to play either, both stay as they are.
+// with nothing saved over it in that run, nor over the world folder that belongs to it. With no backup to play
+// either, both stay as they are.
 TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWrittenOver) {
     const Outcome& expected = Baseline();
     json newer = Played();
     newer["revision"] = newer.value("revision", 0) + 1;
     std::string profile = Encipher(newer), backup = Encipher(Played());
     PutSave(profile, backup);
+    // The world folder as a damaged index left it: a run that saves would keep it aside and write its own.
+    Put(World() / "chunks_index.bin", "not an index");
     Storage::FailReadsOf(Profile());
     AllowLoggedErrors(true);  // the failed read and the run without saves are errors in the log
     Start();
@@ -233,12 +239,18 @@ TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWritte
         EXPECT_EQ(state[key], expected.state[key]) << key;
     auto texts = Step("ui").at(0)["texts"].get<std::vector<std::string>>();
     EXPECT_EQ(std::ranges::count(texts, Loc::Get("ui/save/restored_untouched_body")), 1);
+    // Something new in the profile and in every loaded chunk, which the autosave and the quit would write.
     Features().userProgress()->SetChangedFlag(true);
-    Step("wait 10");
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) chunk->mutableState.progress[900000] = 1;
+    Step("wait 25");
     Stop();
     EXPECT_EQ(FileBytes(Profile()), profile);
     EXPECT_EQ(FileBytes(Backup()), backup);
     EXPECT_TRUE(KeptAside().empty());
+    std::vector<std::string> world;
+    for (const auto& entry : fs::recursive_directory_iterator(World())) world.push_back(entry.path().string());
+    EXPECT_EQ(world, std::vector<std::string>{(World() / "chunks_index.bin").string()});
+    EXPECT_EQ(FileBytes(World() / "chunks_index.bin"), "not an index");
 
     PutSave(profile, "not a save");
     Storage::FailReadsOf(Profile());
@@ -339,9 +351,13 @@ TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSuc
     Storage::ShortWrites(true);
     AllowLoggedErrors(true);  // each failed write is an error in the log
     Features().userProgress()->SetChangedFlag(true);
-    // The first write fails at once and each retry waits its delay, so the notice is due at the third failure.
+    // The first write fails at once and each retry waits its delay, so the notice is due at the third failure. Each
+    // second's writes come back within it, however slowly the worker goes.
     int waited = 0;
-    for (; waited < 30 && !shown(); ++waited) Step("wait 1");
+    for (; waited < 30 && !shown(); ++waited) {
+        Step("wait 1");
+        SavesLanded();
+    }
     EXPECT_GE(waited, int(UserSaveLoad::delayBetweenSaves) * (MetaUiPanel::SaveFailuresShown - 1) - 1)
         << "one failure alone is not shown";
     EXPECT_TRUE(shown());
@@ -349,10 +365,13 @@ TEST_F(DamagedSave, SavesThatKeepFailingAreShownOnTheHudWithTheReasonUntilOneSuc
     EXPECT_TRUE(shown()) << "the failures go on";
 
     // The saves write on a worker: every write the full disk spoiled comes back, and says so, before there is room.
-    Features().app()->services().writes->Finish();
+    SavesLanded();
     Storage::ResetFaults();
     AllowLoggedErrors(false);
     Step("wait 6");
+    // The retry's write lands and comes back, and a frame shows what became of it.
+    SavesLanded();
+    Step("wait 0.1");
     EXPECT_TRUE(cipher->Decrypt(FileBytes(Profile()))) << "the retry wrote a whole profile";
     EXPECT_FALSE(shown());
 }

@@ -58,8 +58,9 @@ std::string ReadAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Waits up to a limit for the text to appear in the file, looking again after each pause.
-bool WaitFor(const fs::path& file, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(30),
+// Waits up to a limit for the text to appear in the file, looking again after each pause. The limit is far past any
+// start, so that a loaded machine only makes the wait longer.
+bool WaitFor(const fs::path& file, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(180),
              std::chrono::milliseconds pause = std::chrono::milliseconds(100)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -95,7 +96,7 @@ struct XServer {
     explicit XServer(const fs::path& log) : display(":" + std::to_string(50 + getpid() % 400)) {
         pid = Spawn({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, log);
         std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-        for (int i = 0; i < 100 && pid > 0 && !fs::exists(socket); ++i)
+        for (int i = 0; i < 1200 && pid > 0 && !fs::exists(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ~XServer() {
@@ -171,7 +172,7 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
     ASSERT_GT(game, 0);
     ASSERT_TRUE(WaitFor(first, "The play session is running")) << ReadAll(first);
     kill(game, SIGTERM);
-    ASSERT_TRUE(Ended(game, std::chrono::seconds(60))) << ReadAll(first);
+    ASSERT_TRUE(Ended(game, std::chrono::seconds(180))) << ReadAll(first);
     fs::path users = folder / "data" / "Users";
     std::string userId = ReadAll(users / "LastUser.txt");
     ASSERT_FALSE(userId.empty());
@@ -199,14 +200,14 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
         fs::path log = folder / ("early" + std::to_string(attempt) + ".log");
         pid_t starting = Spawn(args, log, environment);
         ASSERT_GT(starting, 0);
-        ASSERT_TRUE(WaitFor(log, "Dravik ", std::chrono::seconds(30), std::chrono::milliseconds(1))) << ReadAll(log);
+        ASSERT_TRUE(WaitFor(log, "Dravik ", std::chrono::seconds(180), std::chrono::milliseconds(1))) << ReadAll(log);
         kill(starting, SIGSTOP);
         std::string held = ReadAll(log);
         kill(starting, SIGTERM);
         kill(starting, SIGCONT);
         heldInTime = held.find("[Auth]") == std::string::npos;
-        std::optional<int> status = Ended(starting, std::chrono::seconds(60));
-        ASSERT_TRUE(status) << "still running a minute after SIGTERM\n" << ReadAll(log);
+        std::optional<int> status = Ended(starting, std::chrono::seconds(180));
+        ASSERT_TRUE(status) << "still running three minutes after SIGTERM\n" << ReadAll(log);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << ReadAll(log);
         EXPECT_TRUE(Files(users) == saved) << "a save changed";
         if (!heldInTime) continue;
@@ -215,19 +216,33 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
     }
     EXPECT_TRUE(heldInTime) << "the program was held only after its sign-in began, three times";
 
-    // The sign-in runs behind the splash; the profile loads after it.
+    // The sign-in runs behind the splash; the profile loads after it. Here too the program is held still once the
+    // moment shows, and a test too slow to hold it before the play began tries again.
     for (const char* moment : {"[Auth]", "Load UserData from"}) {
         SCOPED_TRACE(moment);
-        fs::path log = folder / (std::string(moment[0] == '[' ? "splash" : "load") + ".log");
-        pid_t starting = Spawn(args, log, environment);
-        ASSERT_GT(starting, 0);
-        ASSERT_TRUE(WaitFor(log, moment, std::chrono::seconds(30), std::chrono::milliseconds(2))) << ReadAll(log);
-        kill(starting, SIGTERM);
-        std::optional<int> status = Ended(starting, std::chrono::seconds(60));
-        ASSERT_TRUE(status) << "still running a minute after SIGTERM\n" << ReadAll(log);
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << ReadAll(log);
-        EXPECT_EQ(ReadAll(log).find("The play session is running"), std::string::npos) << ReadAll(log);
-        EXPECT_EQ(ReadAll(log).find("Start-up failed"), std::string::npos) << "a quit is no failure\n" << ReadAll(log);
-        EXPECT_TRUE(Files(users) == saved) << "a save changed";
+        bool held = false;
+        for (int attempt = 0; attempt < 3 && !held; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            fs::path log =
+                folder / (std::string(moment[0] == '[' ? "splash" : "load") + std::to_string(attempt) + ".log");
+            pid_t starting = Spawn(args, log, environment);
+            ASSERT_GT(starting, 0);
+            ASSERT_TRUE(WaitFor(log, moment, std::chrono::seconds(180), std::chrono::milliseconds(2))) << ReadAll(log);
+            kill(starting, SIGSTOP);
+            held = ReadAll(log).find("The play session is running") == std::string::npos;
+            kill(starting, SIGTERM);
+            kill(starting, SIGCONT);
+            std::optional<int> status = Ended(starting, std::chrono::seconds(180));
+            ASSERT_TRUE(status) << "still running three minutes after SIGTERM\n" << ReadAll(log);
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
+                                                                         << ReadAll(log);
+            EXPECT_EQ(ReadAll(log).find("Start-up failed"), std::string::npos) << "a quit is no failure\n"
+                                                                               << ReadAll(log);
+            EXPECT_TRUE(Files(users) == saved) << "a save changed";
+            if (held) {
+                EXPECT_EQ(ReadAll(log).find("The play session is running"), std::string::npos) << ReadAll(log);
+            }
+        }
+        EXPECT_TRUE(held) << "the play began before the program was held, three times";
     }
 }

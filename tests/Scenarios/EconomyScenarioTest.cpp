@@ -20,11 +20,13 @@
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Progression/VipBonusService.h"
 #include "GameCore/GameplayPause.h"
 #include "GameCore/Loc.h"
+#include "GameCore/NumberFormat.h"
 #include "RealApplication.h"
 #include "Vantle/Engine/Ui/UiSplash.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -151,6 +153,39 @@ TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCardAndAKillBonusSaysWhatI
     EXPECT_GT(rows, 10);
     EXPECT_GE(scaled, 2) << "the two larger crates hold two items each";
     EXPECT_GT(killBonuses, 0) << "this seed's deals include a kill bonus";
+}
+
+// A price in Bits or in a game resource shows in the card's compact row: the amount, rounded up, beside the one icon
+// of what is paid; a market opened again takes its cards back from the pool, and each row still holds one icon.
+TEST_F(Economy, EachCompactPriceRowShowsItsAmountBesideTheOneIconOfWhatIsPaidAlsoWhenTheMarketOpensAgain) {
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    Run("tap Market\nwait 1\n");
+    for (int opening = 0; opening < 2; ++opening) {
+        int bits = 0, resources = 0;
+        for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
+            for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(category)) {
+                if (!view || !view->Offer() || !view->bitsPrice) continue;
+                RewardPtr price = Market().EffectivePrice(*view->Offer());
+                const auto* resource = dynamic_cast<const ResourceRewardData*>(price.get());
+                bool bitsPrice = resource && resource->itemId == "Bits";
+                bool resourcePrice = resource && ParseResourceType(resource->itemId);
+                SceneObject& row = view->bitsPrice->Object();
+                ASSERT_EQ(row.ActiveSelf(), bitsPrice || resourcePrice) << view->Offer()->id;
+                if (!row.ActiveSelf()) continue;
+                std::vector<UiImage*> icons = row.Find("Icon")->GetComponentsInChildren<UiImage>();
+                ASSERT_EQ(icons.size(), 1u) << view->Offer()->id << " at opening " << opening;
+                EXPECT_EQ(icons[0]->Sprite(),
+                          bitsPrice ? "Icons/Meta/Bits.png" : "Icons/Resources/" + resource->itemId + ".png");
+                EXPECT_EQ(view->bitsPrice->valueText->Text(),
+                          NumberFormat::Format(resource->value, NumberRounding::Up));
+                bits += bitsPrice;
+                resources += resourcePrice;
+            }
+        EXPECT_GT(bits, 0) << "the kits are paid in Bits";
+        EXPECT_GT(resources, 0) << "the daily deals and the Bits offers are paid in resources";
+        Run("tap MarketPopup/Panel/Close\nwait 1\nskip 0.2\ntap Market\nwait 1\n");
+    }
 }
 
 TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) {

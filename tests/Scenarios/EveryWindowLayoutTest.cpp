@@ -2,7 +2,8 @@
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
 // size. Meant overlaps are listed with their reasons. The developer console reaches the middle game; one start
-// serves each language and size, so the 21 of them run side by side.
+// serves each language and size, so the 21 of them run side by side. The market's deal cards are read again with
+// every deal a day can draw.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -14,14 +15,18 @@
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/FakeGamesService.h"
+#include "App/Market/MarketFeature.h"
 #include "App/RateUs/RateUsFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
+#include "Engine/Core/Clock.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Bases/ConstructionSite.h"
+#include "GameCore/KillBonusStat.h"
 #include "GameCore/Loc.h"
 #include "RealApplication.h"
+#include "Vantle/Core/EnumUtils.h"
 
 namespace {
 
@@ -240,6 +245,13 @@ std::vector<Setting> Settings() {
     return settings;
 }
 
+// A setting's name among the tests: its language and size.
+std::string SettingName(const testing::TestParamInfo<Setting>& info) {
+    std::string name = info.param.language;
+    std::erase(name, '-');
+    return fmt::format("{}_{}x{}", name, info.param.size.x, info.param.size.y);
+}
+
 class EveryWindow : public RealApplicationTest, public testing::WithParamInterface<Setting> {
 protected:
     // The choice a signed-in player is given at start when the cloud holds a copy played an hour longer than the
@@ -279,6 +291,9 @@ protected:
         }
     }
 
+    // Starts at the setting's size, with the developer console, and switches to its language.
+    void StartIn(const Setting& setting);
+
     FakeGamesService games;
 };
 
@@ -301,22 +316,31 @@ int LanguageItem(const std::string& code) {
     return int(at - languages.begin());
 }
 
-}  // namespace
+// The taps that switch the game to the language, through the settings' list.
+std::string ChooseLanguage(const std::string& code) {
+    if (code == "en") return "";
+    return fmt::format(
+        "tap Settings\nwait 1\ntap Language/Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+        "tap AppSettingsWindow/Panel/Close\nwait 1\n",
+        LanguageItem(code));
+}
 
-TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
-    const auto& [language, size] = GetParam();
-    windowSize = size;
+void EveryWindow::StartIn(const Setting& setting) {
+    windowSize = setting.size;
     // Nothing here reads pixels, and layout runs whether or not a frame is drawn.
     drawEvery = 1000;
     TheApp::SetDebugFeatures(true);
     Start();
     Run("ready\nwait 1\n");
-    if (language != "en")
-        Run(
-            fmt::format("tap Settings\nwait 1\ntap Language/Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
-                        "tap AppSettingsWindow/Panel/Close\nwait 1\n",
-                        LanguageItem(language)));
-    ASSERT_EQ(Loc::Service()->CurrentCode(), language);
+    Run(ChooseLanguage(setting.language));
+    ASSERT_EQ(Loc::Service()->CurrentCode(), setting.language);
+}
+
+}  // namespace
+
+TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
+    const std::string& language = GetParam().language;
+    ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
     std::vector<std::string> unexpected;
     Check(FirstVisits(LanguageItem(language)), unexpected);
     // The tier toast of the first upgrade rises over the HUD, under the window whose upgrade it tells of.
@@ -366,9 +390,54 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EveryWindow, testing::ValuesIn(Settings()),
-                         [](const testing::TestParamInfo<Setting>& info) {
-                             std::string name = info.param.language;
-                             std::erase(name, '-');
-                             return fmt::format("{}_{}x{}", name, info.param.size.x, info.param.size.y);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryWindow, testing::ValuesIn(Settings()), SettingName);
+
+namespace {
+
+// Which deals a day shows follows every draw before them, so the market's deal cards are read with each deal they
+// can show: every kill bonus, every resource as the reward and as the price.
+class EveryDeal : public EveryWindow {};
+
+}  // namespace
+
+TEST_P(EveryDeal, EveryDealCardHoldsItsTitleItsRewardAndItsCaption) {
+    ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
+    // The market draws its deals when it first opens.
+    Run(std::string(ToLevel30) + "tap Buttons/Market\nwait 1\ntap MarketPopup/Panel/Close\nwait 1\n");
+    MarketModel* model = Features().GetAppFeature<MarketFeature>()->market();
+    std::vector<std::string> resources = model->GetEligibleResourceTypes();
+    int slots = model->GetActiveDailyDealSlotCount();
+    ASSERT_GT(resources.size(), 1u);
+    ASSERT_GT(slots, 0);
+    // The kill bonuses first, then a deal for each resource; the prices run through the resources all along.
+    int deals = KillBonusStatCount + int(resources.size());
+    std::vector<std::string> unexpected, captions;
+    Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+    for (int first = 0; first < deals; first += slots) {
+        auto data = model->GetData();
+        for (int slot = 0; slot < slots; ++slot) {
+            int deal = (first + slot) % deals;
+            bool bonus = deal < KillBonusStatCount;
+            data->dailyDealCostResourceType[slot] = resources[deal % resources.size()];
+            data->dailyDealKillBonusStat[slot] =
+                bonus ? std::string(EnumUtils::NameOf(KillBonusStat(deal)).value_or("")) : "";
+            data->dailyDealRewardResourceType[slot] = bonus ? "" : resources[(deal + 1) % resources.size()];
+            data->dailyDealNextUtcTicks[slot] = Clock::UtcTicks() + 12 * TicksPerHour;
+        }
+        model->SetData(data);
+        auto market = Run("tap Buttons/Market\nwait 1\nui\ntap MarketPopup/Panel/Close\nwait 1\n");
+        ASSERT_EQ(market.size(), 1u);
+        for (const auto& e : market[0]["elements"])
+            if (e["path"].get<std::string>().find("/Deals Container/") != std::string::npos &&
+                e["path"].get<std::string>().ends_with("/Caption"))
+                captions.push_back(e["text"]);
+        for (const std::string& fault : Faults(market[0], screen, false))
+            if (fault.find("/Deals Container/") != std::string::npos && !IsAllowed(fault)) unexpected.push_back(fault);
+    }
+    std::sort(captions.begin(), captions.end());
+    captions.erase(std::unique(captions.begin(), captions.end()), captions.end());
+    EXPECT_EQ(captions.size(), size_t(KillBonusStatCount)) << fmt::format("{}", fmt::join(captions, ", "));
+    EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryDeal, testing::ValuesIn(Settings()), SettingName);

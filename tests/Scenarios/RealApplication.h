@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Features/AppFeature.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
@@ -20,6 +21,7 @@
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Runtime/Engine.h"
+#include "Engine/Storage/WriteQueue.h"
 #include "Engine/Ui/UiQuery.h"
 #include "Game/TheGame.h"
 #include "GameCore/WorldEntityQuery.h"
@@ -75,6 +77,11 @@ protected:
         return lines;
     }
     static AppFeatureProvider& Features() { return *TheApp::instance()->features(); }
+    // Waits until every save on the write queue is on disk and has come back: the queue's worker keeps the wall
+    // clock, not the game's, so on a loaded machine a stretch of play may be over before its saves are.
+    static void SavesLanded() {
+        if (WriteQueue* writes = Features().app()->services().writes.get()) writes->Finish();
+    }
 
     // The scene position of the loaded resource point nearest to the vehicle (or to `near`), if any.
     static std::optional<Vec3> NearestResourcePoint(std::optional<Vec3> near = std::nullopt) {

@@ -1,8 +1,10 @@
 // A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every
 // chunk file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk
-// starts untouched, as does one whose version is damaged (a save of another version starts again without a copy, as
-// every version change asks). What was harvested and killed elsewhere is still gone after the restart. A world folder
-// that cannot be written while the game runs is shown on the HUD until a chunk save succeeds again.
+// starts untouched, as does one whose version is damaged or another's (a save of another version starts again, as
+// every version change asks, kept aside first). A member that is null reads as empty with the rest kept, its bytes
+// copied aside once. What was harvested and killed elsewhere is still gone after the restart. A world folder that
+// cannot be written while the game runs is shown on the HUD until a chunk save succeeds again, and a chunk that
+// left play while its write failed is written once there is room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "GameCore/Loc.h"
+#include "LogGuard.h"
 #include "RealApplication.h"
 
 namespace {
@@ -173,7 +176,7 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
     struct Damage {
         const char* name;
         std::string bytes;
-        bool keptAside;  // a save of another version starts again as every version change asks, with no copy
+        bool keptAside;
     };
     const std::vector<Damage> damages{
         {"cut in half", bytes.substr(0, bytes.size() / 2), true},
@@ -181,7 +184,10 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
         {"a number for its version", withVersion([](auto& chunk) { chunk["appVersion"] = 100; }), true},
         {"a version of odd text", withVersion([](auto& chunk) { chunk["appVersion"] = "ZzUnknownName"; }), true},
         {"no version", withVersion([](auto& chunk) { chunk.erase("appVersion"); }), true},
-        {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), false},
+        // Another version's chunk starts again too, and its marks are kept aside first, whatever the version.
+        {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), true},
+        {"the version cut", withVersion([](auto& chunk) { chunk["appVersion"] = "1.0"; }), true},
+        {"a version of zeros", withVersion([](auto& chunk) { chunk["appVersion"] = "0.0"; }), true},
     };
     WorldMarks expected = played;
     expected.erase(damaged);
@@ -219,11 +225,16 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
         return std::ranges::count(texts,
                                   Loc::Format("ui/save/failing_format", Loc::Get("ui/save/reason_folder_missing"))) > 0;
     };
+    WriteQueue& writes = *Features().app()->services().writes;
+    // Each second's chunk writes come back within it, however slowly the worker goes.
     auto waitFor = [&](bool shown) {
-        for (int second = 0; second < 60 && notice() != shown; ++second) Run("wait 1\n");
+        for (int second = 0; second < 60 && notice() != shown; ++second) {
+            Run("wait 1\n");
+            writes.Finish();
+            Run("wait 0.1\n");
+        }
         return notice() == shown;
     };
-    WriteQueue& writes = *Features().app()->services().writes;
     // The world folder alone goes: a file stands where it was, so the chunks can be neither written nor listed,
     // while the profile beside it saves as before.
     writes.Finish();
@@ -245,4 +256,85 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
     fs::remove(worldFolder);
     EXPECT_TRUE(waitFor(false)) << "the notice goes once a chunk save succeeds";
     EXPECT_FALSE(FilesStartingWith("").empty());
+}
+
+TEST_F(WorldFolderDamage, AChunkMemberThatIsNullReadsAsEmptyWithTheRestKeptAndItsBytesCopiedAsideOnce) {
+    WorldMarks played = PlayAndQuit();
+    std::string damaged;
+    for (const auto& [key, marks] : played)
+        if (!marks.killed.empty() && !marks.harvested.empty()) damaged = key;
+    if (damaged.empty())
+        for (const auto& [key, marks] : played)
+            if (!marks.killed.empty()) damaged = key;
+    ASSERT_FALSE(damaged.empty());
+    const std::string bytes = *Storage::ReadText(ChunkFile(damaged));
+    for (const char* member : {"progress", "harvestedResourceIds"}) {
+        SCOPED_TRACE(member);
+        for (const fs::path& copy : FilesStartingWith(damaged + ".bin.damaged-")) fs::remove(copy);
+        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
+        chunk[member] = nullptr;
+        std::string nulled = SimplerAES::Instance()->Encrypt(chunk.dump());
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), nulled));
+        // Only the damaged value is gone: the harvests when they were nulled, nothing when the progress was.
+        WorldMarks expected = played;
+        if (std::string(member) == "harvestedResourceIds") expected[damaged].harvested.clear();
+        EXPECT_EQ(Restart(), expected);
+        Stop();
+        auto aside = FilesStartingWith(damaged + ".bin.damaged-");
+        ASSERT_EQ(aside.size(), 1u) << "the bytes read with a member mended are copied aside";
+        EXPECT_EQ(*Storage::ReadText(aside[0]), nulled);
+        EXPECT_NE(*Storage::ReadText(ChunkFile(damaged)), nulled) << "the quit wrote the chunk afresh";
+        // A second start reads the fresh file and keeps no second copy.
+        EXPECT_EQ(Restart(), expected);
+        Stop();
+        EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), bytes));
+    }
+}
+
+// A chunk that leaves play while the disk is full is not lost: its state waits in the store, loads from there when
+// the vehicle comes back, and is written once there is room, as the profile keeps its change marks.
+TEST_F(WorldFolderDamage, AChunkThatLeftPlayWhileItsWriteFailedIsWrittenOnceThereIsRoom) {
+    drawEvery = 30;
+    Start();
+    Run("ready\n");
+    harvested = NearestResourcePoint();
+    ASSERT_TRUE(harvested);
+    ASSERT_TRUE(HarvestUntil([&] { return Harvested(); }));
+    WorldMarks marks = LoadedMarks();
+    ASSERT_FALSE(marks.empty());
+    // A mark no autosave has written yet, in every loaded chunk: the play's latest change.
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) chunk->mutableState.progress[900000] = 7;
+    auto state = Run("state\n");
+    ASSERT_EQ(state.size(), 1u);
+    Vec2 back{state[0]["position"][0].get<float>(), state[0]["position"][1].get<float>()};
+    SavesLanded();
+
+    // The disk fills up, and the vehicle goes far enough for every marked chunk to leave play.
+    Storage::FailEvery(StorageOp::WriteData);
+    AllowLoggedErrors(true);  // the profile's failed writes are errors in the log
+    // Step by step: a run of the driver stops at the first error logged, and these are expected.
+    std::string error;
+    for (const std::string& step : {fmt::format("goto {} {}", back.x + 700, back.y + 700), std::string("wait 2")})
+        ASSERT_TRUE(driver->Step(step, error)) << step << ": " << error;
+    for (const auto& [key, chunk] : LoadedMarks()) EXPECT_FALSE(marks.contains(key)) << key << " is still loaded";
+    SavesLanded();
+    Storage::ResetFaults();
+    AllowLoggedErrors(false);
+
+    // Room again: the quit writes them, and the next start has them where they were.
+    Stop();
+    Start();
+    Run(fmt::format("ready\ngoto {} {}\n", back.x, back.y));
+    WorldMarks again = LoadedMarks();
+    for (const auto& [key, chunk] : marks) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(again.contains(key));
+        for (int id : chunk.harvested) EXPECT_TRUE(again[key].harvested.contains(id)) << "harvest " << id;
+        for (int id : chunk.killed) EXPECT_TRUE(again[key].killed.contains(id)) << "kill " << id;
+    }
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) {
+        if (!marks.contains(WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z))) continue;
+        EXPECT_EQ(chunk->mutableState.progress[900000], 7) << "the latest change of " << chunk->coord.ToString();
+    }
 }

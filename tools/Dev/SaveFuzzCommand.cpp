@@ -133,6 +133,7 @@ struct Folder {
 // wrote back.
 struct Outcome {
     bool ready = false;
+    double readySeconds = 0;  // wall time from the engine's start until the play was ready
     std::string why;
     Json state;
     std::optional<Json> profile;
@@ -269,6 +270,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     std::string error;
     auto lock = AppLaunch::TakeDataFolder(folder.root, error);
     if (!lock) return outcome.why = error, outcome;
+    double started = WallSeconds();
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
         return outcome.why = error, outcome;
@@ -278,6 +280,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         std::ostringstream unused;
         ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
         outcome.ready = driver.Step("ready", outcome.why);
+        outcome.readySeconds = WallSeconds() - started;
         if (outcome.ready) {
             outcome.state = AppLaunch::State();
             // What the play shows, apart from what reaches the disk: a chunk taken for untouched shows no marks,
@@ -488,7 +491,15 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         (void)Storage::Delete(folder.LastUser());
     else
         (void)Storage::WriteText(folder.LastUser(), texts.at(how));
-    JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
+    Outcome outcome = Launch(folder);
+    JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
+    // Only the file's first bytes are read, so the start takes an ordinary start's time: the bound, far above that
+    // run's undamaged start, holds on any machine and fails a start that reads the whole junk.
+    double bound = 3 * undamaged.readySeconds + 10;
+    if (outcome.ready && outcome.readySeconds > bound)
+        failures.push_back(
+            fmt::format("the start took {:.1f} s to the play, past {:.1f} s (the undamaged one took {:.1f} s)",
+                        outcome.readySeconds, bound, undamaged.readySeconds));
     return "LastUser.txt: " + how;
 }
 
@@ -520,6 +531,25 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         steady.document = SaveDamage::Without(damage.document, changing);
         if (!changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
+        // Every start moves the vehicle, so a place's repair does not show in what was written back: a coordinate
+        // that is there and is no number a float holds is repaired as it is read, and that keeps the file aside.
+        static const std::set<std::string> places{"/features/Game/logicalX", "/features/Game/logicalZ"};
+        if (places.contains(damage.path.to_string()) && damage.document.contains(damage.path) && !keptAside) {
+            const Json& place = damage.document.at(damage.path);
+            if (!place.is_number() || !std::isfinite(static_cast<float>(place.get<double>())))
+                failures.push_back("the place was repaired but the damaged profile was not kept aside");
+        }
+        // A section renamed to a key no reader knows is carried through as it was.
+        if (damage.renamedTo && damage.renamedTo->parent_pointer() == SaveDamage::Path("/features")) {
+            const Json& given = damage.document.at(*damage.renamedTo);
+            if (!outcome.profile->contains(*damage.renamedTo))
+                failures.push_back(
+                    fmt::format("the renamed {} was not carried through", damage.renamedTo->to_string()));
+            else if (outcome.profile->at(*damage.renamedTo) != given)
+                failures.push_back(fmt::format("the renamed {} was carried through changed: {}",
+                                               damage.renamedTo->to_string(),
+                                               outcome.profile->at(*damage.renamedTo).dump().substr(0, 200)));
+        }
     }
     for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))
         failures.push_back(std::move(difference));

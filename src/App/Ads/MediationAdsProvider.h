@@ -26,7 +26,6 @@ public:
     static float RetryDelaySeconds(int attempt);
 
     int RewardedRetryAttempt() const { return rewardedRetryAttempt; }
-    int InterstitialRetryAttempt() const { return interstitialRetryAttempt; }
 
 protected:
     virtual void LoadRewarded() = 0;

@@ -1,6 +1,7 @@
 #include "App/Market/MarketPopup.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
@@ -24,8 +25,6 @@ REGISTER_COMPONENT(ConfirmPurchasePopup);
 
 namespace {
 
-constexpr const char* BitsIconSprite = "Icons/Meta/Bits.png";
-
 void SetVisible(const Ref<SceneObject>& object, bool visible) {
     if (object) object->SetActive(visible);
 }
@@ -33,18 +32,6 @@ void SetVisible(const Ref<SceneObject>& object, bool visible) {
 template <class T>
 void ShowOf(const Ref<T>& component, bool visible) {
     if (component) component->Object().SetActive(visible);
-}
-
-// The compact price row is the panel that holds the amount (and its icon); the amount alone when it has no panel.
-SceneObject* CompactRow(const Ref<Label>& amount, const SceneObject& view) {
-    if (!amount) return nullptr;
-    SceneObject* panel = amount->Object().Parent();
-    return panel && panel != &view ? panel : &amount->Object();
-}
-
-void ShowCompactRow(const Ref<Label>& amount, const SceneObject& view, bool visible) {
-    ShowOf(amount, visible);
-    if (SceneObject* row = CompactRow(amount, view)) row->SetActive(visible);
 }
 
 OfferView* TakeOfferView(IAppFeatureProvider& features, const MarketOfferTemplate& offer, RectTransform* parent) {
@@ -91,7 +78,7 @@ std::string ProductPriceText(const MarketFeature& market, const MarketOfferTempl
 // --- OfferView ---
 
 void OfferView::Describe(Fields& fields) {
-    fields("button", button)("price", price)("bitsPriceText", bitsPriceText)("reward", reward)("titleText", titleText)(
+    fields("button", button)("price", price)("bitsPrice", bitsPrice)("reward", reward)("titleText", titleText)(
         "textPricePanel", textPricePanel)("textPrice", textPrice)("altTextPricePanel", altTextPricePanel)(
         "altTextPrice", altTextPrice)("bestPricePanel", bestPricePanel)("discountPanel", discountPanel)(
         "discountText", discountText)("outOfStockPanel", outOfStockPanel)("alert", alert)("highlight", highlight)(
@@ -167,23 +154,22 @@ void OfferView::SetTitle(const std::string& term) {
     if (!term.empty()) Loc::Apply(titleText.Get(), [term] { return Loc::Get(term); });
 }
 
-// Bits and game resources go to the compact row (its "Icon" shows the coin or the resource); any other price to
-// the price view.
+// Bits and game resources go to the compact row when the template has one (its icon and amount, never marked as
+// lacking); any other price to the price view.
 void OfferView::SetPrice(const RewardPtr& priceRecord) {
     bool compact = false;
-    SceneObject* compactRow = CompactRow(bitsPriceText, Object());
-    if (priceRecord && priceRecord->Type() == RewardTypeId::Resource && bitsPriceText) {
+    if (priceRecord && priceRecord->Type() == RewardTypeId::Resource && bitsPrice) {
         const auto& resource = static_cast<const ResourceRewardData&>(*priceRecord);
-        bool bits = resource.itemId == ResourceId::Bits;
-        if (bits || ParseResourceType(resource.itemId)) {
+        IViewsPool* pool = features ? EconomyContext::ViewsPool(*features) : nullptr;
+        if (resource.itemId == ResourceId::Bits) {
+            bitsPrice->SetupBits(pool, resource.value, false);
             compact = true;
-            bitsPriceText->SetText(NumberFormat::Format(resource.value, NumberRounding::Up));
-            SceneObject* iconObject = compactRow ? compactRow->Find("Icon") : nullptr;
-            if (UiImage* icon = iconObject ? iconObject->GetComponent<UiImage>() : nullptr)
-                icon->SetSprite(bits ? BitsIconSprite : "Icons/Resources/" + resource.itemId + ".png");
+        } else if (std::optional<GameResourceType> type = ParseResourceType(resource.itemId)) {
+            bitsPrice->SetupResource(pool, *type, resource.value, false);
+            compact = true;
         }
     }
-    ShowCompactRow(bitsPriceText, Object(), compact);
+    ShowOf(bitsPrice, compact);
     bool priceView = priceRecord && !compact;
     ShowOf(price, priceView);
     if (price && priceView) price->Setup(priceRecord.get());
@@ -213,13 +199,22 @@ void OfferView::FitRewardRow() {
         ++count;
     }
     if (count > 1) needed += spacing * static_cast<float>(count - 1);
-    if (rewardRowWidth < 0) rewardRowWidth = rect->SizeDelta().x;
+    if (rewardRowWidth < 0) {
+        rewardRowWidth = rect->SizeDelta().x;
+        rewardRowY = rect->AnchoredPosition().y;
+    }
     float room = rewardRowWidth;
     bool tooWide = needed > room && room > 0;
     // The rect takes the row's whole width, so that the row is centred, and the scale brings it back to the room.
     rect->SetSizeDelta(Vec2(tooWide ? needed : room, rect->SizeDelta().y));
     float scale = tooWide ? room / needed : 1.0f;
     row.SetLocalScale(Vec3(scale, scale, 1));
+    // A caption that wraps to more lines than its rect was made for would run into the price under it: the row
+    // rises by what it grew, into the room between the title and the reward.
+    float growth = 0;
+    for (const Ref<RewardItemView>& item : reward->itemsRO())
+        if (item) growth = std::max(growth, item->CaptionGrowth());
+    rect->SetAnchoredPosition(Vec2(rect->AnchoredPosition().x, rewardRowY + growth * scale));
 }
 
 void OfferView::SetLocalizedPrice(const std::string& term) { SetTextPrice(Loc::Get(term)); }
@@ -237,7 +232,7 @@ void OfferView::SetVipSign(bool on) { SetVisible(vipSign, on); }
 
 void OfferView::HidePrice() {
     ShowOf(price, false);
-    ShowCompactRow(bitsPriceText, Object(), false);
+    ShowOf(bitsPrice, false);
     SetVisible(textPricePanel, false);
     SetVisible(altTextPricePanel, false);
 }
@@ -255,7 +250,10 @@ void OfferView::ResetObject() {
         price->Clear();
         price->Object().SetActive(false);
     }
-    ShowCompactRow(bitsPriceText, Object(), false);
+    if (bitsPrice) {
+        bitsPrice->ReleaseIcon();  // the row goes back to the pool with its view; its icon to the icons' own
+        bitsPrice->Object().SetActive(false);
+    }
     SetVisible(textPricePanel, false);
     SetVisible(altTextPricePanel, false);
     ShowOf(titleText, false);

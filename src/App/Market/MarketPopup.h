@@ -13,6 +13,7 @@
 #include "Engine/Animation/Tween.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/ScrollRect.h"
+#include "Game/UI/PriceItemPanel.h"
 #include "GameCore/GameplayPause.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 
@@ -27,7 +28,7 @@ public:
 
     Ref<Button> button;
     Ref<SimpleRewardView> price;
-    Ref<Label> bitsPriceText;
+    Ref<PriceItemPanel> bitsPrice;  // the compact price row: Bits or a game resource
     Ref<SimpleRewardView> reward;
     Ref<Label> titleText;
     Ref<SceneObject> textPricePanel;
@@ -76,6 +77,7 @@ private:
     IAppFeatureProvider* features = nullptr;
     OfferPtr offer;
     float rewardRowWidth = -1;  // the reward rect's width in the template
+    float rewardRowY = 0;       // and where it stands on the card
 };
 
 class MarketPopup : public GameplayPauseWindow {

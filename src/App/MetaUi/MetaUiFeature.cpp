@@ -68,7 +68,7 @@ void MetaUiPanel::Describe(Fields& fields) {
         "notebookRewardsAlert", notebookRewardsAlert)("notebookRewardsCountText", notebookRewardsCountText)(
         "upgradableBasesAlert", upgradableBasesAlert)("upgradableBasesCountText", upgradableBasesCountText)(
         "marketFreeOfferAlert", marketFreeOfferAlert)("marketFreeOfferCountText", marketFreeOfferCountText)(
-        "saveNotice", saveNotice)("saveNoticeText", saveNoticeText)("worldCover", worldCover);
+        "saveNotice", saveNotice)("saveNoticeText", saveNoticeText)("buttonRow", buttonRow)("worldCover", worldCover);
 }
 
 void MetaUiPanel::RefreshSaveNotice() {

@@ -84,6 +84,7 @@ public:
         upgradableBasesCountText, marketFreeOfferCountText;
     Ref<SceneObject> saveNotice;
     Ref<Label> saveNoticeText;
+    Ref<RectTransform> buttonRow;  // what the play session's stick stands over
     // The parts that lie over the world (the buttons' row, the quest's portrait, the ad offer, the save notice),
     // which the play session's world labels keep clear of.
     std::vector<Ref<RectTransform>> worldCover;

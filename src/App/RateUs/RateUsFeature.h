@@ -45,9 +45,6 @@ public:
     int DravikLevel() const;
     int PlayTimeMinutes() const;
 
-    int LastThresholdShown() const { return lastThresholdShown; }
-    bool Stopped() const { return stopped; }
-    std::optional<int> PendingThreshold() const { return pendingThreshold; }
     bool IsShowing() const { return isShowing; }
     RateUsPopup* Popup() const { return rateUsPopup.Get(); }
 

@@ -41,8 +41,6 @@ public:
     // Not blank, and at least 10 characters once trimmed.
     static bool HasEnoughFeedback(const std::string& text);
 
-    int SelectedRating() const { return selectedRating; }
-
     Ref<SceneObject> ratingPanel;
     Ref<SceneObject> feedbackPanel;
     Ref<StarRatingView> starRatingView;

@@ -17,7 +17,6 @@ public:
     void Describe(Fields& fields) override;
 
     int selectedRatingValue() const { return selectedRating; }
-    int PreviewRating() const { return previewRating; }
     // No press, no pick, no preview.
     void ResetSelection();
     // The rating under a screen point; 0 when it cannot be told.

@@ -48,7 +48,6 @@ public:
     void OnFreeDoubleRewardButtonTap();
 
     bool IsAnimating() const { return animationTween && animationTween->IsActive(); }
-    const OpenedRewardData* ShownReward() const { return reward.get(); }
 
 private:
     void PlayShowAnimation();

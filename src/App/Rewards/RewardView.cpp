@@ -1,5 +1,6 @@
 #include "App/Rewards/RewardView.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "App/Data/StaticAppData.h"
@@ -110,6 +111,19 @@ void RewardItemView::SetCaption(const std::string& text) {
     if (!captionText) return;
     captionText->SetText(text);
     captionText->Object().SetActive(!text.empty());
+    // A caption too long for one line wraps, and what hangs under the item takes the height of its lines, so
+    // that its holder can make room for it.
+    auto* rect = captionText->Object().GetComponent<RectTransform>();
+    if (!rect) return;
+    if (captionHeight < 0) captionHeight = rect->SizeDelta().y;
+    float lines = text.empty() ? 0 : captionText->LayoutSize(1).preferred;
+    rect->SetSizeDelta(Vec2(rect->SizeDelta().x, std::max(captionHeight, lines)));
+}
+
+float RewardItemView::CaptionGrowth() const {
+    if (!captionText || !captionText->Object().ActiveSelf() || captionHeight < 0) return 0;
+    auto* rect = captionText->Object().GetComponent<RectTransform>();
+    return rect ? rect->SizeDelta().y - captionHeight : 0;
 }
 
 void RewardItemView::ResetObject() {

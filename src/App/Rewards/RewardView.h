@@ -46,8 +46,10 @@ public:
     // "owned/cost" for a price (the owned amount orange when short), else "total/count".
     void SetCounterText(int count, int total, bool isPrice);
     static std::string FormatPriceCounter(int cost, int owned);
-    // Shows the caption, or hides it for an empty text.
+    // Shows the caption, or hides it for an empty text; its rect grows down to the lines the text needs.
     void SetCaption(const std::string& text);
+    // How much taller than designed the caption's rect has grown for its lines; 0 without a caption.
+    float CaptionGrowth() const;
     // Before the view goes back to the pool.
     void ResetObject();
 
@@ -59,6 +61,7 @@ private:
     IViewsPool* viewsPool = nullptr;
     Ref<SceneObject> iconObject;
     std::string iconTemplatePath;
+    float captionHeight = -1;  // the caption rect's height in the template
 };
 
 class RewardView : public UiElement {

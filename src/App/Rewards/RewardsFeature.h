@@ -45,7 +45,6 @@ public:
 
     // Replaces the resolver of game resources (the shell sets it once after the second feature pass).
     void SetResourceResolver(std::shared_ptr<IGameResourceResolver> resolver);
-    IGameResourceResolver* ResourceResolver() const { return resourceResolver.get(); }
 
     // Opens a reward tree; none for no reward. A null random source means the shared one.
     std::shared_ptr<OpenedRewardData> OpenReward(const RewardData* reward, Random* random = nullptr) const;

@@ -32,6 +32,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/WriteQueue.h"
+#include "Engine/Ui/Layout.h"
 #include "Game/Chunks/WorldHeadStart.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/TheGame.h"
@@ -129,10 +130,11 @@ std::optional<PlayerProgressSaveData> GameFeature::Snapshot() const {
 namespace {
 
 // Where and how the world of the user is saved: binary unless the app saves in JSON, enciphered, in the users
-// folder.
-WorldSaveSettings WorldSaveSettingsFor(const std::string& userId, WriteQueue* writes) {
+// folder; not at all in a run that leaves the user's profile untouched, since the world belongs to that profile.
+WorldSaveSettings WorldSaveSettingsFor(const std::string& userId, WriteQueue* writes, bool leaveAsItIs) {
     WorldSaveSettings settings;
     settings.writes = writes;
+    settings.leaveAsItIs = leaveAsItIs;
     settings.userId = userId;
     settings.useBinarySave = AppDataSaveLoadMode != DataSaveLoadMode::Json;
     settings.usersFolder = CloudSavePaths::UsersRoot();
@@ -148,7 +150,8 @@ const SaveStreak* GameFeature::WorldSaveFailures() const { return worldSaves ? &
 void GameFeature::OnAppInitialized() {
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
     std::string userId = progress ? progress->userId : std::string();
-    worldSaves = std::make_unique<WorldSaveService>(WorldSaveSettingsFor(userId, Writes()));
+    worldSaves =
+        std::make_unique<WorldSaveService>(WorldSaveSettingsFor(userId, Writes(), progress && progress->loadFailed));
 
     std::optional<PlayerProgressSaveData> loaded;
     if (pendingLoadedData) loaded = pendingLoadedData->ToGameSnapshot();
@@ -232,6 +235,8 @@ void GameFeature::KeepWorldLabelsClearOfMetaUi(TheGame& session) {
     if (!meta || !meta->Panel() || !hud || !hud->HudContainer()) return;
     if (auto* area = hud->HudContainer()->Object().GetComponent<WorldHudArea>())
         for (const Ref<RectTransform>& panel : meta->Panel()->worldCover) area->KeepClearOf(panel.Get());
+    if (UiJoystick* stick = hud->Joystick())
+        if (auto* stand = stick->Object().GetComponent<StandAbove>()) stand->below = meta->Panel()->buttonRow;
 }
 
 void GameFeature::ShowLoadNotice() {
@@ -441,7 +446,8 @@ void GameFeature::DeleteWorldChunks() {
 bool GameFeature::TryRenderSaveCover() {
     if (!CloudSaveCoverRenderer::CanRenderNow()) return false;
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
-    if (!progress || progress->userId.empty()) return false;
+    // The card lies in the world folder, which a run that leaves the profile untouched leaves as it is too.
+    if (!progress || progress->userId.empty() || progress->loadFailed) return false;
     TheGame* running = game();
     auto snapshot = running ? running->BuildProgressSnapshot() : std::nullopt;
     if (!snapshot) return false;

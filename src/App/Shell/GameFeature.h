@@ -129,7 +129,8 @@ private:
     void OnSessionRunning(TheGame& session);
     // Tells the player when the save could not be read and the backup, or a new game, took its place.
     void ShowLoadNotice();
-    // The session's world labels keep clear of the meta layer's buttons as they do of the HUD's panels.
+    // The session's world labels keep clear of the meta layer's buttons as they do of the HUD's panels, and the
+    // stick stands over the buttons' row, which breaks onto a second line on a narrow screen.
     void KeepWorldLabelsClearOfMetaUi(TheGame& session);
     void OnWorldLoadFailed();
     void GrantPendingMigrationCompensation();

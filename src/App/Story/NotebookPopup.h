@@ -40,7 +40,6 @@ public:
     void Release();
 
     const StoryQuestDefinition* Quest() const { return quest; }
-    const std::string& ShownReward() const { return shownReward; }
     // (resource id, needed amount, row) of each cost row, in the order of the quest's costs.
     const std::vector<std::tuple<std::string, int, Ref<ConstructionCostItemPanel>>>& Costs() const { return costs; }
 

@@ -94,7 +94,6 @@ public:
     int LineIndex() const { return lineIndex; }
     const std::string& DialogueKey() const { return dialogueKey; }
     const std::optional<std::string>& Selected() const { return selected; }
-    bool AchievementTab() const { return achievementTab; }
     bool Dirty() const { return dirty; }
     const std::vector<Ref<SceneObject>>& Messages() const { return messages; }
     const std::vector<Ref<StoryUiRow>>& QuestRows() const { return questRows; }

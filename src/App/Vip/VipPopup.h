@@ -54,7 +54,6 @@ public:
     void Hide();
     void Refresh();
     void Dispose() override;
-    int SelectedLevel() const { return selectedLevel; }
     const std::vector<Ref<VipBonusRowView>>& Rows() const { return rowItems; }
     void OnClaimDividendTap();
     void OnPrevTierButton();

@@ -93,11 +93,6 @@ float Animator::ClipLength(const Playback& layer) const {
 
 // --- Parameters ---
 
-const std::vector<AnimatorParameter>& Animator::Parameters() const {
-    static const std::vector<AnimatorParameter> none;
-    return controller ? controller->parameters : none;
-}
-
 bool Animator::HasParameter(int id) const { return controller && controller->FindParameter(id) >= 0; }
 
 int Animator::Parameter(int id, const char* operation) const {

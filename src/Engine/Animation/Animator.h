@@ -36,7 +36,6 @@ public:
     const AnimatorController* Controller() const { return controller.get(); }
 
     // --- Parameters (by name or by id); an unknown one logs a warning and is ignored ---
-    const std::vector<AnimatorParameter>& Parameters() const;
     bool HasParameter(int id) const;
     bool HasParameter(std::string_view name) const { return HasParameter(StringToHash(name)); }
     void SetFloat(int id, float value);

@@ -1,18 +1,10 @@
 #include "Engine/Animation/Easing.h"
 
-#include <array>
 #include <cmath>
 
 #include "Engine/Core/Math.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 31> names = {
-    "Linear",    "InQuad",     "OutQuad",    "InOutQuad",    "InCubic",    "OutCubic",  "InOutCubic",  "InQuart",
-    "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InSine",    "OutSine",     "InOutSine",
-    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",      "OutBack",
-    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce",
-};
 
 float OutBounce(float t) {
     if (t < 1 / 2.75f) return 7.5625f * t * t;
@@ -127,17 +119,6 @@ float Evaluate(Ease ease, float t) {
             return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
     }
     return t;
-}
-
-std::optional<Ease> FromName(std::string_view name) {
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<Ease>(i);
-    return std::nullopt;
-}
-
-std::string_view Name(Ease ease) {
-    auto i = static_cast<size_t>(ease);
-    return i < names.size() ? names[i] : "Linear";
 }
 
 }  // namespace Easing

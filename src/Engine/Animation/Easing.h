@@ -1,10 +1,7 @@
 // The standard easing curves: each maps a progress t, normally in [0, 1], to an eased value that starts at 0 and
-// ends at 1. Tweens and animator blends use them; templates name them ("OutBack", "InOutSine").
+// ends at 1. Tweens and animator blends use them.
 // Rule: arithmetic is single precision, and the in-expo curve is not forced to 0 at the start (it gives 2^-10 there).
 #pragma once
-
-#include <optional>
-#include <string_view>
 
 enum class Ease {
     Linear,
@@ -44,9 +41,5 @@ namespace Easing {
 
 // The eased value of t on the curve.
 float Evaluate(Ease ease, float t);
-
-// The curve of a name such as "OutBack" or "InOutSine" (also "Linear"); none for an unknown name.
-std::optional<Ease> FromName(std::string_view name);
-std::string_view Name(Ease ease);
 
 }  // namespace Easing

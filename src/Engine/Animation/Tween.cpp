@@ -445,10 +445,4 @@ int KillOf(const Tracked* owner, bool complete) { return owner ? TweenRunner::Ge
 
 void KillAll(bool complete) { TweenRunner::Get().KillAll(complete); }
 
-int ActiveCount() {
-    auto& roots = TweenRunner::Get().roots;
-    return static_cast<int>(
-        std::count_if(roots.begin(), roots.end(), [](const std::unique_ptr<Tween>& t) { return t && t->IsActive(); }));
-}
-
 }  // namespace Tweens

@@ -92,7 +92,6 @@ public:
     float Duration() const;
     // Delay and every pass; infinite when it loops for ever.
     float TotalDuration() const;
-    float Elapsed() const { return elapsed; }
 
     ~Tween() override;
 
@@ -160,7 +159,5 @@ void Advance(float scaledSeconds, float unscaledSeconds);
 // Kills every tween whose owner (or object) is this one; returns how many.
 int KillOf(const Tracked* owner, bool complete = false);
 void KillAll(bool complete = false);
-// Tweens in the frame's list, not counting those inside sequences.
-int ActiveCount();
 
 }  // namespace Tweens

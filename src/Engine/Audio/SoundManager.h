@@ -68,10 +68,6 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // Whether a mixer runs; false when silent.
-    bool Mixing() const { return context != nullptr; }
-    bool MixesToMemory() const { return memoryMix; }
-
     // A clip from WAV bytes; none, with the reason in error, for a file that cannot be read.
     std::shared_ptr<AudioClip> LoadClip(std::span<const uint8_t> wavBytes, std::string* error = nullptr);
     std::shared_ptr<AudioClip> CreateClip(const WavData& wav);
@@ -127,11 +123,13 @@ public:
     // Takes the unscaled frame time: sounds go on while play is paused, unless PauseAll holds them.
     void Update(float deltaSeconds);
 
-    // The mix of the last Update when mixing to memory: interleaved stereo floats at MixRate; full scale is 1.
-    std::span<const float> LastMix() const { return mix; }
+    // The rate of the memory mix: interleaved stereo floats, full scale 1.
     static constexpr int MixRate = 48000;
 
 private:
+    // The tests' view of the mixer: whether one runs, whether it mixes to memory, and the last Update's mix.
+    friend struct SoundManagerProbe;
+
     struct Fade {
         float from = 0;
         float to = 0;

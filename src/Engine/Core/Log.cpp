@@ -18,7 +18,6 @@ std::vector<Listener>& Listeners() {
 int nextId = 1;
 bool echo = true;
 thread_local std::vector<Log::HeldMessage>* held = nullptr;
-LogLevel echoLevel = LogLevel::Info;
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -38,7 +37,7 @@ void Write(LogLevel level, std::string_view message) {
         held->push_back({level, std::string(message)});
         return;
     }
-    if (echo && level >= echoLevel) {
+    if (echo) {
         fmt::print(stderr, "{}: {}\n", LevelName(level), message);
         std::fflush(stderr);
     }
@@ -59,7 +58,5 @@ void RemoveSink(int id) {
 void HoldOnThisThread(std::vector<HeldMessage>* into) { held = into; }
 
 void SetEcho(bool on) { echo = on; }
-
-void SetEchoLevel(LogLevel level) { echoLevel = level; }
 
 }  // namespace Log

@@ -25,9 +25,6 @@ void RemoveSink(int id);
 // Stops or resumes echoing to standard error; sinks still hear everything.
 void SetEcho(bool echo);
 
-// Messages at or above this level are echoed; the default is Info.
-void SetEchoLevel(LogLevel level);
-
 // A message kept back on a worker thread, to be written later on the main thread.
 struct HeldMessage {
     LogLevel level;

@@ -16,8 +16,7 @@ struct State {
     std::vector<PointerEvent> pointerEvents;
     std::vector<WheelEvent> wheelEvents;
     std::map<std::string, float, std::less<>> axes;
-    std::set<std::string, std::less<>> buttonsHeld, buttonsPressed;
-    Vec2 mouse{};
+    std::set<std::string, std::less<>> buttonsHeld;
     Vec2i window{540, 960};
 };
 
@@ -44,7 +43,6 @@ void Take(const PointerEvent& raw) {
     PointerState& p = PointerOf(event.id, event.source);
     p.delta += event.position - p.position;
     p.position = event.position;
-    if (event.source == PointerSource::Mouse) s.mouse = event.position;
     if (event.phase == PointerPhase::Down && (event.button == 1 || event.source == PointerSource::Touch)) {
         p.down = true;
         p.pressedThisFrame = true;
@@ -64,7 +62,6 @@ void BeginFrame(std::span<const PlatformEvent> events, Vec2i windowSize) {
     s.window = windowSize;
     s.pressed.clear();
     s.released.clear();
-    s.buttonsPressed.clear();
     s.typed.clear();
     s.pointerEvents.clear();
     s.wheelEvents.clear();
@@ -92,11 +89,10 @@ void BeginFrame(std::span<const PlatformEvent> events, Vec2i windowSize) {
         } else if (auto* axis = std::get_if<GamepadAxisEvent>(&event)) {
             s.axes[axis->axis] = axis->value;
         } else if (auto* button = std::get_if<GamepadButtonEvent>(&event)) {
-            if (button->down) {
-                if (s.buttonsHeld.insert(button->button).second) s.buttonsPressed.insert(button->button);
-            } else {
+            if (button->down)
+                s.buttonsHeld.insert(button->button);
+            else
                 s.buttonsHeld.erase(button->button);
-            }
         } else if (auto* window = std::get_if<WindowEvent>(&event)) {
             if (window->kind == WindowEventKind::FocusLost) {
                 // Keys let go while another window had focus would otherwise stay held.

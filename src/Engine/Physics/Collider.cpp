@@ -186,7 +186,6 @@ std::optional<RaycastHit> MeshCollider::CastShape(const Ray& ray, float maxDista
         if (!reach || *reach > maxDistance) return std::nullopt;
     }
     // Tested in the mesh's own space, the front stays the outward side under a mirroring placement too.
-    const bool twoSided = Physics::QueriesHitBackfaces();
     const auto& p = triangles->positions;
     const auto& index = triangles->indices;
     float best = maxDistance;
@@ -194,7 +193,7 @@ std::optional<RaycastHit> MeshCollider::CastShape(const Ray& ray, float maxDista
     for (size_t i = 0; i + 2 < index.size(); i += 3) {
         if (index[i] >= p.size() || index[i + 1] >= p.size() || index[i + 2] >= p.size()) continue;
         Vec3 a = p[index[i]], b = p[index[i + 1]], c = p[index[i + 2]];
-        if (auto t = Geometry::RayTriangle(a, b, c, local.origin, local.direction, best, twoSided)) {
+        if (auto t = Geometry::RayTriangle(a, b, c, local.origin, local.direction, best, false)) {
             if (bestTriangle < 0 || *t < best) {
                 best = *t;
                 bestTriangle = static_cast<int>(i / 3);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Engine/Physics/Collider.h"
-#include "Engine/Physics/Geometry.h"
 
 Ray::Ray(Vec3 from, Vec3 toward) : origin(from) {
     float length = glm::length(toward);
@@ -14,7 +13,6 @@ namespace {
 
 struct State {
     std::vector<Ref<Collider>> colliders;
-    bool hitBackfaces = false;
 };
 
 State& S() {
@@ -71,13 +69,5 @@ std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, uint32_t l
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
-
-std::optional<float> IntersectBounds(const Bounds& bounds, const Ray& ray) {
-    if (bounds.Empty() || ray.direction == Vec3(0)) return std::nullopt;
-    return Geometry::RayBoxDistance(bounds.min, bounds.max, ray.origin, ray.direction);
-}
-
-void SetQueriesHitBackfaces(bool value) { S().hitBackfaces = value; }
-bool QueriesHitBackfaces() { return S().hitBackfaces; }
 
 }  // namespace Physics

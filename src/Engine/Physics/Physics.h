@@ -40,13 +40,6 @@ std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
                                    uint32_t layerMask = DefaultRaycastLayers,
                                    TriggerInteraction triggers = TriggerInteraction::Collide);
 
-// The distance at which the ray enters the box (0 when it starts inside); none when it misses or the box is empty.
-std::optional<float> IntersectBounds(const Bounds& bounds, const Ray& ray);
-
-// Whether mesh queries also hit faces turned away from the ray; off by default.
-void SetQueriesHitBackfaces(bool value);
-bool QueriesHitBackfaces();
-
 // The colliders taking part now, in the order they were enabled.
 std::vector<Collider*> Colliders();
 

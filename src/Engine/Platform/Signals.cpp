@@ -25,6 +25,4 @@ void InstallQuitHandlers() {
 
 bool QuitRequested() { return quitRequested.load(); }
 
-void ResetQuitRequest() { quitRequested.store(false); }
-
 }  // namespace Signals

@@ -9,7 +9,5 @@ namespace Signals {
 void InstallQuitHandlers();
 // True once one of the signals has arrived.
 bool QuitRequested();
-// Forgets an earlier signal (for tests).
-void ResetQuitRequest();
 
 }  // namespace Signals

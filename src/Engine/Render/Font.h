@@ -72,8 +72,6 @@ public:
     bool HasGlyph(char32_t c, FontStyle style = FontStyle::Regular) const;
     // Whether a bold face was loaded; without one, bold text is set in the regular face.
     bool HasBold() const;
-    // Every character asked for that the font lacks, for the content check.
-    const std::set<char32_t>& MissingCharacters() const { return missing; }
 
     // Where the glyphs are, for the renderer to upload.
     GlyphAtlas& Atlas() { return atlas; }
@@ -88,5 +86,5 @@ private:
 
     std::unique_ptr<Faces> faces;
     GlyphAtlas atlas;
-    std::set<char32_t> missing;
+    std::set<char32_t> missing;  // the characters reported already, so that each is logged once
 };

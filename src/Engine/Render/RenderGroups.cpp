@@ -24,11 +24,6 @@ int NameToId(std::string_view name) {
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
-std::string IdToName(int id) {
-    auto& names = Names();
-    return id >= 0 && id < static_cast<int>(names.size()) ? names[id] : std::string();
-}
-
 int Define(std::string name) {
     if (int id = NameToId(name); id >= 0) return id;
     Names().push_back(std::move(name));

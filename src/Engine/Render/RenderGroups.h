@@ -22,8 +22,6 @@ inline constexpr int Default = 0;  // "Default", always defined, drawn first
 
 // The id of a name, or -1.
 int NameToId(std::string_view name);
-// The name of an id, empty for an unknown one.
-std::string IdToName(int id);
 // Defines a layer after all others and gives its id; a name defined before keeps its id.
 int Define(std::string name);
 

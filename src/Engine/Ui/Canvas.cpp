@@ -286,8 +286,6 @@ UiDrawList BuildOffscreenDrawList(Canvas& canvas) {
     return list;
 }
 
-const UiDrawList& LastDrawList() { return S().drawList; }
-
 void SetPresenter(std::function<void(const UiDrawList&)> presenter) { S().presenter = std::move(presenter); }
 
 void RunLayout() {

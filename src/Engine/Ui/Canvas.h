@@ -107,7 +107,6 @@ std::vector<PlacedGraphic> Graphics();
 const UiDrawList& BuildDrawList();
 // The draw list of one offscreen canvas at its own size, one canvas unit a pixel; its layout is run first.
 UiDrawList BuildOffscreenDrawList(Canvas& canvas);
-const UiDrawList& LastDrawList();
 // Receives the draw list every frame, in the drawing stage: the renderer plugs in here.
 void SetPresenter(std::function<void(const UiDrawList&)> presenter);
 // Syncs every rect under a root canvas and runs the dirty layouts, as the layout stage does.

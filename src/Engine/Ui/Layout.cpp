@@ -14,6 +14,7 @@ REGISTER_COMPONENT(VerticalLayoutGroup);
 REGISTER_COMPONENT(GridLayoutGroup);
 REGISTER_COMPONENT(ContentSizeFitter);
 REGISTER_COMPONENT(ParentFitter);
+REGISTER_COMPONENT(StandAbove);
 
 namespace {
 
@@ -331,8 +332,8 @@ void LinearLayoutGroup::SetLayout(int axis) {
 
 void GridLayoutGroup::Describe(Fields& fields) {
     LayoutGroup::Describe(fields);
-    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("fixedCount", fixedCount)("minCellWidth",
-                                                                                                         minCellWidth);
+    fields("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("fixedCount", fixedCount)(
+        "evenRows", evenRows)("minCellWidth", minCellWidth);
 }
 
 float GridLayoutGroup::CellWidth(int columns) {
@@ -355,6 +356,8 @@ Vec2i GridLayoutGroup::Cells(int n) {
     // Too narrow for the cells at their narrowest: one column fewer, each wider again.
     while (columns > 1 && CellWidth(columns) < minCellWidth - 0.001f) --columns;
     int rows = n > 0 ? (n + columns - 1) / columns : 0;
+    // As few columns as the rows need: seven in two rows are four and three, not five and two.
+    if (evenRows && constraint == Constraint::Flexible && rows > 1) columns = (n + rows - 1) / rows;
     return {columns, rows};
 }
 
@@ -393,9 +396,14 @@ void GridLayoutGroup::SetLayout(int axis) {
     float needed = used * cell + (used - 1) * spacing[axis];
     float inner = Rect().Size()[axis] - PaddingSum(axis, padding);
     float start = StartFor(axis, padding) + (inner - needed) * AlignmentOnAxis(axis);
+    // A shorter last row stands where the alignment puts it, when the rows are even.
+    int lastRow = (n - 1) / cells.x, inLastRow = n - lastRow * cells.x;
+    float lastRowShift =
+        evenRows && axis == 0 && lastRow > 0 ? (cells.x - inLastRow) * (cell + spacing.x) * AlignmentOnAxis(0) : 0;
     for (int i = 0; i < n; ++i) {
         int index = axis == 0 ? i % cells.x : i / cells.x;
-        children[i]->SetInsetFromParentEdge(axis, start + index * (cell + spacing[axis]), cell);
+        float shift = i / cells.x == lastRow ? lastRowShift : 0;
+        children[i]->SetInsetFromParentEdge(axis, start + shift + index * (cell + spacing[axis]), cell);
     }
 }
 
@@ -433,13 +441,16 @@ void ParentFitter::SetLayout(int axis) {
     RectTransform* parent = rect ? rect->ParentRect() : nullptr;
     if (!parent) return;
     if (!designedSize) designedSize = rect->SizeDelta(), designedPosition = rect->AnchoredPosition();
+    if (margin[axis] < 0) return;
     // A size fitter on the object has just set the size the content asks for; that is the design on its axis.
     auto* content = Object().GetComponent<ContentSizeFitter>();
     if (Live(content) &&
         (axis == 0 ? content->horizontalFit : content->verticalFit) != ContentSizeFitter::Fit::Unconstrained)
         (*designedSize)[axis] = rect->SizeDelta()[axis];
     float room = parent->Size()[axis], span = room * (rect->AnchorMax()[axis] - rect->AnchorMin()[axis]);
-    float size = std::max(0.0f, std::min(span + (*designedSize)[axis], room - 2 * margin[axis]));
+    float lowMargin = margin[axis], highMargin = farMargin[axis] < 0 ? margin[axis] : farMargin[axis];
+    float designed = span + (*designedSize)[axis];
+    float size = std::max(0.0f, std::min(designed, room - lowMargin - highMargin));
     Vec2 delta = rect->SizeDelta();
     delta[axis] = size - span;
     rect->SetSizeDelta(delta);
@@ -447,8 +458,43 @@ void ParentFitter::SetLayout(int axis) {
     float pivot = rect->Pivot()[axis];
     float reference = room * (rect->AnchorMin()[axis] + (rect->AnchorMax()[axis] - rect->AnchorMin()[axis]) * pivot);
     float low = reference + (*designedPosition)[axis] - pivot * size;
-    float inside = std::clamp(low, margin[axis], std::max(margin[axis], room - margin[axis] - size));
+    float inside = std::clamp(low, lowMargin, std::max(lowMargin, room - highMargin - size));
     Vec2 position = rect->AnchoredPosition();
     position[axis] = (*designedPosition)[axis] + inside - low;
     rect->SetAnchoredPosition(position);
+}
+
+// --- StandAbove ---
+
+void StandAbove::OnEnable() {
+    // After the layout, which sizes the rect it stands on, and before what reads the places of the interface.
+    system = Scene::AddSystem(FrameStage::Layout, 50, [this] { Place(); });
+}
+
+void StandAbove::OnDisable() {
+    Scene::RemoveSystem(system);
+    system = 0;
+    // Left at its designed place, as it was made.
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (rect && designedPosition) rect->SetAnchoredPosition(*designedPosition);
+    designedPosition.reset();
+}
+
+void StandAbove::Place() {
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (!rect) return;
+    if (!designedPosition) designedPosition = rect->AnchoredPosition();
+    float lift = rect->AnchoredPosition().y - designedPosition->y, size = rect->Size().y;
+    UiRect own = rect->WorldBounds();
+    if (size <= 0 || own.height <= 0) return;
+    // World units a unit of its own, so a rect on a canvas of another scale is measured in the same units.
+    float scale = own.height / size;
+    float wanted = 0;
+    RectTransform* under = below.Get();
+    if (under && under->Object().ActiveInHierarchy()) {
+        UiRect base = under->WorldBounds();
+        float designedBottom = own.y - lift * scale;
+        wanted = std::max(0.0f, (base.y + base.height + gap * scale - designedBottom) / scale);
+    }
+    if (std::abs(wanted - lift) > 0.01f) rect->SetAnchoredPosition({designedPosition->x, designedPosition->y + wanted});
 }

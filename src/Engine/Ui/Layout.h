@@ -149,7 +149,9 @@ public:
 
 // Cells of one size, filled row by row from the top-left. Given a narrower width than its columns need, a grid with
 // a narrowest cell width narrows its cells down to it, then drops a column and narrows them again, so a grid
-// designed for the full canvas takes the width a narrower one has.
+// designed for the full canvas takes the width a narrower one has. With even rows, a flexible grid that wraps
+// spreads its cells over its rows as evenly as it can and places a shorter last row by its alignment, as a row of
+// buttons that breaks onto a second line.
 class GridLayoutGroup : public LayoutGroup {
 public:
     enum class Constraint { Flexible, FixedColumns, FixedRows };
@@ -161,6 +163,7 @@ public:
     Constraint constraint = Constraint::Flexible;
     int fixedCount = 2;
     float minCellWidth = 0;  // the narrowest a cell gets before a column goes; 0 keeps cellSize's width
+    bool evenRows = false;
 
     void CalculateLayout(int axis) override;
     void SetLayout(int axis) override;
@@ -170,6 +173,25 @@ private:
     Vec2i Cells(int childCount);
     // A cell's width with this many columns at the current width.
     float CellWidth(int columns);
+};
+
+// Stands a gap above another rect, on its canvas or another, where that one reaches higher than its own designed
+// place leaves room for: a row of buttons that wraps onto a second line lifts what stands over it, and it comes
+// down again as the row unwraps. It moves after the layout of each frame.
+class StandAbove : public Component {
+public:
+    void Describe(Fields& fields) override { fields("below", below)("gap", gap); }
+
+    Ref<RectTransform> below;
+    float gap = 0;  // in its own canvas' units
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Place();
+
+    int system = 0;
+    std::optional<Vec2> designedPosition;
 };
 
 // Sizes its own rect to what its content reports (a label's text, a group's children).
@@ -193,13 +215,18 @@ private:
 // Keeps its rect, of the size it was designed at (or that a size fitter on it gives), inside its parent less a
 // margin on every side: no larger than that room, and moved in where it would stand out of it. A window designed
 // for the full canvas so takes the room a narrower or a shorter canvas has, and what it holds lays out in that.
+// A far margin keeps the room on the right or the top for what stands there; a margin below zero leaves that axis
+// to what else sizes the rect (a window that its own code makes as tall as its lines).
 class ParentFitter : public Component, public ILayoutController {
 public:
-    void Describe(Fields& fields) override { fields("margin", margin); }
+    void Describe(Fields& fields) override { fields("margin", margin)("farMargin", farMargin); }
 
     Vec2 margin{20, 20};
+    Vec2 farMargin{-1, -1};  // on the right and the top; below zero, the same as margin
 
     void SetLayout(int axis) override;
+    // The size it was designed at, once it has laid out.
+    std::optional<Vec2> DesignedSize() const { return designedSize; }
 
 private:
     void OnEnable() override;

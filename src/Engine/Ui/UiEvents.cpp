@@ -8,6 +8,9 @@
 
 namespace {
 
+// Pixels a pointer must move before a press becomes a drag.
+constexpr float DragThreshold = 10;
+
 struct PointerState {
     UiPointerEvent event;
     bool down = false;
@@ -18,7 +21,6 @@ struct PointerState {
 struct EventState {
     std::map<int, PointerState> pointers;
     Ref<SceneObject> selected;
-    float dragThreshold = 10;
     Event<const UiKeyEvent&> unhandledKey;
 };
 
@@ -120,8 +122,6 @@ std::optional<UiHit> Raycast(Vec2 position) {
     return hits.front();
 }
 
-bool IsPointerOverUi(Vec2 position) { return Raycast(position).has_value(); }
-
 void PointerDown(int id, Vec2 position, int button) {
     auto& pointers = S().pointers;
     if (pointers[id].down) PointerCancel(id);
@@ -169,7 +169,7 @@ void PointerMove(int id, Vec2 position) {
     PointerState& st = pointers[id];
     if (!st.down || !st.dragTarget.Alive()) return;
     UiPointerEvent& e = st.event;
-    if (!e.dragging && glm::length(position - e.pressedAt) >= S().dragThreshold) {
+    if (!e.dragging && glm::length(position - e.pressedAt) >= DragThreshold) {
         e.dragging = true;
         e.mayClick = false;
         UiPointerEvent copy = e;
@@ -260,13 +260,6 @@ void SetFocus(SceneObject* object) {
     if (S().selected.Get() == object) SendToObject<UiFocusListener>(object, [](UiFocusListener& h) { h.OnFocus(); });
 }
 
-void SetDragThreshold(float pixels) { S().dragThreshold = pixels; }
-
-bool IsPointerDown(int id) {
-    auto it = S().pointers.find(id);
-    return it != S().pointers.end() && it->second.down;
-}
-
 std::optional<Vec2> PointerPosition(int id) {
     auto it = S().pointers.find(id);
     if (it == S().pointers.end()) return std::nullopt;
@@ -278,7 +271,6 @@ Event<const UiKeyEvent&>& OnUnhandledKey() { return S().unhandledKey; }
 void Reset() {
     S().pointers.clear();
     S().selected = nullptr;
-    S().dragThreshold = 10;
     S().unhandledKey.Clear();
 }
 

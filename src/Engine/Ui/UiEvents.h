@@ -135,8 +135,6 @@ void TextInput(std::string_view utf8);
 // Every raycast target under a screen position, topmost first.
 std::vector<UiHit> RaycastAll(Vec2 position);
 std::optional<UiHit> Raycast(Vec2 position);
-// Whether any raycast target lies under a screen position.
-bool IsPointerOverUi(Vec2 position);
 
 // Keyboard focus.
 SceneObject* Focused();
@@ -146,11 +144,8 @@ void SetFocus(SceneObject* object);
 template <class T>
 T* FindHandler(SceneObject* object);
 
-// Pixels a pointer must move before a press becomes a drag.
-void SetDragThreshold(float pixels);
-// Whether a pointer is down, and where; for widgets that follow the pointer.
-bool IsPointerDown(int pointer);
-// Where a pointer was last seen (screen pixels, y up); none for a pointer that never reported.
+// Where a pointer was last seen (screen pixels, y up), for widgets that follow the pointer; none for a pointer that
+// never reported.
 std::optional<Vec2> PointerPosition(int pointerId);
 
 // Keys that nothing focused took.

@@ -264,6 +264,8 @@ void ChunkStreamingService::ForgetFrameLists() {
 }
 
 void ChunkStreamingService::SaveAllLoadedChunks() {
+    // The chunks gone from play whose writes failed go first, so that a loaded chunk's newer state lands last.
+    if (inputs.saveService) inputs.saveService->RetryFailed();
     for (const auto& [coord, view] : loadedChunks)
         if (view) SaveChunk(coord, view->mutableState);
 }

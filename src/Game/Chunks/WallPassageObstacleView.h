@@ -46,7 +46,6 @@ public:
     Vec2 RectHalfExtents() const { return rectHalfExtents; }
     float Radius() const { return radius; }
     float CurrentProgress() const { return currentProgress; }
-    bool InfoPanelVisible() const { return infoPanelVisible; }
     HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
 
     int passageId = 0;

@@ -3,6 +3,7 @@
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
+#include "Game/WorldGen/WorldMapPicture.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameConfig.h"
 
@@ -66,6 +67,8 @@ void WorldHeadStart::Generate() {
     Log::HoldOnThisThread(&held);
     try {
         world = GeneratedWorld::Build(std::move(inputs));
+        // The map's picture too, which the session would otherwise paint on its first frame.
+        world->mapPicture = WorldMapPicture::Paint(world->config, *world->biomes, *world->mountains, &*world->walls);
     } catch (...) {
         failure = std::current_exception();
     }

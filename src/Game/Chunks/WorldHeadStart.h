@@ -1,6 +1,6 @@
 // The world's generation begun before the play session, on a worker thread, so that it runs while the start-up
 // waits on its splash. It reads the same documents and detail templates that the session reads; the session takes
-// the world it built instead of generating its own.
+// the world it built instead of generating its own, and the world map's picture painted with it.
 // Rule: Begin runs on the main thread (the detail templates load there); the worker touches only what Begin gave
 // it, and its log lines are written on the main thread when the world is taken.
 #pragma once

@@ -146,6 +146,15 @@ ChunkSaveData FromJson(const JsonNode& record) {
 // Throws with the parser's message, which the warnings pass on.
 std::optional<JsonNode> ParseJson(const std::string& text) { return JsonNode::parse(text); }
 
+// A free name beside the file for a copy of it: ".damaged-" and the time, numbered when that tick's name is taken.
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+    std::string stem = path.string() + ".damaged-" + std::to_string(Clock::UtcTicks());
+    std::filesystem::path aside = stem;
+    // A second damage within the same tick (a restart on a fixed clock) must not replace the first one kept.
+    for (int copy = 2; Storage::Exists(aside); ++copy) aside = stem + "-" + std::to_string(copy);
+    return aside;
+}
+
 bool IsEmpty(const ChunkMutableState& state) {
     return state.harvestedResourceIds.empty() && state.progress.empty() && state.spotPositions.empty() &&
            state.killedGuardianEnemyIds.empty() && state.wallPassageProgress.empty();
@@ -202,8 +211,9 @@ WorldSaveService::WorldSaveService(WorldSaveSettings settingsIn) : settings(std:
     chunksFolderPath = worldFolderPath / "chunks";
     indexPath = worldFolderPath / ("chunks_index" + extension);
     // An unwritable folder must not stop play: the first save will report the failure to its caller.
-    if (auto status = Storage::CreateFolders(chunksFolderPath); !status)
-        Log::Warning("WorldSaveService: cannot create {}: {}", chunksFolderPath.string(), status.error);
+    if (!settings.leaveAsItIs)
+        if (auto status = Storage::CreateFolders(chunksFolderPath); !status)
+            Log::Warning("WorldSaveService: cannot create {}: {}", chunksFolderPath.string(), status.error);
     auto loaded = LoadIndex();
     // An index that is missing while chunk files exist, or that misses some, is written whole at the next save.
     indexStale = !loaded && Storage::IsFile(indexPath);
@@ -247,16 +257,33 @@ IoResult<std::string> WorldSaveService::Decipher(std::string text) const {
 }
 
 void WorldSaveService::KeepAside(const std::filesystem::path& path) const {
-    std::string stem = path.string() + ".damaged-" + std::to_string(Clock::UtcTicks());
-    std::filesystem::path aside = stem;
-    // A second damage within the same tick (a restart on a fixed clock) must not replace the first one kept.
-    for (int copy = 2; Storage::Exists(aside); ++copy) aside = stem + "-" + std::to_string(copy);
+    if (settings.leaveAsItIs) {
+        heldBack.insert(path.filename().string());
+        return;
+    }
+    std::filesystem::path aside = AsideName(path);
     if (auto status = Storage::Rename(path, aside); !status) {
         Log::Warning("WorldSaveService: cannot keep {} aside ({}); it is left as it is", path.string(), status.error);
         heldBack.insert(path.filename().string());
         return;
     }
     Log::Warning("Damaged world save kept as {}", aside.string());
+}
+
+void WorldSaveService::KeepCopy(const std::filesystem::path& path, const std::string& bytes) const {
+    if (settings.leaveAsItIs) return;
+    std::string prefix = path.filename().string() + ".damaged-";
+    if (auto listing = Storage::ListFolder(path.parent_path()))
+        for (const FolderEntry& entry : *listing)
+            if (!entry.isFolder && entry.name.starts_with(prefix))
+                if (auto kept = Storage::ReadText(path.parent_path() / entry.name); kept && *kept == bytes) return;
+    std::filesystem::path aside = AsideName(path);
+    if (auto status = Storage::WriteText(aside, bytes); !status) {
+        Log::Warning("WorldSaveService: cannot copy {} aside ({}); it is left as it is", path.string(), status.error);
+        heldBack.insert(path.filename().string());
+        return;
+    }
+    Log::Warning("Mended world save copied as {}", aside.string());
 }
 
 void WorldSaveService::ListChunkFilesOnDisk() {
@@ -335,6 +362,8 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     if (!HasSavedChunk(coord)) return {};
     if (auto waiting = unwritten.find(path); waiting != unwritten.end())
         return FromJson(*ParseJson(waiting->second.text)).ToState();
+    if (auto unsaved = failed.find(path); unsaved != failed.end())
+        return FromJson(*ParseJson(unsaved->second.text)).ToState();
     if (!Storage::IsFile(path)) return {};
     auto raw = Storage::ReadText(path);
     if (!raw) {
@@ -344,16 +373,29 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         return {};
     }
     try {
-        auto text = Decipher(std::move(*raw));
+        auto text = Decipher(*raw);
         if (!text) throw std::runtime_error(text.error);
         auto node = ParseJson(*text);
         if (!node->is_object()) throw std::runtime_error("the file is not a JSON object");
-        // A chunk of another version starts again, as every version change asks; a version that is no version text
-        // is damage, and its bytes go aside like any other damage, since the chunk's harvests and kills are in them.
+        // A chunk of another version starts again, as every version change asks, and a version that is no version
+        // text is damage; either way the bytes go aside first, since the chunk's harvests and kills are in them.
         const JsonNode* version = JsonUtils::GetNode(&*node, "appVersion");
         if (!IsVersionText(version)) throw std::runtime_error("its version is no version text");
-        if (version->get<std::string>() != settings.appVersion) return {};
-        return FromJson(*node).ToState();
+        if (version->get<std::string>() != settings.appVersion) {
+            Log::Warning("Chunk save {} is of version {}; the chunk starts again", coord.ToString(),
+                         version->get<std::string>());
+            KeepAside(path);
+            return {};
+        }
+        ChunkMutableState state = FromJson(*node).ToState();
+        // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
+        for (const auto& [member, value] : node->items())
+            if (value.is_null()) {
+                Log::Warning("Chunk save {}: \"{}\" is null and reads as empty", coord.ToString(), member);
+                KeepCopy(path, *raw);
+                break;
+            }
+        return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
         Log::Warning("Failed to load chunk save {}: {}", coord.ToString(), error.what());
@@ -363,44 +405,58 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
 }
 
 IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& state) {
+    if (settings.leaveAsItIs) return {};
     std::string key = ChunkKey(coord.x, coord.z);
-    bool listed = Lists(key);
-    if (IsEmpty(state) && !listed) return {};
+    if (IsEmpty(state) && !Lists(key)) return {};
     // A file this run could not read, or could not move aside, is left for a later run to read.
     auto path = ChunkFilePath(coord.x, coord.z);
     if (heldBack.contains(path.filename().string())) return {};
-    std::string text = JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state)));
+    return Write(coord, JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state))));
+}
+
+void WorldSaveService::RetryFailed() {
+    std::vector<std::pair<ChunkCoord, std::string>> again;
+    for (const auto& [path, unsaved] : failed)
+        if (!unwritten.contains(path)) again.emplace_back(unsaved.coord, unsaved.text);
+    for (const auto& [coord, text] : again) (void)Write(coord, text);
+}
+
+IoStatus WorldSaveService::Write(ChunkCoord coord, const std::string& text) {
+    std::string key = ChunkKey(coord.x, coord.z);
+    auto path = ChunkFilePath(coord.x, coord.z);
+    uint64_t number = ++writesMade;
     // Listed at once, so the chunk loads from the text while its write is on the queue.
-    if (!listed) indexData.savedChunkKeys.push_back(key);
+    if (!Lists(key)) indexData.savedChunkKeys.push_back(key);
     Unwritten& waiting = unwritten[path];
     ++waiting.writes;
     waiting.text = text;
     indexData.appVersion = settings.appVersion;
 
-    auto onDisk = std::make_shared<bool>(false);
     PreparedWrite prepared;
     // The chunk's file goes first, so that the index never lists a chunk whose file was not written; the index is
     // written from what is on disk, when the chunk is new to it or it is stale.
-    prepared.write = [this, disk = disk, path, text, key, onDisk]() -> IoStatus {
+    prepared.write = [this, disk = disk, path, text, key]() -> IoStatus {
         if (auto status = WriteFile(path, text); !status) return status;
         bool listedOnDisk = std::find(disk->keys.begin(), disk->keys.end(), key) != disk->keys.end();
-        *onDisk = listedOnDisk;
         if (listedOnDisk && !disk->stale) return {};
         if (!listedOnDisk) disk->keys.push_back(key);
         auto status = SaveIndex();
         // An index that failed to reach the disk does not claim the chunk either, so the next save retries.
         if (!status && !listedOnDisk) disk->keys.pop_back();
-        *onDisk = status.Ok() || listedOnDisk;
         return status;
     };
     auto outcome = std::make_shared<IoStatus>();
     bool atOnce = !settings.writes;
-    prepared.written = [this, path, key, listed, onDisk, coord, atOnce, outcome](const IoStatus& status) {
+    prepared.written = [this, path, coord, text, number, atOnce, outcome](const IoStatus& status) {
         auto waiting = unwritten.find(path);
         if (waiting != unwritten.end() && --waiting->second.writes == 0) unwritten.erase(waiting);
-        // A chunk new to the index that did not reach it is not claimed in memory either, unless another write of
-        // it is still on the queue.
-        if (!status && !listed && !*onDisk && !unwritten.contains(path)) std::erase(indexData.savedChunkKeys, key);
+        // The state of a failed write is kept, listed, until a later write of the chunk succeeds: the chunk may be
+        // gone from play, and its marks then live only here.
+        auto unsaved = failed.find(path);
+        if (!status && (unsaved == failed.end() || unsaved->second.write < number))
+            failed[path] = {coord, text, number};
+        else if (status && unsaved != failed.end() && unsaved->second.write <= number)
+            failed.erase(unsaved);
         failures.Note(status);
         if (atOnce)
             *outcome = status;
@@ -415,6 +471,7 @@ IoStatus WorldSaveService::DeleteAllChunkSaves() {
     // A write still on the queue would bring a file back.
     if (settings.writes) settings.writes->Finish();
     disk->keys.clear();
+    failed.clear();
     IoStatus status;
     if (Storage::Exists(worldFolderPath)) status = Storage::DeleteFolder(worldFolderPath);
     indexData.savedChunkKeys.clear();

@@ -3,9 +3,12 @@
 // Rule: loading never fails, and never loses a file on disk: a damaged file is kept aside (".damaged-" and the time)
 // and only its chunk starts untouched, a file that cannot be read is left alone for this run, and the index lists
 // every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
-// untouched. Saving reports its failure to the caller (or, through a write queue, to the log when the write comes
-// back), counts it in Failures() either way, and a failed write never damages the file that was there. A chunk whose
-// write is still on the queue loads from the text given to it.
+// untouched, kept aside first as a damaged one is; a file read with a member mended (null) is copied aside once
+// before its chunk is written again. Saving reports its failure to the caller (or, through a write queue, to the log
+// when the write comes back), counts it in Failures() either way, and a failed write never damages the file that was
+// there. A chunk whose write is still on the queue, or whose last write failed, loads from the text given to it, and
+// a failed write is tried again at the next RetryFailed until one succeeds. A store that leaves its folder as it is
+// writes, moves and copies nothing.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +77,9 @@ struct WorldSaveSettings {
     std::string appVersion;                         // saves of another version read as absent
     std::shared_ptr<const ISaveTextCipher> cipher;  // required in binary mode
     WriteQueue* writes = nullptr;                   // where the files are written off the frame; none: at once
+    // The folder is left as it is in this run (the profile it belongs to could not be read and stays untouched):
+    // nothing is written, moved or copied, and a damaged file only starts its chunk untouched.
+    bool leaveAsItIs = false;
 };
 
 class WorldSaveService {
@@ -90,6 +96,9 @@ public:
     ChunkMutableState LoadChunk(ChunkCoord coord) const;
     // Writes the chunk's file when there is anything to keep, then the index when the chunk is new to it.
     IoStatus SaveChunk(ChunkCoord coord, const ChunkMutableState& state);
+    // Writes again each chunk whose last write failed (an unloaded chunk's state lives on only here); before the
+    // loaded chunks are saved, so that their newer state lands last.
+    void RetryFailed();
     // Whether the index lists the chunk.
     bool HasSavedChunk(ChunkCoord coord) const;
     // Removes the user's world folder and empties the index in memory.
@@ -124,6 +133,9 @@ private:
     IoResult<std::string> Decipher(std::string text) const;
     // Renames a damaged file aside; when that fails, the file is held back from this run's saves instead.
     void KeepAside(const std::filesystem::path& path) const;
+    // Copies a file read with a value mended aside before its chunk is written again, unless a copy of the same
+    // bytes is there already; when that fails, the file is held back from this run's saves.
+    void KeepCopy(const std::filesystem::path& path, const std::string& bytes) const;
     // Lists every chunk file of the folder that the index misses, as when the index was lost or damaged.
     void ListChunkFilesOnDisk();
     // Replaces the file's whole content with the text, enciphered in binary mode, making the chunks folder when it is
@@ -132,6 +144,8 @@ private:
     // The file's bytes for the text: enciphered in binary mode.
     std::string Encoded(std::string_view text) const;
     bool Lists(const std::string& key) const;
+    // Queues the chunk's text for its file, and the index after it when the chunk is new to it.
+    IoStatus Write(ChunkCoord coord, const std::string& text);
 
     // What the index file on disk lists; only the writes touch it, and they run one at a time, in order.
     struct DiskIndex {
@@ -142,6 +156,12 @@ private:
     struct Unwritten {
         int writes = 0;
         std::string text;
+    };
+    // A chunk whose latest write failed: its text, and the number of that write among the chunk writes.
+    struct Failed {
+        ChunkCoord coord;
+        std::string text;
+        uint64_t write = 0;
     };
 
     WorldSaveSettings settings;
@@ -156,5 +176,7 @@ private:
     mutable std::set<std::string> heldBack;
     std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();
     std::map<std::filesystem::path, Unwritten> unwritten;
+    std::map<std::filesystem::path, Failed> failed;
+    uint64_t writesMade = 0;
     SaveStreak failures;
 };

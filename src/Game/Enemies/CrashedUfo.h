@@ -40,7 +40,6 @@ public:
     // The repair progress in [0, 1] that the saw keeps.
     void SetProgress(float progress01);
 
-    bool InfoPanelVisible() const { return infoPanelVisible; }
     float CurrentProgress() const { return currentProgress; }
 
     float Radius = 4;

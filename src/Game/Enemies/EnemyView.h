@@ -130,8 +130,6 @@ public:
     AiState State() const { return state; }
     const EnemyCombatCore* Combat() const { return combat.get(); }
     IEnemyMovementStrategy* MovementStrategy() const { return movementStrategy.get(); }
-    IEnemyRoamingBehavior* RoamingBehavior() const { return roamingBehavior; }
-    bool MovedThisFrame() const { return movedThisFrame; }
     bool HudVisible() const { return hudVisible; }
     // The body's logical (x, z) on the torus; the scene (x, z) without a chunk.
     Vec2 LogicalPosition() const;
@@ -143,7 +141,7 @@ public:
     // --- Movement and crowd (public for the contact rules and tests) ---
     // The point to head for now toward a scene target.
     Vec3 SteerTarget(Vec3 worldTarget);
-    // One step toward a scene point; sets MovedThisFrame.
+    // One step toward a scene point; sets movedThisFrame, which drives the walk animation.
     void MoveToward(Vec3 worldTarget);
     // Turns toward a horizontal direction at the limited rate.
     void RotateToward(Vec3 direction);

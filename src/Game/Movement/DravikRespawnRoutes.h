@@ -27,7 +27,6 @@ public:
     Vec2 Select(Vec2 from, std::span<const Vec2> bases, const WallPassageProgressionService* gates,
                 Vec2 fallback) const;
 
-    int Side() const { return side; }
     float Step() const { return step; }
     // Open ground, and outside the gap of every passage that is not opened (a wrapped logical position).
     bool Clear(Vec2 q, const WallPassageProgressionService* gates) const;

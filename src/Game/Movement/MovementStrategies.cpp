@@ -42,11 +42,6 @@ void EnemyPathFollower::Reset() {
     forceRepath = true;
 }
 
-void EnemyPathFollower::ClearLavaCache() {
-    lavaBlockedCache.clear();
-    lavaCacheField = nullptr;
-}
-
 Vec2 EnemyPathFollower::ToLogical(Vec3 scene) const {
     if (!origin) return {scene.x, scene.z};
     Vec3 l = origin->SceneToLogical(scene);
@@ -118,13 +113,10 @@ bool EnemyPathFollower::IsBlocked(int gx, int gz) const {
     Vec2 centre = WorldCoordUtils::Wrap(LocalGridPathfinder::CellCenter({gx, gz}, pathfindingCellSize), WorldSize());
     if (mountainField && mountainField->BlocksMovement(centre)) return true;
     if (avoidLavaCurrent && lavaField) {
-        if (lavaCacheField != lavaField) lavaBlockedCache.clear(), lavaCacheField = lavaField;
         auto wrapped = LocalGridPathfinder::ToCell(centre, pathfindingCellSize);
         uint64_t key =
             (static_cast<uint64_t>(static_cast<uint32_t>(wrapped.gx)) << 32) | static_cast<uint32_t>(wrapped.gz);
-        auto [it, added] = lavaBlockedCache.try_emplace(key, false);
-        if (added) it->second = lavaField->BlocksMovement(centre);
-        if (it->second) return true;
+        if (lavaField->BlocksCell(key, centre)) return true;
     }
     const auto& obstacles = StaticObstacle::All();
     if (obstacles.empty()) return false;

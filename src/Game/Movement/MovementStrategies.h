@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -76,9 +75,6 @@ public:
     bool IsPositionBlocked(Vec2 logical, bool avoidLava, float collisionRadius) override;
     void DrawDebug(const SceneObject*) override {}
 
-    // The lava answers are shared by every follower of a lava field; a new world's field starts afresh.
-    static void ClearLavaCache();
-
     // The remaining path, relative to the owning chunk's origin.
     const std::vector<Vec2>& LocalWaypoints() const { return localWaypoints; }
 
@@ -101,9 +97,6 @@ private:
     int currentWaypointIndex = 0;
     float repathTimer = 0;
     bool forceRepath = true;
-
-    static inline const LavaField* lavaCacheField = nullptr;
-    static inline std::unordered_map<uint64_t, bool> lavaBlockedCache;  // looked up only, never iterated
 };
 
 class ChunkDravikMovementStrategy : public IDravikMovementStrategy {

@@ -39,7 +39,6 @@ public:
     float AddProgress(float delta) override;
     void CompleteHarvest() override;
 
-    int HarvestingRefCount() const { return harvestingRefCount; }
     // The pool key of the view.
     std::string TemplateId() const;
     // Stops the sparks at once and gives the progress bar back; when the point is completed or its chunk unloads.

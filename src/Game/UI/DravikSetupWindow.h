@@ -67,8 +67,6 @@ public:
     // Runs once: unhooks and releases what the window holds, then releases the pause and closes the window.
     void Dispose() override;
 
-    ModuleButton* SelectedModuleButton() const { return selectedModuleButton.Get(); }
-
     Ref<Button> closeButton;
     Ref<ModuleInfoPanel> moduleInfoPanel;
     std::vector<Ref<ModuleButton>> moduleButtons;

@@ -16,7 +16,6 @@
 #include "Game/UI/MapEnemyKind.h"
 #include "Game/WorldGen/BiomeField.h"
 #include "Game/WorldGen/ChunkGenerator.h"
-#include "Game/WorldGen/DualGridAutotiler.h"
 #include "Game/WorldGen/MountainField.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldOrigin.h"
@@ -38,78 +37,28 @@ WorldMapService::WorldMapService(const WorldMapServiceSetup& given) : setup(give
 
 WorldMapService::~WorldMapService() { Dispose(); }
 
-uint8_t WorldMapService::ToByte(float channel) {
-    return static_cast<uint8_t>(std::nearbyint(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
-
-Color WorldMapService::BiomeColor(BiomeType biome) {
-    switch (biome) {
-        case BiomeType::Desert: return {0.91f, 0.76f, 0.42f, 1};
-        case BiomeType::Snow: return snowColor;
-        case BiomeType::Lava: return {1, 0.48f, 0, 1};
-        default: return {0.6792f, 0.3617f, 0.0481f, 1};
-    }
-}
-
 const Texture& WorldMapService::WorldTexture() {
     if (!worldTexture) BuildWorldTexture();
     return *worldTexture;
 }
 
-bool WorldMapService::IsSnowMountainCorner(int cx, int cz) const {
-    float cellSize = setup.config->tileCellSize;
-    Vec2 point{cx * cellSize, cz * cellSize};
-    if (setup.zoneWallField) return setup.zoneWallField->IsSnowWallBand(point);
-    return setup.biomeField->IsDeepSnow(point, setup.config->mountainSnowMaterialMargin);
-}
+void WorldMapService::UsePaintedPicture(std::vector<uint8_t> pixels) { paintedPicture = std::move(pixels); }
 
 void WorldMapService::BuildWorldTexture() {
     const WorldConfig* config = setup.config;
-    int resolution = std::max(config ? config->worldMapTextureResolution : 512, 2);
+    int resolution = config ? WorldMapPicture::Resolution(*config) : 512;
     worldTexture = std::make_unique<Texture>(resolution, resolution);
     worldTexture->filter = TextureFilter::Linear;
     worldTexture->wrap = TextureWrap::Repeat;
     std::vector<uint8_t>& pixels = worldTexture->pixels;
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // opaque even where nothing is drawn
-    if (!config || !setup.biomeField || !setup.mountainField) {
-        worldTexture->MarkAllDirty();
-        return;
-    }
-    auto bytes = [](Color c) { return std::array<uint8_t, 3>{ToByte(c.r), ToByte(c.g), ToByte(c.b)}; };
-    const std::array<uint8_t, 3> mountain = bytes(mountainColor), snowMountain = bytes(snowMountainColor);
-    std::array<std::array<uint8_t, 3>, 4> biomes;
-    for (int b = 0; b < 4; ++b) biomes[b] = bytes(BiomeColor(static_cast<BiomeType>(b)));
-
-    float worldSize = static_cast<float>(config->chunkSize * config->worldSizeInChunks);
-    float cellSize = config->tileCellSize;
-    // The snow test of a mountain cell runs once per cell, not once per pixel.
-    std::map<std::pair<int, int>, bool> snowCells;
-    for (int r = 0; r < resolution; ++r) {
-        float z = (r + 0.5f) / resolution * worldSize;
-        for (int c = 0; c < resolution; ++c) {
-            float x = (c + 0.5f) / resolution * worldSize;
-            Vec2 point{x, z};
-            const std::array<uint8_t, 3>* colour;
-            if (setup.mountainField->BlocksMovement(point)) {
-                std::pair<int, int> cell{static_cast<int>(std::floor(x / cellSize)),
-                                         static_cast<int>(std::floor(z / cellSize))};
-                auto found = snowCells.find(cell);
-                if (found == snowCells.end()) {
-                    auto test = [this](int cx, int cz) { return IsSnowMountainCorner(cx, cz); };
-                    bool snowy = DualGridAutotiler::ComputeConfig(test, cell.first, cell.second) != 0;
-                    found = snowCells.emplace(cell, snowy).first;
-                }
-                colour = found->second ? &snowMountain : &mountain;
-            } else {
-                BiomeType biome = setup.biomeField->SampleVisible(point, setup.mountainField);
-                int index = static_cast<int>(biome);
-                colour = &biomes[index >= 0 && index < 4 ? index : 0];
-            }
-            size_t at = PixelIndex(c, r, resolution);
-            pixels[at] = (*colour)[0];
-            pixels[at + 1] = (*colour)[1];
-            pixels[at + 2] = (*colour)[2];
-        }
+    std::vector<uint8_t> painted = std::move(paintedPicture);
+    paintedPicture.clear();
+    if (config && setup.biomeField && setup.mountainField) {
+        if (painted.size() != pixels.size())
+            painted = WorldMapPicture::Paint(*config, *setup.biomeField, *setup.mountainField, setup.zoneWallField);
+        pixels = std::move(painted);
+    } else {
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // opaque even where nothing is drawn
     }
     worldTexture->MarkAllDirty();
 }

@@ -19,6 +19,7 @@
 #include "Game/WorldGen/ChunkCoord.h"
 #include "Game/WorldGen/ChunkData.h"
 #include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldMapPicture.h"
 
 class BiomeField;
 class MountainField;
@@ -71,9 +72,9 @@ public:
         bool operator==(const EnemyMarker&) const = default;
     };
 
-    static constexpr Color mountainColor{0.46f, 0.2f, 0.1f, 1};
-    static constexpr Color snowColor{0.7326f, 0.8369f, 0.9528f, 1};
-    static constexpr Color snowMountainColor{0.7326f * 0.55f, 0.8369f * 0.55f, 0.9528f * 0.55f, 0.55f};
+    static constexpr Color mountainColor = WorldMapPicture::MountainColor;
+    static constexpr Color snowColor = WorldMapPicture::SnowColor;
+    static constexpr Color snowMountainColor = WorldMapPicture::SnowMountainColor;
 
     // Fills the marker zones: every zone except those whose catalog entry says showOnMap false.
     explicit WorldMapService(const WorldMapServiceSetup& setup);
@@ -84,10 +85,11 @@ public:
     // The world map texture, built on the first read: R x R (R = worldMapTextureResolution, at least 2), opaque,
     // repeating, bilinear. Texture row 0 is the top of the map (highest z); see PixelIndex.
     const Texture& WorldTexture();
+    // Gives the texture's first build the picture painted ahead from the same fields (WorldMapPicture::Paint), so
+    // that it is not painted again; one of another size is dropped.
+    void UsePaintedPicture(std::vector<uint8_t> pixels);
     // The byte index of the sample in column c (x) and row r (z, 0 at the south edge) of a texture of side R.
-    static size_t PixelIndex(int c, int r, int resolution) {
-        return (static_cast<size_t>(resolution - 1 - r) * resolution + c) * 4;
-    }
+    static size_t PixelIndex(int c, int r, int resolution) { return WorldMapPicture::PixelIndex(c, r, resolution); }
 
     const std::vector<PlacedZone>* Zones() const { return setup.zones; }
     const std::vector<const PlacedZone*>& MarkerZones() const { return markerZones; }
@@ -123,15 +125,14 @@ public:
     // Forgets the streaming and the texture; a later read builds a new texture.
     void Dispose();
 
-    static Color BiomeColor(BiomeType biome);
+    static Color BiomeColor(BiomeType biome) { return WorldMapPicture::BiomeColor(biome); }
     // A channel clamped to 0..1, times 255, rounded half to even.
-    static uint8_t ToByte(float channel);
+    static uint8_t ToByte(float channel) { return WorldMapPicture::ToByte(channel); }
 
 private:
     using CachedChunk = std::pair<ChunkData, ChunkMutableState>;
 
     void BuildWorldTexture();
-    bool IsSnowMountainCorner(int cx, int cz) const;
     const CachedChunk& LoadAndGenerate(ChunkCoord coord);
     int HighestVisibleTypeTier() const;
 
@@ -143,6 +144,7 @@ private:
     const IWorldOrigin* worldOrigin = nullptr;
     std::map<ChunkCoord, CachedChunk> diskChunkCache;
     std::unique_ptr<Texture> worldTexture;
+    std::vector<uint8_t> paintedPicture;  // painted ahead, taken by the texture's first build
     std::set<ChunkCoord> scannedChunks;
     std::vector<RadarSource> singleRadarBuffer;
     std::optional<Vec2> storyTarget;

@@ -190,7 +190,10 @@ void WorldMapWindow::RenderFog() {
         fogTexture->filter = TextureFilter::Linear;
         fogTexture->wrap = TextureWrap::Repeat;
         fog->runtimeTexture = fogTexture.get();
+    } else if (radarSources == fogSources) {
+        return;  // the same circles paint the same fog: nothing to paint or to upload again
     }
+    fogSources = radarSources;
     float worldSize = WorldSize();
     constexpr int n = fogResolution;
     // Per source, the squared wrapped offsets of every column and row, so the inner loop is an add, a root and a

@@ -102,5 +102,6 @@ private:
     Vec2 panOffset{0, 0};
     double lastSpotRefreshTime = -HUGE_VAL;
     std::vector<WorldMapService::RadarSource> radarSources;
+    std::vector<WorldMapService::RadarSource> fogSources;  // the sources the fog texture was last painted for
     std::unique_ptr<MapMarkerSet> markers;
 };

@@ -209,6 +209,12 @@ bool LavaField::IsLava(Vec2 position) const {
     return biomeField.SampleVisible(position, &mountainField) == BiomeType::Lava;
 }
 
+bool LavaField::BlocksCell(uint64_t cell, Vec2 centre) const {
+    auto [it, added] = blockedCells.try_emplace(cell, false);
+    if (added) it->second = BlocksMovement(centre);
+    return it->second;
+}
+
 ResourceDensityField::ResourceDensityField(const WorldConfig& config, const BiomeField& biomes) : biomeField(biomes) {
     oreNoise = Noise(config, 3, 0, config.resourceDensityCellSize);
     crystalNoise = Noise(config, 4, 0, config.crystalDensityCellSize);

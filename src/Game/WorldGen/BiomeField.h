@@ -73,10 +73,14 @@ public:
         : biomeField(biomes), mountainField(mountains) {}
     bool IsLava(Vec2 position) const;
     bool BlocksMovement(Vec2 position) const { return IsLava(position); }
+    // BlocksMovement at the centre of a path search's cell, asked once per cell (by its key) for every follower of
+    // this field: the answers live and die with the field, so a later world's field never hears an earlier one's.
+    bool BlocksCell(uint64_t cell, Vec2 centre) const;
 
 private:
     const BiomeField& biomeField;
     const MountainField& mountainField;
+    mutable std::unordered_map<uint64_t, bool> blockedCells;  // looked up only, never iterated
 };
 
 // The resource family that a procedural spot at a position would get.

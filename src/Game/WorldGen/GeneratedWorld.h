@@ -41,6 +41,8 @@ public:
     std::optional<ResourceDensityField> density;
     std::vector<PlacedDetail> details;
     std::shared_ptr<const DravikFixedWorldLayout> layout;
+    // The world map's picture (WorldMapPicture) when it was painted with the world, else empty; the map takes it.
+    std::vector<uint8_t> mapPicture;
 
 private:
     GeneratedWorld() = default;

@@ -14,7 +14,6 @@ public:
     static CameraManager* Instance();
 
     CameraView* WorldCamera() const { return worldCamera.Get(); }
-    CameraView* UiCamera() const { return uiCamera.Get(); }
     // The cameras to look through, interface camera first; none twice.
     std::vector<CameraView*> ActiveCameraList() const;
 

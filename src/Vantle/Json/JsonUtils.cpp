@@ -186,10 +186,6 @@ bool IsString(const JsonNode* node) { return node && node->is_string(); }
 bool IsNumber(const JsonNode* node) { return node && node->is_number(); }
 bool IsList(const JsonNode* node) { return node && node->is_array(); }
 bool IsObject(const JsonNode* node) { return node && node->is_object(); }
-bool IsDate(const JsonNode* node) {
-    auto* text = Text(node);
-    return text && ParseDate(*text).has_value();
-}
 
 bool HasNode(const JsonNode* node, std::string_view child) { return GetNode(node, child) != nullptr; }
 

@@ -27,7 +27,7 @@ inline constexpr int MaxDepth = 200;
 
 // The object or array that the text holds. None for text without a value (silently), and for malformed text, a
 // top level that is not an object or array, or nesting beyond MaxDepth (with the warning "Json parse error: ...").
-// Text in the ISO 8601 date-and-time form stays a text node that reads as a date (see IsDate).
+// Text in the ISO 8601 date-and-time form stays a text node that reads as a date (see ToDateTime).
 std::optional<JsonNode> Parse(std::string_view jsonText);
 
 // The node as JSON text: indented by two spaces with useFormatting, else on one line. Floats that the writers below
@@ -39,8 +39,6 @@ bool IsString(const JsonNode* node);
 bool IsNumber(const JsonNode* node);
 bool IsList(const JsonNode* node);
 bool IsObject(const JsonNode* node);
-// A text node in the ISO 8601 date-and-time form, such as "2024-05-01T12:30:00Z".
-bool IsDate(const JsonNode* node);
 // The node is an object with a property of that name, whatever its value (null included).
 bool HasNode(const JsonNode* node, std::string_view child);
 // The property exists and is a non-empty object or array.

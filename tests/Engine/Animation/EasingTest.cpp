@@ -44,19 +44,18 @@ TEST(Easing, SpotValuesMatchTheStandardCurves) {
         {Ease::InOutBounce, 0.5f, 0.5f},
     };
     for (auto& c : cases)
-        EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 1e-5f) << Easing::Name(c.ease) << " at " << c.t;
+        EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 1e-5f)
+            << "curve " << static_cast<int>(c.ease) << " at " << c.t;
 }
 
-TEST(Easing, EveryCurveRunsFromZeroToOneAndHasAName) {
+TEST(Easing, EveryCurveRunsFromZeroToOne) {
     for (int i = 0; i <= static_cast<int>(Ease::InOutBounce); ++i) {
         auto ease = static_cast<Ease>(i);
         // The expo curves are not forced to 0 at the start, so they begin a hair above it.
         float start = ease == Ease::InExpo ? 0.0009765625f : ease == Ease::InOutExpo ? 0.00048828125f : 0.0f;
-        EXPECT_NEAR(Easing::Evaluate(ease, 0), start, 1e-6f) << Easing::Name(ease);
-        EXPECT_NEAR(Easing::Evaluate(ease, 1), 1, 1e-3f) << Easing::Name(ease);
-        EXPECT_EQ(Easing::FromName(Easing::Name(ease)), ease);
+        EXPECT_NEAR(Easing::Evaluate(ease, 0), start, 1e-6f) << "curve " << i;
+        EXPECT_NEAR(Easing::Evaluate(ease, 1), 1, 1e-3f) << "curve " << i;
     }
-    EXPECT_FALSE(Easing::FromName("OutWobble"));
 }
 
 TEST(Easing, BackAndElasticOvershootWhileBounceStaysInside) {

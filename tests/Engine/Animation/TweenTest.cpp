@@ -105,13 +105,13 @@ TEST_F(Tweening, ATweenWhoseObjectWasDestroyedEndsQuietly) {
     // Likewise for a value tween given an owner.
     SceneObject* owner = SceneObject::Create("Owner");
     float value = 0;
-    Tween::Float(
+    Ref<Tween> valueTween = &Tween::Float(
         0, 1, 1, [&](float v) { value = v; }, owner);
     Run(2);
     SceneObject::Destroy(owner);
     Run(20);
     EXPECT_NEAR(value, 0.51f, 1e-4f);  // one more frame: the owner lives to the end of the frame it was destroyed in
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_FALSE(valueTween);
 }
 
 TEST_F(Tweening, UnscaledTweensRunWhilePlayIsPaused) {
@@ -152,7 +152,7 @@ TEST_F(Tweening, CallbacksMayKillTheirOwnTweenOrStartNewOnes) {
     Tween::Delay(0.1f, [&] { Tween::Delay(0.1f, [&] { runs += 100; }); });
     Run(5);
     EXPECT_EQ(runs, 101);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_FALSE(self);
 }
 
 TEST_F(Tweening, KillOfEndsEveryTweenOfAnOwner) {
@@ -162,5 +162,8 @@ TEST_F(Tweening, KillOfEndsEveryTweenOfAnOwner) {
     Tween::Scale(a, 2, 1);
     Tween::Scale(b, 2, 1);
     EXPECT_EQ(Tweens::KillOf(a), 2);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    Run(5);
+    EXPECT_EQ(a->Position(), Vec3(0));
+    EXPECT_EQ(a->LocalScale(), Vec3(1));
+    EXPECT_GT(b->LocalScale().x, 1);
 }

@@ -7,6 +7,14 @@
 #include "Engine/Audio/SoundManager.h"
 #include "LogGuard.h"
 
+// What the game never reads of the mixer: whether one runs (none when silent), whether it mixes to memory, and the
+// mix of the last Update there.
+struct SoundManagerProbe {
+    static bool Mixing(const SoundManager& audio) { return audio.context != nullptr; }
+    static bool MixesToMemory(const SoundManager& audio) { return audio.memoryMix; }
+    static std::span<const float> LastMix(const SoundManager& audio) { return audio.mix; }
+};
+
 namespace {
 
 constexpr float Frame = 1.f / 30;
@@ -48,7 +56,8 @@ protected:
         std::vector<float> mixed;
         for (float t = 0; t < seconds - 1e-4f; t += Frame) {
             audio.Update(Frame);
-            mixed.insert(mixed.end(), audio.LastMix().begin(), audio.LastMix().end());
+            std::span<const float> last = SoundManagerProbe::LastMix(audio);
+            mixed.insert(mixed.end(), last.begin(), last.end());
         }
         return mixed;
     }
@@ -75,8 +84,8 @@ TEST(Wav, ReadsWhatItWritesAndRefusesOtherFormats) {
 }
 
 TEST_F(SoundManagerTest, AClipMixedInMemoryIsAudibleUnclippedAndFinishesOnTime) {
-    ASSERT_TRUE(audio.Mixing());
-    ASSERT_TRUE(audio.MixesToMemory());
+    ASSERT_TRUE(SoundManagerProbe::Mixing(audio));
+    ASSERT_TRUE(SoundManagerProbe::MixesToMemory(audio));
     auto clip = audio.LoadClip(EncodeWav(Tone(0.5f)));
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->seconds, 0.5f, 1e-4f);
@@ -239,7 +248,7 @@ TEST_F(SoundManagerTest, FarSoundsAreQuieterAndTracksFadeOverTheirEnd) {
 // With no mixer at all, sounds still keep time: play, pause and finish by the frame clock.
 TEST(SilentSoundManager, SoundsLastTheirLengthWithoutAMixer) {
     SoundManager audio{SoundManager::Output::Silent};
-    EXPECT_FALSE(audio.Mixing());
+    EXPECT_FALSE(SoundManagerProbe::Mixing(audio));
     auto clip = audio.CreateClip(Tone(0.5f));
     SoundHandle once = audio.PlayAt(clip, {1, 2, 3});
     SoundHandle loop = audio.PlayMusic(clip, {.loop = true});

@@ -4,6 +4,7 @@
 
 #include "../Scene/SceneFixture.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Geometry.h"
 #include "Engine/Physics/Physics.h"
 #include "Engine/Physics/Physics2D.h"
 #include "Engine/Render/Mesh.h"
@@ -155,14 +156,9 @@ TEST_F(Rays, MeshCollidersHitTheFrontOfTheirTriangles) {
     EXPECT_GE(hit->triangleIndex, 0);
     EXPECT_FALSE(Physics::Raycast(Ray({4, 5, 0}, {0, -1, 0})));  // beyond the scaled edge (3 across, turned)
 
-    // From below the ray meets the back of the faces.
+    // From below the ray meets only the back of the faces, which queries pass through.
     const Ray up({0, -5, 0}, {0, 1, 0});
     EXPECT_FALSE(Physics::Raycast(up));
-    Physics::SetQueriesHitBackfaces(true);
-    auto back = Physics::Raycast(up);
-    Physics::SetQueriesHitBackfaces(false);
-    ASSERT_TRUE(back);
-    ExpectNear(back->normal, {0, -1, 0});  // facing the ray
 
     // A mirroring scale keeps the front where it was.
     ground.Object().SetLocalScale({-3, 1, 3});
@@ -183,11 +179,10 @@ TEST_F(Rays, MeshCollidersHitTheFrontOfTheirTriangles) {
 
 TEST_F(Rays, BoundsReportWhereARayEntersThem) {
     Bounds box = Bounds::FromCenterSize({0, 0, 10}, Vec3(2));
-    EXPECT_NEAR(Physics::IntersectBounds(box, forward).value(), 9, 1e-5f);
-    EXPECT_EQ(Physics::IntersectBounds(box, Ray({0, 0, 10}, {1, 0, 0})), 0.0f);  // from inside
-    EXPECT_FALSE(Physics::IntersectBounds(box, Ray({5, 0, 0}, Math::Forward)));
-    EXPECT_FALSE(Physics::IntersectBounds(Bounds{}, forward));
-    EXPECT_FALSE(Physics::IntersectBounds(box, Ray(Vec3(0), Vec3(0))));
+    auto enters = [&](const Ray& ray) { return Geometry::RayBoxDistance(box.min, box.max, ray.origin, ray.direction); };
+    EXPECT_NEAR(enters(forward).value(), 9, 1e-5f);
+    EXPECT_EQ(enters(Ray({0, 0, 10}, {1, 0, 0})), 0.0f);  // from inside
+    EXPECT_FALSE(enters(Ray({5, 0, 0}, Math::Forward)));
 
     auto& sphere = Place<SphereCollider>("Ball", {1, 2, 3}, Vec3(0), Vec3(2));
     Bounds world = sphere.WorldBounds();

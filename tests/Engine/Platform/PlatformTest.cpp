@@ -105,15 +105,20 @@ TEST(FrameLimiter, SleepsToEachDeadlineWithoutSpinning) {
     EXPECT_GE(gap, 0.008);
 }
 
+// A request cannot be taken back, so each signal goes to a process of its own, which exits with 0 when it was asked
+// to quit.
 TEST(Signals, TerminateInterruptAndHangUpEachAskToQuit) {
-    Signals::InstallQuitHandlers();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        Signals::ResetQuitRequest();
-        EXPECT_FALSE(Signals::QuitRequested());
-        std::raise(signal);
-        EXPECT_TRUE(Signals::QuitRequested()) << signal;
+        EXPECT_EXIT(
+            {
+                Signals::InstallQuitHandlers();
+                bool before = Signals::QuitRequested();
+                std::raise(signal);
+                std::exit(!before && Signals::QuitRequested() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << signal;
     }
-    Signals::ResetQuitRequest();
 }
 
 TEST(Window, NoUsableVideoGivesOneLineAndNoWindow) {
@@ -135,10 +140,13 @@ TEST(Window, WithoutADisplayItStillHasARealContextOfTheAskedSize) {
     std::vector<PlatformEvent> events;
     window->PollEvents(events);
     EXPECT_FALSE(window->CloseRequested());
-    Signals::InstallQuitHandlers();
-    std::raise(SIGTERM);
-    window->PollEvents(events);
-    EXPECT_TRUE(window->CloseRequested());
-    EXPECT_TRUE(std::holds_alternative<WindowEvent>(events.back()));
-    Signals::ResetQuitRequest();
+    // A signal asks the window to close, in a process of its own since the request stays.
+    EXPECT_EXIT(
+        {
+            Signals::InstallQuitHandlers();
+            std::raise(SIGTERM);
+            window->PollEvents(events);
+            std::exit(window->CloseRequested() && std::holds_alternative<WindowEvent>(events.back()) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

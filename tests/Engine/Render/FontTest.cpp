@@ -41,10 +41,14 @@ TEST(Font, CoversGermanAndRussianAndHasAnEllipsis) {
         EXPECT_TRUE(font->HasGlyph(c, FontStyle::Bold)) << std::hex << uint32_t(c);
     }
     EXPECT_FALSE(font->HasGlyph(0x2605));  // no stars: the interface uses icons
-    // French spacing and grouped thousands use a no-break space; Play lacks one, so the plain space's glyph stands in.
+    // French spacing and grouped thousands use a no-break space; Play lacks one, so the plain space's glyph stands in
+    // and nothing is reported missing.
+    int warnings = 0;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
     EXPECT_TRUE(font->HasGlyph(0x00A0));
     EXPECT_FLOAT_EQ(font->Advance(0x00A0, FontStyle::Regular), font->Advance(U' ', FontStyle::Regular));
-    EXPECT_TRUE(font->MissingCharacters().empty());
+    Log::RemoveSink(sink);
+    EXPECT_EQ(warnings, 0);
 }
 
 TEST(Font, HasEveryCharacterOfEveryShippedLanguageInBothFaces) {
@@ -83,7 +87,6 @@ TEST(Font, ReportsAMissingCharacterOnceAndDrawsItsBox) {
     const GlyphInfo& again = font->Glyph(0x2605, FontStyle::Regular, 36);
     Log::RemoveSink(sink);
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(font->MissingCharacters(), std::set<char32_t>{0x2605});
     EXPECT_EQ(first.index, 0u);
     EXPECT_EQ(&first, &again);
 }

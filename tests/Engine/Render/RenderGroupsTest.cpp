@@ -36,9 +36,8 @@ TEST(SortingGroups, LayersAreDrawnInTheOrderTheyWereDefined) {
     EXPECT_GT(effects, SortingLayers::Default);
     EXPECT_EQ(SortingLayers::Define("Effects"), effects);  // a known name keeps its id
     EXPECT_GT(SortingLayers::Define("Labels"), effects);
-    EXPECT_EQ(SortingLayers::IdToName(effects), "Effects");
+    EXPECT_EQ(SortingLayers::NameToId("Effects"), effects);
     EXPECT_EQ(SortingLayers::NameToId("Nowhere"), -1);
-    EXPECT_EQ(SortingLayers::IdToName(-1), "");
 }
 
 using LodGroups = SceneTest;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Core/Utf8.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/TextLayout.h"
@@ -363,8 +364,14 @@ TEST_F(TextLayoutTest, KernsPairsAndMeasuresThePreferredSize) {
 }
 
 TEST_F(TextLayoutTest, AMissingCharacterKeepsItsPlaceAndTheRestGoesOn) {
+    std::vector<std::string> warnings;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Warning) warnings.emplace_back(message);
+    });
     auto result = Lay("a★b", {0, 0, 400, 100});
-    EXPECT_EQ(font->MissingCharacters(), std::set<char32_t>{0x2605});
+    Log::RemoveSink(sink);
+    ASSERT_EQ(warnings.size(), 1u);  // the star alone is missing, and it is reported once
+    EXPECT_NE(warnings[0].find("U+2605"), std::string::npos) << warnings[0];
     EXPECT_EQ(result.quads.size(), 2u);
     EXPECT_EQ(LineTexts("a★b", result)[0], "a★b");
     EXPECT_GT(result.size.x, TextLayout::PreferredSize(*font, "ab", {}).x + 5);

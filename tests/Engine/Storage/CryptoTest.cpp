@@ -46,12 +46,6 @@ TEST(Crypto, AesRejectsBadSizesAndBadPadding) {
     EXPECT_FALSE(Crypto::AesDecrypt(cipher, otherKey, iv));
 }
 
-TEST(Crypto, Sha256MatchesKnownDigests) {
-    EXPECT_EQ(Crypto::Sha256Hex(Crypto::AsBytes("abc")),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(Crypto::Sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-}
-
 TEST(Crypto, Base64EncodesAndDecodesTheStandardVectors) {
     struct Case {
         std::string plain, encoded;

@@ -71,7 +71,7 @@ TEST_F(Canvases, GraphicsDrawBySortingOrderThenHierarchyWithGroupAlphaAndMaskCli
     std::vector<std::string> order;
     for (auto& placed : Ui::Graphics()) order.push_back(placed.graphic->Object().Name());
     EXPECT_EQ(order, (std::vector<std::string>{"B", "D", "Clipped", "A", "C"}));
-    const UiDrawList& list = Ui::LastDrawList();
+    const UiDrawList& list = Ui::BuildDrawList();
     ASSERT_EQ(list.quads.size(), 5u);
     EXPECT_FLOAT_EQ(list.quads[4].color.a, 0.25f);
     ASSERT_TRUE(list.quads[2].clip);
@@ -84,5 +84,5 @@ TEST_F(Canvases, GraphicsDrawBySortingOrderThenHierarchyWithGroupAlphaAndMaskCli
     popup.Object().SetActive(false);
     b.Object().SetActive(false);
     Frames();
-    EXPECT_EQ(Ui::LastDrawList().quads.size(), 3u);
+    EXPECT_EQ(Ui::BuildDrawList().quads.size(), 3u);
 }

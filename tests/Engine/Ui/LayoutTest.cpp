@@ -197,3 +197,61 @@ TEST_F(Layouts, AFittedColumnOfLabelsGrowsWithWrappedTextAndForceRebuildMeasures
     EXPECT_GT(panel.Size().y, oneLine * 2.5f);
     EXPECT_FLOAT_EQ(text.Size().x, 400);
 }
+
+TEST_F(Layouts, ARowThatWrapsSpreadsItsCellsEvenlyAndLiftsWhatStandsAboveIt) {
+    RectTransform& panel = Panel({800, 1000});
+    RectTransform& row = Child(panel, "Row", {1060, 170});
+    row.SetAnchors({0.5f, 0}, {0.5f, 0});
+    row.SetPivot({0.5f, 0});
+    row.SetAnchoredPosition({0, 16});
+    auto& grid = row.Object().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {146, 170};
+    grid.spacing = {6, 6};
+    grid.childAlignment = ChildAlignment::LowerCenter;
+    grid.evenRows = true;
+    row.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    row.Object().AddComponent<ParentFitter>().margin = {10, 10};
+    std::vector<RectTransform*> cells;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G"}) cells.push_back(&Child(row, name));
+    RectTransform& above = Child(panel, "Above", {150, 100});
+    above.SetAnchors({1, 0}, {1, 0});
+    above.SetPivot({1, 0});
+    above.SetAnchoredPosition({-24, 210});
+    auto& stand = above.Object().AddComponent<StandAbove>();
+    stand.below = &row;
+    stand.gap = 24;
+    Frames();
+    // 780 units hold five cells, so seven take two rows: four, and three centred under them.
+    EXPECT_FLOAT_EQ(row.Size().x, 780);
+    EXPECT_FLOAT_EQ(row.Size().y, 346);
+    UiRect first = World(*cells[0]), fifth = World(*cells[4]);
+    EXPECT_FLOAT_EQ(first.y, fifth.y + 176);
+    EXPECT_FLOAT_EQ(fifth.x, first.x + 76);
+    // The row's top is 362 up, so what stood 24 over its one row's top at 210 stands 24 over the two.
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 386);
+    // Unwrapped on a wider panel, the row is one line again and what stands above it is back at its place.
+    panel.SetSizeDelta({1080, 1000});
+    Frames();
+    EXPECT_FLOAT_EQ(row.Size().x, 1060);
+    EXPECT_FLOAT_EQ(row.Size().y, 170);
+    EXPECT_FLOAT_EQ(World(*cells[6]).y, World(*cells[0]).y);
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 210);
+}
+
+TEST_F(Layouts, AParentFitterKeepsRoomOnTheFarSide) {
+    RectTransform& panel = Panel({800, 1800});
+    RectTransform& bar = Child(panel, "Bar", {520, 92});
+    bar.SetAnchors({0, 1}, {0, 1});
+    bar.SetPivot({0, 1});
+    bar.SetAnchoredPosition({24, -24});
+    auto& fitter = bar.Object().AddComponent<ParentFitter>();
+    fitter.margin = {24, 24};
+    fitter.farMargin = {536, 24};
+    Frames();
+    EXPECT_FLOAT_EQ(bar.Size().x, 240);
+    EXPECT_FLOAT_EQ(bar.AnchoredPosition().x, 24);
+    // Where the design fits, it keeps it.
+    panel.SetSizeDelta({1080, 1920});
+    Frames();
+    EXPECT_FLOAT_EQ(bar.Size().x, 520);
+}

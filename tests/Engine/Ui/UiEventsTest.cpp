@@ -87,17 +87,17 @@ TEST_F(Events, APressIsCapturedByItsTargetAndClicksOnlyWhenReleasedOverIt) {
     UiImage& b = MakeImage(canvas, "B", {200, 200}, {300, 0});
     auto& ra = a.Object().AddComponent<Recorder>();
     auto& rb = b.Object().AddComponent<Recorder>();
-    UiEvents::SetDragThreshold(1e6f);  // no drags in this test
 
     Tap(center + Vec2{-300, 0});
     EXPECT_EQ(ra.log, (Strings{"enter", "down", "up", "click", "exit"}));
 
-    // Down on A, up over B: A gets the release but no click; B only sees the pointer pass.
+    // Down on A, up over B: the slide is a drag of A, which gets the release but no click; B only sees the pointer
+    // pass.
     ra.log.clear();
     UiEvents::PointerDown(0, Px(center + Vec2{-300, 0}));
     UiEvents::PointerMove(0, Px(center + Vec2{300, 0}));
     UiEvents::PointerUp(0, Px(center + Vec2{300, 0}));
-    EXPECT_EQ(ra.log, (Strings{"enter", "down", "exit", "up"}));
+    EXPECT_EQ(ra.log, (Strings{"enter", "down", "exit", "begin", "drag", "up", "end"}));
     EXPECT_EQ(rb.log, (Strings{"enter", "exit"}));
 
     // The mouse keeps hovering after release; a touch does not.

@@ -147,16 +147,25 @@ TEST_P(WorldSaves, AnUntouchedChunkWritesNothingButOnceSavedIsRewrittenEvenWhenE
     EXPECT_EQ(saves.index().savedChunkKeys, std::vector<std::string>{"1_1"});
 }
 
-TEST_P(WorldSaves, AnotherVersionsSavesReadAsAbsentWithoutAWarning) {
+// Another version's chunk starts again, its file moved aside first, since its marks are in it.
+TEST_P(WorldSaves, AnotherVersionsSavesReadAsAbsentAndAreKeptAside) {
+    std::string bytes;
     {
         auto saves = Open("0.9.0");
         ASSERT_TRUE(saves.SaveChunk({0, 0}, SampleState()));
+        bytes = *Storage::ReadText(saves.chunksFolder() / ("0_0" + saves.fileExtension()));
     }
     Warnings warnings;
     auto saves = Open("1.0.0");
     EXPECT_TRUE(saves.LoadChunk({0, 0}).harvestedResourceIds.empty());
-    EXPECT_TRUE(warnings.lines.empty());
-    // Its file is still listed from the disk, so that the chunk's next save writes over it rather than beside it.
+    ASSERT_EQ(warnings.lines.size(), 2u) << "one for the version, one for the copy";
+    EXPECT_NE(warnings.lines[0].find("of version 0.9.0"), std::string::npos) << warnings.lines[0];
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(saves.chunksFolder()))
+        if (entry.path().filename().string().starts_with("0_0" + saves.fileExtension() + ".damaged-"))
+            aside.push_back(*Storage::ReadText(entry.path()));
+    EXPECT_EQ(aside, std::vector<std::string>{bytes});
+    // Its file is still listed from the disk, so that the chunk's next save writes its own file.
     EXPECT_TRUE(saves.HasSavedChunk({0, 0}));
 }
 
@@ -263,23 +272,31 @@ TEST_P(WorldSaves, AFailedWriteKeepsThePreviousFileAndTheIndexHonest) {
     auto saves = Open();
     ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
 
-    // A failing chunk write reports the error and leaves the old file whole.
+    // A failing chunk write reports the error and leaves the old file whole; the state it could not write waits in
+    // the store, listed, so that a chunk that left play loads it and the next retry writes it.
     Storage::FailEvery(StorageOp::Rename);
     ChunkMutableState changed = SampleState();
     changed.harvestedResourceIds.insert(99);
     EXPECT_FALSE(saves.SaveChunk({3, 12}, changed));
-    // A new chunk whose index write fails is not listed, so the next save writes the index again.
     EXPECT_FALSE(saves.SaveChunk({8, 8}, SampleState()));
-    EXPECT_FALSE(saves.HasSavedChunk({8, 8}));
+    EXPECT_TRUE(saves.HasSavedChunk({8, 8}));
     Storage::ResetFaults();
 
-    EXPECT_FALSE(saves.LoadChunk({3, 12}).harvestedResourceIds.contains(99));
-    ASSERT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
+    EXPECT_FALSE(Open().LoadChunk({3, 12}).harvestedResourceIds.contains(99)) << "the old file is whole";
+    EXPECT_FALSE(Open().HasSavedChunk({8, 8})) << "the index on disk claims only what is there";
+    EXPECT_TRUE(saves.LoadChunk({3, 12}).harvestedResourceIds.contains(99));
+    saves.RetryFailed();
+    EXPECT_TRUE(Open().LoadChunk({3, 12}).harvestedResourceIds.contains(99));
     EXPECT_TRUE(Open().HasSavedChunk({8, 8}));
+    // Once written, nothing is retried again.
+    int before = Storage::OperationCount();
+    saves.RetryFailed();
+    EXPECT_EQ(Storage::OperationCount(), before);
 }
 
 // Through a write queue held up by an earlier write: the chunk loads from what was given while its file waits, a
-// failure comes back as a warning without the new chunk claimed, and once the queue is done the files are on disk.
+// failure comes back as a warning with the chunk's state kept for the retry, and once the queue is done the files
+// are on disk.
 TEST_P(WorldSaves, ChunksOnTheWriteQueueLoadFromTheirTextUntilWritten) {
     WriteQueue writes;
     std::promise<void> release;
@@ -301,10 +318,11 @@ TEST_P(WorldSaves, ChunksOnTheWriteQueueLoadFromTheirTextUntilWritten) {
     EXPECT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
     writes.Finish();
     Storage::ResetFaults();
-    EXPECT_FALSE(saves.HasSavedChunk({8, 8}));
+    EXPECT_FALSE(Open().HasSavedChunk({8, 8}));
+    ExpectSameState(saves.LoadChunk({8, 8}), SampleState());
     ASSERT_EQ(warnings.lines.size(), 1u);
     EXPECT_NE(warnings.lines[0].find("failed to save chunk (8,8)"), std::string::npos) << warnings.lines[0];
-    ASSERT_TRUE(saves.SaveChunk({8, 8}, SampleState()));
+    saves.RetryFailed();
     writes.Finish();
     EXPECT_TRUE(Open().HasSavedChunk({8, 8}));
 }
@@ -397,6 +415,7 @@ TEST(WorldSaveFolders, AnUnwritableFolderDoesNotStopPlay) {
         state.harvestedResourceIds = {1};
         return state;
     }()));
-    EXPECT_TRUE(saves.LoadChunk({0, 0}).harvestedResourceIds.empty());
+    // The state it could not write waits in the store for the retry.
+    EXPECT_TRUE(saves.LoadChunk({0, 0}).harvestedResourceIds.contains(1));
     Storage::ResetFaults();
 }

@@ -25,7 +25,6 @@ protected:
 }  // namespace
 
 TEST_F(RespawnRoutes, TheDefaultWorldHasAGridPointEveryFourMetres) {
-    EXPECT_EQ(routes.Side(), 256);
     EXPECT_FLOAT_EQ(routes.Step(), 4);
     EXPECT_EQ(routes.Select(beforeGate, {}, nullptr, fallback), fallback);
 }

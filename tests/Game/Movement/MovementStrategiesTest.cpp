@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "Engine/Scene/SceneFixture.h"
@@ -7,8 +8,11 @@
 #include "Game/Movement/LocalGridPathfinder.h"
 #include "Game/Movement/MovementStrategies.h"
 #include "Game/Movement/StaticObstacle.h"
+#include "Game/WorldGen/BiomeField.h"
+#include "Game/WorldGen/MountainField.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
 #include "Game/WorldGen/WorldOrigin.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/WorldEntityQuery.h"
 
 namespace {
@@ -203,4 +207,44 @@ TEST(EnemyMovementStrategyFactory, StraightLineHeadsForTheGoalAndBlocksNothing) 
     EXPECT_FALSE(straight->IsPositionBlocked({1, 1}, true, 1));
     auto follower = EnemyMovementStrategyFactory::Create(EnemyMovementMode::AStar, nullptr, nullptr, nullptr, config);
     EXPECT_NE(dynamic_cast<EnemyPathFollower*>(follower.get()), nullptr);
+}
+
+// The ground of a world of the seed, with its lava.
+struct LavaGround {
+    explicit LavaGround(int seed) : config(Seeded(seed)) {}
+    static WorldConfig Seeded(int seed) {
+        WorldConfig seeded;
+        seeded.worldSeed = seed;
+        return seeded;
+    }
+    WorldConfig config;
+    ZoneWallField walls{config};
+    MountainField mountains{config, &walls};
+    std::vector<PlacedZone> zones;
+    BiomeField biomes{config, &zones, &walls};
+    LavaField lava{biomes, mountains};
+};
+
+// A process builds one world after another (a new game, the tests): a new world's lava field may take the address
+// of the last one's, and its followers must still answer from the new field, not from what the old one said.
+TEST(EnemyPathFollower, FollowersOfANewWorldAnswerFromItsLavaEvenAtTheAddressOfTheLastWorldsField) {
+    std::vector<Vec2> centres;  // of every other 4 m cell of the world, each way
+    for (int gx = 0; gx < 256; gx += 2)
+        for (int gz = 0; gz < 256; gz += 2) centres.push_back({gx * 4.0f + 2, gz * 4.0f + 2});
+    std::optional<LavaGround> ground(std::in_place, 1);
+    std::vector<bool> first;
+    EnemyPathFollower earlier{nullptr, &ground->lava, nullptr, ground->config};
+    for (Vec2 centre : centres) first.push_back(earlier.IsPositionBlocked(centre, true, 0));
+    ground.reset();
+    ground.emplace(2);  // the same storage, so the same address
+
+    EnemyPathFollower later{nullptr, &ground->lava, nullptr, ground->config};
+    int differing = 0, stale = 0;
+    for (size_t i = 0; i < centres.size(); ++i) {
+        bool lava = ground->lava.BlocksMovement(centres[i]);
+        stale += later.IsPositionBlocked(centres[i], true, 0) != lava;
+        differing += lava != first[i];
+    }
+    EXPECT_EQ(stale, 0) << "cells answered from the last world's lava, of " << differing << " that differ";
+    EXPECT_GT(differing, 0) << "the two worlds lie alike, so the test shows nothing";
 }

@@ -262,8 +262,7 @@ TEST_F(Pickup, APointCountsItsWorkersAndResolvesItsSizeFromTheFixedDepositAlone)
         EXPECT_EQ(point.Object().Parent(), host.object);
     }
     auto& point = ResourcePointView::Create(pool, host, data);
-    point.EndHarvesting();
-    EXPECT_EQ(point.HarvestingRefCount(), 0);
+    point.EndHarvesting();  // with no worker: ignored, so one of the two below is left
     point.BeginHarvesting();
     point.BeginHarvesting();
     point.EndHarvesting();

@@ -222,6 +222,18 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
     EXPECT_EQ(alphaAt({600, 600}), 224);
     EXPECT_NEAR(alphaAt({100, 100 + 150 + 15}), 112, 4);  // a pixel's centre is within a metre of the point
 
+    // While the circles stand the fog is not painted again (a pixel written here stays); it follows the vehicle.
+    const_cast<Texture*>(fog)->pixels[3] = 7;
+    Frames(20);  // past the refresh cooldown
+    EXPECT_EQ(fog->pixels[3], 7);
+    PlaceVehicle({600, 600});
+    Frames(20);
+    EXPECT_EQ(alphaAt({600, 600}), 0);
+    EXPECT_EQ(alphaAt({100, 100}), 224);
+    PlaceVehicle({100, 100});
+    Frames(20);
+    EXPECT_EQ(alphaAt({100, 100}), 0);
+
     // A drag by the layer's width moves the view by the full span, and wraps at the seam.
     UiPointerEvent drag;
     drag.delta = {1000, 0};

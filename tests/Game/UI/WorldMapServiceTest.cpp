@@ -10,6 +10,7 @@
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
+#include "Game/WorldGen/WorldMapPicture.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
@@ -111,6 +112,24 @@ TEST_F(MapService, TheTextureIsOneOpaqueSampleOfTheFieldsPerPixelWithNorthAtTheT
     }
     WorldMapService empty(WorldMapServiceSetup{});
     EXPECT_EQ(empty.WorldTexture().Width(), 512);  // no config: unfilled but usable
+}
+
+// The picture painted with the world is the texture, taken as it is; one of another size is painted again.
+TEST_F(MapService, APicturePaintedAheadIsTheTextureWhenItsSizeFits) {
+    std::vector<uint8_t> painted =
+        WorldMapPicture::Paint(world->config, *world->biomes, *world->mountains, &*world->walls);
+    WorldMapService plain(Setup());
+    EXPECT_EQ(plain.WorldTexture().pixels, painted);
+
+    std::vector<uint8_t> marked = painted;
+    marked[0] = 1;  // a byte no paint would give there, so that the texture shows which picture it holds
+    WorldMapService ahead(Setup());
+    ahead.UsePaintedPicture(marked);
+    EXPECT_EQ(ahead.WorldTexture().pixels, marked);
+
+    WorldMapService wrongSize(Setup());
+    wrongSize.UsePaintedPicture(std::vector<uint8_t>(16, 1));
+    EXPECT_EQ(wrongSize.WorldTexture().pixels, painted);
 }
 
 TEST_F(MapService, ZonesHiddenFromTheMapGetNoMarkerAndTheStoryTargetRaisesOnlyRealMoves) {

@@ -17,6 +17,7 @@
 #include "Game/WorldGen/ChunkGenerator.h"
 #include "Game/WorldGen/GeneratedWorld.h"
 #include "Game/WorldGen/WorldConfigJsonLoader.h"
+#include "Game/WorldGen/WorldMapPicture.h"
 #include "GameCore/GameConfig.h"
 #include "TempFolder.h"
 
@@ -320,6 +321,9 @@ TEST_F(ShippedDetails, TheWorldBegunAheadOfTheSessionIsTheWorldAsPlayed) {
         EXPECT_EQ(ahead->details[i].stableId, inPlace->details[i].stableId);
         EXPECT_EQ(ahead->details[i].radius, inPlace->details[i].radius);
     }
+    EXPECT_EQ(ahead->mapPicture,
+              WorldMapPicture::Paint(inPlace->config, *inPlace->biomes, *inPlace->mountains, &*inPlace->walls))
+        << "the map painted with the world is the map of the world as played";
     EXPECT_FALSE(headStart->Take(*shipped.config)) << "a second session generates its own";
 
     WorldConfig other = *shipped.config;

@@ -67,7 +67,6 @@ TEST(JsonUtils, TypedReadsConvertWhatFitsAndGiveTheDefaultForEverythingElse) {
     EXPECT_EQ(JsonUtils::GetString(&doc, "name", "?"), "Ann");
     EXPECT_EQ(JsonUtils::GetString(&doc, "num", "?"), "?");
     EXPECT_EQ(JsonUtils::GetString(&doc, "date", "?"), "?");
-    EXPECT_TRUE(JsonUtils::IsDate(JsonUtils::GetNode(&doc, "date")));
     // 2024-05-01T12:30:00Z as ticks since year 1.
     EXPECT_EQ(JsonUtils::GetDateTime(&doc, "date", 0), 638501634000000000);
     EXPECT_EQ(JsonUtils::GetDateTime(&doc, "name", 5), 5);
@@ -79,10 +78,10 @@ TEST(JsonUtils, DatesTakeAnOffsetToUtcAndRejectImpossibleDays) {
                                  "2024-05-01T12:30:00", "2024-05-01T12:30:00+02", "2024-05-01T12:30:00."])");
     EXPECT_EQ(JsonUtils::ToDateTime(&doc[0], 0), 638501634005000000);
     EXPECT_EQ(JsonUtils::ToDateTime(&doc[1], -1), -1);
-    EXPECT_FALSE(JsonUtils::IsDate(&doc[2]));
+    EXPECT_EQ(JsonUtils::ToDateTime(&doc[2], -1), -1);
     EXPECT_EQ(JsonUtils::ToDateTime(&doc[3], 0), 638501634000000000);
-    EXPECT_FALSE(JsonUtils::IsDate(&doc[4]));
-    EXPECT_FALSE(JsonUtils::IsDate(&doc[5]));
+    EXPECT_EQ(JsonUtils::ToDateTime(&doc[4], -1), -1);
+    EXPECT_EQ(JsonUtils::ToDateTime(&doc[5], -1), -1);
 }
 
 TEST(JsonUtils, NodeTestsLookOnlyAtObjects) {

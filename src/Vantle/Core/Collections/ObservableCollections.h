@@ -254,7 +254,6 @@ public:
 
     bool IsEmpty() const override { return items.Empty(); }
     int GetItemCount() const override { return static_cast<int>(items.Size()); }
-    const OrderedMap<std::string, int32_t>& ItemsRO() const { return items; }
 
     // 0 for an empty or absent key.
     int32_t GetValue(const std::string& key) const;

@@ -20,7 +20,6 @@ public:
     ~TaskQueue() override;
 
     TaskQueueMode Mode() const { return mode; }
-    bool AutoRestart() const { return autoRestart; }
 
     // The held tasks, head first.
     const std::vector<std::shared_ptr<ITask>>& SubTasks() const override { return tasks; }

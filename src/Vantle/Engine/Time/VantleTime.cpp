@@ -16,6 +16,5 @@ float deltaTime() { return custom ? custom->deltaTime() : Time::Delta(); }
 float fixedDeltaTime() { return custom ? custom->fixedDeltaTime() : Time::FixedDelta(); }
 
 void SetCustomTime(ITime* customTime) { custom = customTime; }
-ITime* CustomTime() { return custom; }
 
 }  // namespace VantleTime

@@ -20,6 +20,5 @@ float fixedDeltaTime();
 
 // Replaces the custom clock; null restores the engine's. The clock must outlive its use here.
 void SetCustomTime(ITime* customTime);
-ITime* CustomTime();
 
 }  // namespace VantleTime

@@ -53,11 +53,6 @@ RectTransform* VantleUi::GetLayer(UiLayerId id) {
     return &rect;
 }
 
-bool VantleUi::IsMouseOverGui() const {
-    Vec2 pointer = UiEvents::PointerPosition(UiEvents::MousePointer).value_or(Vec2(0, 0));
-    return UiEvents::IsPointerOverUi(pointer);
-}
-
 Vec2 VantleUi::WorldToCanvasPoint(Vec3 world, const CameraView& camera) const {
     Vec2 screen = Ui::ScreenSize();
     Vec3 point = camera.WorldToScreen(world, screen);

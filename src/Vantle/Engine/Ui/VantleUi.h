@@ -24,10 +24,6 @@ public:
     // The registered root, or null.
     static VantleUi* Instance();
 
-    int UiLayerIndex() const { return uiLayerIndex; }
-    // Whether the pointer is over any raycast target now. Asked for, never worked out every frame: a hit test walks
-    // the whole interface.
-    bool IsMouseOverGui() const;
     UiBlocker* Blocker() const { return uiBlocker.Get(); }
     ScreenManager* Screens() const { return screens.Get(); }
     ModalWindowsManager* Windows() const { return windows.Get(); }

@@ -1,8 +1,18 @@
-// The only place that sets Hooks::onDone and Hooks::onStop, calls SetGauge and listens to Panel::onFull and to
-// GaugeEventType::Emptied.
+// The only place that sets Hooks::onDone, Hooks::onStop and BackListeners::closed, calls SetGauge, listens to
+// Panel::onFull, to GaugeEventType::Emptied and to Alarms::OnRing, and overrides Lamp::Dim.
 #pragma once
 
 #include "Gauges/Gauges.h"
+
+class DimLamp : public Lamp {
+public:
+    void Dim() override {}
+};
+
+inline void WireInTest(BackListeners& back) {
+    back.closed = [] {};
+    Alarms::OnRing().Subscribe(nullptr, [] {});
+}
 
 inline void FinishInTest(Hooks& hooks, Panel& panel, IGauge& gauge) {
     hooks.onDone = [] {};

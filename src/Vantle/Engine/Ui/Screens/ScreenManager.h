@@ -24,7 +24,6 @@ public:
 
     int32_t EventType() const override { return eventType; }
     UiScreen* Screen() const { return screen.Get(); }
-    UiScreen* PrevScreen() const { return prevScreen.Get(); }
 
     int32_t eventType = 0;
 

@@ -2,8 +2,12 @@
 // implements IDial and declares a constructor, but nothing makes one (a lookup is not a making); Meter is abstract
 // and nothing implements it; Hooks::onDone is set by a test alone (src/ only clears it), as is Hooks::onStop despite
 // its empty default; SetGauge takes an interface by reference and only a test calls it; Panel::onFull is listened to
-// by a test alone, and so is the messenger's GaugeEventType::Emptied. IGauge, its creation, Hooks::onStart,
-// Hooks::onReset (a default function), SetPanelGauge, Panel::onEmpty and GaugeEventType::Filled are connected.
+// by a test alone, and so is the messenger's GaugeEventType::Emptied. IKnob's implementer is made, but never added
+// as the component that GetComponent<IKnob> finds; no class overrides Lamp::Dim; BackListeners::closed is set by a
+// test alone, though src/ sets FrontListeners::closed of the same name; Alarms::OnRing, an accessor outside a class,
+// is listened to by a test alone. IGauge, its creation, Hooks::onStart, Hooks::onReset (a default function),
+// SetPanelGauge, Panel::onEmpty, GaugeEventType::Filled, GetAppFeature<IGaugeFeature>, Lamp::Glow,
+// FrontListeners::closed and Alarms::OnQuiet are connected.
 #pragma once
 
 #include <functional>
@@ -67,6 +71,63 @@ public:
     Event<> onEmpty;
     EventMessenger* Events();
 };
+
+class IKnob {
+public:
+    virtual ~IKnob() = default;
+    virtual int Position() const = 0;
+};
+
+class Knob : public Component, public IKnob {
+public:
+    int Position() const override { return 0; }
+};
+
+class IGaugeFeature {
+public:
+    virtual ~IGaugeFeature() = default;
+    virtual void Refresh() = 0;
+};
+
+class GaugeFeature : public Component, public IGaugeFeature {
+public:
+    void Refresh() override {}
+};
+
+class Lamp {
+public:
+    virtual ~Lamp() = default;
+    virtual void Glow() {}
+    virtual void Dim() {}
+};
+
+class RedLamp : public Lamp {
+public:
+    void Glow() override {}
+};
+
+struct FrontListeners {
+    std::function<void()> closed;
+};
+
+struct BackListeners {
+    std::function<void()> closed;
+};
+
+namespace Alarms {
+Event<>& OnRing();
+Event<>& OnQuiet();
+}  // namespace Alarms
+
+inline void Wire(SceneObject& object, Features& features, FrontListeners& front) {
+    auto knob = std::make_unique<Knob>();
+    object.GetComponent<IKnob>()->Position();
+    features.AddFeature<GaugeFeature>(false);
+    features.GetAppFeature<IGaugeFeature>()->Refresh();
+    auto lamp = std::make_unique<RedLamp>();
+    front.closed = [] {};
+    Alarms::OnQuiet().Subscribe(nullptr, [] {});
+}
 
 inline std::unique_ptr<IGauge> Start(Hooks& hooks, Panel& panel) {
     hooks.onStart = [] {};

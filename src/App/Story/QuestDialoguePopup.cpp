@@ -91,14 +91,24 @@ void QuestDialoguePopup::FitPanel() {
     auto* scroll = messagesScroll ? messagesScroll->Object().GetComponent<RectTransform>() : nullptr;
     if (!panel || !messages || !scroll) return;
     if (panelMaxHeight < 0) panelMaxHeight = panel->Size().y;
+    // The panel takes the width its parent gives before its lines are measured in it.
+    UiLayout::ForceRebuild(*panel);
+    // Narrowed to a narrow screen, the panel's lines wrap into more rows, so it may grow taller by as much, as far
+    // as its parent has room.
+    float tallest = panelMaxHeight;
+    auto* fitter = panel->Object().GetComponent<ParentFitter>();
+    if (fitter && fitter->DesignedSize() && panel->Size().x > 0 && panel->Size().x < fitter->DesignedSize()->x) {
+        float room = panel->ParentRect() ? panel->ParentRect()->Size().y - 2 * panel->AnchoredPosition().y : tallest;
+        tallest = std::max(tallest, std::min(room, panelMaxHeight * fitter->DesignedSize()->x / panel->Size().x));
+    }
     // The header, footer and margins keep their size; only the scroll view follows the messages.
     float around = panel->Size().y - scroll->Size().y;
     // The oldest lines that do not fit whole leave the view, so that none shows cut at the top.
     for (SceneObject* oldest : messages->Object().Children()) {
-        if (messages->Size().y + around <= panelMaxHeight) break;
+        if (messages->Size().y + around <= tallest) break;
         if (oldest == messages->Object().Children().back()) break;
         oldest->SetActive(false);
         UiLayout::ForceRebuild(*messages);
     }
-    panel->SetSize(1, std::min(panelMaxHeight, messages->Size().y + around));
+    panel->SetSize(1, std::min(tallest, messages->Size().y + around));
 }

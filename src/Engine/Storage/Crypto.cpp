@@ -1,7 +1,6 @@
 #include "Engine/Storage/Crypto.h"
 
 #include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <memory>
 
@@ -61,12 +60,6 @@ std::optional<Bytes> AesDecrypt(std::span<const uint8_t> cipher, std::span<const
                                 std::span<const uint8_t> iv) {
     if (cipher.empty() || cipher.size() % 16 != 0) return std::nullopt;
     return RunCipher(false, cipher, key, iv);
-}
-
-std::array<uint8_t, 32> Sha256(std::span<const uint8_t> data) {
-    std::array<uint8_t, 32> digest{};
-    SHA256(data.data(), data.size(), digest.data());
-    return digest;
 }
 
 std::string Base64Encode(std::span<const uint8_t> data) {

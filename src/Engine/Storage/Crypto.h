@@ -1,8 +1,7 @@
-// AES in CBC mode with PKCS7 padding, SHA-256 and Base64, for save files and archives.
+// AES in CBC mode with PKCS7 padding and Base64, for save files and archives.
 // Rule: keys and vectors come from the caller's settings, never from the code; there is no built-in key.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,8 +24,6 @@ std::optional<Bytes> AesEncrypt(std::span<const uint8_t> plain, std::span<const 
 // The reverse; none for a bad key or vector size, a length that is not whole blocks, or padding that does not check.
 std::optional<Bytes> AesDecrypt(std::span<const uint8_t> cipher, std::span<const uint8_t> key,
                                 std::span<const uint8_t> iv);
-
-std::array<uint8_t, 32> Sha256(std::span<const uint8_t> data);
 
 // Standard Base64 with "=" padding and no line breaks.
 std::string Base64Encode(std::span<const uint8_t> data);

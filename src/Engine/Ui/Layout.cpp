@@ -424,6 +424,7 @@ void ParentFitter::SetLayout(int axis) {
     RectTransform* parent = rect ? rect->ParentRect() : nullptr;
     if (!parent) return;
     if (!designedSize) designedSize = rect->SizeDelta(), designedPosition = rect->AnchoredPosition();
+    if (margin[axis] < 0) return;
     // A size fitter on the object has just set the size the content asks for; that is the design on its axis.
     auto* content = Object().GetComponent<ContentSizeFitter>();
     if (Live(content) &&

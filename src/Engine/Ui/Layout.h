@@ -210,7 +210,8 @@ private:
 // Keeps its rect, of the size it was designed at (or that a size fitter on it gives), inside its parent less a
 // margin on every side: no larger than that room, and moved in where it would stand out of it. A window designed
 // for the full canvas so takes the room a narrower or a shorter canvas has, and what it holds lays out in that.
-// A far margin keeps the room on the right or the top for what stands there.
+// A far margin keeps the room on the right or the top for what stands there; a margin below zero leaves that axis
+// to what else sizes the rect (a window that its own code makes as tall as its lines).
 class ParentFitter : public Component, public ILayoutController {
 public:
     void Describe(Fields& fields) override { fields("margin", margin)("farMargin", farMargin); }
@@ -219,6 +220,8 @@ public:
     Vec2 farMargin{-1, -1};  // on the right and the top; below zero, the same as margin
 
     void SetLayout(int axis) override;
+    // The size it was designed at, once it has laid out.
+    std::optional<Vec2> DesignedSize() const { return designedSize; }
 
 private:
     void OnEnable() override;

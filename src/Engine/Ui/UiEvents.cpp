@@ -122,8 +122,6 @@ std::optional<UiHit> Raycast(Vec2 position) {
     return hits.front();
 }
 
-bool IsPointerOverUi(Vec2 position) { return Raycast(position).has_value(); }
-
 void PointerDown(int id, Vec2 position, int button) {
     auto& pointers = S().pointers;
     if (pointers[id].down) PointerCancel(id);

@@ -135,8 +135,6 @@ void TextInput(std::string_view utf8);
 // Every raycast target under a screen position, topmost first.
 std::vector<UiHit> RaycastAll(Vec2 position);
 std::optional<UiHit> Raycast(Vec2 position);
-// Whether any raycast target lies under a screen position.
-bool IsPointerOverUi(Vec2 position);
 
 // Keyboard focus.
 SceneObject* Focused();

@@ -46,15 +46,6 @@ TEST(Crypto, AesRejectsBadSizesAndBadPadding) {
     EXPECT_FALSE(Crypto::AesDecrypt(cipher, otherKey, iv));
 }
 
-TEST(Crypto, Sha256MatchesKnownDigests) {
-    auto sha = [](std::span<const uint8_t> data) {
-        auto digest = Crypto::Sha256(data);
-        return Crypto::Bytes(digest.begin(), digest.end());
-    };
-    EXPECT_EQ(sha(Crypto::AsBytes("abc")), Hex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-    EXPECT_EQ(sha({}), Hex("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-}
-
 TEST(Crypto, Base64EncodesAndDecodesTheStandardVectors) {
     struct Case {
         std::string plain, encoded;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "Engine/Core/Clock.h"
@@ -100,7 +101,11 @@ TEST_F(Streaming, AnUnwritableFolderDoesNotStopStreaming) {
     EXPECT_TRUE(service.IsFocusAreaLoaded());
     EXPECT_FALSE(service.TryGetLoadedChunk({2, 3}));
     EXPECT_TRUE(service.TryGetLoadedChunk({6, 4}));
-    EXPECT_FALSE(saves->HasSavedChunk({2, 3}));
+    // The touched chunk's state waits in the store, and the next save writes it once there is room.
+    EXPECT_TRUE(saves->LoadChunk({2, 3}).harvestedResourceIds.contains(1));
+    Storage::ResetFaults();
+    service.SaveAllLoadedChunks();
+    EXPECT_TRUE(std::filesystem::exists(saves->chunksFolder() / ("2_3" + saves->fileExtension())));
 }
 
 // Refuses its first request, as the real pool does for a template that cannot be loaded.

@@ -66,6 +66,7 @@ struct Seen {
     std::string path, kind, view;
     bool window = false;  // on the windows' layer
     bool popup = false;   // on a canvas sorted over the rest, as an open dropdown's list
+    int order = 0;        // drawing order, back to front
     Box box, rect;
     std::optional<Box> clip;
     nlohmann::json element;
@@ -83,6 +84,7 @@ std::vector<Seen> Read(const nlohmann::json& ui) {
         s.view = e["view"];
         s.window = e["layer"].get<std::string>().ends_with("/Windows");
         s.popup = e["sortingOrder"].get<int>() > 0;
+        s.order = e["order"].get<int>();
         s.rect = BoxOf(e["rect"]);
         s.box = s.kind == "text" ? BoxOf(e["ink"]) : s.rect;
         if (e.contains("clip")) s.clip = BoxOf(e["clip"]);
@@ -133,12 +135,15 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
         if (TooSmall(s.element, screen)) faults.push_back("small: " + s.path);
     }
     // Elements that cross. Meant: a child over its parent, anything lying wholly on a surface (an image or a
-    // button), a window or a dropdown's list over the HUD, and a window over another window.
+    // button), a window or a dropdown's list drawn over the HUD (not the HUD over it), and a window over another
+    // window.
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
             const Seen &a = seen[i], &b = seen[j];
             if (a.path == b.path || Within(a.path, b.path) || Within(b.path, a.path)) continue;
-            if ((a.window || a.popup) != (b.window || b.popup) || (a.window && b.window && a.view != b.view)) continue;
+            bool aOver = a.window || a.popup, bOver = b.window || b.popup;
+            if (aOver != bOver && (aOver ? a.order > b.order : b.order > a.order)) continue;
+            if (a.window && b.window && a.view != b.view) continue;
             Box aShown = a.clip ? Intersect(a.box, *a.clip) : a.box,
                 bShown = b.clip ? Intersect(b.box, *b.clip) : b.box;
             if ((a.kind != "text" && Inside(bShown, aShown)) || (b.kind != "text" && Inside(aShown, bShown))) continue;

@@ -1,5 +1,5 @@
 // The small overlay label with the application's version and build number, for support and testing. The root
-// creates it once from the template "AppVersionPanel" on the topmost interface layer.
+// creates it once from the template "AppVersionPanel" on the layer over the HUD and under the windows.
 // Rule: the text is built again each time the label is enabled: "v." + version + "." + build number.
 #pragma once
 

@@ -126,7 +126,8 @@ void TheApp::CreateVersionLabel() {
     if (!source || !ui) return;
     SceneObject* label = source->Instantiate(nullptr);
     if (!label) return;
-    label->SetParent(&ui->GetLayer(UiLayerId::Overlay2)->Object(), false);
+    // Over the HUD, under every window: a window's frame is never crossed by it.
+    label->SetParent(&ui->GetLayer(UiLayerId::Screens)->Object(), false);
     label->SetName(TemplatePathApp::appVersionPanel);
 }
 

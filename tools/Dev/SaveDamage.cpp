@@ -194,6 +194,19 @@ std::optional<VersionRule> RuleOf(const std::string& text) {
     return std::nullopt;
 }
 
+Json WithoutEmptyMaps(const Json& document) {
+    if (document.is_array()) {
+        Json out = Json::array();
+        for (const Json& item : document) out.push_back(WithoutEmptyMaps(item));
+        return out;
+    }
+    if (!document.is_object()) return document;
+    Json out = Json::object();
+    for (const auto& [key, value] : document.items())
+        if (Json kept = WithoutEmptyMaps(value); !(kept.is_object() && kept.empty())) out[key] = std::move(kept);
+    return out;
+}
+
 Json Without(const Json& document, const std::set<std::string>& paths) {
     Json stripped = document;
     for (const std::string& path : paths) {

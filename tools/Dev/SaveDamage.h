@@ -57,6 +57,8 @@ std::optional<VersionRule> RuleOf(const std::string& text);
 
 // The document without the values at these paths, where it holds them.
 Json Without(const Json& document, const std::set<std::string>& paths);
+// The document with every member whose value is an empty object left out, at any depth.
+Json WithoutEmptyMaps(const Json& document);
 
 // The damage's name as the fuzzer reports it.
 std::string_view Name(Kind kind);

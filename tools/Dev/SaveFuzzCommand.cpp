@@ -539,16 +539,19 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             if (!place.is_number() || !std::isfinite(static_cast<float>(place.get<double>())))
                 failures.push_back("the place was repaired but the damaged profile was not kept aside");
         }
-        // A section renamed to a key no reader knows is carried through as it was.
+        // A section renamed to a key no reader knows is carried through as it was. One whose type names a reader
+        // is read by that type and written back by it, which leaves out a map that holds nothing, so an empty map
+        // and a missing one are the same value there.
         if (damage.renamedTo && damage.renamedTo->parent_pointer() == SaveDamage::Path("/features")) {
             const Json& given = damage.document.at(*damage.renamedTo);
             if (!outcome.profile->contains(*damage.renamedTo))
                 failures.push_back(
                     fmt::format("the renamed {} was not carried through", damage.renamedTo->to_string()));
-            else if (outcome.profile->at(*damage.renamedTo) != given)
+            else if (auto written = outcome.profile->at(*damage.renamedTo);
+                     SaveDamage::WithoutEmptyMaps(written) != SaveDamage::WithoutEmptyMaps(given))
                 failures.push_back(fmt::format("the renamed {} was carried through changed: {}",
                                                damage.renamedTo->to_string(),
-                                               outcome.profile->at(*damage.renamedTo).dump().substr(0, 200)));
+                                               Json::diff(given, written).dump().substr(0, 300)));
         }
     }
     for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))

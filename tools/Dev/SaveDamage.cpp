@@ -3,11 +3,23 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <map>
 
 namespace SaveDamage {
 
 namespace {
+
+// Whether two saved values are the same, a fraction written again through float arithmetic included: a health
+// fraction read as current over a maximum that the damage changed may come back a few float steps away.
+bool SameValue(const Json& a, const Json& b) {
+    if (a.is_number_float() && b.is_number_float()) {
+        double x = a.get<double>(), y = b.get<double>();
+        return std::abs(x - y) <= 4 * FLT_EPSILON * std::max(std::abs(x), std::abs(y));
+    }
+    return a == b;
+}
 
 // How long a huge text or list is: far past anything a player makes, small enough for a case to stay quick.
 constexpr size_t HugeLength = 20000;
@@ -282,7 +294,7 @@ std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, cons
                     losses.push_back(fmt::format("{}: was {}, now {}", path, Short(*value), Short(*now->second)));
                     break;
                 }
-        } else if (*now->second != *value) {
+        } else if (!SameValue(*now->second, *value)) {
             losses.push_back(fmt::format("{}: was {}, now {}", path, Short(*value), Short(*now->second)));
         }
     }

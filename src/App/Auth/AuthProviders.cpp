@@ -1,8 +1,7 @@
 #include "App/Auth/AuthProviders.h"
 
-#include <random>
-
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 
 namespace {
@@ -53,12 +52,7 @@ void Save(const AuthResult& result) {
 
 namespace AuthUserIdGenerator {
 
-// From the system's entropy, not from play's seeded generator, which starts the same in every run: two new installs
-// would otherwise share one id and its cloud save.
-std::string CreateGuestUserId() {
-    std::random_device entropy;
-    return std::to_string(std::uniform_int_distribution<int>(0, 2147483646)(entropy));
-}
+std::string CreateGuestUserId() { return std::to_string(Random::Shared().Range(0, 2147483647)); }
 
 }  // namespace AuthUserIdGenerator
 

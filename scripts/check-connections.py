@@ -57,13 +57,15 @@ def line_of(text, offset):
     return text.count("\n", 0, offset) + 1
 
 
-def matching_brace(text, start):
-    """The offset just past the brace that closes the one at start."""
+def matching_close(text, start):
+    """The offset just past the brace or parenthesis that closes the one at start."""
+    opening = text[start]
+    closing = "}" if opening == "{" else ")"
     depth = 0
     for index in range(start, len(text)):
-        if text[index] == "{":
+        if text[index] == opening:
             depth += 1
-        elif text[index] == "}":
+        elif text[index] == closing:
             depth -= 1
             if depth == 0:
                 return index + 1
@@ -84,7 +86,7 @@ def classes(files):
                 words = base.split()
                 if words:
                     bases.add(words[-1].split("::")[-1])
-            body = text[match.end() - 1:matching_brace(text, match.end() - 1)]
+            body = text[match.end() - 1:matching_close(text, match.end() - 1)]
             pure = len(re.findall(r"\)\s*(?:const\s*)?(?:noexcept\s*)?=\s*0\s*;", body))
             found.setdefault(name, (path, line_of(text, match.start()), bases, body, pure))
     return found
@@ -104,7 +106,7 @@ def bodies(text):
     """Each class of the text: name -> the (start, end) offsets of its bodies."""
     found = {}
     for match in CLASS_HEAD.finditer(text):
-        found.setdefault(match.group(1), []).append((match.end() - 1, matching_brace(text, match.end() - 1)))
+        found.setdefault(match.group(1), []).append((match.end() - 1, matching_close(text, match.end() - 1)))
     return found
 
 
@@ -268,19 +270,6 @@ NAMESPACE_HEAD = re.compile(r"\bnamespace\s+(\w+)\s*\{")
 OBJECT = re.compile(r"(\w+)\s*(<[^<>;]*>)?\s*(\((?:[^()]|\([^()]*\))*\)|\[[^\]]*\])?\s*$")
 
 
-def matching_paren(text, start):
-    """The offset just past the parenthesis that closes the one at start."""
-    depth = 0
-    for index in range(start, len(text)):
-        if text[index] == "(":
-            depth += 1
-        elif text[index] == ")":
-            depth -= 1
-            if depth == 0:
-                return index + 1
-    return len(text)
-
-
 class Types:
     """Which class an object of the code is: the classes of src/ and tests/ with their bases, the code that each class
     owns (its body and its member functions' bodies), and the classes a name's declaration names at a place."""
@@ -321,17 +310,17 @@ class Types:
         if path not in self.spans:
             text, spans = self.files[path], []
             for match in CLASS_HEAD.finditer(text):
-                spans.append((match.end() - 1, matching_brace(text, match.end() - 1), match.group(1)))
+                spans.append((match.end() - 1, matching_close(text, match.end() - 1), match.group(1)))
             for match in DEFINITION.finditer(text):
-                at = matching_paren(text, text.index("(", match.end() - 1))
+                at = matching_close(text, text.index("(", match.end() - 1))
                 while True:  # past the initialiser list's braced members to the body
                     brace, stop = text.find("{", at), text.find(";", at)
                     if brace < 0 or 0 <= stop < brace:
                         break
                     if ":" in text[at:brace] and re.search(r"\w\s*$", text[at:brace]):
-                        at = matching_brace(text, brace)
+                        at = matching_close(text, brace)
                         continue
-                    spans.append((brace, matching_brace(text, brace), match.group(1)))
+                    spans.append((brace, matching_close(text, brace), match.group(1)))
                     break
             self.spans[path] = spans
         holding = [(start, name) for start, end, name in self.spans[path] if start < offset < end]
@@ -446,7 +435,7 @@ def namespace_of(text, offset):
     """The innermost namespace of the text that holds the offset, or None."""
     inside = None
     for match in NAMESPACE_HEAD.finditer(text, 0, offset):
-        if matching_brace(text, match.end() - 1) > offset:
+        if matching_close(text, match.end() - 1) > offset:
             inside = match.group(1)
     return inside
 
@@ -503,7 +492,7 @@ def owner_of(text, offset):
     """The innermost class of the text whose body holds the offset, or None."""
     owner = None
     for match in CLASS_HEAD.finditer(text, 0, offset):
-        if matching_brace(text, match.end() - 1) > offset:
+        if matching_close(text, match.end() - 1) > offset:
             owner = match.group(1)
     return owner
 
@@ -598,7 +587,7 @@ def enumerator_at(files, kind, name):
             continue
         enum = re.search(r"\benum\s+(?:class\s+)?%s\b[^{;]*\{" % re.escape(kind), text)
         if enum:
-            inside = re.compile(r"\b%s\b" % re.escape(name)).search(text, enum.end(), matching_brace(text, enum.end() - 1))
+            inside = re.compile(r"\b%s\b" % re.escape(name)).search(text, enum.end(), matching_close(text, enum.end() - 1))
             return "%s:%d" % (path, line_of(text, inside.start() if inside else enum.start()))
     return None
 

@@ -21,6 +21,11 @@
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
 
+// The tests' view of a notebook row: the quest it shows.
+struct QuestItemViewProbe {
+    static const std::string& QuestId(const QuestItemView& row) { return row.questId; }
+};
+
 namespace {
 
 // Characters with portraits; the fixture's own list has none.
@@ -455,7 +460,7 @@ TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterACla
     ASSERT_TRUE(view.Journal()->achievementsPanel->ActiveSelf());
     auto order = [&view] {
         std::vector<std::string> ids;
-        for (const Ref<QuestItemView>& row : view.Achievements()) ids.push_back(row->QuestId());
+        for (const Ref<QuestItemView>& row : view.Achievements()) ids.push_back(QuestItemViewProbe::QuestId(*row));
         return ids;
     };
     EXPECT_EQ(order(), (std::vector<std::string>{"c", "b", "a"}));
@@ -465,9 +470,9 @@ TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterACla
     std::optional<float> above;
     for (const Ref<QuestItemView>& row : view.Achievements()) {
         RectTransform& rect = *row->Object().GetComponent<RectTransform>();
-        EXPECT_GT(rect.Size().y, 100) << row->QuestId();
+        EXPECT_GT(rect.Size().y, 100) << QuestItemViewProbe::QuestId(*row);
         if (above) {
-            EXPECT_GE(*above - rect.AnchoredPosition().y, rect.Size().y) << row->QuestId();
+            EXPECT_GE(*above - rect.AnchoredPosition().y, rect.Size().y) << QuestItemViewProbe::QuestId(*row);
         }
         above = rect.AnchoredPosition().y;
     }

@@ -21,6 +21,7 @@
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/LoadingSplashFeature.h"
 #include "App/Shell/StartupTasks.h"
 #include "App/Shell/TheApp.h"
 #include "App/User/UserProgressFeature.h"
@@ -67,6 +68,18 @@ TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBac
     for (int axis = 0; axis < 2; ++axis)
         EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
             << again[0] << " after " << moved[0];
+}
+
+// The boot scene's loader runs before the first frame, so the main scene's root starts in it and that frame shows
+// the start splash rather than an empty screen: the splash's waits begin a frame sooner.
+TEST_F(RealApplication, TheFirstFrameAlreadyShowsTheStartSplash) {
+    Start();
+    driver->Frames(1);
+    ASSERT_TRUE(TheApp::instance()) << "the main scene's root did not start in the first frame";
+    auto* splash = Features().GetAppFeature<LoadingSplashFeature>();
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->IsExpanded());
+    EXPECT_FALSE(AppLaunch::Ready());
 }
 
 TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesQuietlyAndItsLastChangeIsSaved) {

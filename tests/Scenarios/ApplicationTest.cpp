@@ -82,6 +82,20 @@ TEST_F(RealApplication, TheFirstFrameAlreadyShowsTheStartSplash) {
     EXPECT_FALSE(AppLaunch::Ready());
 }
 
+// The splash begins its fade in the frame the start-up queue completes and the session is built, not a frame later.
+TEST_F(RealApplication, TheStartSplashBeginsItsFadeInTheFrameThePlaySessionIsBuilt) {
+    Start();
+    for (int frame = 0; frame < 300 && !(TheApp::instance() && TheApp::instance()->isAppInitialized()); ++frame)
+        driver->Frames(1);
+    ASSERT_TRUE(TheApp::instance()->isAppInitialized());
+    StartLoadingSplashAnimation* start =
+        Features().GetAppFeature<LoadingSplashFeature>()->startLoadingSplashAnimation();
+    EXPECT_EQ(start->State(), LoadingSplashState::Closing);
+    int frames = 0;
+    for (; frames < 30 && !AppLaunch::Ready(); ++frames) driver->Frames(1);
+    EXPECT_EQ(frames, 6) << "a fade of 0.2 s lasts six frames at 30 a second";
+}
+
 TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesQuietlyAndItsLastChangeIsSaved) {
     Start();
     Run("ready\nstick 1 0\nwait 3\nstick 0 0\nwait 0.5\n");

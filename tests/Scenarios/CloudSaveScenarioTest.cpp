@@ -1,7 +1,7 @@
 // The cloud copy against the fake games service inside the real application: a copy played longer than the local
 // save brings up the choice, keeping the local save remembers the decline, loading the copy replaces the local save,
 // and a copy that cannot be applied shows the failure window and leaves the local save as it was; and each run names
-// the folder a snapshot unpacks into anew.
+// the folder a snapshot unpacks into anew and each new install signs in as a guest of its own.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -156,18 +156,36 @@ TEST_F(CloudChoice, LoadingTheCopyReplacesTheLocalSaveAndForgetsADecline) {
 
 namespace {
 
-// Each run starts on an empty data folder.
-class SnapshotFolders : public RealApplicationTest {};
-
-}  // namespace
-
-TEST_F(SnapshotFolders, TwoFreshRunsUnpackASnapshotIntoFoldersOfDifferentNames) {
-    std::vector<std::string> names;
-    for (int run = 0; run < 2; ++run) {
+// Each run starts on an empty data folder, as a new install does.
+class SnapshotFolders : public RealApplicationTest {
+protected:
+    // Starts the application on an emptied data folder and waits until play is ready.
+    void StartFresh() {
         std::filesystem::remove_all(folder.path);
         std::filesystem::create_directories(folder.path);
         Start();
         Run("ready\nwait 1\n");
+    }
+};
+
+}  // namespace
+
+TEST_F(SnapshotFolders, TwoFreshInstallsSignInAsDifferentGuests) {
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        StartFresh();
+        ids.push_back(Features().userProgress()->userId);
+        Stop();
+    }
+    EXPECT_FALSE(ids[0].empty());
+    EXPECT_EQ(ids[0].find_first_not_of("0123456789"), std::string::npos) << ids[0];
+    EXPECT_NE(ids[0], ids[1]) << "two new installs would share one user and its cloud save";
+}
+
+TEST_F(SnapshotFolders, TwoFreshRunsUnpackASnapshotIntoFoldersOfDifferentNames) {
+    std::vector<std::string> names;
+    for (int run = 0; run < 2; ++run) {
+        StartFresh();
         auto packed = CloudSaveArchive::Pack(Features().userProgress()->userId, 0, 1, true, false);
         ASSERT_TRUE(packed.Success()) << packed.error;
         std::filesystem::path extract;

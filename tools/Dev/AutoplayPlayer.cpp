@@ -805,7 +805,9 @@ bool AutoplayPlayer::FollowStory() {
             if (const ConstructionSite* build = SiteOf(site->id); build && !Spares(StageCost(*build))) place.reset();
         }
         if (!place || shunned.contains(key)) {
-            hunt = hunt || Hunting(quest);
+            // A boss waits in its lair until the vehicle has grown: it is not looked for elsewhere meanwhile.
+            bool inLair = quest->condition == "kill_boss" && game->BossLair(quest->targetId);
+            hunt = hunt || (Hunting(quest) && !inLair);
             continue;
         }
         doing = "following the story to " + quest->id;

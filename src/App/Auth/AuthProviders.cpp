@@ -1,7 +1,8 @@
 #include "App/Auth/AuthProviders.h"
 
+#include <random>
+
 #include "Engine/Core/Log.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 
 namespace {
@@ -52,7 +53,12 @@ void Save(const AuthResult& result) {
 
 namespace AuthUserIdGenerator {
 
-std::string CreateGuestUserId() { return std::to_string(Random::Shared().Range(0, 2147483647)); }
+// From the system's entropy, not from play's seeded generator, which starts the same in every run: two new installs
+// would otherwise share one id and its cloud save, and play's draws stay as they were.
+std::string CreateGuestUserId() {
+    std::random_device entropy;
+    return std::to_string(std::uniform_int_distribution<int>(0, 2147483646)(entropy));
+}
 
 }  // namespace AuthUserIdGenerator
 

@@ -236,7 +236,8 @@ std::set<std::string> Differences(const Json& a, const Json& b) {
     Leaves(b, Path(), right);
     std::set<std::string> paths;
     for (const auto& [path, value] : left)
-        if (auto other = right.find(path); other == right.end() || *other->second != *value) paths.insert(path);
+        if (auto other = right.find(path); other == right.end() || !SameValue(*other->second, *value))
+            paths.insert(path);
     for (const auto& [path, value] : right)
         if (!left.contains(path)) paths.insert(path);
     return paths;

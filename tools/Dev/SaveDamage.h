@@ -103,7 +103,8 @@ bool OfAnotherKind(const Json& undamaged, const Damage& damage);
 // Whether a path (a JSON pointer as text) is the prefix or lies under it.
 bool Within(const std::string& path, const std::string& prefix);
 
-// The paths (JSON pointers as text) of the leaf values that differ between two documents, or that only one holds.
+// The paths (JSON pointers as text) of the leaf values that differ between two documents, or that only one holds; a
+// float a few float steps away is the same value.
 std::set<std::string> Differences(const Json& a, const Json& b);
 
 }  // namespace SaveDamage

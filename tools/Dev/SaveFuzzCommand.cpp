@@ -614,9 +614,18 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                 for (const std::string& path :
                      SaveDamage::Differences(SaveDamage::WithoutEmptyMaps(undamaged.profile->at(section)),
                                              SaveDamage::WithoutEmptyMaps(outcome.profile->at(section)))) {
-                    // A list is one value here: one that holds the renamed member is judged entry by entry above.
+                    // A list is one value here: one that holds the renamed member is judged entry by entry above,
+                    // and one that only gained entries lost nothing (a quest whose completion was renamed away is
+                    // active again).
                     std::string full = section.to_string() + path;
-                    bool excused = Touches(full, damage.path.to_string()) ||
+                    SaveDamage::Path at(full);
+                    const Json* was = undamaged.profile->contains(at) ? &undamaged.profile->at(at) : nullptr;
+                    const Json* is = outcome.profile->contains(at) ? &outcome.profile->at(at) : nullptr;
+                    bool gained = was && is && was->is_array() && is->is_array() &&
+                                  std::all_of(was->begin(), was->end(), [&](const Json& entry) {
+                                      return std::find(is->begin(), is->end(), entry) != is->end();
+                                  });
+                    bool excused = gained || Touches(full, damage.path.to_string()) ||
                                    SaveDamage::Within(full, damage.renamedTo->to_string()) ||
                                    std::any_of(free.begin(), free.end(), [&](const std::string& prefix) {
                                        return SaveDamage::Within(full, prefix);

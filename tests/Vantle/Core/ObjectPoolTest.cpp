@@ -7,7 +7,7 @@
 #include "Vantle/Core/SharedLock.h"
 #include "Vantle/Core/WeakRef.h"
 
-// The tests' view of a pool: the objects it made and has not destroyed, free or taken.
+// The tests' view of a pool: the objects it made and has not destroyed, free or taken, and the free ones.
 struct ObjectPoolProbe {
     template <class T>
     static int CountAll(const ObjectPool<T>& pool) {
@@ -15,7 +15,11 @@ struct ObjectPoolProbe {
     }
     template <class T>
     static int CountActive(const ObjectPool<T>& pool) {
-        return pool.countAll - pool.CountInactive();
+        return pool.countAll - CountInactive(pool);
+    }
+    template <class T>
+    static int CountInactive(const ObjectPool<T>& pool) {
+        return static_cast<int>(pool.objectStack.size());
     }
 };
 
@@ -51,7 +55,7 @@ TEST(ObjectPool, ReusesReleasedObjectsAndDestroysThoseBeyondItsLimit) {
     pool.Release(c);
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_EQ(ObjectPoolProbe::CountAll(pool), 2);
-    EXPECT_EQ(pool.CountInactive(), 2);
+    EXPECT_EQ(ObjectPoolProbe::CountInactive(pool), 2);
 }
 
 TEST(ObjectPool, ACreateThatThrowsCountsNothing) {
@@ -76,7 +80,7 @@ TEST(ObjectPool, ASecondReleaseInARowIsRefusedWithAnError) {
     pool.Release(a);
     ExpectLoggedError("already released to pool");
     pool.Release(a);
-    EXPECT_EQ(pool.CountInactive(), 1);
+    EXPECT_EQ(ObjectPoolProbe::CountInactive(pool), 1);
     EXPECT_NE(pool.Take(), pool.Take());
 }
 

@@ -79,10 +79,8 @@ public:
                                                DebugUtils::ShortTypeName(typeid(*this)), countAll));
     }
 
-    int CountInactive() const { return static_cast<int>(objectStack.size()); }
-
 private:
-    // The tests' view of a pool: the objects it made and has not destroyed, free or taken.
+    // The tests' view of a pool: the objects it made and has not destroyed, free or taken, and the free ones.
     friend struct ObjectPoolProbe;
 
     std::vector<T> objectStack;

@@ -31,6 +31,7 @@
 #include "GameCore/PlayContracts.h"
 #include "LogGuard.h"
 #include "Vantle/Engine/ViewsPool.h"
+#include "WallPassageObstacleViewProbe.h"
 
 // The tests' view of a spot's HUD: when the cooldown it counts down ends.
 struct ResourceSpotHudProbe {
@@ -434,8 +435,8 @@ TEST_F(Chunks, WallPassagesSpawnClosedWithTheirSavedProgressAndOpenForGood) {
     ASSERT_EQ(chunk.wallPassageViews().size(), 1u);
     WallPassageObstacleView& obstacle = *chunk.wallPassageViews()[0];
     EXPECT_EQ(obstacle.Object().Name(), "WallPassage_Outer_East_8");
-    EXPECT_FLOAT_EQ(obstacle.CurrentProgress(), 0.4f);
-    EXPECT_FLOAT_EQ(obstacle.ProgressBar()->Progress(), 0.4f);
+    EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::CurrentProgress(obstacle), 0.4f);
+    EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::ProgressBar(obstacle)->Progress(), 0.4f);
     // Without a visual the fallback box blocks: an east face is thin along x.
     EXPECT_EQ(obstacle.RectHalfExtents(), Vec2(4, 16));
     EXPECT_FLOAT_EQ(obstacle.Radius(), 16);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../Chunks/WallPassageObstacleViewProbe.h"
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
@@ -402,7 +403,7 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     ASSERT_TRUE(wall->baseColor);                   // lifted toward white
     EXPECT_GE(std::min({wall->baseColor->r, wall->baseColor->g, wall->baseColor->b}),
               WallPassageObstacleView::HighlightLift);
-    EXPECT_NEAR(passage->CurrentProgress(), 0.5f, 0.02f);
+    EXPECT_NEAR(WallPassageObstacleViewProbe::CurrentProgress(*passage), 0.5f, 0.02f);
     // The query lists what the chunk lists, as streaming does each frame: an opened passage leaves it.
     for (int i = 0; i < 40; ++i) {
         world.passages = chunk.wallPassageViews();

@@ -212,9 +212,6 @@ public:
     ResourceCosts StoryMaterials() const;
     // The chassis or some module line has been upgraded beyond where it starts.
     bool StoryHasUpgrade() const;
-    const OrderedMap<std::string, Ref<StoryCharacterMarker>>& StoryMarkers() const { return storyMarkers; }
-    const OrderedMap<std::string, Ref<ColonistView>>& StoryResidents() const { return storyResidents; }
-    bool UfoRepaired() const { return ufoRepaired; }
 
     // --- Developer hooks ---
     void DebugSetDravikLevel(int targetLevel);
@@ -254,6 +251,9 @@ protected:
     void Tick() override;
 
 private:
+    // The tests' view of the game: the story's markers and residents, and whether the wreck is repaired.
+    friend struct TheGameProbe;
+
     // The build, one named step each, in order; a step that returns false ends the build early.
     bool LoadWorldSettings();
     void LoadBalanceDocuments();

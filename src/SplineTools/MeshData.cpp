@@ -24,23 +24,6 @@ void MeshData::RecalculateNormals() {
     }
 }
 
-Mesh MeshData::ToMesh() const {
-    Mesh mesh;
-    mesh.name = name;
-    mesh.positions = vertices;
-    mesh.normals = normals;
-    mesh.uvs = uvs;
-    mesh.colors.reserve(colours.size());
-    for (Color32 c : colours) mesh.colors.push_back(Color::Bytes(c.r, c.g, c.b, c.a));
-    for (const auto& indices : subMeshes) {
-        mesh.subMeshes.push_back({static_cast<uint32_t>(mesh.indices.size()), static_cast<uint32_t>(indices.size())});
-        mesh.indices.insert(mesh.indices.end(), indices.begin(), indices.end());
-    }
-    mesh.MarkChanged();
-    mesh.bounds = Bounds::FromCenterSize(bounds.center, bounds.size);
-    return mesh;
-}
-
 void MeshData::RecalculateBounds() {
     if (vertices.empty()) {
         bounds = {};

@@ -36,6 +36,4 @@ struct MeshData {
     void RecalculateNormals();
     // The box around every vertex.
     void RecalculateBounds();
-    // The engine mesh of these arrays: one index list with a range per sub-mesh, and these bounds.
-    Mesh ToMesh() const;
 };

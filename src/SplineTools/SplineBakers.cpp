@@ -30,27 +30,6 @@ SplineContainerComponent* SplineAreaMeshBaker::ResolvedSplineContainer() const {
 
 void SplineAreaMeshBaker::BakeAreaMesh() { Log::Warning(BakeOnlyInBaker, Path()); }
 
-bool SplineAreaMeshBaker::BuildMeshes(std::vector<Mesh>& meshes, std::string& errorMessage) {
-    meshes.clear();
-    SplineContainerComponent* component = ResolvedSplineContainer();
-    if (!component) {
-        errorMessage = "SplineContainer is null.";
-        return false;
-    }
-    SplineContainer container = component->Container();
-    for (int i = 0; i < static_cast<int>(container.splines.size()); ++i) {
-        MeshData mesh;
-        if (!SplineAreaMeshGenerator::TryBuildSpline(&container, i, Object().LocalToWorld(), Object().Position().y,
-                                                     &settings, mesh, errorMessage)) {
-            errorMessage = fmt::format("{}{}: {}", SplineChildPrefix, i, errorMessage);
-            meshes.clear();
-            return false;
-        }
-        meshes.push_back(mesh.ToMesh());
-    }
-    return true;
-}
-
 const std::string& SplineTileAreaBaker::GeneratedRootName() {
     if (generatedRootName.empty()) generatedRootName = fmt::format("{} ({})", GeneratedRootPrefix, Id().slot);
     return generatedRootName;
@@ -61,29 +40,3 @@ SplineContainerComponent* SplineTileAreaBaker::ResolvedSplineContainer() const {
 }
 
 void SplineTileAreaBaker::BakeAreaMesh() { Log::Warning(BakeOnlyInBaker, Path()); }
-
-bool SplineTileAreaBaker::BuildAreas(std::vector<BakedArea>& areas, std::string& errorMessage) {
-    areas.clear();
-    errorMessage.clear();
-    SplineContainerComponent* component = ResolvedSplineContainer();
-    if (!component) {
-        errorMessage = "SplineContainer is null.";
-        return false;
-    }
-    SplineContainer container = component->Container();
-    for (int i = 0; i < static_cast<int>(container.splines.size()); ++i) {
-        SplineTileAreaGenerator::BuildResult result;
-        std::string error;
-        if (!SplineTileAreaGenerator::TryBuildSpline(&container, i, Object().LocalToWorld(), &settings, result,
-                                                     error)) {
-            errorMessage = fmt::format("{}{}: {}", SplineChildPrefix, i, error);
-            areas.clear();
-            return false;
-        }
-        if (!error.empty()) Log::Warning("[SplineTools] {} {}{}: {}", Path(), SplineChildPrefix, i, error);
-        BakedArea area{result.CombinedMesh.ToMesh(), result.Materials, std::nullopt};
-        if (result.TriggerMesh) area.triggerMesh = result.TriggerMesh->ToMesh();
-        areas.push_back(std::move(area));
-    }
-    return true;
-}

@@ -29,9 +29,6 @@ public:
     SplineContainerComponent* ResolvedSplineContainer() const;
     // Warns that baking runs only in the level baker.
     void BakeAreaMesh();
-    // The mesh of every spline of the container, in this object's space; false with the first failure's message,
-    // prefixed with the spline's child name.
-    bool BuildMeshes(std::vector<Mesh>& meshes, std::string& errorMessage);
 
     Ref<SplineContainerComponent> splineContainer;
     bool liveRebuildSplineInEditMode = true;
@@ -55,15 +52,6 @@ public:
     const std::string& GeneratedRootName();
     SplineContainerComponent* ResolvedSplineContainer() const;
     void BakeAreaMesh();
-
-    struct BakedArea {
-        Mesh mesh;
-        std::vector<std::string> materials;  // one per sub-mesh
-        std::optional<Mesh> triggerMesh;
-    };
-    // The tiles of every spline of the container, in this object's space; false with the first failure's message.
-    // A failed trigger mesh only leaves that area without one.
-    bool BuildAreas(std::vector<BakedArea>& areas, std::string& errorMessage);
 
     Ref<SplineContainerComponent> splineContainer;
     bool liveRebuildSplineInEditMode = true;

@@ -98,7 +98,6 @@ struct SplinePlacerGlobalSettings {
             "removeColliders", removeColliders)("removeLods", removeLods)("addMeshColliders", addMeshColliders)(
             "overrideMaterialEnabled", overrideMaterialEnabled)("overrideMaterial", overrideMaterial);
     }
-    bool RotationMaxLessThanMin() const { return rotationYMax < rotationYMin; }
     // Whether the ground ray hits only the terrain, so this placer can run before placers that stand on others.
     bool UsesOnlyTerrainGroundLayers() const;
     bool ShouldRebuildBeforeDependentPlacers() const { return UsesOnlyTerrainGroundLayers(); }

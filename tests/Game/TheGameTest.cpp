@@ -36,6 +36,7 @@
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
+#include "UI/BaseSetupWindowProbe.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
 
@@ -399,7 +400,8 @@ TEST_F(Session, TheSetupWindowsOpenOnTheSessionsServicesAndTheirPurchasesAskForA
     SceneObject* bases = Scene::Find("BaseSetupWindow");
     ASSERT_TRUE(bases);
     auto* baseWindow = bases->GetComponent<BaseSetupWindow>();
-    EXPECT_EQ(baseWindow->SelectedSiteId(), "MainOutpost");  // the active base nearest to the vehicle
+    EXPECT_EQ(BaseSetupWindowProbe::SelectedSiteId(*baseWindow),
+              "MainOutpost");  // the active base nearest to the vehicle
     EXPECT_FALSE(GameplayPause::IsPaused());
     baseWindow->Dispose();
 

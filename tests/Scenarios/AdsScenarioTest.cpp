@@ -17,6 +17,11 @@ struct AdOffersFeatureProbe {
     static const OpenedRewardData* ActiveReward(const AdOffersFeature& offers) { return offers.activeReward.get(); }
 };
 
+// The tests' view of the rating prompt: whether it is showing.
+struct RateUsFeatureProbe {
+    static bool IsShowing(const RateUsFeature& o) { return o.isShowing; }
+};
+
 namespace {
 
 class AdsScenario : public RealApplicationTest {
@@ -94,7 +99,7 @@ TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsTheP
     reported();
     rateUs.ShowWindow(15, true);
     Run("wait 1\ntap Stars/Star5\ntap Rating/Submit\nwait 1\n");
-    EXPECT_FALSE(rateUs.IsShowing());
+    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs));
     EXPECT_EQ(reported(),
               (std::vector<std::string>{
                   fmt::format("social RateUsPromptShown dravik_level={},playtime={}", level, minutes),
@@ -109,7 +114,7 @@ TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsTheP
                               fmt::format("social RateUsPromptShown dravik_level={},playtime={}", level, minutes),
                               "social RateUsRatingSelected rating=2",
                               "social RateUsFeedback rating=2,feedback='short   but the lava levels are too dark'"}));
-    EXPECT_FALSE(rateUs.IsShowing());
+    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs));
 }
 
 TEST_F(AdsScenario, InterstitialsWaitForTheRunsGraceAndTheFirstPlayTimeThenKeepTheirIntervalInPlay) {
@@ -154,14 +159,15 @@ TEST_F(AdsScenario, TheRatingPromptOpensByItselfOnceTheVehicleReachesAThresholdA
     };
     levelUp(1);
     ASSERT_GE(rateUs.DravikLevel(), 15);
-    EXPECT_FALSE(rateUs.IsShowing()) << "reached within the first ten minutes: passed over";
+    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs)) << "reached within the first ten minutes: passed over";
     stats.playTime = 600;  // the minutes are moved on instead of played out
     levelUp(2);
     ASSERT_GE(rateUs.DravikLevel(), 25);
-    EXPECT_TRUE(rateUs.IsShowing()) << "the prompt waits for the cheats panel to close, then opens";
+    EXPECT_TRUE(RateUsFeatureProbe::IsShowing(rateUs)) << "the prompt waits for the cheats panel to close, then opens";
     Run("tap Stars/Star5\ntap Rating/Submit\nwait 1\n");
-    EXPECT_FALSE(rateUs.IsShowing());
+    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs));
     levelUp(3);
     ASSERT_GE(rateUs.DravikLevel(), 35);
-    EXPECT_FALSE(rateUs.IsShowing()) << "five stars end the prompting: the last threshold passes without one";
+    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs))
+        << "five stars end the prompting: the last threshold passes without one";
 }

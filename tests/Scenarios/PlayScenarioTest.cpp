@@ -7,6 +7,9 @@
 #include <map>
 #include <tuple>
 
+#include "../Game/Chunks/ChunkViewProbe.h"
+#include "../Game/Enemies/AlienShipBehaviorProbe.h"
+#include "../Game/Story/TheGameProbe.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
@@ -177,11 +180,11 @@ TEST_F(Play, TheAlienShipComesFlyingAndAHitSendsItFarAway) {
     Vec3 vehicle = TheGame::instance()->Dravik()->Position();
     auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
     EXPECT_EQ(behavior->State(), AlienShipBehavior::ShipState::Roam);
-    EXPECT_GE(flat(behavior->RoamDestination(), vehicle), 299);
-    float before = flat(behavior->RoamDestination(), ship()->Object().Position());
+    EXPECT_GE(flat(AlienShipBehaviorProbe::RoamDestination(*behavior), vehicle), 299);
+    float before = flat(AlienShipBehaviorProbe::RoamDestination(*behavior), ship()->Object().Position());
     Run("wait 1.5\nshot play-alien-ship-flees.png\nwait 1.5\n");
     ASSERT_TRUE(ship());
-    EXPECT_LT(flat(behavior->RoamDestination(), ship()->Object().Position()), before - 10);
+    EXPECT_LT(flat(AlienShipBehaviorProbe::RoamDestination(*behavior), ship()->Object().Position()), before - 10);
 }
 
 TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
@@ -194,15 +197,15 @@ TEST_F(Play, TheSawRepairsTheCrashedUfoWhoseShipFliesOffAndTheAliensMakePeace) {
     ASSERT_TRUE(ufo);
     // Out of the saw's reach at first, so that the repair happens on the way in.
     Run(fmt::format("wait 1\ngoto {} {}\nwait 0.5\n", ufo->x, ufo->y - 24));
-    ASSERT_FALSE(game.UfoRepaired());
+    ASSERT_FALSE(TheGameProbe::UfoRepaired(game));
     // A frame at a time, so that the picture after the repair is taken in the very next frame.
-    for (int step = 0; step < 900 && !game.UfoRepaired(); ++step) {
+    for (int step = 0; step < 900 && !TheGameProbe::UfoRepaired(game); ++step) {
         Vec2 toward = WorldCoordUtils::WrapDelta(*ufo, DravikPosition(), WorldSize());
         float length = glm::length(toward);
         Run(length < 4 ? "stick 0 0\nwait 0.034\n"
                        : fmt::format("stick {} {}\nwait 0.034\n", toward.x / length, toward.y / length));
     }
-    ASSERT_TRUE(game.UfoRepaired());
+    ASSERT_TRUE(TheGameProbe::UfoRepaired(game));
     // The repaired ship lifts off where the wreck lay, hovers in the picture, then speeds away.
     SceneObject* departure = Scene::Find("TheGame/AlienShipDeparture");
     ASSERT_TRUE(departure);
@@ -312,7 +315,7 @@ TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroun
     auto terrainLayers = [] {
         int layers = 0;
         for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
-            layers += (chunk->GroundMesh() ? 1 : 0) + (chunk->OverlayMesh() ? 1 : 0);
+            layers += (ChunkViewProbe::GroundMesh(*chunk) ? 1 : 0) + (ChunkViewProbe::OverlayMesh(*chunk) ? 1 : 0);
         return layers;
     };
     // Whether the ground within sight of the vehicle (half a chunk on every side) is loaded whole.

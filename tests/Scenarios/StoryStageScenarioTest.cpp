@@ -33,6 +33,11 @@
 #include "GameCore/GameInventory.h"
 #include "RealApplication.h"
 
+// The tests' view of the dialogue stage: the partner standing on it.
+struct StoryDialogueStageProbe {
+    static SceneObject* Partner(const StoryDialogueStage& o) { return o.partner.Get(); }
+};
+
 namespace {
 
 constexpr const char* Giver = "Mechanic";  // the giver of the first quest
@@ -123,12 +128,13 @@ protected:
         RecordProperty("longestOrdinaryFrameMs", std::to_string(ordinary));
         RecordProperty("longestStagingFrameMs", std::to_string(longest));
         EXPECT_FALSE(giver->ActiveSelf());
-        ASSERT_TRUE(stage->Partner() && stage->Driver());
-        EXPECT_TRUE(stage->Partner()->ActiveInHierarchy() && stage->Driver()->ActiveInHierarchy());
+        ASSERT_TRUE(StoryDialogueStageProbe::Partner(*stage) && stage->Driver());
+        EXPECT_TRUE(StoryDialogueStageProbe::Partner(*stage)->ActiveInHierarchy() &&
+                    stage->Driver()->ActiveInHierarchy());
         EXPECT_TRUE(DialogueMode::Active());
         EXPECT_FALSE(HudShown());
         // The first line is the giver's: the giver talks, the driver listens.
-        Animator* partner = stage->Partner()->GetComponentInChildren<Animator>(true);
+        Animator* partner = StoryDialogueStageProbe::Partner(*stage)->GetComponentInChildren<Animator>(true);
         Animator* driver = stage->Driver()->GetComponentInChildren<Animator>(true);
         ASSERT_TRUE(partner && driver);
         EXPECT_TRUE(partner->IsInState("Talk"));
@@ -143,7 +149,7 @@ protected:
         for (int frame = 0; frame < 30 && !giver->ActiveSelf(); ++frame) Run("wait 0.034\n");
         ASSERT_TRUE(giver->ActiveSelf());
         EXPECT_EQ(giver->Position(), held);
-        EXPECT_FALSE(stage->Partner() || stage->Driver());
+        EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || stage->Driver());
         ExpectSame(before, Take());
         Run("wait 1\n");
         EXPECT_FALSE(stage->IsActive());
@@ -225,11 +231,11 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
     StoryDialogueStage* stage = Stage();
     ASSERT_TRUE(stage);
     EXPECT_FALSE(stage->IsActive());
-    EXPECT_FALSE(stage->Partner() || stage->Driver());  // no actor is left on the stage
+    EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || stage->Driver());  // no actor is left on the stage
     EXPECT_TRUE(story->View->IsOpen());
     EXPECT_TRUE(body->ActiveSelf());
     EXPECT_TRUE(HudShown());
-    EXPECT_FALSE(stage->Partner() || stage->Driver());
+    EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || stage->Driver());
     ExpectSame(before, Take());
     auto chat = Run("ui\n");
     ASSERT_EQ(chat.size(), 1u);
@@ -255,7 +261,7 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     ASSERT_TRUE(story->CanSubmit(quest));
     Run("tap Interact\n");
     UntilSettled();
-    ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->Partner()->ActiveInHierarchy());
+    ASSERT_TRUE(Stage() && Stage()->IsActive() && StoryDialogueStageProbe::Partner(*Stage())->ActiveInHierarchy());
     ASSERT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), "finish:first_harvest");
     auto tappable = [&](const std::string& name) {
         return Run("ui\n").at(0)["buttons"].dump().find(name) != std::string::npos;
@@ -299,7 +305,7 @@ TEST_F(StagedConversation, NothingShowsInFrontOfTheActorsAndTheColonistsStandSti
         Run("tap Interact\n");
         UntilSettled();
         StoryDialogueStage* stage = Stage();
-        ASSERT_TRUE(stage && stage->IsActive() && stage->Partner()->ActiveInHierarchy()) << at;
+        ASSERT_TRUE(stage && stage->IsActive() && StoryDialogueStageProbe::Partner(*stage)->ActiveInHierarchy()) << at;
         CameraView& camera = *CameraView::Main();
         float depth = stage->ActorsDepth();
         ASSERT_GT(depth, 0.0f) << at;

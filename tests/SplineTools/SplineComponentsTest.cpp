@@ -130,32 +130,3 @@ TEST_F(SplineComponents, ARebuildAlignsAndPostProcessesEachInstance) {
     EXPECT_NEAR(bounds.max.y, rock->LocalScale().y, 1e-4);
     EXPECT_FALSE(SplineTemplatePlacer::TryGetWorldBounds(SceneObject::Create("Empty"), bounds));
 }
-
-TEST_F(SplineComponents, BakersBuildEngineMeshesForEverySplineOfTheirContainer) {
-    SceneObject* object = SceneObject::Create("Ground");
-    object->SetLocalPosition({0, 2, 0});
-    object->AddComponent<SplineContainerComponent>().splines = {SquareSpline(10), SquareSpline(4, true)};
-    auto& areas = object->AddComponent<SplineAreaMeshBaker>();
-    areas.settings.generateEdgeRibbon = true;
-    std::vector<Mesh> meshes;
-    std::string error;
-    ASSERT_TRUE(areas.BuildMeshes(meshes, error)) << error;
-    ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_EQ(meshes[1].name, "SplineArea_1");
-    std::string invalid;
-    EXPECT_TRUE(meshes[0].Validate(invalid)) << invalid;
-    EXPECT_EQ(meshes[0].colors.size(), meshes[0].positions.size());
-    EXPECT_NEAR(meshes[0].bounds.Size().x, 12.002f, 1e-3);  // the fill, the ribbon and the pad
-    EXPECT_NEAR(meshes[0].bounds.Center().y, 0, 1e-5);      // the object carries the height
-
-    auto& tiles = object->AddComponent<SplineTileAreaBaker>();
-    std::vector<SplineTileAreaBaker::BakedArea> baked;
-    EXPECT_FALSE(tiles.BuildAreas(baked, error));
-    EXPECT_EQ(error, "Spline_0: No TilePreset assigned.");
-
-    object->AddComponent<SplineContainerComponent>();  // a second container on the object is never asked
-    object->GetComponent<SplineContainerComponent>()->splines.push_back(PolylineSpline({{0, 0}, {0, 0}}, true));
-    EXPECT_FALSE(areas.BuildMeshes(meshes, error));
-    EXPECT_EQ(error, "Spline_2: Spline length is zero.");
-    EXPECT_TRUE(meshes.empty());
-}

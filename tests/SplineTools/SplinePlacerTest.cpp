@@ -62,7 +62,6 @@ TEST(SplinePlacer, SettingsAreClampedAndSwapped) {
     settings.global.maxInstances = 0;
     settings.global.rotationYMin = 90;
     settings.global.rotationYMax = 10;
-    EXPECT_TRUE(settings.global.RotationMaxLessThanMin());
     settings.Sanitize();
     EXPECT_EQ(settings.edge.spacingMin, 1);
     EXPECT_EQ(settings.edge.spacingMax, 3);

@@ -45,13 +45,15 @@ public:
     int DravikLevel() const;
     int PlayTimeMinutes() const;
 
-    bool IsShowing() const { return isShowing; }
     RateUsPopup* Popup() const { return rateUsPopup.Get(); }
 
 protected:
     void Tick() override;
 
 private:
+    // The tests' view of the rating prompt: whether it is showing.
+    friend struct RateUsFeatureProbe;
+
     void MarkChanged() const;
 
     IAppFeatureProvider* features = nullptr;

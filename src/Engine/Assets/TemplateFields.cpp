@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,16 +17,19 @@ namespace {
 
 std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 
-std::optional<std::map<std::string, Color>>& LoadedPalette() {
-    static std::optional<std::map<std::string, Color>> palette;
-    return palette;
-}
+// The palette as read from an asset folder.
+struct LoadedPalette {
+    std::filesystem::path root;
+    std::map<std::string, Color> colors;
+};
 
+// The palette of the asset folder in use: read on first use, and again once the folder changes.
 std::map<std::string, Color>& Palette() {
-    auto& loaded = LoadedPalette();
-    if (!loaded) {
+    static std::optional<LoadedPalette> loaded;
+    if (!loaded || loaded->root != AssetPaths::Root()) {
         loaded.emplace();
-        auto& palette = *loaded;
+        loaded->root = AssetPaths::Root();
+        auto& palette = loaded->colors;
         if (auto text = AssetPaths::ReadText("Palette.json")) {
             Json document = Json::parse(*text, nullptr, false);
             if (document.is_object())
@@ -35,7 +39,7 @@ std::map<std::string, Color>& Palette() {
                 }
         }
     }
-    return *loaded;
+    return loaded->colors;
 }
 
 class Reader : public Fields {
@@ -230,7 +234,5 @@ bool PaletteColor(const std::string& name, Color& out) {
     out = it->second;
     return true;
 }
-
-void ReloadPalette() { LoadedPalette().reset(); }
 
 }  // namespace TemplateFields

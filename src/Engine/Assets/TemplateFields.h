@@ -48,8 +48,7 @@ void ReadRecord(const nlohmann::ordered_json& object, T& record, const std::stri
 // A colour from "#rrggbb", "#rrggbbaa", a palette name, or [r, g, b(, a)] in 0..1.
 bool ParseColor(const nlohmann::ordered_json& value, Color& out);
 
-// The named palette of assets/Palette.json; loaded on first use.
+// The named palette of the asset folder's Palette.json; read on first use and again when the folder changes.
 bool PaletteColor(const std::string& name, Color& out);
-void ReloadPalette();
 
 }  // namespace TemplateFields

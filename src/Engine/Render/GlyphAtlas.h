@@ -29,8 +29,6 @@ public:
     uint32_t Version() const { return version; }
     // What changed since the last call, or nothing; a page that grew reports all of itself.
     std::optional<PixelRect> TakeDirty();
-    // What changed since the last TakeDirty, without clearing it.
-    const PixelRect& Dirty() const { return dirty; }
 
 private:
     friend class GlyphAtlas;

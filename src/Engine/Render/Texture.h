@@ -43,7 +43,6 @@ public:
     void MarkDirty(PixelRect rect);
     void MarkAllDirty() { MarkDirty({0, 0, width, height}); }
     // The rectangle still to be sent, if any.
-    std::optional<PixelRect> Dirty() const { return dirty; }
     // Moves on whenever the size, format, filter or wrap changes (these need the texture rebuilt).
     uint64_t Version() const { return version; }
     void MarkSettingsChanged() { ++version; }
@@ -54,6 +53,9 @@ public:
     bool gpuOnly = false;
 
 private:
+    // The tests' view of a texture: the rectangle still to be sent.
+    friend struct TextureProbe;
+
     int width = 0, height = 0;
     TextureFormat format = TextureFormat::Rgba8;
     uint64_t version = 1;

@@ -88,11 +88,6 @@ bool BaseLoadout::IsFunctional(std::string_view lineId) const {
     return value && *value;
 }
 
-std::optional<double> BaseLoadout::Hp(std::string_view lineId) const {
-    const double* value = hitPoints.Find(std::string(lineId));
-    return value ? std::optional<double>(*value) : std::nullopt;
-}
-
 float BaseLoadout::HpFraction(std::string_view lineId) const {
     const BuildingDefinition* const* definition = lines.Find(std::string(lineId));
     if (!definition || (*definition)->maxHp <= 0) return 1;

@@ -104,8 +104,6 @@ public:
     bool IsFunctional(std::string_view lineId) const;
     // Current over maximum hit points in [0, 1]; 1 when not built or without a maximum.
     float HpFraction(std::string_view lineId) const;
-    // Current hit points; none when the line is not built.
-    std::optional<double> Hp(std::string_view lineId) const;
     // The definitions of the functional lines, in line order.
     std::vector<const BuildingDefinition*> FunctionalDefinitions() const;
     float TotalElectricityOutput() const;

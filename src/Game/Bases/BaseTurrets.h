@@ -32,8 +32,6 @@ public:
     void OnRemoved() override;
     void SetFunctional(bool value) override { functional = value; }
 
-    float CooldownTimer() const { return cooldownTimer; }
-
     std::string lineId;
 
 protected:
@@ -77,8 +75,6 @@ public:
     void OnInstalled(const BaseBuildingContext& context) override;
     void OnRemoved() override;
     void SetFunctional(bool value) override { functional = value; }
-
-    float CooldownTimer() const { return cooldownTimer; }
 
     std::string lineId;
 

@@ -40,7 +40,6 @@ public:
     bool CanConverse() const;
 
     ColonistState State() const { return state; }
-    int CurrentNodeIndex() const { return currentNodeIndex; }
     Vec3 LogicalPosition() const { return logicalPosition; }
 
     Ref<SceneObject> visualRoot;
@@ -51,6 +50,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of a colonist: the path node it walks to.
+    friend struct ColonistViewProbe;
+
     void TickWander();
     void TickActivity();
     void TickYield();

@@ -79,11 +79,6 @@ const std::vector<IResourcePoint*>& ChunkStreamingService::GetAllResourcePointVi
     return resourceIPointsBuffer;
 }
 
-const std::vector<ResourcePointView*>& ChunkStreamingService::ResourcePointViews() {
-    RefillResourcePoints();
-    return resourcePointViewsBuffer;
-}
-
 const std::vector<LooseResourceView*>& ChunkStreamingService::GetAllLooseResourceViews() {
     return RefillOncePerFrame(
         looseResourceViewsFrame, looseResourceViewsBuffer, loadedChunks,

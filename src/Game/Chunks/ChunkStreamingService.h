@@ -77,8 +77,6 @@ public:
 
     // The loaded chunks' content, each list refilled at most once a frame, in the loaded chunks' order.
     const std::vector<IResourcePoint*>& GetAllResourcePointViews() override;
-    // The same points as their views; shares the refill with the interface form.
-    const std::vector<ResourcePointView*>& ResourcePointViews();
     const std::vector<LooseResourceView*>& GetAllLooseResourceViews() override;
     const std::vector<IEnemy*>& GetActiveEnemies() override;
     const std::vector<WallPassageObstacleView*>& GetAllWallPassageViews() override;

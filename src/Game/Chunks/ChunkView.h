@@ -202,13 +202,13 @@ public:
     std::vector<IEnemy*> enemyViewsList;
     std::vector<WallPassageObstacleView*> wallPassageViewsList;
 
-    const Mesh* GroundMesh() const { return groundMesh.get(); }
-    const Mesh* OverlayMesh() const { return overlayMesh.get(); }
-
 protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of a chunk: the terrain meshes it made.
+    friend struct ChunkViewProbe;
+
     // What BuildStep has built so far, in its order.
     enum class BuildStage { Nothing, Ground, Terrain, Details, Points, Guards, Everything };
 

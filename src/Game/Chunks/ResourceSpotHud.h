@@ -29,12 +29,14 @@ public:
 
     const std::string& TitleText() const;
     const std::string& CooldownText() const;
-    int64_t CooldownEndUnixSeconds() const { return cooldownEndUnixSeconds; }
 
 protected:
     void OnLateFrame() override;
 
 private:
+    // The tests' view of a spot's HUD: when the cooldown it counts down ends.
+    friend struct ResourceSpotHudProbe;
+
     void FindTexts();
     void UpdateCooldownText();
     void UpdatePosition();

@@ -45,8 +45,6 @@ public:
 
     Vec2 RectHalfExtents() const { return rectHalfExtents; }
     float Radius() const { return radius; }
-    float CurrentProgress() const { return currentProgress; }
-    HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
 
     int passageId = 0;
     WallRing ring = WallRing::Inner;
@@ -61,6 +59,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of a wall passage: how far its opening is and its progress bar.
+    friend struct WallPassageObstacleViewProbe;
+
     static std::shared_ptr<const Material> PlaceholderMaterial();
     void SetHighlight(bool on);
     void RefreshInfoPanel();

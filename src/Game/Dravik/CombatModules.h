@@ -47,7 +47,6 @@ public:
 
     // (tier damage + laser kill bonus) x tier multiplier x VIP multiplier.
     float EffectiveDamage() const;
-    float CooldownTimer() const { return cooldownTimer; }
 
     float beamWidthScale = 1;
     Ref<SceneObject> muzzle;
@@ -114,8 +113,6 @@ public:
     // Lets the bases' missile turrets fly this missile too.
     static void ServeBaseTurrets();
 
-    bool Exploded() const { return exploded; }
-
     float explosionScale = 1;
 
 protected:
@@ -147,14 +144,15 @@ public:
     void OnInstalled(const DravikModuleContext& context) override;
     void OnRemoved() override;
 
-    const std::vector<Ref<SceneObject>>& SpawnedDrones() const { return spawnedDrones; }
-
 protected:
     void OnEnable() override { ShowDrones(true); }
     void OnDisable() override { ShowDrones(false); }
     void OnDestroy() override;
 
 private:
+    // The tests' view of a drone pad: the drones it has out.
+    friend struct DronePadModuleProbe;
+
     void ShowDrones(bool visible);
     void ReleaseDrones();
 

@@ -48,13 +48,15 @@ public:
     void ResetPieces();
 
     const std::vector<Piece>& Pieces() const { return pieces; }
-    bool ChassisCaptured() const { return chassisCaptured; }
 
     // The eased share of the way to the target at t (0..1) and the arc's height factor.
     static float Eased(float t);
     static float Arc(float t);
 
 private:
+    // The tests' view of the breakdown effect: whether it holds the chassis' look.
+    friend struct DravikBreakdownEffectProbe;
+
     struct Flight {
         Vec3 targetPos{0};
         Quat targetRot{1, 0, 0, 0};

@@ -63,10 +63,6 @@ public:
     // At least 0.5 m/s.
     bool IsMoving() const { return glm::dot(currentVelocity, currentVelocity) >= 0.25f; }
     Vec2 CurrentVelocity() const { return currentVelocity; }
-    float CurrentYaw() const { return currentYaw; }
-    BiomeType CurrentBiome() const { return currentBiome; }
-    float MoveSpeedMultiplier() const { return moveSpeedMultiplier; }
-    float TurnSpeedMultiplier() const { return turnSpeedMultiplier; }
 
     // Multiplies the move and turn speed multipliers by the two factors; Remove divides them back.
     void AddSpeedMultiplier(float moveMultiplier, float turnMultiplier);
@@ -87,6 +83,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of the vehicle's controller: its heading, the biome under it and its speed factors.
+    friend struct DravikControllerProbe;
+
     void UpdateBiome(float deltaTime);
     void TurnToward(float targetYaw, float deltaTime);
     void FaceAttacker(float deltaTime);

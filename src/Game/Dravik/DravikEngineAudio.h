@@ -22,13 +22,14 @@ public:
     // Without sounds or a controller the component stays silent; without health the vehicle counts as alive.
     void Init(DravikController* controller, HeroHealth* health, IGameSounds* sounds);
 
-    const std::optional<std::string>& ActiveLoopId() const { return activeLoopId; }
-
 protected:
     void OnFrame() override;
     void OnDisable() override { StopActiveLoop(); }
 
 private:
+    // The tests' view of the engine sound: the loop that plays.
+    friend struct DravikEngineAudioProbe;
+
     void StopActiveLoop();
 
     Ref<DravikController> controller;

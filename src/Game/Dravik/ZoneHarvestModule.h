@@ -68,7 +68,6 @@ public:
     virtual float FixedHealthSpeedFactor() const { return 1; }
 
     // How many harvest modules want the crushing sound now.
-    static int CrushingSoundUsers() { return crushingSoundUsers; }
 
 protected:
     void OnLateFrame() override;
@@ -90,6 +89,9 @@ protected:
     DravikLoadout* loadout = nullptr;
 
 private:
+    // The tests' view of a zone harvester: how many share the crushing sound.
+    friend struct ZoneHarvestModuleProbe;
+
     bool DamageEnemiesInZone(const HarvestZone& zone);
     void SetCrushingSound(bool wanted);
 
@@ -167,13 +169,14 @@ public:
     void OnInstalled(const DravikModuleContext& context) override;
     void OnRemoved() override;
 
-    float UfoProgress() const { return ufoProgress; }
-
 protected:
     void StopActiveHarvestVisuals() override;
     bool TryInteractWithCrashedUfo(const HarvestZone& zone) override;
 
 private:
+    // The tests' view of a saw: the wreck repair it holds.
+    friend struct SawModuleProbe;
+
     void StopRepairing();
 
     CrashedUfoService* crashedUfoService = nullptr;

@@ -44,12 +44,14 @@ public:
     void SetHuntGolemsMode(bool enabled);
 
     EnemyView* Ship() const;
-    float RespawnTimer() const { return respawnTimer; }
 
 protected:
     void OnFrame() override;
 
 private:
+    // The tests' view of the ship director: the wait before the next ship.
+    friend struct AlienShipDirectorProbe;
+
     ChunkCoord DravikChunk() const;
     void TrySpawn();
     void KeepOwnership();
@@ -97,14 +99,14 @@ public:
     ShipState State() const { return state; }
     ResourcePointView* TargetPoint() const;
     EnemyView* TargetEnemy() const;
-    Vec3 RoamDestination() const { return roamDestination; }
-    size_t DropCount() const { return myDrops.size(); }
-    bool HuntGolemsMode() const { return huntGolemsMode; }
 
 protected:
     void OnDisable() override;
 
 private:
+    // The tests' view of a ship: where it roams, what it carries and whether it hunts golems.
+    friend struct AlienShipBehaviorProbe;
+
     struct Drop {
         Ref<LooseResourceView> piece;
         IResourceHost* host = nullptr;

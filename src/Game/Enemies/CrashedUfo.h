@@ -40,8 +40,6 @@ public:
     // The repair progress in [0, 1] that the saw keeps.
     void SetProgress(float progress01);
 
-    float CurrentProgress() const { return currentProgress; }
-
     float Radius = 4;
     int requiredSawTier = 6;
     float maxHealth = 100;
@@ -51,6 +49,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of a wreck: how far its repair is.
+    friend struct CrashedUfoInteractableProbe;
+
     void SetInfoPanelVisible(bool visible);
     void RefreshCard();
     int SawTier() const;
@@ -92,11 +93,13 @@ public:
     void CompleteRepair();
 
     CrashedUfoInteractable* Active() const { return active.Get(); }
-    Vec2 ZonePosition() const { return zonePosition; }
 
     Event<> onRepaired;
 
 private:
+    // The tests' view of the wreck service: where the wreck's zone lies.
+    friend struct CrashedUfoServiceProbe;
+
     void OnInstance(SceneObject* instance);
 
     Setup setup;

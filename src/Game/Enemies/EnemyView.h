@@ -118,7 +118,6 @@ public:
     void BeginZoneHarvestHit() override;
     void EndZoneHarvestHit() override;
 
-    IEnemyHost* Host() const { return host; }
     SceneObject* HeroTransform() const { return dravikTransform.Get(); }
     HeroHealth* GetHeroHealth() const { return dravikHealth.Get(); }
     IWorldOrigin* WorldOrigin() const { return origin; }
@@ -129,8 +128,6 @@ public:
     float AggroRadius() const { return combat ? combat->AggroRadius : 0; }
     AiState State() const { return state; }
     const EnemyCombatCore* Combat() const { return combat.get(); }
-    IEnemyMovementStrategy* MovementStrategy() const { return movementStrategy.get(); }
-    bool HudVisible() const { return hudVisible; }
     // The body's logical (x, z) on the torus; the scene (x, z) without a chunk.
     Vec2 LogicalPosition() const;
     // The vehicle controller's radius; 0 without a controller.
@@ -173,6 +170,9 @@ protected:
     void OnLateFrame() override;
 
 private:
+    // The tests' view of an enemy's body: its movement strategy and whether its HUD shows.
+    friend struct EnemyViewProbe;
+
     void UpdateState(float dist, float deltaTime);
     void ExecuteState(float deltaTime);
     void SetState(AiState next);

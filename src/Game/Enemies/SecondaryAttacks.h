@@ -66,8 +66,6 @@ public:
     void Init(EnemyView& owner, float damageMultiplier) override;
     void Tick(float deltaTime) override;
 
-    bool IsCasting() const { return isCasting; }
-
     float range = 10;
     float cooldown = 3;
     float castTime = 0.5f;
@@ -79,6 +77,9 @@ public:
     std::string projectilePrefab;
 
 private:
+    // The tests' view of a plasma cast: whether it is casting.
+    friend struct PlasmaCastAttackProbe;
+
     void Launch();
 
     Ref<EnemyView> owner;
@@ -98,7 +99,6 @@ public:
 
     void Init(HeroHealth* dravikHealth, IWorldOrigin* origin, Vec3 start, Vec3 target, float arcHeight,
               float flightSeconds, float hitRadius, float damage);
-    bool Exploded() const { return exploded; }
 
 protected:
     void OnFrame() override;

@@ -76,9 +76,11 @@ public:
     void DrawDebug(const SceneObject*) override {}
 
     // The remaining path, relative to the owning chunk's origin.
-    const std::vector<Vec2>& LocalWaypoints() const { return localWaypoints; }
 
 private:
+    // The tests' view of a path follower: the waypoints left, in its chunk's space.
+    friend struct EnemyPathFollowerProbe;
+
     bool IsBlocked(int gx, int gz) const;
     void Replan(Vec3 current, Vec3 goal, Vec2 chunkOrigin);
     Vec2 ToLogical(Vec3 scene) const;

@@ -27,12 +27,14 @@ public:
     void SetPickupRadius(float radius) override { pickupRadius = radius; }
     float PickupRadius() const { return pickupRadius; }
     // The pieces in flight to the vehicle.
-    const std::vector<LooseResourceView*>& CollectingResources() const { return collectingResources; }
 
 protected:
     void OnFrame() override;
 
 private:
+    // The tests' view of the pickup collector: the pieces in flight to the vehicle.
+    friend struct ResourcePickupCollectorProbe;
+
     bool CanStore(const LooseResourceView& piece) const;
 
     float pickupRadius = DefaultPickupRadius;

@@ -43,8 +43,6 @@ public:
     std::string TemplateId() const;
     // Stops the sparks at once and gives the progress bar back; when the point is completed or its chunk unloads.
     void ReleaseProgressBar();
-    HarvestProgressBarView* ProgressBar() const { return progressBar.Get(); }
-    PooledParticleEffect* SparksFx() const { return sparksFx.Get(); }
 
     int resourceId = 0;
     int spotId = 0;
@@ -58,6 +56,9 @@ public:
     IViewsPool* viewsPool = nullptr;
 
 private:
+    // The tests' view of a resource point: its progress bar and its sparks.
+    friend struct ResourcePointViewProbe;
+
     void SetHighlight(bool on);
     // Stops the sparks: at once, or letting the flying ones die out first.
     void StopSparks(bool immediately);

@@ -76,7 +76,6 @@ public:
     float ActorsDepth() const;
 
     SceneObject* Driver() const { return driver.Get(); }
-    SceneObject* Partner() const { return partner.Get(); }
 
     Ref<CanvasGroup> fade;
     std::string conversationController;  // address of the animator controller with the states "Talk" and "Idle"
@@ -91,6 +90,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of the dialogue stage: the partner standing on it.
+    friend struct StoryDialogueStageProbe;
+
     Routine EnterRoutine();
     Routine ExitRoutine();
     Routine FadeTo(float target);

@@ -73,11 +73,6 @@ public:
     // Runs once: releases the pooled buttons and tabs, hides the panel and closes the window.
     void Dispose() override;
 
-    const std::optional<std::string>& SelectedSiteId() const { return selectedSiteId; }
-    BuildingButton* SelectedButton() const { return selectedButton.Get(); }
-    const std::vector<Ref<BuildingButton>>& BuildingButtons() const { return buildingButtons; }
-    const std::vector<Ref<BaseTabButton>>& TabButtons() const { return tabButtons; }
-
     Ref<Button> closeButton;
     Ref<BuildingInfoPanel> buildingInfoPanel;
     Ref<SceneObject> buildingButtonContainer;
@@ -91,6 +86,9 @@ protected:
     void OnFrame() override;
 
 private:
+    // The tests' view of the base window: its cards, tabs and selection.
+    friend struct BaseSetupWindowProbe;
+
     void RefreshBaseTabs();
     void EnsureBuildingButtons();
     void AddBuildingButton(const std::string& lineId);

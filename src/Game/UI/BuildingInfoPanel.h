@@ -78,8 +78,6 @@ public:
     // Releases what it holds, removes its listeners and events, then the base disposal.
     void Dispose() override;
 
-    const std::vector<Ref<PriceItemPanel>>& PriceItems() const { return priceItems; }
-
     Event<> onBuildOrUpgradeClicked;
     Event<> onRepairClicked;
     Event<> onUpgradeWithBuildKitClicked;
@@ -106,6 +104,9 @@ public:
     Ref<Label> buildByKitLabel;
 
 private:
+    // The tests' view of the building panel: its price rows.
+    friend struct BuildingInfoPanelProbe;
+
     void Unbind();
 
     IViewsPool* viewsPool = nullptr;

@@ -53,12 +53,13 @@ public:
     ConstructionCostItemPanel* TakeCostItem();
     void ReleaseCostItems();
 
-    const std::vector<Ref<ConstructionCostItemPanel>>& CostItems() const { return costItems; }
-
     Ref<Label> title;
     Ref<SceneObject> costContainer;
 
 private:
+    // The tests' view of a stage panel: its cost rows.
+    friend struct ConstructionStagePanelProbe;
+
     IViewsPool* viewsPool = nullptr;
     std::vector<Ref<ConstructionCostItemPanel>> costItems;
 };
@@ -85,7 +86,6 @@ public:
     void Dispose() override;
 
     // The stage panels in stage order, with the address each was taken under.
-    const std::vector<std::pair<Ref<ConstructionStagePanel>, std::string>>& StagePanels() const { return stagePanels; }
 
     Ref<Button> closeButton;
     Ref<Label> titleText;
@@ -94,6 +94,9 @@ public:
     Ref<Button> depositButton;
 
 private:
+    // The tests' view of the construction window: its stage panels and the template of each.
+    friend struct ConstructionWindowProbe;
+
     void RefreshStagePanels();
     void ReleaseStagePanels();
     void CloseClicked();

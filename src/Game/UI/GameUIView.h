@@ -85,7 +85,6 @@ public:
     RectTransform* ResourceHudContainer() const { return resourceHudContainer.Get(); }
     RectTransform* UnitHudContainer() const { return unitHudContainer.Get(); }
     RectTransform* StoryHudPanelSlot() const { return storyHudPanelSlot.Get(); }
-    MiniMapView* MiniMap() const { return miniMap.Get(); }
 
     // Wires the HUD to the session's services and shows it.
     void Init(const GameUISetup& setup);
@@ -114,6 +113,9 @@ protected:
     void OnFrame() override;
 
 private:
+    // The tests' view of the HUD: its minimap.
+    friend struct GameUIViewProbe;
+
     void OnHpChanged(float normalized);
     Routine DamageFlash();
     void OnBonusGranted(KillBonusStat stat, float amount);

@@ -84,8 +84,6 @@ public:
     static std::string CombineStatusText(const std::string& description, const std::string& statusInfo);
     void Dispose() override;
 
-    const std::vector<Ref<PriceItemPanel>>& PriceItems() const { return priceItems; }
-
     Event<> onInstallClicked;
     Event<> onUpgradeClicked;
 
@@ -100,6 +98,9 @@ public:
     Ref<Button> installButton, upgradeButton;
 
 private:
+    // The tests' view of the module panel: its price rows.
+    friend struct ModuleInfoPanelProbe;
+
     IViewsPool* viewsPool = nullptr;
     std::vector<Ref<PriceItemPanel>> priceItems;
 };

@@ -31,8 +31,6 @@ public:
     static constexpr float FadeOutDuration = 0.6f;
     static constexpr float RiseDistance = 120;
 
-    bool IsShowing() const { return queue.Running(); }
-
 protected:
     struct Entry {
         std::optional<std::string> iconTemplatePath;

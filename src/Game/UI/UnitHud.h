@@ -36,12 +36,14 @@ public:
 
     Slider* HpBar() const { return hpBar.Get(); }
     Label* ValueText() const { return valueText.Get(); }
-    BonusPanel* ModuleUpgradePanel() const { return moduleUpgradePanel.Get(); }
 
 protected:
     void OnLateFrame() override { UpdatePosition(); }
 
 private:
+    // The tests' view of a unit's HUD: its module upgrade panel.
+    friend struct UnitHudProbe;
+
     void EnsureInitialized();
 
     Ref<Slider> hpBar;

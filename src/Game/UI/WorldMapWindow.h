@@ -63,9 +63,6 @@ public:
     // The map follows the finger and wraps around the torus.
     void OnDrag(UiPointerEvent& event) override;
 
-    Vec2 PanOffset() const { return panOffset; }
-    const std::vector<WorldMapService::RadarSource>& RadarSources() const { return radarSources; }
-    const Texture* FogTexture() const { return fogTexture.get(); }
     float PixelsPerMeter() const;
     // The fog's alpha (0..1) before byte conversion at a distance beyond the nearest radar edge.
     static float FogAlpha(float metersOutside);
@@ -74,6 +71,9 @@ protected:
     void OnFrame() override;
 
 private:
+    // The tests' view of the world map: its pan, radar sources and fog.
+    friend struct WorldMapWindowProbe;
+
     void BuildRadarSources();
     float DravikVisionRadius() const;
     float BaseVisionRadius(const std::string& siteId) const;

@@ -8,11 +8,10 @@
 
 namespace {
 
-std::vector<VantleBehaviour*> instances;
 bool needInstancesCleanup = false;
 
 template <class Wants, class Call>
-void Pass(const char* hook, Wants wants, Call call) {
+void Pass(const std::vector<VantleBehaviour*>& instances, const char* hook, Wants wants, Call call) {
     const size_t count = instances.size();  // entries added during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
         VantleBehaviour* entry = instances[i];
@@ -55,8 +54,6 @@ void VantleBehaviour::OnDestroy() {
     UnregisterInstance(this);
 }
 
-const std::vector<VantleBehaviour*>& VantleBehaviour::Instances() { return instances; }
-
 void VantleBehaviour::RegisterInstance(VantleBehaviour* instance) {
     if (std::find(instances.begin(), instances.end(), instance) != instances.end())
         throw std::runtime_error("already registered " + (instance ? instance->Object().Name() : "<null>"));
@@ -72,17 +69,17 @@ void VantleBehaviour::UnregisterInstance(VantleBehaviour* instance) {
 
 void VantleBehaviour::CallTick() {
     Pass(
-        "tick", [](VantleBehaviour* b) { return b->callTick; }, VantleBehaviourAccess::Tick);
+        instances, "tick", [](VantleBehaviour* b) { return b->callTick; }, VantleBehaviourAccess::Tick);
 }
 
 void VantleBehaviour::CallLateTick() {
     Pass(
-        "late tick", [](VantleBehaviour* b) { return b->callLateTick; }, VantleBehaviourAccess::LateTick);
+        instances, "late tick", [](VantleBehaviour* b) { return b->callLateTick; }, VantleBehaviourAccess::LateTick);
 }
 
 void VantleBehaviour::CallFixedTick() {
     Pass(
-        "fixed tick", [](VantleBehaviour* b) { return b->callFixedTick; }, VantleBehaviourAccess::FixedTick);
+        instances, "fixed tick", [](VantleBehaviour* b) { return b->callFixedTick; }, VantleBehaviourAccess::FixedTick);
 }
 
 void VantleBehaviour::CleanupInstances() {

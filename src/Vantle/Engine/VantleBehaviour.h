@@ -23,8 +23,6 @@ public:
     // Disposing then destroys only this component, never its object.
     void DontDestroyOnDispose() { dontDestroyOnDispose = true; }
 
-    // The tick registry, in registration order; an entry is null between an unregistration and the next cleanup.
-    static const std::vector<VantleBehaviour*>& Instances();
     // Appends the instance; throws "already registered <object name>" for one already in the registry.
     static void RegisterInstance(VantleBehaviour* instance);
     // Empties the instance's entry in place, so that a running pass sees no index move.
@@ -54,6 +52,11 @@ protected:
 
 private:
     friend struct VantleBehaviourAccess;
+    // The tests' view of the tick registry.
+    friend struct VantleBehaviourProbe;
+
+    // The tick registry, in registration order; an entry is null between an unregistration and the next cleanup.
+    static inline std::vector<VantleBehaviour*> instances;
 
     bool dontDestroyOnDispose = false;
 };

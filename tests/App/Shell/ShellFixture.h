@@ -43,7 +43,6 @@ protected:
         Time::SetScale(1);
         Preferences::Shared().DeleteAll();
         AppTest::TearDown();
-        TemplateFields::ReloadPalette();
     }
 
     // The shared services of the test's AppFeature: the asset provider; a test of views adds templates and a pool.
@@ -74,7 +73,6 @@ protected:
     // The framework's roots, the shared templates and the shell's windows, and English texts through Loc.
     void BootWithWindows() {
         for (const char* path : {"Ui", "App/UI", "Palette.json", "Localization"}) CopySource(path);
-        TemplateFields::ReloadPalette();
         for (const char* sprite : {"Ui/Panel.png", "Ui/Button.png", "Ui/ButtonAmber.png"}) WriteSprite(sprite, 96, 96);
         WriteSprite("Ui/Badge.png", 48, 48);
         ASSERT_TRUE(localization.Load(folder / "Localization", Preferences::Shared()).Ok());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AssetFixture.h"
+#include "Engine/Assets/AssetPaths.h"
+#include "Engine/Assets/TemplateFields.h"
 #include "Engine/Runtime/Engine.h"
 #include "LogGuard.h"
 
@@ -125,4 +129,22 @@ TEST_F(Templates, LowMemoryDropsOnlyWhatNoOneStillHolds) {
     EXPECT_EQ(AssetStore::Load<Template>("Kept"), kept);
     EXPECT_FALSE(AssetStore::IsLoaded<Template>("Dropped"));
     EXPECT_TRUE(AssetStore::Load<Template>("Dropped"));  // read again on demand
+}
+
+TEST_F(Templates, AColourNameIsReadFromThePaletteOfTheAssetFolderInUse) {
+    Write("Palette.json", R"({"amber": "#ffb000"})");
+    Color colour;
+    ASSERT_TRUE(TemplateFields::ParseColor("amber", colour));
+    EXPECT_NEAR(colour.g, 0xb0 / 255.0f, 1e-3f);
+    std::filesystem::path other = folder / "Other";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "Palette.json") << R"({"amber": "#00ff00", "teal": "#00a0a0"})";
+    AssetPaths::SetRoot(other);
+    ASSERT_TRUE(TemplateFields::ParseColor("amber", colour));
+    EXPECT_NEAR(colour.r, 0, 1e-3f);
+    EXPECT_TRUE(TemplateFields::ParseColor("teal", colour));
+    AssetPaths::SetRoot(folder);
+    ASSERT_TRUE(TemplateFields::ParseColor("amber", colour));
+    EXPECT_NEAR(colour.r, 1, 1e-3f);
+    EXPECT_FALSE(TemplateFields::ParseColor("teal", colour));
 }

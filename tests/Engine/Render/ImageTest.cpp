@@ -3,6 +3,11 @@
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"
 
+// The tests' view of a texture: the rectangle still to be sent.
+struct TextureProbe {
+    static std::optional<PixelRect> Dirty(const Texture& o) { return o.dirty; }
+};
+
 namespace {
 
 Image Gradient(int width, int height) {
@@ -46,12 +51,12 @@ TEST(Image, BrokenDataIsRefusedWithAReason) {
 
 TEST(Texture, WritesAreClippedAndGrowOneDirtyRectangle) {
     Texture texture(16, 8, TextureFormat::Alpha8);
-    EXPECT_FALSE(texture.Dirty());
+    EXPECT_FALSE(TextureProbe::Dirty(texture));
     std::vector<uint8_t> glyph(4 * 4, 200);
     texture.Write({2, 1, 4, 4}, glyph);
     texture.Write({14, 6, 4, 4}, glyph);  // half outside: only the part inside is written
-    ASSERT_TRUE(texture.Dirty());
-    PixelRect dirty = *texture.Dirty();
+    ASSERT_TRUE(TextureProbe::Dirty(texture));
+    PixelRect dirty = *TextureProbe::Dirty(texture);
     EXPECT_EQ(dirty.x, 2);
     EXPECT_EQ(dirty.y, 1);
     EXPECT_EQ(dirty.x + dirty.width, 16);

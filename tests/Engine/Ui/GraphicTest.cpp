@@ -121,7 +121,6 @@ TEST_F(Graphics, ALabelIsSharpAtTheScreenScaleAndShrinksOrEndsInAnEllipsisToFit)
 
 TEST_F(Graphics, ColourTagsTakePaletteNamesAndLeaveUnknownOnesAlone) {
     Write("Palette.json", R"({"amber": "#ffb000", "teal": "#00a0a0"})");
-    TemplateFields::ReloadPalette();
     RectTransform& rect = MakeRect(canvas, "Price", {600, 60});
     auto& label = rect.Object().AddComponent<Label>();
     label.SetText(R"(<color="amber">120</color> <b>gold</b> <color="nope">x</color>)");
@@ -130,7 +129,6 @@ TEST_F(Graphics, ColourTagsTakePaletteNamesAndLeaveUnknownOnesAlone) {
     ASSERT_FALSE(quads.empty());
     EXPECT_NEAR(quads[0].color.r, 1, 1e-3f);
     EXPECT_NEAR(quads[0].color.g, 0xb0 / 255.0f, 1e-3f);
-    TemplateFields::ReloadPalette();
 }
 
 TEST_F(Graphics, GlyphsListedBeforeTheAtlasGrewAreListedAgainWithTheirNewPlace) {

@@ -109,7 +109,6 @@ protected:
         AssetStore::Reset();
         AssetStore::Install();
         AddTextureLoader();
-        TemplateFields::ReloadPalette();
         UiRendering::ForgetTextures();
     }
     void TearDown() override {
@@ -117,7 +116,6 @@ protected:
         UiRendering::ForgetTextures();
         AssetStore::Reset();
         AssetPaths::SetRoot(previousRoot);
-        TemplateFields::ReloadPalette();
         Ui::SetScreenSize({540, 960});
         std::filesystem::remove_all(folder);
     }

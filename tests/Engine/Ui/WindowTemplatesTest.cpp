@@ -23,15 +23,11 @@ protected:
             Write("Ui/" + entry.path().filename().string(), text.str());
         }
         Write("Palette.json", R"({"text": "#ffffff", "amber": "#f5a623", "lacking": "#e8552c"})");
-        TemplateFields::ReloadPalette();
         for (const char* sprite : {"Ui/Panel.png", "Ui/Button.png", "Ui/ButtonAmber.png"}) WriteSprite(sprite, 96, 96);
         WriteSprite("Ui/Badge.png", 48, 48);
         canvas = MakeCanvas();
     }
-    void TearDown() override {
-        UiTest::TearDown();
-        TemplateFields::ReloadPalette();
-    }
+    void TearDown() override { UiTest::TearDown(); }
     SceneObject* canvas = nullptr;
 };
 

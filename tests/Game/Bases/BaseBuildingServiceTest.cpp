@@ -9,6 +9,9 @@
 
 namespace {
 
+// The hit points that a building's line saves.
+double SavedHp(const BaseLoadout& base, const std::string& lineId) { return *base.ToSaveData().hp->Find(lineId); }
+
 struct Service : AssetTest {
     BuildingRegistry registry = RegistryFrom(SmallRegistryText);
     BaseBuildingBalanceConfig balance;
@@ -79,10 +82,10 @@ TEST_F(Service, DecayRunsEveryFrameAndProductionEveryTenSecondsOnlyWhileEnabled)
     balance.buildingHpDecayPerHour = 3600;  // one hit point a second
     Start();
     Frames(2, 4);
-    EXPECT_EQ(Base("Main").Hp("farm"), 92.0);
+    EXPECT_EQ(SavedHp(Base("Main"), "farm"), 92.0);
     Frames(1, 4);  // 12 s of production at once
     EXPECT_EQ(inventory.GetAmount("Food"), 0);
-    EXPECT_EQ(Base("Main").Hp("farm"), 88.0);
+    EXPECT_EQ(SavedHp(Base("Main"), "farm"), 88.0);
 
     service->SetProductionEnabled(false);
     balance.buildingHpDecayPerHour = 0;

@@ -85,7 +85,6 @@ TEST_F(Defence, ALaserFiresOnlyWithPowerAndHidesItsBeamInDialogue) {
     Target& enemy = Enemy({0, 0, 5});
     Frames(90);
     EXPECT_EQ(enemy.damage, 0);  // output 5, consumption 6
-    EXPECT_EQ(laser.CooldownTimer(), 0);
 
     laser.OnInstalled({.chunkStreaming = &world, .baseLoadout = nullptr});
     Frames();

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The hit points that a building's line saves.
+double SavedHp(const BaseLoadout& base, const std::string& lineId) { return *base.ToSaveData().hp->Find(lineId); }
+
 struct Loadouts : SceneTest {
     BuildingRegistry registry = RegistryFrom(SmallRegistryText);
     TestInventory inventory;
@@ -109,7 +112,7 @@ TEST_F(Loadouts, DecayBreaksABuildingAfterItsHitPointsRunOutAndRepairRestoresIt)
     EXPECT_FALSE(base.IsFunctional("farm"));
     EXPECT_EQ(base.TotalElectricityConsumption(), 0);
     base.Tick(3600, 2);
-    EXPECT_EQ(base.Hp("farm"), 0.0);
+    EXPECT_EQ(SavedHp(base, "farm"), 0.0);
 
     inventory.Set("Iron", 4);
     EXPECT_FALSE(base.Repair("farm", inventory));
@@ -126,9 +129,8 @@ TEST_F(Loadouts, DecayInFrameSizedStepsKeepsItsRateAtHighHitPoints) {
                                                 {"lineId": "hab", "tiers": [{"maxHp": 600}]}]})");
     auto base = BaseLoadout::CreateDefault("A", &registry, std::nullopt);
     for (int frame = 0; frame < 30 * 3600; ++frame) base.Tick(1.0f / 30, 2);
-    EXPECT_NEAR(*base.Hp("generator"), 998.0, 0.01);
-    EXPECT_NEAR(*base.Hp("hab"), 598.0, 0.01);
-    EXPECT_EQ(*base.ToSaveData().hp->Find("hab"), static_cast<float>(*base.Hp("hab")));
+    EXPECT_NEAR(SavedHp(base, "generator"), 998.0, 0.01);
+    EXPECT_NEAR(SavedHp(base, "hab"), 598.0, 0.01);
 }
 
 TEST_F(Loadouts, AFarmDeliversWholeFoodAndDiscardsWhatStorageCannotHold) {

@@ -10,6 +10,11 @@
 #include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
+// The tests' view of a colonist: the path node it walks to.
+struct ColonistViewProbe {
+    static int CurrentNodeIndex(const ColonistView& o) { return o.currentNodeIndex; }
+};
+
 namespace {
 
 struct Node {
@@ -249,7 +254,8 @@ TEST_F(Colonists, AColonistYieldsToTheNearestNodeClearOfTheVehicle) {
     Frames();
     ASSERT_EQ(colonist.State(), ColonistState::Yield);
     for (int i = 0; i < 300 && colonist.State() == ColonistState::Yield; ++i) Frames();
-    EXPECT_EQ(colonist.CurrentNodeIndex(), 2);  // "Far"; "Behind" lies nearer the vehicle than the colonist
+    EXPECT_EQ(ColonistViewProbe::CurrentNodeIndex(colonist),
+              2);  // "Far"; "Behind" lies nearer the vehicle than the colonist
 }
 
 TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {

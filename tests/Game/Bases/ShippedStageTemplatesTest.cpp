@@ -28,14 +28,10 @@ struct StageTemplates : AssetTest {
         AssetStore::Reset();
         AssetStore::Install();
         AnimationSystem::Install();
-        TemplateFields::ReloadPalette();
         registry = *BuildingRegistryJsonLoader().LoadOrDefault(resources, Path("BuildingRegistry"), std::nullopt);
         catalog = *ZoneCatalogJsonLoader().LoadOrDefault(resources, Path("ZoneCatalog"), std::nullopt);
     }
-    void TearDown() override {
-        AssetTest::TearDown();
-        TemplateFields::ReloadPalette();
-    }
+    void TearDown() override { AssetTest::TearDown(); }
     static std::string Path(const char* name) { return GameConfigExtensions::BalancePath(nullptr, name); }
 
     FolderBalanceResources resources{std::filesystem::path(DRAVIK_BAKED_ASSETS)};

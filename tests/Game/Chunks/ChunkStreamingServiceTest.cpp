@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "ChunkViewProbe.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -86,7 +87,7 @@ TEST_F(Streaming, NineChunksLoadInNineFramesAndStandAtTheirOrigins) {
     ASSERT_TRUE(corner);
     EXPECT_EQ(corner->Object().Name(), "Chunk_2_2");
     EXPECT_EQ(corner->ChunkWorldOrigin(), (Vec2{256, 256}));
-    EXPECT_TRUE(corner->GroundMesh());
+    EXPECT_TRUE(ChunkViewProbe::GroundMesh(*corner));
 }
 
 TEST_F(Streaming, AnUnwritableFolderDoesNotStopStreaming) {
@@ -226,7 +227,6 @@ TEST_F(Streaming, EntityQueriesListEveryLoadedChunkOnceAFrameInTheLoadedOrder) {
 
     const auto& points = service.GetAllResourcePointViews();
     EXPECT_EQ(points, (std::vector<IResourcePoint*>{b, a}));
-    EXPECT_EQ(service.ResourcePointViews(), (std::vector<ResourcePointView*>{b, a}));
     EXPECT_EQ(service.GetAllLooseResourceViews(), std::vector<LooseResourceView*>{piece});
     EXPECT_EQ(service.GetActiveEnemies(), std::vector<IEnemy*>{&enemy});
     // The closed wall passages of the loaded chunks, in the loaded map's order.
@@ -243,7 +243,7 @@ TEST_F(Streaming, EntityQueriesListEveryLoadedChunkOnceAFrameInTheLoadedOrder) {
     first.resourcePointViewsList.push_back(c);
     first.enemyViewsList.clear();
     EXPECT_EQ(&service.GetAllResourcePointViews(), &points);
-    EXPECT_EQ(service.ResourcePointViews().size(), 2u);
+    EXPECT_EQ(points.size(), 2u);
     EXPECT_EQ(service.GetActiveEnemies().size(), 1u);
     Frames(1);
     EXPECT_EQ(&service.GetAllResourcePointViews(), &points);

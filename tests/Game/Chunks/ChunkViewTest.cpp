@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "../Enemies/AlienShipBehaviorProbe.h"
+#include "../Resources/ResourcePointViewProbe.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
@@ -29,6 +31,12 @@
 #include "GameCore/PlayContracts.h"
 #include "LogGuard.h"
 #include "Vantle/Engine/ViewsPool.h"
+#include "WallPassageObstacleViewProbe.h"
+
+// The tests' view of a spot's HUD: when the cooldown it counts down ends.
+struct ResourceSpotHudProbe {
+    static int64_t CooldownEndUnixSeconds(const ResourceSpotHud& o) { return o.cooldownEndUnixSeconds; }
+};
 
 namespace {
 
@@ -253,7 +261,7 @@ TEST_F(Chunks, CompletingAFixedPointDropsItsUnitsSplitAmongItsPiecesOnceAndStart
     ResourcePointView& second = *chunk.resourcePointViews()[1];
     EXPECT_FLOAT_EQ(first.FixedMaxHealth, 50);
     first.BeginHarvesting();
-    EXPECT_TRUE(first.ProgressBar()->IsVisible());
+    EXPECT_TRUE(ResourcePointViewProbe::ProgressBar(first)->IsVisible());
     EXPECT_FLOAT_EQ(first.AddProgress(0.6f), 0.6f);
 
     auto pieces = chunk.CompleteHarvestPoint(first);
@@ -277,7 +285,8 @@ TEST_F(Chunks, CompletingAFixedPointDropsItsUnitsSplitAmongItsPiecesOnceAndStart
     ASSERT_TRUE(chunk.mutableState.spotCooldownStart.contains(1));
     ASSERT_EQ(ShownSpotHuds().size(), 1u);
     const ResourceSpotHud& spotHud = *ShownSpotHuds()[0];
-    EXPECT_EQ(spotHud.CooldownEndUnixSeconds(), 1'000'000 + chunk.mutableState.spotCooldownDurationSeconds.at(1));
+    EXPECT_EQ(ResourceSpotHudProbe::CooldownEndUnixSeconds(spotHud),
+              1'000'000 + chunk.mutableState.spotCooldownDurationSeconds.at(1));
     EXPECT_EQ(chunk.looseResourceViews().size(), 14u);
 
     // A piece that reached the vehicle goes back to the pool and leaves the chunk's list.
@@ -294,7 +303,7 @@ TEST_F(Chunks, AChunkBuiltDuringACooldownShowsItsHudWithTheRemainingTime) {
     state.spotCooldownDurationSeconds[1] = 3'699;
     auto& chunk = Build({Deposit(1, GameResourceType::Iron, {{10, 10}}, {})}, state);
     ASSERT_EQ(ShownSpotHuds().size(), 1u);
-    EXPECT_EQ(ShownSpotHuds()[0]->CooldownEndUnixSeconds(), 1'000'000 + 3'599);
+    EXPECT_EQ(ResourceSpotHudProbe::CooldownEndUnixSeconds(*ShownSpotHuds()[0]), 1'000'000 + 3'599);
     EXPECT_TRUE(chunk.resourcePointViews().empty());
 }
 
@@ -426,8 +435,8 @@ TEST_F(Chunks, WallPassagesSpawnClosedWithTheirSavedProgressAndOpenForGood) {
     ASSERT_EQ(chunk.wallPassageViews().size(), 1u);
     WallPassageObstacleView& obstacle = *chunk.wallPassageViews()[0];
     EXPECT_EQ(obstacle.Object().Name(), "WallPassage_Outer_East_8");
-    EXPECT_FLOAT_EQ(obstacle.CurrentProgress(), 0.4f);
-    EXPECT_FLOAT_EQ(obstacle.ProgressBar()->Progress(), 0.4f);
+    EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::CurrentProgress(obstacle), 0.4f);
+    EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::ProgressBar(obstacle)->Progress(), 0.4f);
     // Without a visual the fallback box blocks: an east face is thin along x.
     EXPECT_EQ(obstacle.RectHalfExtents(), Vec2(4, 16));
     EXPECT_FLOAT_EQ(obstacle.Radius(), 16);
@@ -542,7 +551,7 @@ TEST_F(Chunks, PiecesPulledByTheAlienShipWhenTheirChunkUnloadsStillReachItAndGoB
     behavior.Configure(&world, &pool);
     Frames(30 * 4 +
            3);  // above the crystal, it takes it as its target after 4 s, drains it at once and waits for the pieces
-    ASSERT_EQ(behavior.DropCount(), 7u);
+    ASSERT_EQ(AlienShipBehaviorProbe::DropCount(behavior), 7u);
     std::vector<LooseResourceView*> pieces = chunk.looseResourceViews();
     for (LooseResourceView* piece : pieces) piece->TickDrop(1);
     Frames(2);  // the ship pulls them in
@@ -551,7 +560,7 @@ TEST_F(Chunks, PiecesPulledByTheAlienShipWhenTheirChunkUnloadsStillReachItAndGoB
     chunk.ReleaseAllResourcePoints();  // the vehicle drove away
     for (LooseResourceView* piece : pieces) ASSERT_EQ(piece->host, nullptr);
     Frames(30);
-    EXPECT_EQ(behavior.DropCount(), 0u);
+    EXPECT_EQ(AlienShipBehaviorProbe::DropCount(behavior), 0u);
     EXPECT_EQ(pool.Released(pieces[0]->TemplateId()), 7);
     for (LooseResourceView* piece : pieces) EXPECT_FALSE(piece->Object().ActiveInHierarchy());
 }

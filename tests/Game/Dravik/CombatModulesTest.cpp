@@ -16,6 +16,11 @@
 #include "GameCore/WorldEntityQuery.h"
 #include "LogGuard.h"
 
+// The tests' view of a drone pad: the drones it has out.
+struct DronePadModuleProbe {
+    static const std::vector<Ref<SceneObject>>& SpawnedDrones(const DronePadModule& o) { return o.spawnedDrones; }
+};
+
 namespace {
 
 struct Chunk : IEnemyHost {
@@ -199,7 +204,7 @@ TEST_F(Combat, AMissileFollowsAFlyingTargetAndAnOriginShift) {
     EXPECT_LT(glm::length(missile.Object().Position() - before), 5);  // no jump back by 70 m
     Ref<MissileProjectile> alive = &missile;                          // the missile's object goes once it has exploded
     Frames(20);
-    EXPECT_TRUE(!alive || alive->IsDestroyed() || alive->Exploded());
+    EXPECT_TRUE(!alive || alive->IsDestroyed());
     EXPECT_FLOAT_EQ(flyer.CurrentHp(), 75);
 }
 
@@ -211,8 +216,8 @@ TEST_F(Combat, ThePadLaunchesAtLeastOneDroneThatShootsAndIsReleasedWithThePad) {
     EnemyView& golem = Enemy({0, 0, 6}, 100);
     auto& pad = Install<DronePadModule>(tier);
     Frames(2);
-    ASSERT_EQ(pad.SpawnedDrones().size(), 1u);
-    SceneObject* drone = pad.SpawnedDrones()[0].Get();
+    ASSERT_EQ(DronePadModuleProbe::SpawnedDrones(pad).size(), 1u);
+    SceneObject* drone = DronePadModuleProbe::SpawnedDrones(pad)[0].Get();
     EXPECT_FLOAT_EQ(golem.CurrentHp(), 90);  // 6 + 4
     Vec3 offset = drone->Position() - vehicle->Position();
     EXPECT_NEAR(offset.y, 2, 1e-4f);
@@ -221,7 +226,7 @@ TEST_F(Combat, ThePadLaunchesAtLeastOneDroneThatShootsAndIsReleasedWithThePad) {
     pad.SetEnabled(true);
     pad.OnRemoved();
     Frames(1);
-    EXPECT_TRUE(pad.SpawnedDrones().empty());
+    EXPECT_TRUE(DronePadModuleProbe::SpawnedDrones(pad).empty());
 }
 
 TEST_F(Combat, AMissileThatOutlivesTheSessionsOriginLeavesItAlone) {

@@ -21,6 +21,14 @@
 #include "ShippedInput.h"
 #include "Vantle/Engine/Ui/TestJoystick.h"
 
+// The tests' view of the vehicle's controller: its heading, the biome under it and its speed factors.
+struct DravikControllerProbe {
+    static BiomeType CurrentBiome(const DravikController& o) { return o.currentBiome; }
+    static float CurrentYaw(const DravikController& o) { return o.currentYaw; }
+    static float MoveSpeedMultiplier(const DravikController& o) { return o.moveSpeedMultiplier; }
+    static float TurnSpeedMultiplier(const DravikController& o) { return o.turnSpeedMultiplier; }
+};
+
 namespace {
 
 struct Enemy : Component, IEnemy {
@@ -84,13 +92,13 @@ TEST_F(Driving, BeyondFortyFiveDegreesItTurnsOnTheSpotThenDrivesWhileStillTurnin
     Init();
     Key("D", true);  // stick to +x: 90 degrees from the heading
     Frames(8);       // 6 degrees a frame; the eighth starts 48 off
-    EXPECT_NEAR(controller->CurrentYaw(), 48, 1e-3f);
+    EXPECT_NEAR(DravikControllerProbe::CurrentYaw(*controller), 48, 1e-3f);
     EXPECT_EQ(Logical(), (Vec3{500, 0, 500}));
     EXPECT_TRUE(controller->IsSteering());
     Frames(1);  // 42 off before this frame's turn: it drives
     EXPECT_GT(Logical().x, 500);
     Frames(30);
-    EXPECT_NEAR(controller->CurrentYaw(), 90, 1e-3f);
+    EXPECT_NEAR(DravikControllerProbe::CurrentYaw(*controller), 90, 1e-3f);
     EXPECT_NEAR(glm::length(controller->CurrentVelocity()), DravikController::MoveSpeedMetersPerSecond, 1e-3f);
     EXPECT_NEAR(vehicle->EulerAngles().y, 90, 1e-2f);
     SceneObject::Destroy(vehicle);
@@ -102,7 +110,7 @@ TEST_F(Driving, AtExactlyHalfATurnItTurnsThePositiveWay) {
     Init();
     Key("S", true);
     Frames(1);
-    EXPECT_NEAR(controller->CurrentYaw(), 6, 1e-3f);
+    EXPECT_NEAR(DravikControllerProbe::CurrentYaw(*controller), 6, 1e-3f);
 }
 
 TEST_F(Driving, ReleasingTheStickDecaysTheVelocityUntilTheVehicleStops) {
@@ -131,8 +139,8 @@ TEST_F(Driving, SpeedMultipliersScaleTheTopSpeedAndDivideBack) {
     EXPECT_NEAR(controller->CurrentVelocity().y, 8.333334f * 0.4f, 1e-3f);
     controller->DivideSpeedMultipliers(0.8f);
     controller->RemoveSpeedMultiplier(0.5f, 0.5f);
-    EXPECT_FLOAT_EQ(controller->MoveSpeedMultiplier(), 1);
-    EXPECT_FLOAT_EQ(controller->TurnSpeedMultiplier(), 1);
+    EXPECT_FLOAT_EQ(DravikControllerProbe::MoveSpeedMultiplier(*controller), 1);
+    EXPECT_FLOAT_EQ(DravikControllerProbe::TurnSpeedMultiplier(*controller), 1);
 }
 
 TEST_F(Driving, WithoutTheMoveActionTheJoystickStillSteersAndAPressedJoystickWins) {
@@ -152,15 +160,15 @@ TEST_F(Driving, ADeadVehicleADialogueOrAPauseNeitherTurnsNorMoves) {
     Key("D", true);
     DialogueMode::Acquire(this);
     Frames(3);
-    EXPECT_EQ(controller->CurrentYaw(), 0);
+    EXPECT_EQ(DravikControllerProbe::CurrentYaw(*controller), 0);
     DialogueMode::Release(this);
     Time::SetScale(0);
     Frames(3);
     Time::SetScale(1);
-    EXPECT_EQ(controller->CurrentYaw(), 0);
+    EXPECT_EQ(DravikControllerProbe::CurrentYaw(*controller), 0);
     health->TakeDamage(1000);
     Frames(3);
-    EXPECT_EQ(controller->CurrentYaw(), 0);
+    EXPECT_EQ(DravikControllerProbe::CurrentYaw(*controller), 0);
     EXPECT_FALSE(controller->IsSteering());
 }
 
@@ -197,11 +205,11 @@ TEST_F(Driving, AnAttackerIsFacedOnlyWhileThePlayerDoesNotSteer) {
     auto& attacker = attackerObject->AddComponent<Enemy>();
     health->TakeDamage(1, attackerObject);
     Frames(5);
-    EXPECT_NEAR(controller->CurrentYaw(), -30, 1e-3f);
+    EXPECT_NEAR(DravikControllerProbe::CurrentYaw(*controller), -30, 1e-3f);
     EXPECT_EQ(Logical(), (Vec3{500, 0, 500}));
     attacker.attacking = false;
     Frames(2);
-    EXPECT_NEAR(controller->CurrentYaw(), -30, 1e-3f);  // no longer attacking: forgotten
+    EXPECT_NEAR(DravikControllerProbe::CurrentYaw(*controller), -30, 1e-3f);  // no longer attacking: forgotten
 }
 
 TEST_F(Driving, TheEntityListsAreGatheredOncePerFrameAndLeaveOutPeacefulEnemies) {
@@ -256,7 +264,7 @@ TEST_F(Driving, LavaHurtsOneIntervalAfterEnteringAndTheBiomeSetsTheSpeedOnlyOnAC
 
     placeAt(lava);
     Frames(14);
-    EXPECT_EQ(controller->CurrentBiome(), BiomeType::Lava);
+    EXPECT_EQ(DravikControllerProbe::CurrentBiome(*controller), BiomeType::Lava);
     EXPECT_EQ(health->CurrentHp(), 100);
     Frames(2);  // half a second on lava: 5 + 0.5 x 3% of 100
     EXPECT_FLOAT_EQ(health->CurrentHp(), 93.5f);

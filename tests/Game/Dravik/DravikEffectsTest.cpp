@@ -25,6 +25,16 @@
 #include "Vantle/Engine/Ui/TestJoystick.h"
 #include "Vantle/Engine/ViewsPool.h"
 
+// The tests' view of the breakdown effect: whether it holds the chassis' look.
+struct DravikBreakdownEffectProbe {
+    static bool ChassisCaptured(const DravikBreakdownEffect& o) { return o.chassisCaptured; }
+};
+
+// The tests' view of the engine sound: the loop that plays.
+struct DravikEngineAudioProbe {
+    static const std::optional<std::string>& ActiveLoopId(const DravikEngineAudio& o) { return o.activeLoopId; }
+};
+
 namespace {
 
 struct Sounds : IGameSounds {
@@ -149,7 +159,7 @@ TEST_F(Breakdown, PiecesFlyOutLandAroundTheVehicleAndGoBackOnReset) {
         if (piece.isWheel) wheels.push_back(piece.transform->Name());
     EXPECT_EQ(wheels, (std::vector<std::string>{"FrontWheel_L", "WHEEL_R", "rearWheelHub"}));
     EXPECT_EQ(effect.Pieces().size(), 7u);
-    EXPECT_TRUE(effect.ChassisCaptured());
+    EXPECT_TRUE(DravikBreakdownEffectProbe::ChassisCaptured(effect));
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"DravikDeath"}));
     EXPECT_EQ(pool.taken, (std::vector<std::string>{DravikBreakdownEffect::DefaultExplosionPrefabId}));
     // The blast is a pooled effect that is playing, so an origin shift carries it with the world.
@@ -189,7 +199,7 @@ TEST_F(Breakdown, PiecesFlyOutLandAroundTheVehicleAndGoBackOnReset) {
     for (auto& [object, rest] : rests) EXPECT_EQ(object->LocalPosition(), rest);
     EXPECT_LT(Math::Angle(chassisVisual->LocalRotation(), chassisRest), 0.01f);
     EXPECT_TRUE(effect.Pieces().empty());
-    EXPECT_FALSE(effect.ChassisCaptured());
+    EXPECT_FALSE(DravikBreakdownEffectProbe::ChassisCaptured(effect));
 }
 
 TEST_F(Breakdown, WithoutAChassisVisualOnlyTheModulesScatter) {
@@ -198,7 +208,7 @@ TEST_F(Breakdown, WithoutAChassisVisualOnlyTheModulesScatter) {
     auto& effect = Attach();
     effect.Play();
     EXPECT_EQ(effect.Pieces().size(), 4u);
-    EXPECT_FALSE(effect.ChassisCaptured());
+    EXPECT_FALSE(DravikBreakdownEffectProbe::ChassisCaptured(effect));
     Frames(25);
     std::vector<Vec3> rests;
     for (const auto& piece : effect.Pieces()) {
@@ -266,14 +276,14 @@ TEST_F(EngineSound, StartsAfterEachSpawnAndSwitchesLoopsWithoutOverlap) {
     Frames(30);
     stick.Hold({0, 0});
     Frames(30);
-    EXPECT_EQ(audio->ActiveLoopId(), std::optional<std::string>{"Vehicle_Idle_Loop"});
+    EXPECT_EQ(DravikEngineAudioProbe::ActiveLoopId(*audio), std::optional<std::string>{"Vehicle_Idle_Loop"});
     EXPECT_EQ(sounds.mostLoopsAtOnce, 1u);
 
     sounds.calls.clear();
     health->TakeDamage(1000);
     Frames(3);
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"stop Vehicle_Idle_Loop"}));
-    EXPECT_FALSE(audio->ActiveLoopId());
+    EXPECT_FALSE(DravikEngineAudioProbe::ActiveLoopId(*audio));
     health->ResetHp(0.1f);
     Frames(1);
     EXPECT_EQ(sounds.calls,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../Chunks/WallPassageObstacleViewProbe.h"
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
@@ -24,6 +25,21 @@
 #include "GameCore/DialogueMode.h"
 #include "GameCore/GameSounds.h"
 #include "GameCore/WorldEntityQuery.h"
+
+// The tests' view of a zone harvester: how many share the crushing sound.
+struct ZoneHarvestModuleProbe {
+    static int CrushingSoundUsers() { return ZoneHarvestModule::crushingSoundUsers; }
+};
+
+// The tests' view of a wreck: how far its repair is.
+struct CrashedUfoInteractableProbe {
+    static float CurrentProgress(const CrashedUfoInteractable& o) { return o.currentProgress; }
+};
+
+// The tests' view of a saw: the wreck repair it holds.
+struct SawModuleProbe {
+    static float UfoProgress(const SawModule& o) { return o.ufoProgress; }
+};
 
 namespace {
 
@@ -317,7 +333,7 @@ TEST_F(Harvest, AKillThatReplacesTheModuleInItsOwnUpdateLeavesNoMarkAndNoSoundBe
     Frames(1);
     EXPECT_TRUE(boss.IsDead());
     EXPECT_EQ(guard.marks, 0);
-    EXPECT_EQ(ZoneHarvestModule::CrushingSoundUsers(), 0);
+    EXPECT_EQ(ZoneHarvestModuleProbe::CrushingSoundUsers(), 0);
     EXPECT_TRUE(sounds.calls.empty());
 }
 
@@ -337,14 +353,14 @@ TEST_F(Harvest, TheCrushingSoundPlaysOnceForAnyNumberOfModulesAndStopsWithTheLas
     Point& point = AddPoint({0, 0, 1}, GameResourceType::Iron);
     Frames(3);
     EXPECT_EQ(sounds.calls, std::vector<std::string>{"start Crushing"});
-    EXPECT_EQ(ZoneHarvestModule::CrushingSoundUsers(), 2);
+    EXPECT_EQ(ZoneHarvestModuleProbe::CrushingSoundUsers(), 2);
     thresher.SetEnabled(false);
     EXPECT_EQ(sounds.calls.size(), 1u);
     world.points.clear();
     SceneObject::Destroy(&point.Object());
     Frames(1);
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"start Crushing", "stop Crushing"}));
-    EXPECT_EQ(ZoneHarvestModule::CrushingSoundUsers(), 0);
+    EXPECT_EQ(ZoneHarvestModuleProbe::CrushingSoundUsers(), 0);
     drill.OnRemoved();
 }
 
@@ -387,7 +403,7 @@ TEST_F(Harvest, ADrillBelowAPassagesTierLeavesItAloneAndTheRightTierOpensItForGo
     ASSERT_TRUE(wall->baseColor);                   // lifted toward white
     EXPECT_GE(std::min({wall->baseColor->r, wall->baseColor->g, wall->baseColor->b}),
               WallPassageObstacleView::HighlightLift);
-    EXPECT_NEAR(passage->CurrentProgress(), 0.5f, 0.02f);
+    EXPECT_NEAR(WallPassageObstacleViewProbe::CurrentProgress(*passage), 0.5f, 0.02f);
     // The query lists what the chunk lists, as streaming does each frame: an opened passage leaves it.
     for (int i = 0; i < 40; ++i) {
         world.passages = chunk.wallPassageViews();
@@ -450,18 +466,18 @@ TEST_F(SawOnUfo, BelowTheRequiredTierTheSawLeavesTheUfoAloneAndAtItRepairsItOnce
                      .loadout = loadout.get(),
                      .crashedUfoService = service});
     Frames(30);
-    EXPECT_FLOAT_EQ(saw.UfoProgress(), 0);
+    EXPECT_FLOAT_EQ(SawModuleProbe::UfoProgress(saw), 0);
 
     loadout->UpgradeFree(*registry.Find("saw"));
     Frames(30);  // 25 power on 100 health: a quarter a second
-    EXPECT_NEAR(ufo->CurrentProgress(), 0.25f, 0.02f);
+    EXPECT_NEAR(CrashedUfoInteractableProbe::CurrentProgress(*ufo), 0.25f, 0.02f);
 
     vehicle->SetPosition(vehicle->Position() - Vec3{0, 0, 20});  // away: the repair pauses and keeps its progress
     Frames(10);
-    float kept = saw.UfoProgress();
+    float kept = SawModuleProbe::UfoProgress(saw);
     EXPECT_NEAR(kept, 0.25f, 0.02f);
     Frames(10);
-    EXPECT_FLOAT_EQ(saw.UfoProgress(), kept);
+    EXPECT_FLOAT_EQ(SawModuleProbe::UfoProgress(saw), kept);
     vehicle->SetPosition(vehicle->Position() + Vec3{0, 0, 20});
     Frames(100);
     EXPECT_EQ(repairs, 1);

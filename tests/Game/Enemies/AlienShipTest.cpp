@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AlienShipBehaviorProbe.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Common/EnemyRegistry.h"
@@ -12,6 +13,11 @@
 #include "Game/WorldGen/WorldOrigin.h"
 #include "GameCore/WorldEntityQuery.h"
 #include "LogGuard.h"
+
+// The tests' view of the ship director: the wait before the next ship.
+struct AlienShipDirectorProbe {
+    static float RespawnTimer(const AlienShipDirector& o) { return o.respawnTimer; }
+};
 
 namespace {
 
@@ -109,7 +115,7 @@ TEST_F(Ship, TheFirstShipComesAtOnceFarFromTheVehicleAndTheNextFiveMinutesAfterI
     EXPECT_LE(distance, 500 + 1e-3f);
     ship->TakeDamage(1000);
     EXPECT_EQ(director->Ship(), nullptr);
-    EXPECT_FLOAT_EQ(director->RespawnTimer(), 300);
+    EXPECT_FLOAT_EQ(AlienShipDirectorProbe::RespawnTimer(*director), 300);
     Frames(30 * 299);
     EXPECT_EQ(chunk->spawned, 1);
     Frames(31);
@@ -131,7 +137,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     EnemyView* ship = director->Ship();
     ASSERT_NE(ship, nullptr);
     auto* behavior = ship->Object().GetComponent<AlienShipBehavior>();
-    ASSERT_TRUE(behavior->HuntGolemsMode());
+    ASSERT_TRUE(AlienShipBehaviorProbe::HuntGolemsMode(*behavior));
     FakeViewsPool pool;
     behavior->Configure(chunk.get(), &pool);
     EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 1000, .moveSpeed = 0};
@@ -161,7 +167,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     EXPECT_EQ(pool.Outstanding(AlienShipBehavior::HarvestFx), 0);  // it faded out and went back by itself
 
     ship->TakeDamage(1);
-    Vec3 destination = behavior->RoamDestination();
+    Vec3 destination = AlienShipBehaviorProbe::RoamDestination(*behavior);
     float far = glm::length(Vec2(destination.x, destination.z) - Vec2(vehicle->Position().x, vehicle->Position().z));
     EXPECT_GE(far, 300 - 1e-3f);
     EXPECT_LE(far, 500 + 1e-3f);

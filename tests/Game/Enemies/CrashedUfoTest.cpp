@@ -14,6 +14,11 @@
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "LogGuard.h"
 
+// The tests' view of the wreck service: where the wreck's zone lies.
+struct CrashedUfoServiceProbe {
+    static Vec2 ZonePosition(const CrashedUfoService& o) { return o.zonePosition; }
+};
+
 namespace {
 
 struct Card : IObjectInfoCard {
@@ -102,5 +107,5 @@ TEST_F(Ufo, ARepairRemovesTheUfoOnceWithTheSoundOfTheShipLiftingOffAndARepairedS
 
     CrashedUfoService& again = Service(true);
     EXPECT_EQ(again.Active(), nullptr);
-    EXPECT_EQ(again.ZonePosition(), Vec2(120, 80));
+    EXPECT_EQ(CrashedUfoServiceProbe::ZonePosition(again), Vec2(120, 80));
 }

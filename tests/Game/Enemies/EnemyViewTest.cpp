@@ -17,6 +17,12 @@
 #include "LogGuard.h"
 #include "Vantle/Engine/ViewsPool.h"
 
+// The tests' view of an enemy's body: its movement strategy and whether its HUD shows.
+struct EnemyViewProbe {
+    static IEnemyMovementStrategy* MovementStrategy(const EnemyView& o) { return o.movementStrategy.get(); }
+    static bool HudVisible(const EnemyView& o) { return o.hudVisible; }
+};
+
 namespace {
 
 // A hit-point bar that records what the body tells it.
@@ -290,7 +296,7 @@ TEST_F(EnemyBody, ABodyPushedOutOfTheVehicleIntoABossLandsOnAClearRimPoint) {
 TEST_F(EnemyBody, ATakenBackBodyStartsIdleWithFullHitPointsAndKeepsItsMovementStrategy) {
     EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 30, .aggroRadius = 12};
     EnemyView& body = Spawn(golem, {0, 5}, {0, 5});
-    auto* strategy = body.MovementStrategy();
+    auto* strategy = EnemyViewProbe::MovementStrategy(body);
     Frames(2);
     body.TakeDamage(30);
     body.Object().SetActive(true);
@@ -299,7 +305,7 @@ TEST_F(EnemyBody, ATakenBackBodyStartsIdleWithFullHitPointsAndKeepsItsMovementSt
     EXPECT_FALSE(body.IsDead());
     EXPECT_FLOAT_EQ(body.CurrentHp(), 30);
     EXPECT_EQ(body.State(), EnemyView::AiState::Idle);
-    EXPECT_EQ(body.MovementStrategy(), strategy);
+    EXPECT_EQ(EnemyViewProbe::MovementStrategy(body), strategy);
 }
 
 TEST_F(EnemyBody, AGuardChasesAVehicleAcrossTheWorldsSeamAroundAWall) {
@@ -338,7 +344,7 @@ TEST_F(EnemyBody, TheHitPointBarFollowsTheBodyHidesBeyondSeventyMetresAndGoesBac
     body.TakeDamage(15);
     EXPECT_FLOAT_EQ(bar->hp, 25);
     Frames(1);
-    EXPECT_TRUE(body.HudVisible());  // 60 m: between the two distances it keeps its state
+    EXPECT_TRUE(EnemyViewProbe::HudVisible(body));  // 60 m: between the two distances it keeps its state
     body.Object().SetLocalPosition({0, 0.6f, 71});
     Frames(1);
     EXPECT_FALSE(barObject->ActiveSelf());

@@ -11,6 +11,11 @@
 #include "Game/Enemies/SecondaryAttacks.h"
 #include "LogGuard.h"
 
+// The tests' view of a plasma cast: whether it is casting.
+struct PlasmaCastAttackProbe {
+    static bool IsCasting(const PlasmaCastAttack& o) { return o.isCasting; }
+};
+
 namespace {
 
 struct Chunk : IEnemyHost {
@@ -97,15 +102,15 @@ TEST_F(Attacks, APlasmaCastLaunchesAfterItsCastAndHitsOnlyNearTheAimedPoint) {
     cast.projectilePrefab = "Plasma";
     Frames(1);
     cast.Tick(1.0f / 30);  // exactly 10 m away: the cast begins
-    ASSERT_TRUE(cast.IsCasting());
+    ASSERT_TRUE(PlasmaCastAttackProbe::IsCasting(cast));
     for (int i = 0; i < 16; ++i) cast.Tick(1.0f / 30);
-    EXPECT_FALSE(cast.IsCasting());
+    EXPECT_FALSE(PlasmaCastAttackProbe::IsCasting(cast));
     EXPECT_EQ(sounds.back(), "MissileShot");
     Frames(12);                                // 0.3 s of flight onto the vehicle's position at launch
     EXPECT_FLOAT_EQ(health->CurrentHp(), 84);  // 8 x 2
 
     for (int i = 0; i < 91; ++i) cast.Tick(1.0f / 30);  // the next cast no sooner than 3 s after the launch
-    ASSERT_TRUE(cast.IsCasting());
+    ASSERT_TRUE(PlasmaCastAttackProbe::IsCasting(cast));
     for (int i = 0; i < 16; ++i) cast.Tick(1.0f / 30);
     vehicle->SetPosition({0.6f, 0.6f, 0});  // moved more than the hit radius after the launch
     Frames(12);

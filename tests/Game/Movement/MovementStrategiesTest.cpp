@@ -15,6 +15,11 @@
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/WorldEntityQuery.h"
 
+// The tests' view of a path follower: the waypoints left, in its chunk's space.
+struct EnemyPathFollowerProbe {
+    static const std::vector<Vec2>& LocalWaypoints(const EnemyPathFollower& o) { return o.localWaypoints; }
+};
+
 namespace {
 
 // A grid whose blocked cells are listed, counting how often each cell is asked about.
@@ -108,9 +113,10 @@ TEST_F(PathFollowing, AtTheSeamTheFollowerPlansTowardTheNearestImageOfTheGoal) {
     Wall({(body.x + goal.x) / 2, 0, body.z}, {0.5f, 6});
     SceneObject* chunk = Chunk({896, 384});
     Vec3 target = follower.Tick(body, goal, chunk, {896, 384}, false, 0.5f, 0.1f);
-    ASSERT_FALSE(follower.LocalWaypoints().empty());
+    ASSERT_FALSE(EnemyPathFollowerProbe::LocalWaypoints(follower).empty());
     EXPECT_LT(glm::length(Vec2{target.x - body.x, target.z - body.z}), 20);
-    Vec3 last = chunk->TransformPoint({follower.LocalWaypoints().back().x, 0, follower.LocalWaypoints().back().y});
+    Vec3 last = chunk->TransformPoint({EnemyPathFollowerProbe::LocalWaypoints(follower).back().x, 0,
+                                       EnemyPathFollowerProbe::LocalWaypoints(follower).back().y});
     EXPECT_LE(glm::length(Vec2{last.x - goal.x, last.z - goal.z}), 4.01f);  // the goal cell touches the wall
 }
 
@@ -123,10 +129,11 @@ TEST_F(PathFollowing, AGoalOnACellBorderAcrossTheSeamStaysInItsCellFromEveryStar
     for (float z : {500.0f, 500.3f, 501.73f, 502.0f, 502.9f, 503.6f}) {
         follower.ForceRepathNextTick();
         follower.Tick(origin.LogicalToScene({1018, 0, z}), goal, chunk, {896, 384}, false, 0.5f, 0.1f);
-        ASSERT_FALSE(follower.LocalWaypoints().empty()) << z;
-        Vec2 last = follower.LocalWaypoints().back() + Vec2{896, 384};
+        ASSERT_FALSE(EnemyPathFollowerProbe::LocalWaypoints(follower).empty()) << z;
+        Vec2 last = EnemyPathFollowerProbe::LocalWaypoints(follower).back() + Vec2{896, 384};
         EXPECT_EQ(WorldCoordUtils::Wrap(last, 1024), (Vec2{10, 502})) << "from z " << z;  // the goal's own cell
-        EXPECT_GT(follower.LocalWaypoints().front().y + 384, z) << "from z " << z;        // by the nearer side
+        EXPECT_GT(EnemyPathFollowerProbe::LocalWaypoints(follower).front().y + 384, z)
+            << "from z " << z;  // by the nearer side
     }
 }
 
@@ -134,17 +141,17 @@ TEST_F(PathFollowing, InPlainSightTheGoalIsTakenStraightAndAReachedPathIsCleared
     SceneObject* chunk = Chunk({1024 - 128, 384});
     Vec3 body = origin.LogicalToScene({1000, 0, 500}), goal = origin.LogicalToScene({1000, 0, 540});
     EXPECT_EQ(follower.Tick(body, goal, chunk, {896, 384}, false, 0.5f, 0.1f), goal);
-    EXPECT_TRUE(follower.LocalWaypoints().empty());
+    EXPECT_TRUE(EnemyPathFollowerProbe::LocalWaypoints(follower).empty());
 
     Wall(origin.LogicalToScene({1000, 0, 520}), {6, 0.5f});
     follower.ForceRepathNextTick();
     Vec3 target = follower.Tick(body, goal, chunk, {896, 384}, false, 0.5f, 0.1f);
-    ASSERT_FALSE(follower.LocalWaypoints().empty());
+    ASSERT_FALSE(EnemyPathFollowerProbe::LocalWaypoints(follower).empty());
     EXPECT_NE(target, goal);
     // Walk the path; within the tolerance of the last waypoint the path clears and the goal comes back.
-    for (int i = 0; i < 200 && !follower.LocalWaypoints().empty(); ++i) {
+    for (int i = 0; i < 200 && !EnemyPathFollowerProbe::LocalWaypoints(follower).empty(); ++i) {
         Vec3 next = follower.Tick(body, goal, chunk, {896, 384}, false, 0.5f, 0);
-        if (follower.LocalWaypoints().empty()) {
+        if (EnemyPathFollowerProbe::LocalWaypoints(follower).empty()) {
             EXPECT_EQ(next, goal);
             break;
         }
@@ -152,7 +159,7 @@ TEST_F(PathFollowing, InPlainSightTheGoalIsTakenStraightAndAReachedPathIsCleared
         float length = glm::length(Vec2{d.x, d.z});
         body += length > 1 ? d / length : d;
     }
-    EXPECT_TRUE(follower.LocalWaypoints().empty());
+    EXPECT_TRUE(EnemyPathFollowerProbe::LocalWaypoints(follower).empty());
     EXPECT_GT(body.z, origin.LogicalToScene({1000, 0, 521}).z);  // it got round the wall
 }
 

@@ -19,7 +19,15 @@
 #include "Game/WorldGen/FixedWorldBalance.h"
 #include "GameCore/PlayContracts.h"
 #include "LogGuard.h"
+#include "ResourcePointViewProbe.h"
 #include "Vantle/Engine/ViewsPool.h"
+
+// The tests' view of the pickup collector: the pieces in flight to the vehicle.
+struct ResourcePickupCollectorProbe {
+    static const std::vector<LooseResourceView*>& CollectingResources(const ResourcePickupCollector& o) {
+        return o.collectingResources;
+    }
+};
 
 namespace {
 
@@ -148,7 +156,7 @@ TEST_F(Pickup, CreditsAtTheStartOfTheFlightAndHandsThePieceBackToItsChunkOnArriv
     Frames();
     EXPECT_EQ(inventory.GetAmount("Iron"), 4);
     EXPECT_EQ(reports.collected, (std::vector<std::pair<GameResourceType, int>>{{GameResourceType::Iron, 4}}));
-    EXPECT_EQ(collector->CollectingResources(), std::vector<LooseResourceView*>{&piece});
+    EXPECT_EQ(ResourcePickupCollectorProbe::CollectingResources(*collector), std::vector<LooseResourceView*>{&piece});
     EXPECT_TRUE(host.collected.empty());
     // The flight is 0.5 s; the first frame of it ran with the pickup.
     Frames(13);
@@ -156,7 +164,7 @@ TEST_F(Pickup, CreditsAtTheStartOfTheFlightAndHandsThePieceBackToItsChunkOnArriv
     vehicle->SetPosition({110, 0, 5});  // the target is wherever the vehicle is now
     Frames(1);
     EXPECT_EQ(host.collected, std::vector<LooseResourceView*>{&piece});
-    EXPECT_TRUE(collector->CollectingResources().empty());
+    EXPECT_TRUE(ResourcePickupCollectorProbe::CollectingResources(*collector).empty());
     EXPECT_NEAR(glm::distance(piece.Object().Position(), Vec3(110, 0, 5)), 0, 1e-4f);
     EXPECT_EQ(inventory.GetAmount("Iron"), 4);  // credited once
 }
@@ -294,7 +302,7 @@ TEST_F(Pickup, ThePointsSparksDieOutWhenTheWorkStopsAndGoAtOnceWhenItsBarIsGiven
     auto sparksReleased = [&] { return std::ranges::count(pool.released, address); };
 
     point.BeginHarvesting();
-    PooledParticleEffect* sparks = point.SparksFx();
+    PooledParticleEffect* sparks = ResourcePointViewProbe::SparksFx(point);
     ASSERT_TRUE(sparks);
     EXPECT_EQ(sparks->Object().Parent(), host.object);
     // Above the lump, where they can be seen: from the ground they would stay inside it.
@@ -304,7 +312,7 @@ TEST_F(Pickup, ThePointsSparksDieOutWhenTheWorkStopsAndGoAtOnceWhenItsBarIsGiven
     ASSERT_FALSE(emitter->Particles().empty());
 
     point.EndHarvesting();
-    EXPECT_EQ(point.SparksFx(), nullptr);
+    EXPECT_EQ(ResourcePointViewProbe::SparksFx(point), nullptr);
     EXPECT_FALSE(emitter->IsPlaying());
     EXPECT_FALSE(emitter->Particles().empty());  // the sparks in the air fly on
     Frames(1);
@@ -314,8 +322,8 @@ TEST_F(Pickup, ThePointsSparksDieOutWhenTheWorkStopsAndGoAtOnceWhenItsBarIsGiven
     EXPECT_EQ(sparksReleased(), 1);
 
     point.BeginHarvesting();
-    ASSERT_TRUE(point.SparksFx());
+    ASSERT_TRUE(ResourcePointViewProbe::SparksFx(point));
     point.ReleaseProgressBar();
-    EXPECT_EQ(point.SparksFx(), nullptr);
+    EXPECT_EQ(ResourcePointViewProbe::SparksFx(point), nullptr);
     EXPECT_EQ(sparksReleased(), 2);
 }

@@ -26,6 +26,7 @@
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
 #include "TempFolder.h"
+#include "TheGameProbe.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/VantleBehaviour.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -131,8 +132,8 @@ TEST_F(StorySession, ANewGameHasTheFourCharactersLivingAtTheMainBaseAndTheStoryS
     TheGame& game = Start();
     ASSERT_TRUE(game.IsFullyInitialized());
     Frames(2);
-    ASSERT_EQ(game.StoryResidents().Size(), 4u);
-    ASSERT_EQ(game.StoryMarkers().Size(), 4u);
+    ASSERT_EQ(TheGameProbe::StoryResidents(game).Size(), 4u);
+    ASSERT_EQ(TheGameProbe::StoryMarkers(game).Size(), 4u);
     float size = static_cast<float>(game.Config()->WorldSize());
     int characters = 0;
     bool ufo = false, outpost = false;

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "../Bases/BasesFixture.h"
+#include "BaseSetupWindowProbe.h"
 #include "Game/Bases/BaseBuildingService.h"
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
@@ -8,6 +9,11 @@
 #include "Game/UI/BaseSetupWindow.h"
 #include "LogGuard.h"
 #include "SetupWindowsFixture.h"
+
+// The tests' view of the building panel: its price rows.
+struct BuildingInfoPanelProbe {
+    static const std::vector<Ref<PriceItemPanel>>& PriceItems(const BuildingInfoPanel& o) { return o.priceItems; }
+};
 
 namespace {
 
@@ -74,19 +80,20 @@ protected:
     }
     SceneObject& W() { return window->Object(); }
     BuildingButton* ButtonOf(const std::string& lineId) {
-        for (const auto& b : window->BuildingButtons())
+        for (const auto& b : BaseSetupWindowProbe::BuildingButtons(*window))
             if (b->LineId() == lineId) return b.Get();
         return nullptr;
     }
     BaseLoadout& Base(const std::string& id) { return *service->FindLoadout(id); }
     std::vector<std::string> ButtonLines() {
         std::vector<std::string> ids;
-        for (const auto& b : window->BuildingButtons()) ids.push_back(b->LineId());
+        for (const auto& b : BaseSetupWindowProbe::BuildingButtons(*window)) ids.push_back(b->LineId());
         return ids;
     }
     std::vector<std::string> PriceTexts() {
         std::vector<std::string> texts;
-        for (const auto& row : window->buildingInfoPanel->PriceItems()) texts.push_back(row->valueText->Text());
+        for (const auto& row : BuildingInfoPanelProbe::PriceItems(*window->buildingInfoPanel))
+            texts.push_back(row->valueText->Text());
         return texts;
     }
     static constexpr const char* Info = "Panel/Content/Info";
@@ -98,7 +105,7 @@ TEST_F(BaseWindow, OneBaseShowsNoTabsAndABaseWithoutBuildingSetOffersOnlyTheCore
     Site("Main", std::nullopt);
     Start();
     Open("Nowhere");  // an unknown initial base selects the first one
-    EXPECT_EQ(window->SelectedSiteId(), "Main");
+    EXPECT_EQ(BaseSetupWindowProbe::SelectedSiteId(*window), "Main");
     EXPECT_EQ(ButtonLines(), (std::vector<std::string>{"generator", "hab"}));
     EXPECT_FALSE(Shown(&W(), "Panel/Content/Tabs"));
     EXPECT_FALSE(Shown(&W(), Info));
@@ -122,7 +129,7 @@ TEST_F(BaseWindow, WithoutBasesTheWindowSaysSoAndAnUnknownLineIsSkippedWithAnErr
     EXPECT_EQ(TextAt(&W(), "Panel/Title"), "No active base");
     EXPECT_EQ(TextAt(&W(), "Panel/Content/Header/Electricity"), "-");
     EXPECT_EQ(TextAt(&W(), "Panel/Content/Header/FreeElectricity"), "");
-    EXPECT_TRUE(window->BuildingButtons().empty());
+    EXPECT_TRUE(BaseSetupWindowProbe::BuildingButtons(*window).empty());
     window->Dispose();
     Frames(1);
 
@@ -144,25 +151,25 @@ TEST_F(BaseWindow, TabsFollowTheBasesAndOnlyAnotherBasesTabChangesTheSelection) 
     Site("Far", std::vector<std::string>{"generator", "ore_storage"});
     Start();
     Open("Far");
-    ASSERT_EQ(window->TabButtons().size(), 2u);
+    ASSERT_EQ(BaseSetupWindowProbe::TabButtons(*window).size(), 2u);
     EXPECT_TRUE(Shown(&W(), "Panel/Content/Tabs"));
-    EXPECT_FALSE(window->TabButtons()[0]->selectedGo->ActiveSelf());
-    EXPECT_TRUE(window->TabButtons()[1]->selectedGo->ActiveSelf());
+    EXPECT_FALSE(BaseSetupWindowProbe::TabButtons(*window)[0]->selectedGo->ActiveSelf());
+    EXPECT_TRUE(BaseSetupWindowProbe::TabButtons(*window)[1]->selectedGo->ActiveSelf());
     EXPECT_EQ(ButtonLines(), (std::vector<std::string>{"generator", "ore_storage"}));
     window->OnBuildingButtonClicked(ButtonOf("generator"));
     TakeSounds();
 
-    window->TabButtons()[1]->RaiseClicked();  // the selected one: nothing at all
+    BaseSetupWindowProbe::TabButtons(*window)[1]->RaiseClicked();  // the selected one: nothing at all
     EXPECT_TRUE(TakeSounds().empty());
-    EXPECT_TRUE(window->SelectedButton());
+    EXPECT_TRUE(BaseSetupWindowProbe::SelectedButton(*window));
 
-    window->TabButtons()[0]->RaiseClicked();
+    BaseSetupWindowProbe::TabButtons(*window)[0]->RaiseClicked();
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ButtonTap"}));
-    EXPECT_EQ(window->SelectedSiteId(), "Main");
+    EXPECT_EQ(BaseSetupWindowProbe::SelectedSiteId(*window), "Main");
     EXPECT_EQ(ButtonLines(), (std::vector<std::string>{"generator", "hab", "farm"}));
-    EXPECT_FALSE(window->SelectedButton());
+    EXPECT_FALSE(BaseSetupWindowProbe::SelectedButton(*window));
     EXPECT_FALSE(Shown(&W(), Info));
-    EXPECT_TRUE(window->TabButtons()[0]->selectedGo->ActiveSelf());
+    EXPECT_TRUE(BaseSetupWindowProbe::TabButtons(*window)[0]->selectedGo->ActiveSelf());
 }
 
 TEST_F(BaseWindow, AnUpgradeIsAskedOfTheLoadoutRefusedWithLockedAndPaidWithASave) {
@@ -296,9 +303,10 @@ TEST_F(BaseWindow, ClosingPlaysItsSoundsAndGivesEveryPooledViewBack) {
     Open();
     window->OnBuildingButtonClicked(ButtonOf("farm"));
     std::vector<Ref<SceneObject>> pooled;
-    for (const auto& b : window->BuildingButtons()) pooled.emplace_back(&b->Object());
-    for (const auto& t : window->TabButtons()) pooled.emplace_back(&t->Object());
-    for (const auto& r : window->buildingInfoPanel->PriceItems()) pooled.emplace_back(&r->Object());
+    for (const auto& b : BaseSetupWindowProbe::BuildingButtons(*window)) pooled.emplace_back(&b->Object());
+    for (const auto& t : BaseSetupWindowProbe::TabButtons(*window)) pooled.emplace_back(&t->Object());
+    for (const auto& r : BuildingInfoPanelProbe::PriceItems(*window->buildingInfoPanel))
+        pooled.emplace_back(&r->Object());
     ASSERT_EQ(pooled.size(), 3u + 2u + 3u);
     TakeSounds();
     Ref<SceneObject> self = &W();
@@ -346,11 +354,13 @@ TEST_F(BaseWindow, ThePanelEndsUnderItsLastCardAndGrowsDownForTheInfoWithoutMovi
             std::string name = fmt::format("{} at {}x{}", site, size.x, size.y);
             Ui::SetScreenSize(Vec2(size));
             Open(site);
-            ASSERT_EQ(window->BuildingButtons().size(), cards) << name;
+            ASSERT_EQ(BaseSetupWindowProbe::BuildingButtons(*window).size(), cards) << name;
             Frames(1);
             ExpectPanelFitsAndGrowsDown(
-                W(), *window->BuildingButtons().back()->Object().GetComponent<RectTransform>(), Info,
-                [&] { window->OnBuildingButtonClicked(window->BuildingButtons().front().Get()); }, name);
+                W(), *BaseSetupWindowProbe::BuildingButtons(*window).back()->Object().GetComponent<RectTransform>(),
+                Info,
+                [&] { window->OnBuildingButtonClicked(BaseSetupWindowProbe::BuildingButtons(*window).front().Get()); },
+                name);
             window->Dispose();
             Frames(1);
         }

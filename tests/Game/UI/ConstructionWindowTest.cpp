@@ -5,6 +5,21 @@
 #include "LogGuard.h"
 #include "SetupWindowsFixture.h"
 
+// The tests' view of the construction window: its stage panels and the template of each.
+struct ConstructionWindowProbe {
+    static const std::vector<std::pair<Ref<ConstructionStagePanel>, std::string>>& StagePanels(
+        const ConstructionWindow& o) {
+        return o.stagePanels;
+    }
+};
+
+// The tests' view of a stage panel: its cost rows.
+struct ConstructionStagePanelProbe {
+    static const std::vector<Ref<ConstructionCostItemPanel>>& CostItems(const ConstructionStagePanel& o) {
+        return o.costItems;
+    }
+};
+
 namespace {
 
 ResourceCosts Iron(int iron, int water = 0) {
@@ -39,10 +54,14 @@ protected:
     }
     std::vector<std::string> Costs(size_t panel) {
         std::vector<std::string> texts;
-        for (const auto& row : window->StagePanels()[panel].first->CostItems()) texts.push_back(row->valueText->Text());
+        for (const auto& row :
+             ConstructionStagePanelProbe::CostItems(*ConstructionWindowProbe::StagePanels(*window)[panel].first))
+            texts.push_back(row->valueText->Text());
         return texts;
     }
-    std::string PanelTitle(size_t panel) { return window->StagePanels()[panel].first->title->Text(); }
+    std::string PanelTitle(size_t panel) {
+        return ConstructionWindowProbe::StagePanels(*window)[panel].first->title->Text();
+    }
 
     ConstructionSiteConfig config;
     PlacedZone zone;
@@ -58,16 +77,17 @@ TEST_F(ConstructionWindowTest, EachPaidStageHasItsPanelAndTheCurrentOneShowsWhat
     Open();
     EXPECT_EQ(TextAt(&window->Object(), "Panel/Title"), "Northern Outpost");
     EXPECT_EQ(TextAt(&window->Object(), "Panel/Content/Stage"), "Building stage 2 of 3");
-    ASSERT_EQ(window->StagePanels().size(), 3u);
-    EXPECT_EQ(window->StagePanels()[0].second, ConstructionWindow::CompletedStageAddress);
-    EXPECT_EQ(window->StagePanels()[1].second, ConstructionWindow::CurrentStageAddress);
-    EXPECT_EQ(window->StagePanels()[2].second, ConstructionWindow::LaterStageAddress);
+    ASSERT_EQ(ConstructionWindowProbe::StagePanels(*window).size(), 3u);
+    EXPECT_EQ(ConstructionWindowProbe::StagePanels(*window)[0].second, ConstructionWindow::CompletedStageAddress);
+    EXPECT_EQ(ConstructionWindowProbe::StagePanels(*window)[1].second, ConstructionWindow::CurrentStageAddress);
+    EXPECT_EQ(ConstructionWindowProbe::StagePanels(*window)[2].second, ConstructionWindow::LaterStageAddress);
     EXPECT_EQ(PanelTitle(0), "Stage 1: Clear the wreckage");
     EXPECT_EQ(PanelTitle(1), "Stage 2");  // a stage without a name
     EXPECT_TRUE(Costs(0).empty());
     EXPECT_EQ(Costs(1), (std::vector<std::string>{"250/300"}));
     EXPECT_EQ(Costs(2), (std::vector<std::string>{"0/400"}));
-    ConstructionCostItemPanel& row = *window->StagePanels()[1].first->CostItems()[0];
+    ConstructionCostItemPanel& row =
+        *ConstructionStagePanelProbe::CostItems(*ConstructionWindowProbe::StagePanels(*window)[1].first)[0];
     EXPECT_EQ(row.iconContainer->ChildCount(), 1);  // its icon shows
     row.SetAmounts(350, 300);                       // more than needed reads as the need, in green
     EXPECT_EQ(row.valueText->Text(), "<color=#4CAF50>300/300</color>");

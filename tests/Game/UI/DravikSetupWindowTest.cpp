@@ -12,6 +12,11 @@
 #include "LogGuard.h"
 #include "SetupWindowsFixture.h"
 
+// The tests' view of the module panel: its price rows.
+struct ModuleInfoPanelProbe {
+    static const std::vector<Ref<PriceItemPanel>>& PriceItems(const ModuleInfoPanel& o) { return o.priceItems; }
+};
+
 namespace {
 
 class VehicleWindow : public SetupWindowsTest {
@@ -44,7 +49,8 @@ protected:
     void Select(const std::string& name) { ButtonNamed(name)->RaiseClicked(); }
     std::vector<std::string> PriceTexts() {
         std::vector<std::string> texts;
-        for (const auto& row : window->moduleInfoPanel->PriceItems()) texts.push_back(row->valueText->Text());
+        for (const auto& row : ModuleInfoPanelProbe::PriceItems(*window->moduleInfoPanel))
+            texts.push_back(row->valueText->Text());
         return texts;
     }
     std::string Info(const std::string& path) { return TextAt(&window->Object(), "Panel/Content/Info/" + path); }

@@ -24,8 +24,14 @@
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
 #include "ShippedUiTemplates.h"
+#include "UnitHudProbe.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
+
+// The tests' view of the HUD: its minimap.
+struct GameUIViewProbe {
+    static MiniMapView* MiniMap(const GameUIView& o) { return o.miniMap.Get(); }
+};
 
 namespace {
 
@@ -105,7 +111,8 @@ TEST_F(Hud, TheShippedHudAndItsPooledTemplatesCarryEveryPartAndIconTheCodeNames)
                 hud.UnitHudContainer() && hud.StoryHudPanelSlot());
     EXPECT_TRUE(hud.hpBar && hud.hpBar->fillRect && hud.hpValueText);
     EXPECT_TRUE(hud.resourcesPanel && hud.statsPanel && hud.populationPanel && hud.objectInfoPanel);
-    EXPECT_TRUE(hud.MiniMap() && hud.MiniMap()->mapImage && hud.MiniMap()->markerLayer);
+    EXPECT_TRUE(GameUIViewProbe::MiniMap(hud) && GameUIViewProbe::MiniMap(hud)->mapImage &&
+                GameUIViewProbe::MiniMap(hud)->markerLayer);
     EXPECT_TRUE(hud.killBonusPopup && hud.killBonusPopup->root && hud.killBonusPopup->canvasGroup);
     EXPECT_TRUE(hud.vipWarmUpIcon && hud.vipWarmUpTimerText);
     Init(hud);  // the stat panel finds its rows on its first refresh
@@ -124,7 +131,7 @@ TEST_F(Hud, TheShippedHudAndItsPooledTemplatesCarryEveryPartAndIconTheCodeNames)
     ASSERT_TRUE(unit);
     unit->Set(nullptr, {0, 0, 0}, 80);
     EXPECT_TRUE(unit->HpBar() && unit->Object().Find("BonusPanel")->GetComponent<BonusPanel>() &&
-                unit->ModuleUpgradePanel());
+                UnitHudProbe::ModuleUpgradePanel(*unit));
     EXPECT_EQ(unit->ValueText()->Text(), "80");
     EXPECT_TRUE(pool->Take(GameUIView::DoubleLootFxTemplate)->GetComponent<DoubleLootFxView>());
     EXPECT_TRUE(pool->Take(ResourcesPanel::RowTemplate)->GetComponent<ResourceItemPanel>());

@@ -16,6 +16,15 @@
 #include "GameCore/UiSounds.h"
 #include "LogGuard.h"
 
+// The tests' view of the world map: its pan, radar sources and fog.
+struct WorldMapWindowProbe {
+    static Vec2 PanOffset(const WorldMapWindow& o) { return o.panOffset; }
+    static const std::vector<WorldMapService::RadarSource>& RadarSources(const WorldMapWindow& o) {
+        return o.radarSources;
+    }
+    static const Texture* FogTexture(const WorldMapWindow& o) { return o.fogTexture.get(); }
+};
+
 namespace {
 
 // The markers of that name on show in a map's marker layer, in the order they were made.
@@ -202,16 +211,16 @@ TEST_F(MapViews, ATapAnywhereOnTheMinimapAsksForTheWorldMapEvenOverAMarker) {
 TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyondTheRadar) {
     PlaceVehicle({100, 100});
     WorldMapWindow& window = MakeWindow();
-    EXPECT_EQ(window.PanOffset(), Vec2(100, 100));
-    ASSERT_EQ(window.RadarSources().size(), 1u);
-    EXPECT_FLOAT_EQ(window.RadarSources()[0].radius, world->config.radarRadius);
+    EXPECT_EQ(WorldMapWindowProbe::PanOffset(window), Vec2(100, 100));
+    ASSERT_EQ(WorldMapWindowProbe::RadarSources(window).size(), 1u);
+    EXPECT_FLOAT_EQ(WorldMapWindowProbe::RadarSources(window)[0].radius, world->config.radarRadius);
     EXPECT_FLOAT_EQ(window.PixelsPerMeter(), 1000 / 320.0f);
 
     // Fog: clear at the circle's edge, half at 15 m beyond it, full from 30 m; stored as bytes (full is 224).
     EXPECT_FLOAT_EQ(WorldMapWindow::FogAlpha(0), 0);
     EXPECT_FLOAT_EQ(WorldMapWindow::FogAlpha(15), 0.44f);
     EXPECT_FLOAT_EQ(WorldMapWindow::FogAlpha(45), 0.88f);
-    const Texture* fog = window.FogTexture();
+    const Texture* fog = WorldMapWindowProbe::FogTexture(window);
     ASSERT_TRUE(fog);
     float size = float(world->config.WorldSize());
     auto alphaAt = [&](Vec2 world) {
@@ -238,7 +247,7 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
     UiPointerEvent drag;
     drag.delta = {1000, 0};
     window.OnDrag(drag);
-    EXPECT_NEAR(window.PanOffset().x, WorldCoordUtils::Wrap(100.0f - 320, size), 1e-3f);
+    EXPECT_NEAR(WorldMapWindowProbe::PanOffset(window).x, WorldCoordUtils::Wrap(100.0f - 320, size), 1e-3f);
     Frames(1);
     EXPECT_TRUE(Shown(*window.markerLayer, "Dravik").empty());  // the vehicle is out of view
     drag.delta = {-1000, 0};
@@ -255,18 +264,18 @@ TEST_F(MapViews, TheWorldMapCountsDragsInCanvasUnitsAndWithoutACanvasAtScaleOne)
     drag.delta = {2000, 0};
     WorldMapWindow& inCanvas = MakeWindow();
     inCanvas.OnDrag(drag);
-    EXPECT_NEAR(inCanvas.PanOffset().x, WorldCoordUtils::Wrap(-320.0f, size), 1e-3f);
+    EXPECT_NEAR(WorldMapWindowProbe::PanOffset(inCanvas).x, WorldCoordUtils::Wrap(-320.0f, size), 1e-3f);
     inCanvas.Dispose();
     WorldMapWindow& alone = MakeWindow(nullptr, false);
     alone.OnDrag(drag);
-    EXPECT_NEAR(alone.PanOffset().x, WorldCoordUtils::Wrap(-640.0f, size), 1e-3f);
+    EXPECT_NEAR(WorldMapWindowProbe::PanOffset(alone).x, WorldCoordUtils::Wrap(-640.0f, size), 1e-3f);
     alone.Dispose();
 }
 
 TEST_F(MapViews, TheWorldMapWithoutAVehicleCentresOnTheOrigin) {
     anchor = nullptr;
     WorldMapWindow& window = MakeWindow();
-    EXPECT_EQ(window.PanOffset(), Vec2(0, 0));
+    EXPECT_EQ(WorldMapWindowProbe::PanOffset(window), Vec2(0, 0));
 }
 
 TEST_F(MapViews, ClosingTheWorldMapIsHeard) {

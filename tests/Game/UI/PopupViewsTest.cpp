@@ -78,7 +78,6 @@ TEST_F(Popups, KillBonusesQueueUpInOrderAndPlayOnRealTimeWhilePlayIsPaused) {
     EXPECT_NEAR(changes[0].first / 30.0f, 1.65f, 0.15f);
     EXPECT_NEAR((changes[1].first - changes[0].first) / 30.0f, 1.65f, 0.15f);
     EXPECT_NEAR(highest, KillBonusPopupView::RiseDistance, 8);
-    EXPECT_FALSE(popup.IsShowing());
     EXPECT_FLOAT_EQ(popup.canvasGroup->alpha, 0);
     Time::SetScale(1);
 }

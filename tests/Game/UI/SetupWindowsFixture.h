@@ -29,7 +29,6 @@ protected:
         AssetPaths::SetRoot(DRAVIK_BAKED_ASSETS);
         AssetStore::Reset();
         AssetStore::Install();
-        TemplateFields::ReloadPalette();
         ASSERT_TRUE(prefs.Open(temp / "prefs.json"));
         ASSERT_TRUE(localization.Load(std::filesystem::path(DRAVIK_BAKED_ASSETS) / "Localization", prefs));
         Loc::SetService(&localization);
@@ -53,7 +52,6 @@ protected:
         SaveRequests::SetRequester(nullptr);
         Loc::SetService(nullptr);
         AppTest::TearDown();
-        TemplateFields::ReloadPalette();
     }
 
     // The window's template as play finds it: through its key in the shipped interface registry.

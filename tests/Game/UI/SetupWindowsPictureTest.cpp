@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "../Bases/BasesFixture.h"
+#include "BaseSetupWindowProbe.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/RenderTarget.h"
@@ -134,7 +135,7 @@ TEST_F(SetupWindowsPicture, TheBaseWindowFitsBothScreensInEveryLanguage) {
             WindowTemplate("BaseSetupWindow"),
             {&service, &buildings, &inventory, &population, pool.get(), nullptr, &storage}, std::string("MainOutpost"));
         ASSERT_TRUE(open);
-        for (const auto& button : open->BuildingButtons())
+        for (const auto& button : BaseSetupWindowProbe::BuildingButtons(*open))
             if (button->LineId() == "farm") open->OnBuildingButtonClicked(button.Get());
         Check(*open, "Base", language, size);
         open->Dispose();

@@ -10,6 +10,7 @@
 #include "Game/UI/HudPanels.h"
 #include "Game/UI/UnitHud.h"
 #include "LogGuard.h"
+#include "UnitHudProbe.h"
 
 namespace {
 
@@ -68,13 +69,13 @@ TEST_F(UnitHudTest, TheBonusPanelsShowOnlyARealBonusAndGiveTheirIconsBack) {
     EXPECT_FALSE(killBonus->Object().ActiveSelf());
 
     hud.SetModuleUpgradeBonus(&pool, std::string("magnet"));
-    EXPECT_TRUE(hud.ModuleUpgradePanel()->Object().ActiveSelf());
-    EXPECT_EQ(hud.ModuleUpgradePanel()->valueText->Text(), "ui/upgrade_fx/plus_tier");
+    EXPECT_TRUE(UnitHudProbe::ModuleUpgradePanel(hud)->Object().ActiveSelf());
+    EXPECT_EQ(UnitHudProbe::ModuleUpgradePanel(hud)->valueText->Text(), "ui/upgrade_fx/plus_tier");
     EXPECT_EQ(pool.Outstanding("Game/ParamIcons/Magnet.prefab"), 1);
     hud.ReleaseBonusIcon();
     EXPECT_EQ(pool.Outstanding("Game/ParamIcons/Magnet.prefab"), 0);
     hud.SetModuleUpgradeBonus(&pool, std::string());
-    EXPECT_FALSE(hud.ModuleUpgradePanel()->Object().ActiveSelf());
+    EXPECT_FALSE(UnitHudProbe::ModuleUpgradePanel(hud)->Object().ActiveSelf());
 }
 
 TEST_F(UnitHudTest, OneShotEffectsGoBackWhenTheirParticlesAreGoneWhileAttachedOnesWaitToBeStopped) {

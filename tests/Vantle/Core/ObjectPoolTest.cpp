@@ -7,6 +7,22 @@
 #include "Vantle/Core/SharedLock.h"
 #include "Vantle/Core/WeakRef.h"
 
+// The tests' view of a pool: the objects it made and has not destroyed, free or taken, and the free ones.
+struct ObjectPoolProbe {
+    template <class T>
+    static int CountAll(const ObjectPool<T>& pool) {
+        return pool.countAll;
+    }
+    template <class T>
+    static int CountActive(const ObjectPool<T>& pool) {
+        return pool.countAll - CountInactive(pool);
+    }
+    template <class T>
+    static int CountInactive(const ObjectPool<T>& pool) {
+        return static_cast<int>(pool.objectStack.size());
+    }
+};
+
 namespace {
 
 struct PoolLog {
@@ -27,8 +43,8 @@ TEST(ObjectPool, ReusesReleasedObjectsAndDestroysThoseBeyondItsLimit) {
     PoolLog log;
     auto pool = MakePool(log, true, 2);
     auto a = pool.Take();
-    EXPECT_EQ(pool.CountAll(), 1);
-    EXPECT_EQ(pool.CountActive(), 1);
+    EXPECT_EQ(ObjectPoolProbe::CountAll(pool), 1);
+    EXPECT_EQ(ObjectPoolProbe::CountActive(pool), 1);
     pool.Release(a);
     EXPECT_EQ(pool.Take(), a);
     EXPECT_EQ(log.created, 1);
@@ -38,8 +54,8 @@ TEST(ObjectPool, ReusesReleasedObjectsAndDestroysThoseBeyondItsLimit) {
     pool.Release(b);
     pool.Release(c);
     EXPECT_EQ(log.destroyed, 1);
-    EXPECT_EQ(pool.CountAll(), 2);
-    EXPECT_EQ(pool.CountInactive(), 2);
+    EXPECT_EQ(ObjectPoolProbe::CountAll(pool), 2);
+    EXPECT_EQ(ObjectPoolProbe::CountInactive(pool), 2);
 }
 
 TEST(ObjectPool, ACreateThatThrowsCountsNothing) {
@@ -51,10 +67,10 @@ TEST(ObjectPool, ACreateThatThrowsCountsNothing) {
         },
         [](int&) {});
     EXPECT_THROW(pool.Take(), std::runtime_error);
-    EXPECT_EQ(pool.CountAll(), 0);
+    EXPECT_EQ(ObjectPoolProbe::CountAll(pool), 0);
     fail = false;
     pool.Take();
-    EXPECT_EQ(pool.CountActive(), 1);
+    EXPECT_EQ(ObjectPoolProbe::CountActive(pool), 1);
 }
 
 TEST(ObjectPool, ASecondReleaseInARowIsRefusedWithAnError) {
@@ -64,7 +80,7 @@ TEST(ObjectPool, ASecondReleaseInARowIsRefusedWithAnError) {
     pool.Release(a);
     ExpectLoggedError("already released to pool");
     pool.Release(a);
-    EXPECT_EQ(pool.CountInactive(), 1);
+    EXPECT_EQ(ObjectPoolProbe::CountInactive(pool), 1);
     EXPECT_NE(pool.Take(), pool.Take());
 }
 
@@ -75,14 +91,14 @@ TEST(ObjectPool, ClearingKeepsCountingTakenObjectsOnlyWithADestroyAction) {
     pool.Release(pool.Take());
     pool.ClearAll();
     EXPECT_EQ(log.destroyed, 1);
-    EXPECT_EQ(pool.CountAll(), 1);
+    EXPECT_EQ(ObjectPoolProbe::CountAll(pool), 1);
     pool.Dispose();  // warns: "Some objects not released properly in pool ObjectPool  (1)"
 
     PoolLog forgetful;
     auto plain = MakePool(forgetful, false, 0);
     auto out = plain.Take();
     plain.ClearAll();
-    EXPECT_EQ(plain.CountAll(), 0);
+    EXPECT_EQ(ObjectPoolProbe::CountAll(plain), 0);
 }
 
 TEST(WeakRef, ForgetsItsObjectOnceTheOwnerDropsIt) {

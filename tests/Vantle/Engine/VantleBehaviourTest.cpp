@@ -9,6 +9,11 @@
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/VantleBehaviour.h"
 
+// The tests' view of the tick registry, in registration order; an emptied entry waits for the next cleanup.
+struct VantleBehaviourProbe {
+    static const std::vector<VantleBehaviour*>& Instances() { return VantleBehaviour::instances; }
+};
+
 namespace {
 
 std::vector<std::string> ticks;
@@ -42,7 +47,7 @@ Ticker& MakeTicker(const std::string& label, SceneObject* parent = nullptr) {
 
 size_t LiveEntries() {
     size_t count = 0;
-    for (auto* entry : VantleBehaviour::Instances()) count += entry != nullptr;
+    for (auto* entry : VantleBehaviourProbe::Instances()) count += entry != nullptr;
     return count;
 }
 
@@ -76,15 +81,15 @@ TEST_F(TickRegistry, ADestroyedComponentIsSkippedAndItsEntryStaysEmptyUntilClean
     Ticker& b = MakeTicker("b");
     MakeTicker("c");
     a.onTick = [&b] { SceneObject::Destroy(&b.Object()); };
-    size_t before = VantleBehaviour::Instances().size();
+    size_t before = VantleBehaviourProbe::Instances().size();
     VantleBehaviour::CallTick();
     EXPECT_EQ(ticks, (std::vector<std::string>{"a", "c"}));
 
     Frames(1);  // destruction runs at the end of the frame: the entry is emptied in place
-    EXPECT_EQ(VantleBehaviour::Instances().size(), before);
+    EXPECT_EQ(VantleBehaviourProbe::Instances().size(), before);
     EXPECT_EQ(LiveEntries(), before - 1);
     VantleBehaviour::CleanupInstances();
-    EXPECT_EQ(VantleBehaviour::Instances().size(), before - 1);
+    EXPECT_EQ(VantleBehaviourProbe::Instances().size(), before - 1);
 }
 
 TEST_F(TickRegistry, InactiveDisabledAndDisposedComponentsAreNotTicked) {

@@ -79,12 +79,10 @@ public:
                                                DebugUtils::ShortTypeName(typeid(*this)), countAll));
     }
 
-    // Objects made and not destroyed by the pool, free or taken.
-    int CountAll() const { return countAll; }
-    int CountActive() const { return countAll - CountInactive(); }
-    int CountInactive() const { return static_cast<int>(objectStack.size()); }
-
 private:
+    // The tests' view of a pool: the objects it made and has not destroyed, free or taken, and the free ones.
+    friend struct ObjectPoolProbe;
+
     std::vector<T> objectStack;
     Create createFunc;
     Action releaseAction;

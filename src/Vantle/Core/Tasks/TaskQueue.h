@@ -23,8 +23,6 @@ public:
 
     // The held tasks, head first.
     const std::vector<std::shared_ptr<ITask>>& SubTasks() const override { return tasks; }
-    // The head, or null when the queue is empty.
-    std::shared_ptr<ITask> CurrentTask() const { return tasks.empty() ? nullptr : tasks.front(); }
     bool IsEmpty() const { return tasks.empty(); }
 
     // Appends the task; false on a disposed queue, and for a finished task unless autoRestart.

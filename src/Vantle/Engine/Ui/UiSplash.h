@@ -19,7 +19,6 @@ public:
     static UiBlocker* Create(RectTransform* parent);
 
     bool IsBlocked() const { return blockCounter > 0; }
-    int BlockCounter() const { return blockCounter; }
 
     // One more block, counted for the object when one is given.
     void Block(const void* blocker = nullptr);

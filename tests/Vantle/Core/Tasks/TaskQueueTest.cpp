@@ -121,7 +121,7 @@ TEST(TaskQueue, AKeptAliveQueueStaysFailedWithTheFailedTaskAtItsHead) {
     queue->Start();
     failing->Fail();
     EXPECT_EQ(queue->State(), TaskState::Failed);
-    EXPECT_EQ(queue->CurrentTask(), failing);
+    EXPECT_EQ(queue->SubTasks().front(), failing);  // a failed head stays, holding the queue
 
     auto later = std::make_shared<ManualTask>();
     EXPECT_TRUE(queue->AddTask(later));

@@ -51,7 +51,6 @@ TEST_F(InterfaceRoot, TheBlockerCountsBlocksAndShowsOnlyWhileAnyIsInForce) {
 
     // Releases may outnumber blocks: the blocker then stays hidden until blocks catch up.
     blocker.Unblock();
-    EXPECT_EQ(blocker.BlockCounter(), -1);
     blocker.Block();
     EXPECT_FALSE(blocker.Object().ActiveSelf());
 }

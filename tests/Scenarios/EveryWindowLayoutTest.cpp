@@ -2,9 +2,10 @@
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
 // size. The marks drawn in the world (a base's circle, the sign over a character) are read with them: no part of
-// the HUD hides one. Meant overlaps are listed with their reasons. The developer console reaches the middle game; one
-// start serves each language and size, so the 21 of them run side by side. The market's deal cards are read again with
-// every deal a day can draw.
+// the HUD hides one. Meant overlaps are listed with their reasons. The game runs as a debug build, whose developer
+// console (its button, frame counter and sheet) is read as the rest is, and which reaches the middle game; one
+// start serves each language and size, so the 21 of them run side by side. The market's deal cards are read again
+// with every deal a day can draw.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -76,9 +77,7 @@ struct Seen {
 std::vector<Seen> Read(const nlohmann::json& ui) {
     std::vector<Seen> seen;
     for (const auto& e : ui["elements"]) {
-        // The developer console and its frame counter are no part of what a player sees.
         std::string path = e["path"];
-        if (path.starts_with("App/DebugConsole") || path.starts_with("App/FpsCounter")) continue;
         Seen s;
         // A mark in the world is named with what it marks, so that a fault says which.
         s.path = e.contains("what") ? fmt::format("{} ({})", path, e["what"].get<std::string>()) : path;
@@ -220,6 +219,9 @@ std::vector<Visit> FirstVisits(int languageItem) {
         Window("the journal's notebook", "tap Notebook\nwait 1\ntap Tabs/Achievements\nwait 0.5\n", "NotebookPopup"),
         Window("world map", "tap MiniMap\nwait 1\n", "WorldMapWindow", "Frame/Close"),
         Window("conversation", "tap Interact\nwait 2\n", "QuestDialoguePopup"),
+        {"the developer console", "tap Open\nwait 0.5\n", "", "tap Sheet/Close\nwait 0.5\n"},
+        {"the developer console's cheats", "tap Open\nwait 0.5\ntap CheatsTab\nwait 0.5\n", "",
+         "tap Sheet/Close\nwait 0.5\n"},
     };
 }
 

@@ -1,5 +1,6 @@
 // The developer's console: a small corner button that opens a full-screen sheet hosting the debug tabs (the cheats
-// panel and the debug saves). Present only when the program starts with --debug.
+// panel and the debug saves). Present only when the program starts with --debug. The button lies on the layer over
+// the HUD and under the windows; the sheet over everything.
 // Rule: the sheet closes through its close button's click, which is what the cheats panel raises to get out of the
 // way of a message.
 #pragma once

@@ -5,6 +5,7 @@
 #include "App/Debug/DebugConsole.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Control.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Game/UI/GameUIView.h"
@@ -43,8 +44,11 @@ void DebugUiVisibility::HideUi() {
     for (UiJoystick* joystick : Scene::FindObjectsOfType<UiJoystick>(true)) visibleRoots.push_back(&joystick->Object());
     for (GameUIView* hud : Scene::FindObjectsOfType<GameUIView>(true))
         if (RectTransform* container = hud->HudContainer()) visibleRoots.push_back(&container->Object());
-    for (DebugConsole* console : Scene::FindObjectsOfType<DebugConsole>(true))
+    for (DebugConsole* console : Scene::FindObjectsOfType<DebugConsole>(true)) {
         visibleRoots.push_back(&console->Object());
+        // Its button may lie on a layer of its own.
+        if (Button* open = console->openButton.Get()) visibleRoots.push_back(&open->Object());
+    }
 
     restoredGraphics.clear();
     for (const auto& entry : hiddenGraphics) {

@@ -29,12 +29,15 @@
 #include "App/Vip/VipFeature.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Ui/Label.h"
 #include "Game/Common/GameAssetPaths.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/GameConfig.h"
 #include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/Ui/ScreenComponents.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 
 SaveConditions ShellSaveConditions(const IAppFeatureProvider& features) {
     SaveConditions conditions;
@@ -273,10 +276,18 @@ void LoadUserProgressTask::Dispose() {
 }
 
 void InitDebugFeaturesTask::Work() {
+    std::vector<SceneObject*> made;  // the console, then the counter
     for (const char* address : {DebugConsoleTemplate, FpsCounterTemplate}) {
         std::shared_ptr<const Template> found = templateProvider ? templateProvider->GetTemplate(address) : nullptr;
         if (!found) throw std::runtime_error(std::string("no template ") + address);
-        found->Instantiate(appObject);
+        made.push_back(found->Instantiate(appObject));
+    }
+    // The frame counter lies over the HUD and under every window, as the version label and the console's button
+    // do: it never hides what a window shows.
+    if (RectTransform* screens = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Screens) : nullptr) {
+        auto* counter = made[1] ? made[1]->GetComponent<SimpeFpsCounter>() : nullptr;
+        if (Label* text = counter ? counter->counterText.Get() : nullptr)
+            text->Object().SetParent(&screens->Object(), false);
     }
     SceneObject* screenshot = SceneObject::Create("TakeScreenshot", appObject);
     if (!screenshot->AddComponent("TakeScreenshotScript")) throw std::runtime_error("no screenshot key component");

@@ -15,6 +15,7 @@ REGISTER_COMPONENT(GridLayoutGroup);
 REGISTER_COMPONENT(ContentSizeFitter);
 REGISTER_COMPONENT(ParentFitter);
 REGISTER_COMPONENT(StandAbove);
+REGISTER_COMPONENT(GiveWay);
 
 namespace {
 
@@ -497,4 +498,67 @@ void StandAbove::Place() {
         wanted = std::max(0.0f, (base.y + base.height + gap * scale - designedBottom) / scale);
     }
     if (std::abs(wanted - lift) > 0.01f) rect->SetAnchoredPosition({designedPosition->x, designedPosition->y + wanted});
+}
+
+// --- GiveWay ---
+
+void GiveWay::OnEnable() {
+    // After StandAbove, which may lift it beside what it gives way to.
+    system = Scene::AddSystem(FrameStage::Layout, 60, [this] { Place(); });
+}
+
+void GiveWay::OnDisable() {
+    Scene::RemoveSystem(system);
+    system = 0;
+    // Left at its designed place and width, as it was made.
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (rect && designedX) {
+        rect->SetAnchoredPosition({*designedX, rect->AnchoredPosition().y});
+        rect->SetSizeDelta({*designedWidth, rect->SizeDelta().y});
+    }
+    designedX.reset();
+    designedWidth.reset();
+}
+
+void GiveWay::Place() {
+    auto* rect = Object().GetComponent<RectTransform>();
+    RectTransform* parent = rect ? rect->ParentRect() : nullptr;
+    // Only a rect of its own width, anchored at a point across, has a width to give up.
+    if (!parent || rect->AnchorMin().x != rect->AnchorMax().x) return;
+    if (!designedX) designedX = rect->AnchoredPosition().x, designedWidth = rect->SizeDelta().x;
+    UiRect own = rect->WorldBounds(), room = parent->WorldBounds();
+    float width = rect->SizeDelta().x;
+    if (width <= 0 || own.width <= 0) return;
+    // World units a unit of its own, so a rect on a canvas of another scale is measured in the same units.
+    float scale = own.width / width, pivot = rect->Pivot().x;
+    // Where it would stand at its designed place and width, in world units.
+    float designedPivot = own.x + pivot * own.width - (rect->AnchoredPosition().x - *designedX) * scale;
+    float left = designedPivot - pivot * *designedWidth * scale, right = left + *designedWidth * scale;
+    // Inside its parent less the margin: no wider than that room, and moved in where it would stand out of it.
+    float lowEdge = room.x + margin * scale, highEdge = room.x + room.width - margin * scale;
+    float inRoom = std::min(right - left, std::max(0.0f, highEdge - lowEdge));
+    left = std::clamp(left, lowEdge, std::max(lowEdge, highEdge - inRoom));
+    right = left + inRoom;
+    RectTransform* other = beside.Get();
+    if (other && other->Object().ActiveInHierarchy()) {
+        UiRect side = other->WorldBounds();
+        bool across = std::min(own.y + own.height, side.y + side.height) > std::max(own.y, side.y);
+        float sideLeft = side.x - gap * scale, sideRight = side.x + side.width + gap * scale;
+        if (across && side.width > 0 && std::min(right, sideRight) > std::max(left, sideLeft)) {
+            float least = std::min(leastWidth, inRoom / scale) * scale;
+            if (side.x + side.width / 2 > (left + right) / 2) {
+                // It stands on the right: move left as far as the margin lets, then narrow.
+                right = std::max(sideLeft, lowEdge + least);
+                left = std::min(right - least, std::max(lowEdge, right - inRoom));
+            } else {
+                left = std::min(sideRight, highEdge - least);
+                right = std::max(left + least, std::min(highEdge, left + inRoom));
+            }
+        }
+    }
+    float wantedWidth = (right - left) / scale;
+    float wantedX = *designedX + (left + pivot * (right - left) - designedPivot) / scale;
+    if (std::abs(wantedWidth - width) > 0.01f) rect->SetSizeDelta({wantedWidth, rect->SizeDelta().y});
+    if (std::abs(wantedX - rect->AnchoredPosition().x) > 0.01f)
+        rect->SetAnchoredPosition({wantedX, rect->AnchoredPosition().y});
 }

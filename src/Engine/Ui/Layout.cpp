@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Scene/Scene.h"
+#include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Engine/Ui/ScrollRect.h"
 
@@ -479,13 +480,15 @@ void StandAbove::OnDisable() {
     auto* rect = Object().GetComponent<RectTransform>();
     if (rect && designedPosition) rect->SetAnchoredPosition(*designedPosition);
     designedPosition.reset();
+    placedX.reset();
 }
 
 void StandAbove::Place() {
     auto* rect = Object().GetComponent<RectTransform>();
     if (!rect) return;
     if (!designedPosition) designedPosition = rect->AnchoredPosition();
-    float lift = rect->AnchoredPosition().y - designedPosition->y, size = rect->Size().y;
+    Vec2 now = rect->AnchoredPosition();
+    float size = rect->Size().y;
     UiRect own = rect->WorldBounds();
     if (size <= 0 || own.height <= 0) return;
     // World units a unit of its own, so a rect on a canvas of another scale is measured in the same units.
@@ -494,10 +497,16 @@ void StandAbove::Place() {
     RectTransform* under = below.Get();
     if (under && under->Object().ActiveInHierarchy()) {
         UiRect base = under->WorldBounds();
-        float designedBottom = own.y - lift * scale;
+        float designedBottom = own.y - (now.y - designedPosition->y) * scale;
         wanted = std::max(0.0f, (base.y + base.height + gap * scale - designedBottom) / scale);
     }
-    if (std::abs(wanted - lift) > 0.01f) rect->SetAnchoredPosition({designedPosition->x, designedPosition->y + wanted});
+    // The shift aside comes after the stand, which is measured from the designed place.
+    Vec2 canvas = Canvas::CanvasSize();
+    Vec2 placed = *designedPosition + Vec2{0, wanted} + (canvas.x > canvas.y ? wideShift : Vec2{0, 0});
+    // Across, it measures its own move only: a part that gives way sideways may stand it elsewhere.
+    bool aside = !placedX || std::abs(placed.x - *placedX) > 0.01f;
+    if (aside || std::abs(placed.y - now.y) > 0.01f) rect->SetAnchoredPosition({aside ? placed.x : now.x, placed.y});
+    placedX = placed.x;
 }
 
 // --- GiveWay ---
@@ -510,14 +519,15 @@ void GiveWay::OnEnable() {
 void GiveWay::OnDisable() {
     Scene::RemoveSystem(system);
     system = 0;
-    // Left at its designed place and width, as it was made.
+    // Its own move undone, where nothing else has moved it since.
     auto* rect = Object().GetComponent<RectTransform>();
-    if (rect && designedX) {
-        rect->SetAnchoredPosition({*designedX, rect->AnchoredPosition().y});
-        rect->SetSizeDelta({*designedWidth, rect->SizeDelta().y});
+    if (rect && placed) {
+        if (std::abs(rect->AnchoredPosition().x - placed->x) <= 0.01f)
+            rect->SetAnchoredPosition({base->x, rect->AnchoredPosition().y});
+        if (std::abs(rect->SizeDelta().x - placed->y) <= 0.01f) rect->SetSizeDelta({base->y, rect->SizeDelta().y});
     }
-    designedX.reset();
-    designedWidth.reset();
+    base.reset();
+    placed.reset();
 }
 
 void GiveWay::Place() {
@@ -525,15 +535,18 @@ void GiveWay::Place() {
     RectTransform* parent = rect ? rect->ParentRect() : nullptr;
     // Only a rect of its own width, anchored at a point across, has a width to give up.
     if (!parent || rect->AnchorMin().x != rect->AnchorMax().x) return;
-    if (!designedX) designedX = rect->AnchoredPosition().x, designedWidth = rect->SizeDelta().x;
+    float x = rect->AnchoredPosition().x, width = rect->SizeDelta().x;
+    // Where another part stood it (its design, or a move of that part's own) is what it gives way from.
+    if (!base) base = Vec2{x, width};
+    if (!placed || std::abs(x - placed->x) > 0.01f) base->x = x;
+    if (!placed || std::abs(width - placed->y) > 0.01f) base->y = width;
     UiRect own = rect->WorldBounds(), room = parent->WorldBounds();
-    float width = rect->SizeDelta().x;
     if (width <= 0 || own.width <= 0) return;
     // World units a unit of its own, so a rect on a canvas of another scale is measured in the same units.
     float scale = own.width / width, pivot = rect->Pivot().x;
-    // Where it would stand at its designed place and width, in world units.
-    float designedPivot = own.x + pivot * own.width - (rect->AnchoredPosition().x - *designedX) * scale;
-    float left = designedPivot - pivot * *designedWidth * scale, right = left + *designedWidth * scale;
+    // Where it would stand at that place and width, in world units.
+    float basePivot = own.x + pivot * own.width - (x - base->x) * scale;
+    float left = basePivot - pivot * base->y * scale, right = left + base->y * scale;
     // Inside its parent less the margin: no wider than that room, and moved in where it would stand out of it.
     float lowEdge = room.x + margin * scale, highEdge = room.x + room.width - margin * scale;
     float inRoom = std::min(right - left, std::max(0.0f, highEdge - lowEdge));
@@ -545,7 +558,7 @@ void GiveWay::Place() {
         bool across = std::min(own.y + own.height, side.y + side.height) > std::max(own.y, side.y);
         float sideLeft = side.x - gap * scale, sideRight = side.x + side.width + gap * scale;
         if (across && side.width > 0 && std::min(right, sideRight) > std::max(left, sideLeft)) {
-            float least = std::min(leastWidth, inRoom / scale) * scale;
+            float least = std::min(leastWidth * scale, inRoom);
             if (side.x + side.width / 2 > (left + right) / 2) {
                 // It stands on the right: move left as far as the margin lets, then narrow.
                 right = std::max(sideLeft, lowEdge + least);
@@ -556,9 +569,7 @@ void GiveWay::Place() {
             }
         }
     }
-    float wantedWidth = (right - left) / scale;
-    float wantedX = *designedX + (left + pivot * (right - left) - designedPivot) / scale;
-    if (std::abs(wantedWidth - width) > 0.01f) rect->SetSizeDelta({wantedWidth, rect->SizeDelta().y});
-    if (std::abs(wantedX - rect->AnchoredPosition().x) > 0.01f)
-        rect->SetAnchoredPosition({wantedX, rect->AnchoredPosition().y});
+    placed = Vec2{base->x + (left + pivot * (right - left) - basePivot) / scale, (right - left) / scale};
+    if (std::abs(placed->y - width) > 0.01f) rect->SetSizeDelta({placed->y, rect->SizeDelta().y});
+    if (std::abs(placed->x - x) > 0.01f) rect->SetAnchoredPosition({placed->x, rect->AnchoredPosition().y});
 }

@@ -42,20 +42,6 @@ const Map Cliff{{
     "..........",
 }};
 
-// A ring that shuts its inside off from the rest of the world.
-const Map Ring{{
-    "..........",
-    ".#####....",
-    ".#...#....",
-    ".#...#....",
-    ".#####....",
-    "..........",
-    "..........",
-    "..........",
-    "..........",
-    "..........",
-}};
-
 }  // namespace
 
 TEST(AutoplayRoute, GoesRoundACliffThatTheStraightWayRunsInto) {
@@ -135,10 +121,22 @@ TEST(AutoplayRoute, SetsOutFromClosedGroundAndOutOfLearnedBlocksAroundIt) {
 }
 
 TEST(AutoplayRoute, ReportsAGoalBehindAClosedRingAndEndsNearestToIt) {
-    AutoplayRoute route = Ring.Route();
+    Map ring{{
+        "..........",
+        ".#####....",
+        ".#...#....",
+        ".#...#....",
+        ".#####....",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+    }};
+    AutoplayRoute route = ring.Route();
     EXPECT_FALSE(route.Plan(Cell(7, 7), Cell(3, 3)));
     EXPECT_FALSE(route.Reaches());
-    ExpectOpen(Ring, route);
+    ExpectOpen(ring, route);
     ASSERT_FALSE(route.Waypoints().empty());
     // The route stops on open ground outside the ring, beside it.
     Vec2 end = route.Waypoints().back();
@@ -186,46 +184,4 @@ TEST(AutoplayRoute, SteersAtTheFurthestWaypointInSightAndNoticesLeavingTheRoute)
     route.Forget();
     ASSERT_TRUE(route.Plan(Cell(1, 1), Cell(5, 1)));
     EXPECT_EQ(route.Waypoints()[1], Cell(3, 1));
-}
-
-TEST(AutoplayRoute, ToldReachableOnlyWhereOpenGroundLeadsWhateverWasLearnedToBeBlocked) {
-    AutoplayRoute route = Ring.Route();
-    // Inside the ring from outside: no way; outside from outside, and inside from inside: a way.
-    EXPECT_FALSE(route.Reachable(Cell(8, 8), Cell(3, 3)));
-    EXPECT_TRUE(route.Reachable(Cell(8, 8), Cell(7, 2)));
-    EXPECT_TRUE(route.Reachable(Cell(3, 2), Cell(4, 3)));
-    EXPECT_FALSE(route.Reachable(Cell(3, 2), Cell(8, 8)));
-    // A goal on the ring's wall counts from the open cell beside it, as the route counts it; one within the reach
-    // of the outside counts too.
-    EXPECT_TRUE(route.Reachable(Cell(8, 8), Cell(5, 4)));
-    EXPECT_TRUE(route.Reachable(Cell(8, 8), Cell(3, 3), 9));
-
-    // A cell learned to be blocked in a dead-end corridor (an enemy standing in it) does not shut its end off.
-    Map corridor{{
-        "####.#####",
-        "####.#####",
-        "####.#####",
-        "####.#####",
-        "####.#####",
-        "..........",
-        "..........",
-        "..........",
-        "..........",
-        "##########",
-    }};
-    AutoplayRoute held = corridor.Route();
-    held.MarkBlocked(Cell(4, 3));
-    EXPECT_TRUE(held.Reachable(Cell(8, 7), Cell(4, 0)));
-
-    // The ground changes (a passage in the ring opens): once the answers are forgotten the inside is reached.
-    Map opened = Ring;
-    opened.rows[4][3] = '.';
-    const Map* ground = &Ring;
-    AutoplayRoute changing(Ring.Size(), 4, 0, [&ground](Vec2 p) {
-        return ground->rows[static_cast<int>(p.y / 4) % 10][static_cast<int>(p.x / 4) % 10] != '#';
-    });
-    EXPECT_FALSE(changing.Reachable(Cell(8, 8), Cell(3, 3)));
-    ground = &opened;
-    changing.Forget();
-    EXPECT_TRUE(changing.Reachable(Cell(8, 8), Cell(3, 3)));
 }

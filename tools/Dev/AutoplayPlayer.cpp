@@ -694,8 +694,7 @@ bool AutoplayPlayer::Harvest() {
         if (speed <= 0) continue;
         std::string resource(ResourceTypeName(point->ResourceType()).value_or(""));
         Remember(resource, Logical(point->Transform().Position()));
-        // A point no way reaches from here (behind a wall still closed) is passed over without driving at it.
-        if (shunned.contains(Key(point)) || !Reachable(point->Transform().Position())) continue;
+        if (shunned.contains(Key(point))) continue;
         bool underWay = Key(point) == harvestUnderWay;
         // The point under way counts as near as it was when chosen: its way may lead off before it comes back, and
         // a point that looks nearer meanwhile lies as far round.
@@ -749,7 +748,7 @@ bool AutoplayPlayer::GoWhereSeen(const std::vector<std::string>& resources, cons
         for (Vec2 at : seen[resource]) {
             std::string id = fmt::format("{} {} {:.0f},{:.0f}", what, resource, at.x, at.y);
             Vec3 scene = SceneOf(at);
-            if (shunned.contains(id) || !Reachable(scene, WorkRadius)) continue;
+            if (shunned.contains(id)) continue;
             // A place this near is in sight, and Harvest found nothing there to work: it is not gone to for a
             // while, else two such places on either side of the half range take turns for ever.
             if (Flat(scene, Here()) < HarvestRange / 2) {
@@ -1179,11 +1178,6 @@ Vec3 AutoplayPlayer::SceneOf(Vec2 logical) const {
 Vec2 AutoplayPlayer::Logical(Vec3 scene) const {
     Vec3 here = Here();
     return game->State().position + Vec2{scene.x - here.x, scene.z - here.z};
-}
-
-bool AutoplayPlayer::Reachable(Vec3 at, float reach) {
-    AutoplayRoute* planner = Route();
-    return !planner || planner->Reachable(game->State().position, Logical(at), reach);
 }
 
 float AutoplayPlayer::HealthFraction() const {

@@ -5,8 +5,8 @@
 // beside the vehicle, shop for what a quest waits on, claim rewards, talk or inspect, go to a quest giver, fight what
 // attacks or what a quest asks for, go to the story's target (else open a passage, go to a site whose stage can be
 // paid or to the lair of a boss that no quest asks for), harvest, explore. Every way is planned round the
-// mountains (AutoplayRoute), and a deposit that no way reaches from the vehicle is passed over. Rule: a behaviour that
-// acts returns true and has already run its frames; one that returns false did nothing.
+// mountains (AutoplayRoute). Rule: a behaviour that acts returns true and has already
+// run its frames; one that returns false did nothing.
 #pragma once
 
 #include <map>
@@ -177,8 +177,6 @@ private:
     // The logical position of a scene one, by the vehicle's own.
     Vec2 Logical(Vec3 scene) const;
     float HealthFraction() const;
-    // Some way over open ground leads from the vehicle to within the reach of the place.
-    bool Reachable(Vec3 at, float reach = 0);
     // What the tiers that the quests under way wait for cost, by item: the next tier of each such line in full, and,
     // ahead, of each tier after it up to the one asked for what the tiers before it do not ask for already (so that
     // an item the next tier does without is not spent meanwhile).

@@ -13,19 +13,13 @@ AutoplayRoute::AutoplayRoute(float worldSize, float cellSize, float clearance, O
       clearance(clearance),
       side(std::max(1, static_cast<int>(std::lround(worldSize / cellSize)))),
       open(std::move(open)),
-      known(static_cast<size_t>(side) * side, -1),
-      learnedAt(known.size(), false),
-      region(known.size(), false) {}
+      known(static_cast<size_t>(side) * side, -1) {}
 
-size_t AutoplayRoute::Index(int gx, int gz) const {
-    return static_cast<size_t>(WorldCoordUtils::Wrap(gz, side)) * side + WorldCoordUtils::Wrap(gx, side);
-}
-
-bool AutoplayRoute::Closed(int gx, int gz) {
-    int8_t& answer = known[Index(gx, gz)];
+bool AutoplayRoute::Blocked(int gx, int gz) {
+    int x = WorldCoordUtils::Wrap(gx, side), z = WorldCoordUtils::Wrap(gz, side);
+    int8_t& answer = known[static_cast<size_t>(z) * side + x];
     if (answer < 0) {
-        Vec2 centre = LocalGridPathfinder::CellCenter(
-            {WorldCoordUtils::Wrap(gx, side), WorldCoordUtils::Wrap(gz, side)}, cellSize);
+        Vec2 centre = LocalGridPathfinder::CellCenter({x, z}, cellSize);
         bool fits = open(centre);
         for (Vec2 offset : {Vec2{clearance, 0}, Vec2{-clearance, 0}, Vec2{0, clearance}, Vec2{0, -clearance}})
             fits = fits && open(WorldCoordUtils::Wrap(centre + offset, worldSize));
@@ -34,70 +28,19 @@ bool AutoplayRoute::Closed(int gx, int gz) {
     return answer == 1;
 }
 
-bool AutoplayRoute::Blocked(int gx, int gz) { return learnedAt[Index(gx, gz)] || Closed(gx, gz); }
-
 Vec2 AutoplayRoute::Delta(Vec2 a, Vec2 b) const {
     return {WorldCoordUtils::WrapDelta(a.x, b.x, worldSize), WorldCoordUtils::WrapDelta(a.y, b.y, worldSize)};
 }
 
 void AutoplayRoute::Forget() {
     std::fill(known.begin(), known.end(), -1);
-    std::fill(learnedAt.begin(), learnedAt.end(), false);
     learned = false;
-    flooded = false;
 }
 
 void AutoplayRoute::MarkBlocked(Vec2 logical) {
     auto cell = LocalGridPathfinder::ToCell(WorldCoordUtils::Wrap(logical, worldSize), cellSize);
-    learnedAt[Index(cell.gx, cell.gz)] = true;
+    known[static_cast<size_t>(WorldCoordUtils::Wrap(cell.gz, side)) * side + WorldCoordUtils::Wrap(cell.gx, side)] = 1;
     learned = true;
-}
-
-std::optional<Vec2> AutoplayRoute::OpenStart(Vec2 start, bool learnedToo) {
-    auto closed = [&](int gx, int gz) { return learnedToo ? Blocked(gx, gz) : Closed(gx, gz); };
-    auto cell = LocalGridPathfinder::ToCell(start, cellSize);
-    if (!closed(cell.gx, cell.gz)) return start;
-    std::optional<Vec2> from;
-    float nearest = std::numeric_limits<float>::max();
-    for (int dz = -StartSearch; dz <= StartSearch; ++dz)
-        for (int dx = -StartSearch; dx <= StartSearch; ++dx)
-            if (!closed(cell.gx + dx, cell.gz + dz)) {
-                Vec2 centre = LocalGridPathfinder::CellCenter({cell.gx + dx, cell.gz + dz}, cellSize);
-                if (float d = glm::length(centre - start); d < nearest) nearest = d, from = centre;
-            }
-    return from;
-}
-
-bool AutoplayRoute::Reachable(Vec2 start, Vec2 to, float reach) {
-    std::optional<Vec2> from = OpenStart(WorldCoordUtils::Wrap(start, worldSize), false);
-    if (!from) return false;
-    auto cell = LocalGridPathfinder::ToCell(*from, cellSize);
-    // The open ground round the start, flooded again once the start lies outside the last flood. Diagonal steps
-    // need both sides open, so the cells beside each other in a row or a column make up the same ground.
-    if (!flooded || !region[Index(cell.gx, cell.gz)]) {
-        std::fill(region.begin(), region.end(), false);
-        std::vector<std::pair<int, int>> pending{{cell.gx, cell.gz}};
-        region[Index(cell.gx, cell.gz)] = true;
-        while (!pending.empty()) {
-            auto [x, z] = pending.back();
-            pending.pop_back();
-            for (auto [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
-                if (size_t at = Index(x + dx, z + dz); !region[at] && !Closed(x + dx, z + dz))
-                    region[at] = true, pending.emplace_back(x + dx, z + dz);
-        }
-        flooded = true;
-    }
-    // Reached from any flooded cell within the reach of the goal, or beside the goal's own cell.
-    Vec2 goalAt = WorldCoordUtils::Wrap(to, worldSize);
-    auto target = LocalGridPathfinder::ToCell(goalAt, cellSize);
-    int cells = std::max(1, static_cast<int>(std::ceil(reach / cellSize)));
-    for (int dz = -cells; dz <= cells; ++dz)
-        for (int dx = -cells; dx <= cells; ++dx) {
-            if (!region[Index(target.gx + dx, target.gz + dz)]) continue;
-            Vec2 centre = LocalGridPathfinder::CellCenter({target.gx + dx, target.gz + dz}, cellSize);
-            if ((std::abs(dx) <= 1 && std::abs(dz) <= 1) || glm::length(Delta(centre, goalAt)) <= reach) return true;
-        }
-    return false;
 }
 
 bool AutoplayRoute::Plan(Vec2 start, Vec2 to, float reach) {
@@ -107,7 +50,18 @@ bool AutoplayRoute::Plan(Vec2 start, Vec2 to, float reach) {
     // A vehicle pressed against a cliff or standing in a passage's gap is on a closed cell: the way starts at the
     // nearest open cell beside it.
     std::vector<Vec2> shortest;
-    if (Vec2 from = OpenStart(start, true).value_or(start); from != start) shortest.push_back(from), start = from;
+    auto cell = LocalGridPathfinder::ToCell(start, cellSize);
+    if (Blocked(cell.gx, cell.gz)) {
+        float nearest = std::numeric_limits<float>::max();
+        Vec2 from = start;
+        for (int dz = -StartSearch; dz <= StartSearch; ++dz)
+            for (int dx = -StartSearch; dx <= StartSearch; ++dx)
+                if (!Blocked(cell.gx + dx, cell.gz + dz)) {
+                    Vec2 centre = LocalGridPathfinder::CellCenter({cell.gx + dx, cell.gz + dz}, cellSize);
+                    if (float d = glm::length(centre - start); d < nearest) nearest = d, from = centre;
+                }
+        if (from != start) shortest.push_back(from), start = from;
+    }
     std::vector<Vec2> found;
     reaches = Search(start, reach, found);
     // Hemmed in by cells learned to be blocked (the vehicle was held back on every side): they are forgotten and

@@ -1,8 +1,6 @@
 // Routes for the autoplay vehicle over the whole world: an A* search on square cells of half a terrain tile over the
 // torus, and a follower that steers at the furthest waypoint of the route in clear sight. A cell is open when the
-// vehicle's circle fits on open ground at its centre; the answers are kept until Forget (a passage opens). The open
-// ground that the vehicle's cell connects to is flooded once and kept too, so that a goal no way reaches (a deposit
-// behind a wall still closed) is told apart without a search.
+// vehicle's circle fits on open ground at its centre; the answers are kept until Forget (a passage opens).
 // Rule: positions are logical; a goal is planned to through the image its last way led to while that one is reached,
 // else through its nearest image on the torus, and through the images beside it (the long ways round) only when no
 // way reaches the nearest one.
@@ -30,10 +28,6 @@ public:
     // The logical point to steer at from here: the furthest of the next waypoints in clear sight, the goal once the
     // route is run. Sets offRoute when here is more than two cells from every waypoint ahead.
     Vec2 Next(Vec2 here, bool& offRoute);
-    // Whether some way on open ground leads from the start to within the reach of the goal (a goal's cell counts as
-    // reached from a cell beside it, as in Plan). Cells learned to be blocked are left out: they stand for
-    // something in the way for a while, not for ground that shuts a goal off.
-    bool Reachable(Vec2 start, Vec2 goal, float reach = 0);
     // Drops the remembered cell answers, for when the ground changes (a passage opens).
     void Forget();
     // Counts the cell at the logical position as blocked until Forget: something the open test does not know of
@@ -57,11 +51,6 @@ public:
 
 private:
     bool Blocked(int gx, int gz);
-    // The ground's own answer for the cell, without the cells learned to be blocked.
-    bool Closed(int gx, int gz);
-    size_t Index(int gx, int gz) const;
-    // The cell of an open start: its own, else the nearest open one within StartSearch cells; none when all are closed.
-    std::optional<Vec2> OpenStart(Vec2 start, bool learnedToo);
     // The search from the start to the goal's images; the way found, or the one toward the nearest image.
     bool Search(Vec2 start, float reach, std::vector<Vec2>& shortest);
     // The shortest wrapped offset from b to a.
@@ -72,11 +61,8 @@ private:
     float clearance;
     int side;
     OpenTest open;
-    std::vector<int8_t> known;    // per wrapped cell: -1 not asked yet, 0 open, 1 closed ground
-    std::vector<bool> learnedAt;  // per wrapped cell: blocked by MarkBlocked
-    bool learned = false;         // some cell is blocked by MarkBlocked
-    std::vector<bool> region;     // per wrapped cell: open ground connected to the last flooded start
-    bool flooded = false;
+    std::vector<int8_t> known;  // per wrapped cell: -1 not asked yet, 0 open, 1 blocked
+    bool learned = false;       // some cell is blocked by MarkBlocked
 
     bool planned = false;
     bool reaches = false;

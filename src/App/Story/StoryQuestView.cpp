@@ -112,12 +112,16 @@ void StoryQuestView::Initialize(StoryQuestFeature& feature) {
     }
     // A world without a game HUD (a stand-in) has no HUD panel; a HUD that cannot hold one is an error.
     if (gameUi && !hud) throw std::logic_error("GameUI must contain a StoryHudPanel.");
-    // The talk button and the notice stand over the stick's zone, which rises with the meta buttons' row.
-    if (hud && gameUi->Joystick())
+    // The talk button and the notice stand over the stick's zone, which rises with the meta buttons' row, and give
+    // way to the stat column beside them.
+    if (hud)
         for (Component* part :
-             {static_cast<Component*>(hud->interact.Get()), static_cast<Component*>(hud->notification.Get())})
-            if (auto* stand = part ? part->Object().GetComponent<StandAbove>() : nullptr)
+             {static_cast<Component*>(hud->interact.Get()), static_cast<Component*>(hud->notification.Get())}) {
+            if (!part) continue;
+            if (auto* stand = part->Object().GetComponent<StandAbove>(); stand && gameUi->Joystick())
                 stand->below = gameUi->Joystick()->Object().GetComponent<RectTransform>();
+            if (auto* way = part->Object().GetComponent<GiveWay>()) way->beside = gameUi->StatsColumn();
+        }
     // The world's labels keep clear of the panel's parts, each on its own: the panel itself spans the HUD.
     if (hud && gameUi->HudContainer())
         if (auto* area = gameUi->HudContainer()->Object().GetComponent<WorldHudArea>())

@@ -192,11 +192,18 @@ Placement Place(const Measured& m, float size, const TextBox& box, const TextSet
 }
 
 // The largest size between the minimum and the asked size that fits with every word whole, found by halving; the
-// minimum if none does.
+// minimum if none does. A line too wide for its box even at the minimum breaks at its words where the box has the
+// height for the lines.
 Placement Shrink(const Measured& m, const TextBox& box, const TextSettings& settings) {
     float high = Sane(settings.fontSize, 1), low = std::min(Sane(settings.minFontSize, 1), high);
     Placement best = Place(m, low, box, settings);
-    if (!best.fits || !best.wordsWhole) return best;
+    if (!best.fits || !best.wordsWhole) {
+        if (settings.wrap) return best;
+        TextSettings wrapped = settings;
+        wrapped.wrap = true;
+        Placement broken = Shrink(m, box, wrapped);
+        return broken.fits && broken.wordsWhole ? broken : best;
+    }
     for (int step = 0; step < 16 && high - low > 0.01f; ++step) {
         float middle = (low + high) / 2;
         Placement p = Place(m, middle, box, settings);

@@ -25,8 +25,9 @@ enum class TextVerticalAlign { Top, Middle, Bottom };
 enum class TextOverflow {
     Overflow,  // it spills out of the box
     Ellipsis,  // the last line that fits ends in an ellipsis; a line too wide for an unwrapped box too
-    Shrink,    // the largest size between minFontSize and fontSize that fits with no word split across lines; at
-               // the minimum it spills over or splits
+    Shrink,    // the largest size between minFontSize and fontSize that fits with no word split across lines; an
+               // unwrapped text too wide even at the minimum breaks at its words if the box has the height for
+               // the lines; else at the minimum it spills over or splits
 };
 
 // Colour names for <color="name">.

@@ -16,6 +16,7 @@ REGISTER_COMPONENT(GridLayoutGroup);
 REGISTER_COMPONENT(ContentSizeFitter);
 REGISTER_COMPONENT(ParentFitter);
 REGISTER_COMPONENT(StandAbove);
+REGISTER_COMPONENT(GiveWay);
 
 namespace {
 
@@ -479,6 +480,7 @@ void StandAbove::OnDisable() {
     auto* rect = Object().GetComponent<RectTransform>();
     if (rect && designedPosition) rect->SetAnchoredPosition(*designedPosition);
     designedPosition.reset();
+    placedX.reset();
 }
 
 void StandAbove::Place() {
@@ -501,5 +503,73 @@ void StandAbove::Place() {
     // The shift aside comes after the stand, which is measured from the designed place.
     Vec2 canvas = Canvas::CanvasSize();
     Vec2 placed = *designedPosition + Vec2{0, wanted} + (canvas.x > canvas.y ? wideShift : Vec2{0, 0});
-    if (std::abs(placed.x - now.x) > 0.01f || std::abs(placed.y - now.y) > 0.01f) rect->SetAnchoredPosition(placed);
+    // Across, it measures its own move only: a part that gives way sideways may stand it elsewhere.
+    bool aside = !placedX || std::abs(placed.x - *placedX) > 0.01f;
+    if (aside || std::abs(placed.y - now.y) > 0.01f) rect->SetAnchoredPosition({aside ? placed.x : now.x, placed.y});
+    placedX = placed.x;
+}
+
+// --- GiveWay ---
+
+void GiveWay::OnEnable() {
+    // After StandAbove, which may lift it beside what it gives way to.
+    system = Scene::AddSystem(FrameStage::Layout, 60, [this] { Place(); });
+}
+
+void GiveWay::OnDisable() {
+    Scene::RemoveSystem(system);
+    system = 0;
+    // Its own move undone, where nothing else has moved it since.
+    auto* rect = Object().GetComponent<RectTransform>();
+    if (rect && placed) {
+        if (std::abs(rect->AnchoredPosition().x - placed->x) <= 0.01f)
+            rect->SetAnchoredPosition({base->x, rect->AnchoredPosition().y});
+        if (std::abs(rect->SizeDelta().x - placed->y) <= 0.01f) rect->SetSizeDelta({base->y, rect->SizeDelta().y});
+    }
+    base.reset();
+    placed.reset();
+}
+
+void GiveWay::Place() {
+    auto* rect = Object().GetComponent<RectTransform>();
+    RectTransform* parent = rect ? rect->ParentRect() : nullptr;
+    // Only a rect of its own width, anchored at a point across, has a width to give up.
+    if (!parent || rect->AnchorMin().x != rect->AnchorMax().x) return;
+    float x = rect->AnchoredPosition().x, width = rect->SizeDelta().x;
+    // Where another part stood it (its design, or a move of that part's own) is what it gives way from.
+    if (!base) base = Vec2{x, width};
+    if (!placed || std::abs(x - placed->x) > 0.01f) base->x = x;
+    if (!placed || std::abs(width - placed->y) > 0.01f) base->y = width;
+    UiRect own = rect->WorldBounds(), room = parent->WorldBounds();
+    if (width <= 0 || own.width <= 0) return;
+    // World units a unit of its own, so a rect on a canvas of another scale is measured in the same units.
+    float scale = own.width / width, pivot = rect->Pivot().x;
+    // Where it would stand at that place and width, in world units.
+    float basePivot = own.x + pivot * own.width - (x - base->x) * scale;
+    float left = basePivot - pivot * base->y * scale, right = left + base->y * scale;
+    // Inside its parent less the margin: no wider than that room, and moved in where it would stand out of it.
+    float lowEdge = room.x + margin * scale, highEdge = room.x + room.width - margin * scale;
+    float inRoom = std::min(right - left, std::max(0.0f, highEdge - lowEdge));
+    left = std::clamp(left, lowEdge, std::max(lowEdge, highEdge - inRoom));
+    right = left + inRoom;
+    RectTransform* other = beside.Get();
+    if (other && other->Object().ActiveInHierarchy()) {
+        UiRect side = other->WorldBounds();
+        bool across = std::min(own.y + own.height, side.y + side.height) > std::max(own.y, side.y);
+        float sideLeft = side.x - gap * scale, sideRight = side.x + side.width + gap * scale;
+        if (across && side.width > 0 && std::min(right, sideRight) > std::max(left, sideLeft)) {
+            float least = std::min(leastWidth * scale, inRoom);
+            if (side.x + side.width / 2 > (left + right) / 2) {
+                // It stands on the right: move left as far as the margin lets, then narrow.
+                right = std::max(sideLeft, lowEdge + least);
+                left = std::min(right - least, std::max(lowEdge, right - inRoom));
+            } else {
+                left = std::min(sideRight, highEdge - least);
+                right = std::max(left + least, std::min(highEdge, left + inRoom));
+            }
+        }
+    }
+    placed = Vec2{base->x + (left + pivot * (right - left) - basePivot) / scale, (right - left) / scale};
+    if (std::abs(placed->y - width) > 0.01f) rect->SetSizeDelta({placed->y, rect->SizeDelta().y});
+    if (std::abs(placed->x - x) > 0.01f) rect->SetAnchoredPosition({placed->x, rect->AnchoredPosition().y});
 }

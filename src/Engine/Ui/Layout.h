@@ -194,6 +194,33 @@ private:
 
     int system = 0;
     std::optional<Vec2> designedPosition;
+    std::optional<float> placedX;  // where it last stood it across
+};
+
+// Keeps inside its parent less a margin across, and gives way sideways to a rect beside it (on its canvas or
+// another) that crosses it: it moves away from that one as far as the margin lets it, then narrows, to no less
+// than a least width. A button or a card that rises with a row of buttons wrapped onto a second line so keeps clear
+// of a column at the screen's edge; where nothing crosses it and the room holds it, it keeps its designed place and
+// width. It moves after the layout of each frame, after StandAbove.
+class GiveWay : public Component {
+public:
+    void Describe(Fields& fields) override {
+        fields("beside", beside)("gap", gap)("margin", margin)("leastWidth", leastWidth);
+    }
+
+    Ref<RectTransform> beside;
+    float gap = 0;      // kept from the rect beside, in its own canvas' units
+    float margin = 24;  // kept from its parent's left and right edges
+    float leastWidth = 100;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Place();
+
+    int system = 0;
+    std::optional<Vec2> base;    // the place across and the width it gives way from
+    std::optional<Vec2> placed;  // the place across and the width it last gave it
 };
 
 // Sizes its own rect to what its content reports (a label's text, a group's children).

@@ -28,6 +28,10 @@ void GameUIView::Describe(Fields& fields) {
         "vipWarmUpIcon", vipWarmUpIcon)("vipWarmUpTimerText", vipWarmUpTimerText);
 }
 
+RectTransform* GameUIView::StatsColumn() const {
+    return statsPanel ? statsPanel->Object().GetComponent<RectTransform>() : nullptr;
+}
+
 void GameUIView::Init(const GameUISetup& setup) {
     Initialize();
     inventory = setup.inventory;

@@ -85,6 +85,8 @@ public:
     RectTransform* ResourceHudContainer() const { return resourceHudContainer.Get(); }
     RectTransform* UnitHudContainer() const { return unitHudContainer.Get(); }
     RectTransform* StoryHudPanelSlot() const { return storyHudPanelSlot.Get(); }
+    // The stat column at the screen's right edge, which what rises over the stick gives way to.
+    RectTransform* StatsColumn() const;
 
     // Wires the HUD to the session's services and shows it.
     void Init(const GameUISetup& setup);

@@ -254,6 +254,34 @@ TEST_F(TextLayoutTest, ShrinkKeepsTheAskedSizeWhenItFitsAndSpillsAtTheMinimumRat
     EXPECT_EQ(Join(LineTexts(russian, result), " "), russian);
 }
 
+TEST_F(TextLayoutTest, AnUnwrappedTextTooWideEvenAtTheMinimumBreaksAtItsWordsWhereTheBoxHasTheHeight) {
+    const std::string text = "Sprich mit dem Wissenschaftler";
+    TextSettings settings;
+    settings.fontSize = 32;
+    float atMinimum = TextLayout::PreferredSize(*font, text, settings).x;
+    settings.fontSize = 44;
+    settings.minFontSize = 32;
+    settings.wrap = false;
+    settings.overflow = TextOverflow::Shrink;
+    // Room for one line at a smaller size: it shrinks and stays on one line.
+    auto shrunk = Lay(text, {0, 0, atMinimum * 1.1f, 60}, settings);
+    EXPECT_TRUE(shrunk.fits && shrunk.wordsWhole);
+    EXPECT_EQ(shrunk.lines.size(), 1u);
+    EXPECT_LT(shrunk.fontSize, 44);
+    // Too narrow even at the minimum, with the height of two lines: it breaks at its words.
+    auto broken = Lay(text, {0, 0, atMinimum * 0.7f, 130}, settings);
+    EXPECT_TRUE(broken.fits && broken.wordsWhole);
+    EXPECT_EQ(broken.lines.size(), 2u);
+    EXPECT_GE(broken.fontSize, 32);
+    EXPECT_EQ(Join(LineTexts(text, broken), " "), text);
+    // The height of one line only: one line at the minimum, spilling, and nothing cut.
+    auto spilled = Lay(text, {0, 0, atMinimum * 0.7f, 50}, settings);
+    EXPECT_FALSE(spilled.fits);
+    EXPECT_EQ(spilled.lines.size(), 1u);
+    EXPECT_EQ(spilled.fontSize, 32);
+    EXPECT_FALSE(spilled.truncated);
+}
+
 TEST_F(TextLayoutTest, ColourTagsNestAndBoldUsesTheBoldFace) {
     TextPalette palette{{"amber", Color::Bytes(242, 169, 59)}};
     TextSettings settings;

@@ -287,3 +287,45 @@ TEST_F(Layouts, AParentFitterKeepsRoomOnTheFarSide) {
     Frames();
     EXPECT_FLOAT_EQ(bar.Size().x, 520);
 }
+
+TEST_F(Layouts, ACardGivesWayToAColumnBesideItThatCrossesItAndKeepsInsideItsParent) {
+    RectTransform& panel = Panel({800, 1800});
+    RectTransform& column = Child(panel, "Column", {230, 536});
+    column.SetAnchors({1, 1}, {1, 1});
+    column.SetPivot({1, 1});
+    column.SetAnchoredPosition({-24, -500});
+    RectTransform& card = Child(panel, "Card", {560, 130});
+    card.SetAnchors({0.5f, 0}, {0.5f, 0});
+    card.SetPivot({0.5f, 0});
+    card.SetAnchoredPosition({0, 560});
+    auto& way = card.Object().AddComponent<GiveWay>();
+    way.beside = &column;
+    way.gap = 6;
+    Frames();
+    // Below the column, it keeps its place and width.
+    ExpectRect(World(card), {120, 560, 560, 130});
+    // Lifted beside it, it moves left to its margin and narrows to the gap before the column.
+    card.SetAnchoredPosition({0, 740});
+    Frames();
+    ExpectRect(World(card), {24, 740, 516, 130});
+    // Never narrower than its least width, though it then lies over what it gives way to.
+    column.SetSizeDelta({700, 536});
+    Frames();
+    ExpectRect(World(card), {24, 740, 100, 130});
+    // A column on its left pushes it right; a parent narrower than it narrows it to the room within the margins.
+    column.SetSizeDelta({230, 536});
+    column.SetAnchors({0, 1}, {0, 1});
+    column.SetPivot({0, 1});
+    column.SetAnchoredPosition({24, -500});
+    Frames();
+    ExpectRect(World(card), {260, 740, 516, 130});
+    panel.SetSizeDelta({500, 1800});
+    card.SetAnchoredPosition({0, 560});
+    Frames();
+    ExpectRect(World(card), {24, 560, 452, 130});
+    // Turned off, it is left at its designed place and width.
+    panel.SetSizeDelta({1080, 1920});
+    way.SetEnabled(false);
+    Frames();
+    ExpectRect(World(card), {260, 560, 560, 130});
+}

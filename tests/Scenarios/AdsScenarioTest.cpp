@@ -12,6 +12,11 @@
 #include "Engine/Ui/Control.h"
 #include "RealApplication.h"
 
+// The tests' view of the deals: the opened reward of the deal on screen.
+struct AdOffersFeatureProbe {
+    static const OpenedRewardData* ActiveReward(const AdOffersFeature& offers) { return offers.activeReward.get(); }
+};
+
 namespace {
 
 class AdsScenario : public RealApplicationTest {
@@ -19,12 +24,17 @@ protected:
     // The deals count play time, not pictures: a minute of play is run with one frame in thirty drawn.
     AdsScenario() { drawEvery = 30; }
     static AdOffersFeature& Offers() { return *Features().GetAppFeature<AdOffersFeature>(); }
+    // Whether the deal is on screen.
+    static bool DealShown() { return Offers().OfferView()->Object().ActiveInHierarchy(); }
+    // The deal's timer bar: the share of its lifetime left.
+    static float TimerLeft() { return Offers().OfferView()->timerFill->fillAmount; }
     static int Owned(const std::string& id) {
         return Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->GetAmount(id);
     }
     // The deal's single item.
     static std::pair<std::string, int> DealItem() {
-        auto* item = dynamic_cast<const ResourceRewardData*>(Offers().ActiveReward()->items.at(0).get());
+        auto* item =
+            dynamic_cast<const ResourceRewardData*>(AdOffersFeatureProbe::ActiveReward(Offers())->items.at(0).get());
         return item ? std::pair{item->itemId, item->value} : std::pair{std::string(), 0};
     }
 };
@@ -34,18 +44,20 @@ protected:
 TEST_F(AdsScenario, ADealAppearsAfterAMinuteOfPlayForTwentyFiveSecondsAndAClaimPaysOnce) {
     Start();
     Run("ready\nwait 55\n");
-    EXPECT_FALSE(Offers().OfferActive());
+    EXPECT_FALSE(DealShown());
     Run("wait 6\n");
-    ASSERT_TRUE(Offers().OfferActive());
-    EXPECT_EQ(Offers().OfferView()->Lifetime(), 25);
-    EXPECT_GT(Offers().OfferView()->Remaining(), 20);
+    ASSERT_TRUE(DealShown());
+    float left = TimerLeft();
+    EXPECT_GT(left, 0.75f);  // up at most 6 s ago
+    Run("wait 5\n");
+    EXPECT_NEAR(left - TimerLeft(), 5.0f / 25, 0.01f) << "a 25 s lifetime";
     auto [id, amount] = DealItem();
     ASSERT_GT(amount, 0);
     int before = Owned(id);
     Run("tap AdOfferButton/AdDeal\nwait 2\ntap RewardPopup/Panel/Content/Ok\nwait 2\n");
     EXPECT_EQ(Owned(id), before + amount);
     EXPECT_FALSE(Features().GetAppFeature<RewardsFeature>()->HasPendingRewards());
-    EXPECT_FALSE(Offers().OfferActive());
+    EXPECT_FALSE(DealShown());
 }
 
 TEST_F(AdsScenario, ADealWhoseAdIsCutShortByTheEndOfTheProcessPaysExactlyOnceAtTheNextStart) {
@@ -119,7 +131,6 @@ TEST_F(AdsScenario, InterstitialsWaitForTheRunsGraceAndTheFirstPlayTimeThenKeepT
     closeAWindow();
     ASSERT_EQ(shownAt.size(), 1u) << "due once 120 s of lifetime play are behind";
     EXPECT_GE(shownAt[0], 120);
-    EXPECT_FLOAT_EQ(ads.InterstitialIntervalAnchor(), static_cast<float>(shownAt[0]));
     stats.playTime = shownAt[0] + 179;
     closeAWindow();
     EXPECT_EQ(shownAt.size(), 1u) << "the next waits 180 s of play";

@@ -33,6 +33,22 @@
 #include "Vantle/Engine/Ui/Windows/ModalWindow.h"
 #include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
 
+// The tests' view of the market: the cards of a category, in list order.
+struct MarketPopupProbe {
+    static const std::vector<Ref<OfferView>>& CategoryItems(const MarketPopup& market, const std::string& category) {
+        static const std::vector<Ref<OfferView>> none;
+        auto found = market.categoryItems.find(category);
+        return found == market.categoryItems.end() ? none : found->second;
+    }
+};
+
+// The tests' view of the battle pass window: the row of each tier.
+struct BattlePassPopupProbe {
+    static const std::vector<Ref<BattlePassTierItemView>>& TierItems(const BattlePassPopup& popup) {
+        return popup.tierItems;
+    }
+};
+
 namespace {
 
 class Economy : public RealApplicationTest {
@@ -121,7 +137,7 @@ TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCardAndAKillBonusSaysWhatI
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\ntap Market\nwait 1\n");
     int rows = 0, scaled = 0, killBonuses = 0;
     for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
-        for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(category)) {
+        for (const Ref<OfferView>& view : MarketPopupProbe::CategoryItems(*Market().marketPopup(), category)) {
             if (!view || !view->reward) continue;
             UiRect card = view->Object().GetComponent<RectTransform>()->WorldBounds();
             const auto* bonus = dynamic_cast<const KillBonusRewardData*>(view->Offer()->reward.get());
@@ -164,7 +180,7 @@ TEST_F(Economy, EachCompactPriceRowShowsItsAmountBesideTheOneIconOfWhatIsPaidAls
     for (int opening = 0; opening < 2; ++opening) {
         int bits = 0, resources = 0;
         for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
-            for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(category)) {
+            for (const Ref<OfferView>& view : MarketPopupProbe::CategoryItems(*Market().marketPopup(), category)) {
                 if (!view || !view->Offer() || !view->bitsPrice) continue;
                 RewardPtr price = Market().EffectivePrice(*view->Offer());
                 const auto* resource = dynamic_cast<const ResourceRewardData*>(price.get());
@@ -354,7 +370,8 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     for (const std::string language : {"de", "es", "fr", "it", "pt-BR", "ru", "en"}) {
         ASSERT_TRUE(Loc::Service()->SetLanguage(language));
         Run("wait 0.1\n");
-        BattlePassTierItemView& row = *Features().GetAppFeature<BattlePassFeature>()->Popup()->TierItems().at(0);
+        BattlePassTierItemView& row =
+            *BattlePassPopupProbe::TierItems(*Features().GetAppFeature<BattlePassFeature>()->Popup()).at(0);
         float figure = row.pointsText->Layout().fontSize;
         for (Button* claim : {row.claimButton.Get(), row.premiumClaimButton.Get()}) {
             ASSERT_TRUE(claim && claim->Object().ActiveInHierarchy());
@@ -390,7 +407,8 @@ TEST_F(Economy, TheOpenMarketRewritesItsPriceRowsWhenTheLanguageChanges) {
     auto freeView = [] {
         for (const OfferPtr& offer : Market().GetAvailableOffers())
             if (offer->isFreeOffer)
-                for (const Ref<OfferView>& view : Market().marketPopup()->CategoryItems(offer->category))
+                for (const Ref<OfferView>& view :
+                     MarketPopupProbe::CategoryItems(*Market().marketPopup(), offer->category))
                     if (view && view->Offer() && view->Offer()->id == offer->id) return view.Get();
         return static_cast<OfferView*>(nullptr);
     };
@@ -428,7 +446,7 @@ TEST_F(Economy, TheBattlePassWindowOpensWithTheFirstTierNotYetReachedOnTheBottom
         ScrollRect& scroll = *popup->tiersScrollRect;
         RectTransform* viewport =
             scroll.viewport ? scroll.viewport.Get() : scroll.Object().GetComponent<RectTransform>();
-        RectTransform* row = popup->TierItems().at(tier)->Object().GetComponent<RectTransform>();
+        RectTransform* row = BattlePassPopupProbe::TierItems(*popup).at(tier)->Object().GetComponent<RectTransform>();
         return row->WorldCorners()[0].y - viewport->WorldCorners()[0].y;
     };
     pass.PointsSink()->AddPoints(pass.GetTierThreshold(5), SeasonPointReason::KillBigEnemy);

@@ -1,8 +1,9 @@
 // Every window and pop-up of the real application, in every language and at the three window sizes the game is
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
-// size. Meant overlaps are listed with their reasons. The developer console reaches the middle game; one start
-// serves each language and size, so the 21 of them run side by side. The market's deal cards are read again with
+// size. The marks drawn in the world (a base's circle, the sign over a character) are read with them: no part of
+// the HUD hides one. Meant overlaps are listed with their reasons. The developer console reaches the middle game; one
+// start serves each language and size, so the 21 of them run side by side. The market's deal cards are read again with
 // every deal a day can draw.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -79,7 +80,8 @@ std::vector<Seen> Read(const nlohmann::json& ui) {
         std::string path = e["path"];
         if (path.starts_with("App/DebugConsole") || path.starts_with("App/FpsCounter")) continue;
         Seen s;
-        s.path = path;
+        // A mark in the world is named with what it marks, so that a fault says which.
+        s.path = e.contains("what") ? fmt::format("{} ({})", path, e["what"].get<std::string>()) : path;
         s.kind = e["kind"];
         s.view = e["view"];
         s.window = e["layer"].get<std::string>().ends_with("/Windows");
@@ -119,7 +121,9 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
     std::vector<std::string> faults;
     std::vector<Seen> seen = Read(ui);
     if (!worldLabels)
-        std::erase_if(seen, [](const Seen& s) { return s.path.find("/HudContainer/") != std::string::npos; });
+        std::erase_if(seen, [](const Seen& s) {
+            return s.kind == "world" || s.path.find("/HudContainer/") != std::string::npos;
+        });
     // What a mask hides wholly is not shown (a list scrolled away).
     std::erase_if(seen, [&](const Seen& s) { return s.clip && !Cross(s.box, *s.clip); });
     for (const Seen& s : seen) {
@@ -146,7 +150,11 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
             if (a.window && b.window && a.view != b.view) continue;
             Box aShown = a.clip ? Intersect(a.box, *a.clip) : a.box,
                 bShown = b.clip ? Intersect(b.box, *b.clip) : b.box;
-            if ((a.kind != "text" && Inside(bShown, aShown)) || (b.kind != "text" && Inside(aShown, bShown))) continue;
+            // A mark in the world is no surface, and one under a surface of the HUD is hidden all the same.
+            bool world = a.kind == "world" || b.kind == "world";
+            if (!world &&
+                ((a.kind != "text" && Inside(bShown, aShown)) || (b.kind != "text" && Inside(aShown, bShown))))
+                continue;
             if (Cross(aShown, bShown)) faults.push_back("over: " + a.path + " / " + b.path);
         }
     return faults;
@@ -171,6 +179,10 @@ const std::vector<Allowed>& AllowList() {
         {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
          "an open list lies over the controls of its window, and on a short window past its edge, as a list does, "
          "until the next tap closes it"},
+        {R"(^over: \S+ \((base circle|world label)\) / \S+ \((base circle|world label)\)$)",
+         "marks in the world stand where their things are, and a character walks over a base's circle"},
+        {R"(^over: \S+ \((base circle|world label)\) / App/UI/(SceneUI/GameUI/KillBonusPopup|Screens/UpgradeFxPopup)(/|$))",
+         "a toast lies above the world for a moment, and over whatever of it is there"},
         {R"(^off screen: App/UI/Windows/QuestDialoguePopup/Panel/Shade\d$)",
          "the shades above the conversation are wider than any screen, so they span its width at every aspect"},
     };

@@ -21,6 +21,16 @@
 #include "LogGuard.h"
 #include "RealApplication.h"
 
+// The tests' view of the notebook list: the quests in display order and the rows attached to slots.
+struct NotebookWindowProbe {
+    static const std::vector<QuestTemplate>& OrderedQuests(const NotebookWindow& window) {
+        return window.orderedQuests;
+    }
+    static const std::map<int, Ref<QuestItemView>>& ActiveItems(const NotebookWindow& window) {
+        return window.activeItems;
+    }
+};
+
 namespace {
 
 class NotebookInPlay : public RealApplicationTest {
@@ -60,7 +70,6 @@ protected:
 }  // namespace
 
 TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPopupClosesAndCannotBeClaimedTwice) {
-    ASSERT_NE(notebook->ActiveEvaluator(), nullptr);
     ASSERT_NE(notebook->World(), nullptr);  // the session reconciled the notebook
     EXPECT_EQ(notebook->GetUnclaimedCount(), 0);
     MetaUiPanel* hud = Features().GetAppFeature<MetaUiFeature>()->Panel();
@@ -76,10 +85,10 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     ASSERT_NE(window, nullptr);
     window->Show();
     ASSERT_TRUE(window->Object().ActiveSelf());
-    ASSERT_FALSE(window->OrderedQuests().empty());
-    EXPECT_EQ(window->OrderedQuests().front().id, "first_harvest");  // claimable quests come first
-    EXPECT_FALSE(window->ActiveItems().empty());
-    EXPECT_LE(window->ActiveItems().size(), 8u);  // only the rows near the view exist
+    ASSERT_FALSE(NotebookWindowProbe::OrderedQuests(*window).empty());
+    EXPECT_EQ(NotebookWindowProbe::OrderedQuests(*window).front().id, "first_harvest");  // claimable quests come first
+    EXPECT_FALSE(NotebookWindowProbe::ActiveItems(*window).empty());
+    EXPECT_LE(NotebookWindowProbe::ActiveItems(*window).size(), 8u);  // only the rows near the view exist
     std::string shot = (folder.path / "notebook.png").string();
     Run("wait 0.3\nshot " + shot + "\n");
     EXPECT_GT(std::filesystem::file_size(shot), 10'000u);
@@ -89,7 +98,7 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     int unclaimed = notebook->GetUnclaimedCount();
     Run("tap Claim\nwait 0.5\n");
     EXPECT_EQ(notebook->GetQuestState("first_harvest"), QuestState::Claimed);
-    EXPECT_EQ(window->OrderedQuests().back().id, "first_harvest");  // claimed quests go to the end
+    EXPECT_EQ(NotebookWindowProbe::OrderedQuests(*window).back().id, "first_harvest");  // claimed quests go to the end
     EXPECT_EQ(notebook->GetUnclaimedCount(), unclaimed - 1);
     EXPECT_EQ(hud->notebookRewardsAlert->ActiveSelf(), unclaimed > 1);
     RewardsFeature* rewards = Features().GetAppFeature<RewardsFeature>();
@@ -105,7 +114,7 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     // The harvest also completed the quest of its resource. Play reports at least once a second and the open list
     // follows each report; a press held across reports still claims.
     ASSERT_EQ(notebook->GetUnclaimedCount(), 1);
-    std::string second = window->OrderedQuests().front().id;
+    std::string second = NotebookWindowProbe::OrderedQuests(*window).front().id;
     Press("Claim", 2.5f);
     EXPECT_EQ(notebook->GetQuestState(second), QuestState::Claimed);
     EXPECT_EQ(notebook->GetUnclaimedCount(), 0);

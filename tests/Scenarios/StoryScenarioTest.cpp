@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "../App/Story/StoryQuestViewProbe.h"
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Common/ResourcesFeature.h"
 #include "App/Rewards/RewardsFeature.h"
@@ -109,7 +110,7 @@ protected:
     void AcceptFirstQuest() {
         ASSERT_TRUE(DriveTo("Mechanic"));
         Run("wait 0.3\ntap Interact\nwait 1.5\n");
-        ASSERT_EQ(story->View->DialogueKey(), "offer:first_harvest");
+        ASSERT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), "offer:first_harvest");
         for (size_t line = 1; line < story->Find("first_harvest")->offer.size(); ++line)
             Run("tap Continue\nwait 0.3\n");
         Run("tap DialogueAction\nwait 0.8\ntap Close\nwait 0.5\n");
@@ -174,10 +175,11 @@ protected:
     void TalkThrough(const std::string& key) {
         ASSERT_TRUE(DriveTo("Mechanic"));
         Run("wait 0.3\ntap Interact\nwait 1.5\n");
-        ASSERT_EQ(story->View->DialogueKey(), key);
+        ASSERT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), key);
         const StoryQuestDefinition* quest = story->Find(key.substr(key.find(':') + 1));
         size_t lines = key.starts_with("offer:") ? quest->offer.size() : quest->finish.size();
-        for (size_t shown = story->View->LineIndex(); shown < lines; ++shown) Run("tap Continue\nwait 0.3\n");
+        for (size_t shown = StoryQuestViewProbe::LineIndex(*story->View); shown < lines; ++shown)
+            Run("tap Continue\nwait 0.3\n");
         Run("tap DialogueAction\nwait 0.8\n");
         for (int window = 0; window < 4 && (CanTap("Ok") || story->View->IsOpen()); ++window)
             Run(CanTap("Ok") ? "tap Ok\nwait 1\n" : "tap Close\nwait 0.5\n");
@@ -211,7 +213,7 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionGrantsOnceAn
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Available);
     ASSERT_TRUE(DriveTo("Mechanic"));
     Run("wait 0.3\ntap Interact\nwait 1.5\n");
-    EXPECT_EQ(story->View->LineIndex(), 2);  // the chat opens where it was left
+    EXPECT_EQ(StoryQuestViewProbe::LineIndex(*story->View), 2);  // the chat opens where it was left
     EXPECT_TRUE(Shows(Line("first_harvest", false, 1)));
     EXPECT_FALSE(Shows(Line("first_harvest", false, 2)));
     size_t last = story->Find("first_harvest")->offer.size() - 1;
@@ -235,7 +237,7 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionGrantsOnceAn
     int copper = items->GetAmount("Copper");
     ASSERT_TRUE(DriveTo("Mechanic"));
     Run("wait 0.3\ntap Interact\nwait 1.5\n");
-    EXPECT_EQ(story->View->DialogueKey(), "finish:first_harvest");
+    EXPECT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), "finish:first_harvest");
     for (size_t line = 1; line < story->Find("first_harvest")->finish.size(); ++line) Run("tap Continue\nwait 0.3\n");
     Run("tap DialogueAction\nwait 0.8\n");
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Completed);
@@ -285,7 +287,7 @@ TEST_F(StoryInPlay, AWreckIsDiscoveredFrom25MetresAndInspectedFrom10) {
     PlaceFrom(*Site("Scientist"), 4);
     ASSERT_TRUE(DriveTo("Scientist"));
     Run("wait 0.3\ntap Interact\nwait 1.5\n");
-    ASSERT_EQ(story->View->DialogueKey(), "offer:survey_wreck");
+    ASSERT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), "offer:survey_wreck");
     const StoryQuestDefinition* survey = story->Find("survey_wreck");
     for (size_t line = 1; line < survey->offer.size(); ++line) Run("tap Continue\nwait 0.3\n");
     Run("tap DialogueAction\nwait 0.8\ntap Close\nwait 0.5\n");
@@ -330,7 +332,7 @@ TEST_F(StoryInPlay, TheFirstQuestIsNotUndoneByTheUpgradesTheVehicleBadgeInvites)
     }
     ASSERT_TRUE(DriveTo("Mechanic"));
     Run("wait 0.3\ntap Interact\nwait 1.5\n");
-    ASSERT_EQ(story->View->DialogueKey(), "finish:first_harvest");
+    ASSERT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), "finish:first_harvest");
     for (size_t line = 1; line < first->finish.size(); ++line) Run("tap Continue\nwait 0.3\n");
     Run("tap DialogueAction\nwait 0.8\n");
     EXPECT_EQ(StateOf("first_harvest"), StoryQuestState::Completed);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "../App/Story/StoryQuestViewProbe.h"
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Rewards/RewardPopup.h"
 #include "App/Rewards/RewardsFeature.h"
@@ -255,7 +256,7 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     Run("tap Interact\n");
     UntilSettled();
     ASSERT_TRUE(Stage() && Stage()->IsActive() && Stage()->Partner()->ActiveInHierarchy());
-    ASSERT_EQ(story->View->DialogueKey(), "finish:first_harvest");
+    ASSERT_EQ(StoryQuestViewProbe::DialogueKey(*story->View), "finish:first_harvest");
     auto tappable = [&](const std::string& name) {
         return Run("ui\n").at(0)["buttons"].dump().find(name) != std::string::npos;
     };

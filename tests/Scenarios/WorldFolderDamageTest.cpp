@@ -4,7 +4,8 @@
 // every version change asks, kept aside first). A member that is null reads as empty with the rest kept, its bytes
 // copied aside once. What was harvested and killed elsewhere is still gone after the restart. A world folder that
 // cannot be written while the game runs is shown on the HUD until a chunk save succeeds again, and a chunk that
-// left play while its write failed is written once there is room.
+// left play while its write failed is written once there is room. A chunk file the disk cannot read goes aside
+// byte for byte before the run's play in its chunk is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,4 +338,48 @@ TEST_F(WorldFolderDamage, AChunkThatLeftPlayWhileItsWriteFailedIsWrittenOnceTher
         if (!marks.contains(WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z))) continue;
         EXPECT_EQ(chunk->mutableState.progress[900000], 7) << "the latest change of " << chunk->coord.ToString();
     }
+}
+
+// A chunk file the disk cannot read starts its chunk untouched for the run, as a damaged one does; the run's play in
+// it is not lost at the quit: the unreadable file goes aside byte for byte first, and the chunk is written afresh.
+TEST_F(WorldFolderDamage, AChunkFileTheDiskCannotReadGoesAsideByteForByteBeforeTheRunsPlayInItIsSaved) {
+    WorldMarks played = PlayAndQuit();
+    std::string unreadable;
+    for (const auto& [key, marks] : played)
+        if (!marks.harvested.empty()) unreadable = key;
+    ASSERT_FALSE(unreadable.empty());
+    const std::string bytes = *Storage::ReadText(ChunkFile(unreadable));
+
+    Storage::FailReadsOf(ChunkFile(unreadable));
+    WorldMarks started = Restart();
+    EXPECT_FALSE(started.contains(unreadable)) << "the chunk starts untouched";
+    // This run's play in that chunk: a mark no save has written yet.
+    bool loaded = false;
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
+        if (WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z) == unreadable) {
+            chunk->mutableState.progress[900000] = 7;
+            loaded = true;
+        }
+    ASSERT_TRUE(loaded);
+    Run("wait 1\n");
+    WorldMarks quit = LoadedMarks();
+    Stop();
+    Storage::ResetFaults();
+
+    auto aside = FilesStartingWith(unreadable + ".bin.damaged-");
+    EXPECT_EQ(aside.size(), 1u) << "the unreadable file is kept aside";
+    if (aside.size() == 1) {
+        EXPECT_EQ(*Storage::ReadText(aside[0]), bytes);
+    }
+    // The chunk holds what this run did there (the armed vehicle may have harvested anew), the others their marks.
+    WorldMarks expected = played;
+    expected.erase(unreadable);
+    if (quit.contains(unreadable)) expected[unreadable] = quit[unreadable];
+    EXPECT_EQ(Restart(), expected);
+    bool kept = false;
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
+        if (WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z) == unreadable)
+            kept = chunk->mutableState.progress.contains(900000) && chunk->mutableState.progress.at(900000) == 7;
+    EXPECT_TRUE(kept) << "the run's play in the chunk was saved";
+    Stop();
 }

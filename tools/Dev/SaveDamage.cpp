@@ -320,4 +320,16 @@ bool Repaired(const Json& written, const Damage& damage) {
     return kept != given;
 }
 
+bool OfAnotherKind(const Json& undamaged, const Damage& damage) {
+    if (damage.kind == Kind::Delete || damage.renamedTo) return false;
+    if (!undamaged.contains(damage.path) || !damage.document.contains(damage.path)) return false;
+    const Json& was = undamaged.at(damage.path);
+    const Json& is = damage.document.at(damage.path);
+    auto kind = [](const Json& value) { return value.is_number() ? Json::value_t::number_float : value.type(); };
+    if (damage.kind == Kind::DuplicateEntry || damage.kind == Kind::ForeignEntry)
+        return !was.empty() &&
+               std::any_of(is.begin(), is.end(), [&](const Json& entry) { return kind(entry) != kind(was.front()); });
+    return kind(is) != kind(was);
+}
+
 }  // namespace SaveDamage

@@ -95,6 +95,11 @@ std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, cons
 // damaged file must have been kept aside.
 bool Repaired(const Json& written, const Damage& damage);
 
+// Whether the damage left a value of another kind than the undamaged one (null included, every number one kind),
+// or added a list entry of another kind than the list's own: what a reader of the undamaged kind cannot take as it
+// is, and so repairs as it reads. A value deleted or renamed is absent, which reads as its default.
+bool OfAnotherKind(const Json& undamaged, const Damage& damage);
+
 // Whether a path (a JSON pointer as text) is the prefix or lies under it.
 bool Within(const std::string& path, const std::string& prefix);
 

@@ -3,7 +3,8 @@
 // the damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its
 // turn (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list
 // entry); every tenth case damages the world folder or the last user file instead: the chunk index or one chunk
-// file, whole or one of its values in the same ways, or LastUser.txt, in the ways a value can be. The profile comes
+// file, whole or one of its values in the same ways (its version another version's text, a list of its marks null),
+// or LastUser.txt, in the ways a value can be, judged on what the start read as well as on its time. The profile comes
 // from a data folder played by autoplay, or from a short autoplay of its own. Cases run in worker processes (--jobs of
 // them), each of which starts the application in itself case after case, as the drive command does; a worker that dies
 // takes only its current case with it and is started again after it. One JSON line sums the run up; each failure is a
@@ -111,6 +112,17 @@ double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The bytes this process has read from files and pipes so far, as the kernel counts them; none where it does not.
+std::optional<int64_t> BytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        int64_t count = 0;
+        if (!(io >> count)) break;
+        if (name == "rchar:") return count;
+    }
+    return std::nullopt;
+}
+
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -133,7 +145,8 @@ struct Folder {
 // wrote back.
 struct Outcome {
     bool ready = false;
-    double readySeconds = 0;  // wall time from the engine's start until the play was ready
+    double readySeconds = 0;            // wall time from the engine's start until the play was ready
+    std::optional<int64_t> readyBytes;  // bytes read from the engine's start until the play was ready
     std::string why;
     Json state;
     std::optional<Json> profile;
@@ -271,6 +284,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     auto lock = AppLaunch::TakeDataFolder(folder.root, error);
     if (!lock) return outcome.why = error, outcome;
     double started = WallSeconds();
+    std::optional<int64_t> readBefore = BytesRead();
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
         return outcome.why = error, outcome;
@@ -281,6 +295,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
         outcome.ready = driver.Step("ready", outcome.why);
         outcome.readySeconds = WallSeconds() - started;
+        if (auto readNow = BytesRead(); readNow && readBefore) outcome.readyBytes = *readNow - *readBefore;
         if (outcome.ready) {
             outcome.state = AppLaunch::State();
             // What the play shows, apart from what reaches the disk: a chunk taken for untouched shows no marks,
@@ -434,7 +449,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");
-        std::string how = pick({"truncated", "garbage", "not JSON", "null", "a value", "a value", "a value"});
+        std::string how = pick({"truncated", "garbage", "not JSON", "null", "a value", "a value", "a value",
+                                "another version", "a list of marks null"});
         std::optional<SaveDamage::Damage> damage;
         if (how == "truncated") truncated(file);
         if (how == "garbage") (void)Storage::WriteText(file, "garbage");
@@ -444,11 +460,30 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             if (!(damage = damageValue(file))) return failures.push_back("a chunk file holds no value"), "chunk file";
             how = damage->description;
         }
+        // The two damages that a random value rarely meets: the version another version's text, and a list of the
+        // chunk's marks null as a whole.
+        if (how == "another version" || how == "a list of marks null") {
+            auto document = Decipher(file);
+            if (!document) return failures.push_back("a chunk file cannot be read"), "chunk file";
+            SaveDamage::Target target{SaveDamage::Path("/appVersion"), {SaveDamage::Kind::VersionText}};
+            if (how != "another version") {
+                target = {SaveDamage::Path("/harvestedResourceIds"), {SaveDamage::Kind::Null}};
+                if (document->value("harvestedResourceIds", Json::array()).empty())
+                    target.path = SaveDamage::Path("/killedGuardianEnemyIds");
+            }
+            damage = SaveDamage::Apply(*document, target, target.kinds[0], random);
+            Encipher(file, damage->document);
+            how = damage->description;
+        }
         std::string damaged = ReadAll(file);
         Outcome outcome = Launch(folder);
         JudgeUntouchedProfile(undamaged, changing, outcome, key, failures);
         if (KeptAside(folder.Chunks(), damaged, {file})) return fmt::format("chunk file {}: {}", key, how);
-        if (!damage)
+        // A file that cannot be read as it is goes aside, and so does one read with a member mended: any damage to
+        // the version (a chunk of another version starts again), and a null anywhere.
+        bool mended = damage && (SaveDamage::Within(damage->path.to_string(), "/appVersion") ||
+                                 (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo));
+        if (!damage || mended)
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
         // A file read in place keeps every mark but the damaged value: all of a list damaged whole, one entry of a
         // list whose entry was damaged, none where an entry was added.
@@ -500,6 +535,14 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         failures.push_back(
             fmt::format("the start took {:.1f} s to the play, past {:.1f} s (the undamaged one took {:.1f} s)",
                         outcome.readySeconds, bound, undamaged.readySeconds));
+    // The bound itself: a start reads little more than the undamaged one did, far less than the junk, however
+    // quickly a whole read goes.
+    if (outcome.readyBytes && undamaged.readyBytes &&
+        *outcome.readyBytes > *undamaged.readyBytes + static_cast<int64_t>(JunkBytes / 2))
+        failures.push_back(
+            fmt::format("the start read {} MB to the play, the undamaged one {} MB: the last user file "
+                        "was read past its bound",
+                        *outcome.readyBytes >> 20, *undamaged.readyBytes >> 20));
     return "LastUser.txt: " + how;
 }
 
@@ -531,13 +574,20 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         steady.document = SaveDamage::Without(damage.document, changing);
         if (!changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
-        // Every start moves the vehicle, so a place's repair does not show in what was written back: a coordinate
-        // that is there and is no number a float holds is repaired as it is read, and that keeps the file aside.
-        static const std::set<std::string> places{"/features/Game/logicalX", "/features/Game/logicalZ"};
-        if (places.contains(damage.path.to_string()) && damage.document.contains(damage.path) && !keptAside) {
-            const Json& place = damage.document.at(damage.path);
-            if (!place.is_number() || !std::isfinite(static_cast<float>(place.get<double>())))
-                failures.push_back("the place was repaired but the damaged profile was not kept aside");
+        // Play renews a bound value (every start moves the vehicle), so its repair does not show in what was written
+        // back: it is judged on what was given. A value of another kind than it was, a coordinate that is no number
+        // a float holds, or a health fraction outside 0 to 1 is repaired as it is read, and that keeps the file aside.
+        static const std::map<std::string, bool (*)(double)> numbersRead{
+            {"/features/Game/logicalX", [](double x) { return std::isfinite(static_cast<float>(x)); }},
+            {"/features/Game/logicalZ", [](double z) { return std::isfinite(static_cast<float>(z)); }},
+            {"/features/Game/currentHpFraction", [](double fraction) { return fraction >= 0 && fraction <= 1; }},
+        };
+        if (bound && !keptAside) {
+            auto read = numbersRead.find(damage.path.to_string());
+            const Json* given = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
+            if (SaveDamage::OfAnotherKind(original, damage) ||
+                (read != numbersRead.end() && given && given->is_number() && !read->second(given->get<double>())))
+                failures.push_back("the bound value was repaired but the damaged profile was not kept aside");
         }
         // A section renamed to a key no reader knows is carried through as it was. One whose type names a reader
         // is read by that type and written back by it, which leaves out a map that holds nothing, so an empty map
@@ -552,6 +602,30 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                 failures.push_back(fmt::format("the renamed {} was carried through changed: {}",
                                                damage.renamedTo->to_string(),
                                                Json::diff(given, written).dump().substr(0, 300)));
+        }
+        // A member renamed inside a known section is dropped as it is read, which costs the renamed value only:
+        // nothing else in the section may differ from what the undamaged start wrote, a value gained included.
+        if (damage.renamedTo && damage.path.parent_pointer() != SaveDamage::Path("/features")) {
+            SaveDamage::Path section = damage.path;
+            while (!section.empty() && section.parent_pointer().parent_pointer() != SaveDamage::Path())
+                section.pop_back();
+            bool inSection = section.parent_pointer() == SaveDamage::Path("/features");
+            if (inSection && undamaged.profile->contains(section) && outcome.profile->contains(section)) {
+                for (const std::string& path :
+                     SaveDamage::Differences(SaveDamage::WithoutEmptyMaps(undamaged.profile->at(section)),
+                                             SaveDamage::WithoutEmptyMaps(outcome.profile->at(section)))) {
+                    // A list is one value here: one that holds the renamed member is judged entry by entry above.
+                    std::string full = section.to_string() + path;
+                    bool excused = Touches(full, damage.path.to_string()) ||
+                                   SaveDamage::Within(full, damage.renamedTo->to_string()) ||
+                                   std::any_of(free.begin(), free.end(), [&](const std::string& prefix) {
+                                       return SaveDamage::Within(full, prefix);
+                                   });
+                    if (!excused)
+                        failures.push_back(
+                            fmt::format("renaming {} changed {} in its section", damage.path.to_string(), full));
+                }
+            }
         }
     }
     for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))

@@ -57,6 +57,7 @@ nlohmann::ordered_json ElementsJson(const std::vector<UiQuery::Element>& element
         item["order"] = e.order;
         item["sortingOrder"] = e.sortingOrder;
         item["alpha"] = std::nearbyint(static_cast<double>(e.alpha) * 100) / 100;
+        if (e.kind == "world") item["what"] = e.what;
         if (e.kind == "text") {
             item["text"] = e.text;
             item["ink"] = RectJson(e.ink);

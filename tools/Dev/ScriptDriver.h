@@ -78,7 +78,9 @@ public:
         "                        window pixels from the top-left, clip (of the masks above), layer and view (the\n"
         "                        objects below the root canvas), order (drawing), sortingOrder (of its canvas),\n"
         "                        alpha; a text adds text, ink (its lines' extent), px and fontSize (as drawn, in\n"
-        "                        window pixels and canvas units), fits, truncated and wordsWhole (no word split)\n"
+        "                        window pixels and canvas units), fits, truncated and wordsWhole (no word split);\n"
+        "                        the world's marks come first, as kind world on the layer World, with what\n"
+        "                        they mark (base circle, world label) and the screen's box around them\n"
         "  state                 one JSON line: position [x, z], hp, maxHp, level, inventory, tiers, window\n"
         "  goto X Z              places the vehicle at the logical position and runs until the ground around it\n"
         "                        is loaded; for tests and screenshots only, never for playing";

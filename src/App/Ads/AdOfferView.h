@@ -36,8 +36,6 @@ public:
     void OnClaimTap();
     void Dispose() override;
 
-    float Remaining() const { return remaining; }
-    float Lifetime() const { return lifetime; }
     bool Claimed() const { return claimed; }
 
     Ref<Button> claimButton;

@@ -43,13 +43,14 @@ public:
 
     AdOfferView* OfferView() const;
     float Cooldown() const { return cooldown; }
-    bool OfferActive() const { return offerActive; }
-    const OpenedRewardData* ActiveReward() const { return activeReward.get(); }
 
 protected:
     void Tick() override;
 
 private:
+    // The tests' view of the deal on screen: its opened reward.
+    friend struct AdOffersFeatureProbe;
+
     void TryShowOffer();
     void OnOfferClaimed();
     void OnOfferExpired();

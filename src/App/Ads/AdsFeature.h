@@ -136,10 +136,6 @@ public:
     std::function<void(const AdImpressionReport&)> adImpressionSink;
 
     IAdsService* Provider() const;
-    const PendingRewardData* PendingAdRewardIntent() const { return pendingAdRewardIntent.get(); }
-    float InterstitialIntervalAnchor() const { return interstitialIntervalAnchor; }
-    bool FirstInterstitialShown() const { return firstInterstitialShown; }
-    int AdPauseDepth() const { return adPauseDepth; }
 
 protected:
     void OnCreate() override;

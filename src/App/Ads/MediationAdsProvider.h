@@ -25,8 +25,6 @@ public:
     // The wait before the next load after this many failures in a row: 2 to the power of min(6, attempt).
     static float RetryDelaySeconds(int attempt);
 
-    int RewardedRetryAttempt() const { return rewardedRetryAttempt; }
-
 protected:
     virtual void LoadRewarded() = 0;
     virtual void LoadInterstitial() = 0;
@@ -83,6 +81,9 @@ protected:
     int interstitialRetryAttempt = 0;
 
 private:
+    // The tests' view of the back-off: the failed rewarded loads in a row.
+    friend struct MediationAdsProviderProbe;
+
     Routine SettleClosedRewarded();
     Routine RetryRewarded(float seconds);
     Routine RetryInterstitial(float seconds);

@@ -51,7 +51,6 @@ public:
     int Points() const { return progress ? progress->points : 0; }
     int ActiveTierCount() const;
     bool PremiumUnlocked() const override { return progress && progress->premiumUnlocked; }
-    int ActiveSeasonIndex() const { return activeSeasonIndex; }
     const BattlePassProgressData* Progress() const { return progress.get(); }
     // Opens the window when its template exists.
     void Show();

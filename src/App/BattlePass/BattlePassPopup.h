@@ -81,11 +81,13 @@ public:
     void Hide();
     void Refresh();
     void Dispose() override;
-    const std::vector<Ref<BattlePassTierItemView>>& TierItems() const { return tierItems; }
     void OnUnlockPremiumButtonTap();
     static std::string FormatTimeRemaining(double seconds);
 
 private:
+    // The tests' view of the ladder: the row of each tier.
+    friend struct BattlePassPopupProbe;
+
     void ClearRows();
     void ScrollToFirstIncompleteTier();
     void FitLadderToTiers();

@@ -173,11 +173,8 @@ public:
     void PauseAllAudio();
     void ResumeAllAudio();
 
-    // What tests and the content check read.
+    // What the content check reads.
     const std::optional<MusicCatalog>& Music() const { return musicCatalog; }
-    const std::string& CurrentThemeId() const { return currentThemeId; }
-    int CurrentTrackIndex() const { return currentTrackIndex; }
-    SoundHandle CurrentMusicTrack() const { return currentMusicTrack; }
 
     // The clip of an address from the cache, else loaded through the asset provider; null when none can be had.
     std::shared_ptr<const AudioClip> GetCachedClip(const std::string& address);
@@ -186,6 +183,9 @@ protected:
     void LateTick() override;
 
 private:
+    // The tests' view of the music: the theme, its track and the sound that plays it.
+    friend struct AudioFeatureProbe;
+
     SoundManager& Mixer() const { return *soundManager; }
     bool TryCacheClip(const std::string& address);
     void ApplyAudioVolume();

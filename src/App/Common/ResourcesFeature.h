@@ -35,8 +35,6 @@ public:
     // Pays every pair, or nothing at all when one cannot be paid.
     bool TrySpend(const std::vector<ResourceAmount>& cost);
 
-    const IntMap& Balances() const { return balances; }
-
     // After every change of a balance and after a load.
     Event<> onChanged;
 

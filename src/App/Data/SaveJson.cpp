@@ -313,6 +313,10 @@ std::vector<T> SaveReader::Slots(std::string_view name, Read read) const {
     for (size_t i = 0; i < value->size(); ++i) {
         std::optional<T> slot = read((*value)[i]);
         if (!slot) Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " cannot be read");
+        // Text of a number is read, and noted, since it is written back as a number.
+        if constexpr (std::is_arithmetic_v<T>)
+            if (slot && !(*value)[i].is_number())
+                Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " is text, read as a number");
         list.push_back(slot.value_or(T{}));
     }
     return list;

@@ -401,12 +401,6 @@ void MarketPopup::RefreshDealsTimer() {
                                         static_cast<int>((remaining / 60) % 60)));
 }
 
-const std::vector<Ref<OfferView>>& MarketPopup::CategoryItems(const std::string& category) const {
-    static const std::vector<Ref<OfferView>> none;
-    auto found = categoryItems.find(category);
-    return found == categoryItems.end() ? none : found->second;
-}
-
 void MarketPopup::OnOfferTap(OfferView* view) {
     if (features) EconomyContext::PlaySound(*features, "ButtonTap");
     if (!view || !view->Offer()) return;

@@ -100,8 +100,6 @@ public:
     void RefreshBitsValue();
     void RefreshDealsTimer();
     void Dispose() override;
-    // The views of a category, in list order.
-    const std::vector<Ref<OfferView>>& CategoryItems(const std::string& category) const;
     void OnOfferTap(OfferView* view);
 
 protected:
@@ -109,6 +107,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // The tests' view of the list: the cards of each category, in list order.
+    friend struct MarketPopupProbe;
+
     void ClearOffers();
     void OnPurchaseComplete(const OfferPtr& offer, bool success);
     void OnPremiumUnlocked(const IEvent&);

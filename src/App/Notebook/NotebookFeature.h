@@ -72,7 +72,6 @@ public:
 
     // Replaces the evaluator (the shell plugs in the game's after the second feature pass); none is allowed.
     void SetConditionEvaluator(std::shared_ptr<IQuestConditionEvaluator> evaluator);
-    const IQuestConditionEvaluator* ActiveEvaluator() const { return activeEvaluator.get(); }
     // Opens the story journal while a connected story can show it, else the notebook window when it exists.
     void Show();
     NotebookWindow* Window() const { return popup.Get(); }

@@ -47,12 +47,14 @@ public:
     // Clears the row before it goes back to the pool.
     void ResetObject();
     void Dispose() override;
-    const std::string& QuestId() const { return questId; }
 
     // "0/1" or "1/1" for a target below 2, else the compact texts of min(current, target) and target, rounded down.
     static std::string FormatProgress(int current, int target);
 
 private:
+    // The tests' view of a row: the quest it shows.
+    friend struct QuestItemViewProbe;
+
     void OnClaim();
 
     IAppFeatureProvider* features = nullptr;
@@ -90,12 +92,12 @@ public:
     void UpdateVisibleItems();
     void Dispose() override;
 
-    const std::vector<QuestTemplate>& OrderedQuests() const { return orderedQuests; }
     const std::vector<Ref<RectTransform>>& Slots() const { return slots; }
-    // Slot index to the row attached to it.
-    const std::map<int, Ref<QuestItemView>>& ActiveItems() const { return activeItems; }
 
 private:
+    // The tests' view of the list: the quests in display order and the rows attached to slots.
+    friend struct NotebookWindowProbe;
+
     // Claimable quests first, then those in progress, then the claimed ones, each in document order.
     static std::vector<QuestTemplate> DisplayOrder(const NotebookFeature& feature);
     static bool SameQuests(const std::vector<QuestTemplate>& a, const std::vector<QuestTemplate>& b);

@@ -40,8 +40,6 @@ public:
     void Release();
 
     const StoryQuestDefinition* Quest() const { return quest; }
-    // (resource id, needed amount, row) of each cost row, in the order of the quest's costs.
-    const std::vector<std::tuple<std::string, int, Ref<ConstructionCostItemPanel>>>& Costs() const { return costs; }
 
     Ref<Label> title, description, objective, status, trackLabel;
     Ref<RectTransform> costContainer;

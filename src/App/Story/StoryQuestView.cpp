@@ -19,6 +19,7 @@
 #include "Engine/Ui/Layout.h"
 #include "Game/UI/GameUIView.h"
 #include "Game/UI/ViewUtils.h"
+#include "Game/UI/WorldHudArea.h"
 #include "GameCore/DialogueMode.h"
 #include "GameCore/GameplayPause.h"
 #include "GameCore/Loc.h"
@@ -117,6 +118,13 @@ void StoryQuestView::Initialize(StoryQuestFeature& feature) {
              {static_cast<Component*>(hud->interact.Get()), static_cast<Component*>(hud->notification.Get())})
             if (auto* stand = part ? part->Object().GetComponent<StandAbove>() : nullptr)
                 stand->below = gameUi->Joystick()->Object().GetComponent<RectTransform>();
+    // The world's labels keep clear of the panel's parts, each on its own: the panel itself spans the HUD.
+    if (hud && gameUi->HudContainer())
+        if (auto* area = gameUi->HudContainer()->Object().GetComponent<WorldHudArea>())
+            for (Component* part :
+                 {static_cast<Component*>(hud->tracked.Get()), static_cast<Component*>(hud->interact.Get()),
+                  static_cast<Component*>(hud->notification.Get())})
+                if (part) area->KeepClearOf(part->Object().GetComponent<RectTransform>());
 
     RectTransform* windows = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Windows) : nullptr;
     if (features) {

@@ -88,20 +88,13 @@ public:
     void Dispose() override;
 
     // --- Read by tests and the developer driver ---
-    StoryHudPanel* Hud() const { return hud.Get(); }
     QuestDialoguePopup* Chat() const { return chat.Get(); }
-    NotebookPopup* Journal() const { return journal.Get(); }
-    int LineIndex() const { return lineIndex; }
-    const std::string& DialogueKey() const { return dialogueKey; }
     const std::optional<std::string>& Selected() const { return selected; }
-    bool Dirty() const { return dirty; }
-    const std::vector<Ref<SceneObject>>& Messages() const { return messages; }
-    const std::vector<Ref<StoryUiRow>>& QuestRows() const { return questRows; }
-    const std::vector<Ref<QuestItemView>>& Achievements() const { return achievements; }
-    const StoryQuestDefinition* NpcQuest() const { return npcQuest; }
-    const std::string& QuestPortraitAddress() const { return questPortraitAddress; }
 
 private:
+    // The tests' view of the story's window: its HUD panel, journal, chat state and rows.
+    friend struct StoryQuestViewProbe;
+
     IViewsPool* Pool() const;
     std::string PortraitOf(const std::string& characterId) const;
     void RefreshMarkers();

@@ -33,7 +33,6 @@ public:
     void SetController(std::shared_ptr<const AnimatorController> controller);
     // Loads the asset of an address and uses it; false (and logs) when it is missing or broken.
     bool SetController(std::string_view address);
-    const AnimatorController* Controller() const { return controller.get(); }
 
     // --- Parameters (by name or by id); an unknown one logs a warning and is ignored ---
     bool HasParameter(int id) const;
@@ -86,6 +85,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' view of an animator: the controller asset it runs.
+    friend struct AnimatorProbe;
+
     struct Playback {
         int state = -1;
         float time = 0;  // seconds into the state's clip, before wrapping

@@ -166,8 +166,6 @@ void AssetStore::CompletePending() {
     }
 }
 
-size_t AssetStore::PendingCount() { return S().queue.size(); }
-
 void AssetStore::Reset() {
     auto& s = S();
     s.cache.clear();

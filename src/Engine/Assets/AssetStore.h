@@ -62,7 +62,6 @@ public:
 
     // Completes queued asynchronous loads, also those queued meanwhile; the scene runs it once a frame.
     static void CompletePending();
-    static size_t PendingCount();
     // Forgets the cache and the queue; the loaders stay, as they belong to their types.
     static void Reset();
     // Joins the frame; called once at start.

@@ -81,30 +81,6 @@ Mesh Mesh::Box(Vec3 size, Color color) {
     return mesh;
 }
 
-Mesh Mesh::Plane(float size, int cells, Color color) {
-    Mesh mesh;
-    mesh.name = "Plane";
-    cells = std::max(1, cells);
-    for (int z = 0; z <= cells; ++z) {
-        for (int x = 0; x <= cells; ++x) {
-            Vec2 t{float(x) / float(cells), float(z) / float(cells)};
-            mesh.positions.push_back({(t.x - 0.5f) * size, 0, (t.y - 0.5f) * size});
-            mesh.normals.push_back(Math::Up);
-            mesh.colors.push_back(color);
-            mesh.uvs.push_back(t);
-        }
-    }
-    auto row = uint32_t(cells + 1);
-    for (uint32_t z = 0; z < uint32_t(cells); ++z) {
-        for (uint32_t x = 0; x < uint32_t(cells); ++x) {
-            uint32_t a = z * row + x, b = a + row, c = b + 1, d = a + 1;
-            for (uint32_t index : {a, b, c, a, c, d}) mesh.indices.push_back(index);
-        }
-    }
-    mesh.MarkChanged();
-    return mesh;
-}
-
 CombinedMesh Combine(std::span<const CombineInstance> instances) {
     // Gather each material's triangles first, so the result's sub-meshes are contiguous.
     std::map<int, std::vector<uint32_t>> byMaterial;

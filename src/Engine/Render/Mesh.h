@@ -46,8 +46,6 @@ public:
 
     // A box of the given size centred on the origin, one colour, flat normals, four vertices per face.
     static Mesh Box(Vec3 size, Color color = {1, 1, 1, 1});
-    // A flat square in the xz plane facing +y, centred on the origin, cut into cells along each side.
-    static Mesh Plane(float size, int cells = 1, Color color = {1, 1, 1, 1});
 
     mutable GpuSlot gpu;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Scene/Scene.h"
+#include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RectTransform.h"
 #include "Engine/Ui/ScrollRect.h"
 
@@ -571,7 +572,8 @@ void StandAbove::Place() {
     auto* rect = Object().GetComponent<RectTransform>();
     if (!rect) return;
     if (!designedPosition) designedPosition = rect->AnchoredPosition();
-    float lift = rect->AnchoredPosition().y - designedPosition->y, size = rect->Size().y;
+    Vec2 now = rect->AnchoredPosition();
+    float size = rect->Size().y;
     UiRect own = rect->WorldBounds();
     if (size <= 0 || own.height <= 0) return;
     // World units a unit of its own, so a rect on a canvas of another scale is measured in the same units.
@@ -580,8 +582,11 @@ void StandAbove::Place() {
     RectTransform* under = below.Get();
     if (under && under->Object().ActiveInHierarchy()) {
         UiRect base = under->WorldBounds();
-        float designedBottom = own.y - lift * scale;
+        float designedBottom = own.y - (now.y - designedPosition->y) * scale;
         wanted = std::max(0.0f, (base.y + base.height + gap * scale - designedBottom) / scale);
     }
-    if (std::abs(wanted - lift) > 0.01f) rect->SetAnchoredPosition({designedPosition->x, designedPosition->y + wanted});
+    // The shift aside comes after the stand, which is measured from the designed place.
+    Vec2 canvas = Canvas::CanvasSize();
+    Vec2 placed = *designedPosition + Vec2{0, wanted} + (canvas.x > canvas.y ? wideShift : Vec2{0, 0});
+    if (std::abs(placed.x - now.x) > 0.01f || std::abs(placed.y - now.y) > 0.01f) rect->SetAnchoredPosition(placed);
 }

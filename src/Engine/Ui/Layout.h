@@ -194,13 +194,15 @@ private:
 
 // Stands a gap above another rect, on its canvas or another, where that one reaches higher than its own designed
 // place leaves room for: a row of buttons that wraps onto a second line lifts what stands over it, and it comes
-// down again as the row unwraps. It moves after the layout of each frame.
+// down again as the row unwraps. On a canvas wider than tall its designed place may move aside: such a screen has
+// room beside what it stands on and little above it. It moves after the layout of each frame.
 class StandAbove : public Component {
 public:
-    void Describe(Fields& fields) override { fields("below", below)("gap", gap); }
+    void Describe(Fields& fields) override { fields("below", below)("gap", gap)("wideShift", wideShift); }
 
     Ref<RectTransform> below;
-    float gap = 0;  // in its own canvas' units
+    float gap = 0;         // in its own canvas' units
+    Vec2 wideShift{0, 0};  // added to its designed place on a canvas wider than tall, in the same units
 
 private:
     void OnEnable() override;

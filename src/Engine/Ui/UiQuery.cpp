@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/UiEvents.h"
+#include "Engine/Ui/WorldLabel.h"
+#include "Engine/Ui/WorldMarker.h"
 
 namespace {
 
@@ -66,6 +69,53 @@ std::optional<UiRect> InkBounds(Label& label, const TextLayoutResult& laid) {
         }
     }
     return ink;
+}
+
+// The window rect around world points as the camera sees them, or none when any lies behind it.
+std::optional<UiRect> ScreenBox(const CameraView& camera, const std::vector<Vec3>& points) {
+    Vec2 size = Ui::ScreenSize();
+    std::optional<UiRect> box;
+    for (Vec3 world : points) {
+        Vec3 screen = camera.WorldToScreen(world, size);
+        if (screen.z <= 0) return std::nullopt;
+        Vec2 p = ToWindow({screen.x, screen.y});
+        box = box ? UiRect::FromMinMax(glm::min(box->Min(), p), glm::max(box->Max(), p)) : UiRect{p.x, p.y, 0, 0};
+    }
+    return box;
+}
+
+// The world's marks as elements, when some part of one lies on the screen.
+void AddWorldMarks(std::vector<UiQuery::Element>& elements, int& order) {
+    CameraView* camera = CameraView::Main();
+    if (!camera) return;
+    Vec2 size = Ui::ScreenSize();
+    auto add = [&](SceneObject& object, const char* what, const std::vector<Vec3>& points) {
+        auto box = ScreenBox(*camera, points);
+        if (!box || box->x + box->width < 0 || box->y + box->height < 0 || box->x > size.x || box->y > size.y) return;
+        UiQuery::Element element;
+        element.path = object.Path();
+        element.kind = "world";
+        element.what = what;
+        element.rect = *box;
+        element.layer = "World";
+        element.view = object.Path();
+        element.order = order++;
+        elements.push_back(std::move(element));
+    };
+    for (WorldMarker* marker : WorldMarker::Enabled()) {
+        // The circle's rim, close enough that its box is the circle's.
+        std::vector<Vec3> rim;
+        constexpr int steps = 32;
+        for (int i = 0; i < steps; ++i) {
+            float angle = 2 * Math::Pi * float(i) / steps;
+            rim.push_back(marker->Object().TransformPoint(Vec3{std::cos(angle), 0, std::sin(angle)} * marker->radius));
+        }
+        add(marker->Object(), marker->what.c_str(), rim);
+    }
+    Vec3 right = camera->Object().Right(), up = camera->Object().Up();
+    for (WorldLabel* label : WorldLabel::Enabled())
+        if (auto corners = label->Corners(right, up); corners && !label->hidden)
+            add(label->Object(), "world label", {corners->begin(), corners->end()});
 }
 
 }  // namespace
@@ -128,6 +178,7 @@ std::vector<Element> Elements() {
     std::vector<Element> elements;
     std::vector<SceneObject*> seen;
     int order = 0;
+    AddWorldMarks(elements, order);
     for (const PlacedGraphic& placed : Ui::Graphics()) {
         Graphic& graphic = *placed.graphic;
         SceneObject& object = graphic.Object();

@@ -22,6 +22,19 @@ std::vector<WorldLabel*>& EnabledLabels() {
     return labels;
 }
 
+// The label's text laid out at the atlas' size, centred on its point.
+TextLayoutResult Laid(Font& font, const WorldLabel& label) {
+    TextSettings settings;
+    settings.fontSize = pixelsPerLine;
+    settings.minFontSize = pixelsPerLine;
+    settings.align = TextAlign::Center;
+    settings.verticalAlign = TextVerticalAlign::Middle;
+    settings.wrap = false;
+    settings.bold = label.bold;
+    settings.color = label.color;
+    return TextLayout::Layout(font, label.text, {-2000, -pixelsPerLine, 4000, 2 * pixelsPerLine}, settings);
+}
+
 }  // namespace
 
 void WorldLabel::Describe(Fields& fields) {
@@ -38,17 +51,8 @@ void WorldLabel::AddAll(DrawList& list, const CameraView&) {
     Font* font = Label::SharedFont();
     if (!font) return;
     for (WorldLabel* label : EnabledLabels()) {
-        if (label->text.empty()) continue;
-        TextSettings settings;
-        settings.fontSize = pixelsPerLine;
-        settings.minFontSize = pixelsPerLine;
-        settings.align = TextAlign::Center;
-        settings.verticalAlign = TextVerticalAlign::Middle;
-        settings.wrap = false;
-        settings.bold = label->bold;
-        settings.color = label->color;
-        TextLayoutResult laid =
-            TextLayout::Layout(*font, label->text, {-2000, -pixelsPerLine, 4000, 2 * pixelsPerLine}, settings);
+        if (label->text.empty() || label->hidden) continue;
+        TextLayoutResult laid = Laid(*font, *label);
         // One billboard per atlas page that the text uses.
         std::vector<BillboardText> pages;
         for (const TextQuad& quad : laid.quads) {
@@ -65,4 +69,20 @@ void WorldLabel::AddAll(DrawList& list, const CameraView&) {
         }
         for (auto& page : pages) list.texts.push_back(std::move(page));
     }
+}
+
+const std::vector<WorldLabel*>& WorldLabel::Enabled() { return EnabledLabels(); }
+
+std::optional<std::array<Vec3, 4>> WorldLabel::Corners(Vec3 right, Vec3 up) const {
+    Font* font = Label::SharedFont();
+    if (!font || text.empty()) return std::nullopt;
+    TextLayoutResult laid = Laid(*font, *this);
+    if (laid.quads.empty()) return std::nullopt;
+    Vec2 min = laid.quads.front().min, max = laid.quads.front().max;
+    for (const TextQuad& quad : laid.quads) min = glm::min(min, quad.min), max = glm::max(max, quad.max);
+    // As the renderer turns the quads: the text's point plus its plane's axes, scaled into the world.
+    float scale = height / pixelsPerLine;
+    Vec3 at = Object().Position() + offset;
+    auto corner = [&](float x, float y) { return at + (right * x + up * y) * scale; };
+    return std::array<Vec3, 4>{corner(min.x, min.y), corner(min.x, max.y), corner(max.x, max.y), corner(max.x, min.y)};
 }

@@ -256,18 +256,19 @@ IoResult<std::string> WorldSaveService::Decipher(std::string text) const {
     return {std::nullopt, "not a valid cipher text"};
 }
 
-void WorldSaveService::KeepAside(const std::filesystem::path& path) const {
+IoStatus WorldSaveService::KeepAside(const std::filesystem::path& path) const {
     if (settings.leaveAsItIs) {
         heldBack.insert(path.filename().string());
-        return;
+        return {};
     }
     std::filesystem::path aside = AsideName(path);
     if (auto status = Storage::Rename(path, aside); !status) {
         Log::Warning("WorldSaveService: cannot keep {} aside ({}); it is left as it is", path.string(), status.error);
         heldBack.insert(path.filename().string());
-        return;
+        return status;
     }
     Log::Warning("Damaged world save kept as {}", aside.string());
+    return {};
 }
 
 void WorldSaveService::KeepCopy(const std::filesystem::path& path, const std::string& bytes) const {
@@ -367,11 +368,13 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     if (!Storage::IsFile(path)) return {};
     auto raw = Storage::ReadText(path);
     if (!raw) {
-        // The bytes may be sound, so this run must not write over them.
+        // The bytes may be sound, so they go aside before this run writes anything of its own for the chunk.
         Log::Warning("Failed to load chunk save {}: {}; the file is left as it is", coord.ToString(), raw.error);
         heldBack.insert(path.filename().string());
         return {};
     }
+    // Read at last: the file no longer needs to go aside before the chunk is written.
+    heldBack.erase(path.filename().string());
     try {
         auto text = Decipher(*raw);
         if (!text) throw std::runtime_error(text.error);
@@ -408,9 +411,9 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     if (settings.leaveAsItIs) return {};
     std::string key = ChunkKey(coord.x, coord.z);
     if (IsEmpty(state) && !Lists(key)) return {};
-    // A file this run could not read, or could not move aside, is left for a later run to read.
-    auto path = ChunkFilePath(coord.x, coord.z);
-    if (heldBack.contains(path.filename().string())) return {};
+    // A file this run could not read, or could not move aside, stays for a later run to read while this run has
+    // nothing of its own in the chunk.
+    if (IsEmpty(state) && heldBack.contains(ChunkFilePath(coord.x, coord.z).filename().string())) return {};
     return Write(coord, JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state))));
 }
 
@@ -425,6 +428,17 @@ IoStatus WorldSaveService::Write(ChunkCoord coord, const std::string& text) {
     std::string key = ChunkKey(coord.x, coord.z);
     auto path = ChunkFilePath(coord.x, coord.z);
     uint64_t number = ++writesMade;
+    // A file this run could not read holds marks it never had: it goes aside, byte for byte, before anything is
+    // written over it. Until it can, the text waits as a failed write's does, and the failure counts.
+    if (std::string name = path.filename().string(); heldBack.contains(name)) {
+        heldBack.erase(name);
+        if (auto status = Storage::IsFile(path) ? KeepAside(path) : IoStatus{}; !status) {
+            failed[path] = {coord, text, number};
+            failures.Note(status);
+            Log::Warning("WorldSaveService: chunk {} waits to be saved: {}", coord.ToString(), status.error);
+            return status;
+        }
+    }
     // Listed at once, so the chunk loads from the text while its write is on the queue.
     if (!Lists(key)) indexData.savedChunkKeys.push_back(key);
     Unwritten& waiting = unwritten[path];

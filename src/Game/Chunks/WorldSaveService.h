@@ -1,7 +1,8 @@
 // The per-user store of what the player changed in the world: one file per chunk holding its ChunkMutableState, and
 // an index listing the chunks that have a file. The world itself is regenerated from the seed at every start.
 // Rule: loading never fails, and never loses a file on disk: a damaged file is kept aside (".damaged-" and the time)
-// and only its chunk starts untouched, a file that cannot be read is left alone for this run, and the index lists
+// and only its chunk starts untouched, a file that cannot be read stays as it is until this run has something of its
+// own to write for its chunk and then goes aside first (its chunk starts untouched too), and the index lists
 // every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
 // untouched, kept aside first as a damaged one is; a file read with a member mended (null) is copied aside once
 // before its chunk is written again. Saving reports its failure to the caller (or, through a write queue, to the log
@@ -131,8 +132,9 @@ private:
     IoResult<std::string> ReadFile(const std::filesystem::path& path) const;
     // The text deciphered in binary mode; the error text when it is not a cipher text.
     IoResult<std::string> Decipher(std::string text) const;
-    // Renames a damaged file aside; when that fails, the file is held back from this run's saves instead.
-    void KeepAside(const std::filesystem::path& path) const;
+    // Renames a damaged file aside; when that fails, the file is held back from this run's saves instead, and the
+    // error is given.
+    IoStatus KeepAside(const std::filesystem::path& path) const;
     // Copies a file read with a value mended aside before its chunk is written again, unless a copy of the same
     // bytes is there already; when that fails, the file is held back from this run's saves.
     void KeepCopy(const std::filesystem::path& path, const std::string& bytes) const;
@@ -171,8 +173,8 @@ private:
     std::string extension;
     ChunkSaveIndex indexData;
     bool indexStale = false;  // at the start: the file on disk lists less than indexData, or is damaged or foreign
-    // The names of chunk files this run must not write: their read failed on input/output, or they could not be
-    // kept aside. Loading is const to its callers, and this only grows.
+    // The names of chunk files this run must not write over before they are kept aside: their read failed on
+    // input/output, or they could not be kept aside. Loading is const to its callers.
     mutable std::set<std::string> heldBack;
     std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();
     std::map<std::filesystem::path, Unwritten> unwritten;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/RectTransform.h"
+#include "Engine/Ui/WorldLabel.h"
 #include "Vantle/Engine/SceneObjectUtils.h"
 
 REGISTER_COMPONENT(WorldHudArea);
@@ -50,6 +52,21 @@ void AddDrawnBounds(SceneObject& object, std::optional<UiRect>& bounds) {
     for (int i = 0; i < object.ChildCount(); ++i) AddDrawnBounds(*object.Child(i), bounds);
 }
 
+// Where the main camera draws the label, in canvas units; none behind the camera or without text.
+std::optional<UiRect> CanvasBounds(const WorldLabel& label, const CameraView& camera) {
+    auto corners = label.Corners(camera.Object().Right(), camera.Object().Up());
+    if (!corners) return std::nullopt;
+    Vec2 screen = Ui::ScreenSize();
+    float scale = Canvas::ScaleFactor();
+    std::optional<UiRect> bounds;
+    for (Vec3 corner : *corners) {
+        Vec3 p = camera.WorldToScreen(corner, screen);
+        if (p.z <= 0) return std::nullopt;
+        Add(bounds, {p.x / scale, p.y / scale, 0, 0});
+    }
+    return bounds;
+}
+
 }  // namespace
 
 void WorldHudArea::Describe(Fields& fields) { fields("keepClear", keepClear); }
@@ -68,6 +85,8 @@ void WorldHudArea::OnEnable() {
 void WorldHudArea::OnDisable() {
     Scene::RemoveSystem(system);
     system = 0;
+    // Without the HUD there is nothing to keep the world's labels clear of.
+    for (WorldLabel* label : WorldLabel::Enabled()) label->hidden = false;
 }
 
 void WorldHudArea::Judge() {
@@ -92,5 +111,13 @@ void WorldHudArea::Judge() {
         bool shown = Inside(*bounds, screen) &&
                      std::none_of(panels.begin(), panels.end(), [&](const UiRect& p) { return Cross(*bounds, p); });
         SceneObjectUtils::GetOrAddComponent<CanvasGroup>(element).alpha = shown ? 1.0f : 0.0f;
+    }
+    // The labels standing in the world (the signs over characters) are judged as the elements are.
+    CameraView* camera = CameraView::Main();
+    for (WorldLabel* label : WorldLabel::Enabled()) {
+        auto bounds = camera ? CanvasBounds(*label, *camera) : std::nullopt;
+        label->hidden =
+            bounds && (!Inside(*bounds, screen) ||
+                       std::any_of(panels.begin(), panels.end(), [&](const UiRect& p) { return Cross(*bounds, p); }));
     }
 }

@@ -2,6 +2,7 @@
 // progress bars and loot effects. An element is drawn only while all of it lies on the screen and clear of the
 // panels over the world (the stick, minimap, counters, stat column and the rest the template lists, and the meta
 // layer's buttons): half a label under the minimap or cut by the screen's edge tells the player less than none.
+// The labels standing in the world itself (the signs over characters) are kept clear of the same panels.
 // Rule: elements are the area's children and place themselves in their late hooks; the area judges them once the
 // interface is laid out, just before anything reads or draws it, and owns each one's own canvas group, so an element
 // that fades itself does so on a group further down.

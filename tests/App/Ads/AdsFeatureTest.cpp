@@ -60,9 +60,10 @@ TEST_F(Ads, ARewardedAdForARewardKeepsTheIntentSavedWhileItRunsAndHandsTheCaller
     Tick(2);
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(raised, (std::vector<int32_t>{2101, 2102}));
-    EXPECT_FALSE(ads->PendingAdRewardIntent());
+    UserProgressData after;
+    ads->SaveData(after);
+    EXPECT_FALSE(after.GetFeatureProgressData<AdsProgressData>("Ads")->pendingAdRewardIntent);
     EXPECT_FALSE(GameplayPause::IsPaused());
-    EXPECT_EQ(ads->AdPauseDepth(), 0);
     EXPECT_FALSE(rewards->HasPendingRewards()) << "the feature itself pays nothing";
 }
 
@@ -77,8 +78,6 @@ TEST_F(Ads, AnIntentLeftByACrashIsQueuedOnceAtTheNextStartAndLeavesTheSection) {
     UserProgressData saved;
     saved.SetFeatureProgressData("Ads", section);
     ads->LoadData(saved);
-    EXPECT_FALSE(ads->FirstInterstitialShown());
-    EXPECT_EQ(ads->InterstitialIntervalAnchor(), 0);
     ads->OnAppInitialized();
     ads->OnAppInitialized();
     ASSERT_EQ(rewards->pendingRewards().size(), 1u);
@@ -94,7 +93,6 @@ TEST_F(Ads, InterstitialsWaitForTheRunsGraceTheFirstPlayTimeAndTheIntervalAfterT
     EXPECT_FALSE(InterstitialShownAt(500, 299)) << "not before 300 s of this run";
     EXPECT_FALSE(InterstitialShownAt(119, 400)) << "the first waits for 120 s of lifetime play";
     EXPECT_TRUE(InterstitialShownAt(500, 400));
-    EXPECT_EQ(ads->InterstitialIntervalAnchor(), 500);
     EXPECT_FALSE(InterstitialShownAt(679, 600));
     EXPECT_TRUE(InterstitialShownAt(680, 600));
     UserProgressData saved;
@@ -123,9 +121,17 @@ TEST_F(Ads, NestedAdPausesReleasePlayOnlyWhenTheOuterOneEnds) {
     EXPECT_TRUE(GameplayPause::IsPaused());
     ads->ResumeFromAd();
     EXPECT_FALSE(GameplayPause::IsPaused());
+    ads->ResumeFromAd();  // one more resume than pauses owes nothing: the next pause holds play again
+    ads->PauseForAd();
+    EXPECT_TRUE(GameplayPause::IsPaused());
     ads->ResumeFromAd();
-    EXPECT_EQ(ads->AdPauseDepth(), 0);
+    EXPECT_FALSE(GameplayPause::IsPaused());
 }
+
+// The tests' view of a mediation provider: how many rewarded loads in a row have failed.
+struct MediationAdsProviderProbe {
+    static int RewardedRetryAttempt(const MediationAdsProvider& provider) { return provider.rewardedRetryAttempt; }
+};
 
 namespace {
 
@@ -193,7 +199,7 @@ TEST_F(MediationBackOff, FailedLoadsRetryAfterTwoFourEightSixteenThirtyTwoThenSi
     for (size_t i = 0; i < 7; ++i) EXPECT_NEAR(sdk->loads[i + 1] - sdk->loads[i], expected[i], 0.05) << i;
     sdk->failLoads = false;
     Frames(30 * 65);
-    EXPECT_EQ(provider.RewardedRetryAttempt(), 0) << "a load that works resets the count";
+    EXPECT_EQ(MediationAdsProviderProbe::RewardedRetryAttempt(provider), 0) << "a load that works resets the count";
     SceneObject::Destroy(&provider.Object());
     Frames();
 }

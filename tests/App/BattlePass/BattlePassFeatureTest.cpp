@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int64_t Day = 86400LL * Clock::TicksPerSecond;
+// The fixture's clock reads 2026-03-10, 799 days after the epoch of 2024-01-01: season 28 of 28-day seasons.
+constexpr int ThisSeason = 28;
 
 class BattlePass : public EconomyTest {
 protected:
@@ -17,7 +19,7 @@ protected:
     UserProgressData EarlierSeason(int points, bool premium, std::vector<int32_t> claimedFree) {
         auto section = std::make_shared<BattlePassProgressData>();
         section->type = "BattlePass";
-        section->seasonIndex = battlePass->ActiveSeasonIndex() - 1;
+        section->seasonIndex = ThisSeason - 1;
         section->points = points;
         section->premiumUnlocked = premium;
         section->claimedFreeTiers = std::move(claimedFree);
@@ -31,8 +33,8 @@ protected:
 
 TEST_F(BattlePass, TheSeasonIsCountedInWholeDaysFromTheEpoch) {
     const BattlePassConfig& config = staticData->staticAppData()->battlePassConfig;
-    // 2026-03-10 is 799 days after the epoch of 2024-01-01: season 28 of 28-day seasons, begun on day 784.
-    EXPECT_EQ(battlePass->ActiveSeasonIndex(), 28);
+    // A fresh start saves the season of the clock, begun on day 784.
+    EXPECT_EQ(battlePass->Progress()->seasonIndex, ThisSeason);
     EXPECT_EQ(battlePass->ComputeSeasonStartUtc(28), config.epochUtc + 784 * Day);
     EXPECT_EQ(BattlePassFeature::Mod(-1, 3), 2);
     EXPECT_EQ(battlePass->ResolveRewardSet(3), &config.rewardSetPool[1]);
@@ -75,7 +77,7 @@ TEST_F(BattlePass, ANewSeasonPaysWhatWasUnclaimedAndStartsAgain) {
     EXPECT_EQ(rewards->pendingRewards().size(), 5u);
     EXPECT_EQ(battlePass->Points(), 0);
     EXPECT_FALSE(battlePass->PremiumUnlocked());
-    EXPECT_EQ(battlePass->Progress()->seasonIndex, battlePass->ActiveSeasonIndex());
+    EXPECT_EQ(battlePass->Progress()->seasonIndex, ThisSeason);
     EXPECT_TRUE(battlePass->Progress()->claimedFreeTiers.empty());
 }
 
@@ -83,12 +85,12 @@ TEST_F(BattlePass, ARolloverSkipsTierRewardsThatHoldNothing) {
     session->ready = false;
     // An earlier season whose set has a tier whose reward opens to nothing.
     auto& config = const_cast<StaticAppData*>(staticData->staticAppData())->battlePassConfig;
-    int earlier = battlePass->ActiveSeasonIndex() - 1;
+    int earlier = ThisSeason - 1;
     auto& tier = config.rewardSetPool[static_cast<size_t>(BattlePassFeature::Mod(earlier, 2))].tiers[0];
     tier.freeReward = std::make_shared<CompositeRewardData>();
     Load(EarlierSeason(0, false, {}));
     EXPECT_TRUE(rewards->pendingRewards().empty());
-    EXPECT_EQ(battlePass->Progress()->seasonIndex, battlePass->ActiveSeasonIndex());
+    EXPECT_EQ(battlePass->Progress()->seasonIndex, ThisSeason);
 }
 
 TEST_F(BattlePass, WithoutContentSavedPointsAndPremiumAreKept) {

@@ -8,6 +8,13 @@
 #include "Engine/Core/Log.h"
 #include "Game/Common/PlayContracts.h"
 
+// The tests' view of the music: the theme, its track and the sound that plays it.
+struct AudioFeatureProbe {
+    static const std::string& ThemeId(const AudioFeature& audio) { return audio.currentThemeId; }
+    static int TrackIndex(const AudioFeature& audio) { return audio.currentTrackIndex; }
+    static SoundHandle Track(const AudioFeature& audio) { return audio.currentMusicTrack; }
+};
+
 namespace {
 
 class Audio : public ShellTest {
@@ -104,22 +111,22 @@ TEST_F(Audio, AThemeStartsAtTheClampedTrackAndAStopDropsALoadInFlight) {
     auto& audio = Make();
     audio.SetMusicTheme("Default", 5);
     Step();
-    EXPECT_EQ(audio.CurrentTrackIndex(), 2);  // the last of its three
-    EXPECT_TRUE(mixer.IsPlaying(audio.CurrentMusicTrack()));
+    EXPECT_EQ(AudioFeatureProbe::TrackIndex(audio), 2);  // the last of its three
+    EXPECT_TRUE(mixer.IsPlaying(AudioFeatureProbe::Track(audio)));
     Step(31, 0.1f);  // the 3 s track ends and the next one, wrapping round, follows
-    EXPECT_EQ(audio.CurrentTrackIndex(), 0);
+    EXPECT_EQ(AudioFeatureProbe::TrackIndex(audio), 0);
 
     audio.SetMusicTheme("Missing");  // warns; the music goes on
-    EXPECT_EQ(audio.CurrentThemeId(), "Default");
+    EXPECT_EQ(AudioFeatureProbe::ThemeId(audio), "Default");
 
     assets->Release("Audio/T0.wav");
     audio.SetMusicTheme("Default", 0);
     audio.SetMusicOn(false);  // before the load completes
     Step();
-    EXPECT_FALSE(audio.CurrentMusicTrack().Valid());
+    EXPECT_FALSE(AudioFeatureProbe::Track(audio).Valid());
     audio.SetMusicOn(true);
-    EXPECT_EQ(audio.CurrentTrackIndex(), 1);  // the next track of the theme already loaded
-    EXPECT_TRUE(mixer.IsPlaying(audio.CurrentMusicTrack()));
+    EXPECT_EQ(AudioFeatureProbe::TrackIndex(audio), 1);  // the next track of the theme already loaded
+    EXPECT_TRUE(mixer.IsPlaying(AudioFeatureProbe::Track(audio)));
 
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {

@@ -100,7 +100,7 @@ TEST(UserProgressData, SectionsAreReadByTheirKeyOrTypeAndUnreadableOnesAreWritte
 TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) {
     auto record = Read(R"({"version": "1.0.0", "revision": "x", "pendingMigrationCompensationHours": 100000,
         "features": {
-        "Market": {"type": "Market", "freeOfferResourceTypes": ["Food", 5], "freeOfferNextUtcTicks": [1, "x"]},
+        "Market": {"type": "Market", "freeOfferResourceTypes": ["Food", 5], "freeOfferNextUtcTicks": [1, "x", "7"]},
         "Game": {"type": "Game", "logicalX": 1e39, "logicalZ": "12.5", "chassisTier": true, "currentHpFraction": 7,
                  "moduleTiers": {"drill": 3, "saw": "high"}, "defeatedBossIds": ["Worm", 4, ""],
                  "openedWallPassageIds": [2, "x"], "constructionSites": {"Mine": 5, "Farm": {"stageIndex": null}}},
@@ -114,10 +114,10 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     ASSERT_TRUE(record);
     EXPECT_EQ(record->revision, 0);
     EXPECT_EQ(record->pendingMigrationCompensationHours, 0);
-    // Lists that run parallel keep every place.
+    // Lists that run parallel keep every place; text of a number is read, and noted.
     auto market = record->GetFeatureProgressData<MarketData>("Market");
     EXPECT_EQ(market->freeOfferResourceTypes, (std::vector<std::string>{"Food", ""}));
-    EXPECT_EQ(market->freeOfferNextUtcTicks, (std::vector<int64_t>{1, 0}));
+    EXPECT_EQ(market->freeOfferNextUtcTicks, (std::vector<int64_t>{1, 0, 7}));
     auto game = record->GetFeatureProgressData<GameProgressData>("Game");
     EXPECT_EQ(game->logicalX, 0);
     EXPECT_EQ(game->logicalZ, 12.5f);
@@ -143,7 +143,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
-    EXPECT_EQ(record->ReadLog().repaired.size(), 12u) << testing::PrintToString(record->ReadLog().repaired);
+    EXPECT_EQ(record->ReadLog().repaired.size(), 13u) << testing::PrintToString(record->ReadLog().repaired);
     EXPECT_EQ(record->ReadLog().kept.size(), 11u) << testing::PrintToString(record->ReadLog().kept);
 
     // The features write their sections anew; what could not be read goes back where it was.

@@ -65,7 +65,7 @@ TEST_F(MetaCurrencies, TheWalletRefusesNonPositiveAmountsAndSpendsAllOrNothing) 
     wallet.LoadData(saved);
     EXPECT_EQ(wallet.GetAmount("Bits"), std::numeric_limits<int32_t>::max());
     wallet.LoadData(UserProgressData{});
-    EXPECT_TRUE(wallet.Balances().Size() == 0);
+    EXPECT_EQ(wallet.GetAmount("Bits"), 0);
 }
 
 TEST_F(MetaCurrencies, EachLoadCountsARunAndEveryWholeMinuteIsReportedOnceInOrder) {

@@ -18,8 +18,14 @@
 #include "Game/UI/GameUIView.h"
 #include "GameCore/DialogueMode.h"
 #include "StoryFixture.h"
+#include "StoryQuestViewProbe.h"
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
+
+// The tests' view of a notebook row: the quest it shows.
+struct QuestItemViewProbe {
+    static const std::string& QuestId(const QuestItemView& row) { return row.questId; }
+};
 
 namespace {
 
@@ -123,7 +129,7 @@ protected:
     }
     std::vector<std::string> MessageNames() {
         std::vector<std::string> names;
-        for (const Ref<SceneObject>& message : View().Messages()) names.push_back(message->Name());
+        for (const Ref<SceneObject>& message : StoryQuestViewProbe::Messages(View())) names.push_back(message->Name());
         return names;
     }
     StoryUiRow* ActionRow() {
@@ -145,7 +151,7 @@ TEST_F(StoryViews, AnOfferShowsOneLineMoreEachContinueAndResumesWithoutEverStori
     StoryQuestView& view = Open();
     view.Conversation(*Quest("first"));
     ASSERT_TRUE(Chat().Object().ActiveSelf());
-    EXPECT_EQ(view.Messages().size(), 1u);
+    EXPECT_EQ(StoryQuestViewProbe::Messages(view).size(), 1u);
     EXPECT_EQ(Stored("offer:first"), 1);
     EXPECT_TRUE(DialogueMode::Active());
 
@@ -163,10 +169,10 @@ TEST_F(StoryViews, AnOfferShowsOneLineMoreEachContinueAndResumesWithoutEverStori
     view.Close();
     EXPECT_FALSE(DialogueMode::Active());
     view.Conversation(*Quest("first"));
-    EXPECT_EQ(view.Messages().size(), 2u);
+    EXPECT_EQ(StoryQuestViewProbe::Messages(view).size(), 2u);
     EXPECT_TRUE(ContinueShown());
     view.Continue();
-    EXPECT_EQ(view.Messages().size(), 3u);
+    EXPECT_EQ(StoryQuestViewProbe::Messages(view).size(), 3u);
     ASSERT_NE(ActionRow(), nullptr);
 }
 
@@ -182,17 +188,17 @@ TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
     EXPECT_EQ(StateOf("first"), StoryQuestState::Active);
     EXPECT_FALSE(Chat().Object().ActiveSelf());
     EXPECT_FALSE(DialogueMode::Active());
-    ASSERT_TRUE(view.Journal()->Object().ActiveSelf());
+    ASSERT_TRUE(StoryQuestViewProbe::Journal(view)->Object().ActiveSelf());
     EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
-    EXPECT_EQ(view.Journal()->detailPanel->Quest(), Quest("first"));
-    EXPECT_FALSE(view.Journal()->questListPanel->ActiveSelf());
+    EXPECT_EQ(StoryQuestViewProbe::Journal(view)->detailPanel->Quest(), Quest("first"));
+    EXPECT_FALSE(StoryQuestViewProbe::Journal(view)->questListPanel->ActiveSelf());
     EXPECT_TRUE(GameplayPause::IsPaused());
 
-    view.Journal()->close->onClick.Raise();
+    StoryQuestViewProbe::Journal(view)->close->onClick.Raise();
     EXPECT_EQ(audio->heard, (std::vector<std::string>{"ButtonTap", "ButtonTap"}));
-    EXPECT_FALSE(view.Journal()->Object().ActiveSelf());
+    EXPECT_FALSE(StoryQuestViewProbe::Journal(view)->Object().ActiveSelf());
     EXPECT_FALSE(GameplayPause::IsPaused());
-    EXPECT_EQ(view.Journal()->detailPanel->Quest(), nullptr);
+    EXPECT_EQ(StoryQuestViewProbe::Journal(view)->detailPanel->Quest(), nullptr);
 }
 
 TEST_F(StoryViews, AFinishStoresItsFullLengthAndCompletingClosesTheChat) {
@@ -202,7 +208,7 @@ TEST_F(StoryViews, AFinishStoresItsFullLengthAndCompletingClosesTheChat) {
     ASSERT_EQ(StateOf("first"), StoryQuestState::Ready);
 
     view.Conversation(*Quest("first"));
-    EXPECT_EQ(view.DialogueKey(), "finish:first");
+    EXPECT_EQ(StoryQuestViewProbe::DialogueKey(view), "finish:first");
     EXPECT_EQ(Stored("finish:first"), 1);
     ASSERT_NE(ActionRow(), nullptr);
     EXPECT_EQ(ActionRow()->label->Text(), "Complete");
@@ -216,7 +222,7 @@ TEST_F(StoryViews, AFinishStoresItsFullLengthAndCompletingClosesTheChat) {
 TEST_F(StoryViews, AConversationWithoutLinesShowsItsActionAtOnce) {
     StoryQuestView& view = Open();
     view.Conversation(*Quest("silent"));
-    EXPECT_TRUE(view.Messages().empty());
+    EXPECT_TRUE(StoryQuestViewProbe::Messages(view).empty());
     EXPECT_FALSE(ContinueShown());
     ASSERT_NE(ActionRow(), nullptr);
     EXPECT_EQ(Stored("offer:silent"), -1);
@@ -289,14 +295,14 @@ TEST_F(StoryViews, MarkersShowWhatEachGiverHasAndThePortraitFallsBackToTheDriver
     view.Refresh();
     EXPECT_EQ(views->markers["Mechanic"], StoryCharacterMarkerState::Available);
     EXPECT_EQ(views->markers["Chief"], StoryCharacterMarkerState::Available);
-    EXPECT_EQ(view.QuestPortraitAddress(), "Portraits/Driver");        // nothing accepted yet
-    EXPECT_EQ(views->target, std::optional<std::string>("Mechanic"));  // the tracked offer's giver
+    EXPECT_EQ(StoryQuestViewProbe::QuestPortraitAddress(view), "Portraits/Driver");  // nothing accepted yet
+    EXPECT_EQ(views->target, std::optional<std::string>("Mechanic"));                // the tracked offer's giver
 
     story->Accept(Quest("first"));
     story->OnModulePurchased("drill", 1);
     view.Refresh();
     EXPECT_EQ(views->markers["Mechanic"], StoryCharacterMarkerState::Ready);
-    EXPECT_EQ(view.QuestPortraitAddress(), "Portraits/Mechanic");
+    EXPECT_EQ(StoryQuestViewProbe::QuestPortraitAddress(view), "Portraits/Mechanic");
 }
 
 TEST_F(StoryViews, AnActiveQuestTargetsItsNearestSiteAndABaseQuestWithoutOneTheBase) {
@@ -322,24 +328,24 @@ TEST_F(StoryViews, InteractInspectsANearbySiteBeforeTalkingToAGiverNearby) {
     world->distances = {{"w1", 5}};
     story->Accept(Quest("survey_wreck"));
     view.Refresh();
-    EXPECT_NE(view.NpcQuest(), nullptr);
-    EXPECT_TRUE(view.Hud()->interact->Object().ActiveSelf());
-    EXPECT_EQ(view.Hud()->interactLabel->Text(), "Inspect");
+    EXPECT_NE(StoryQuestViewProbe::NpcQuest(view), nullptr);
+    EXPECT_TRUE(StoryQuestViewProbe::Hud(view)->interact->Object().ActiveSelf());
+    EXPECT_EQ(StoryQuestViewProbe::Hud(view)->interactLabel->Text(), "Inspect");
 
-    view.Hud()->interact->onClick.Raise();
+    StoryQuestViewProbe::Hud(view)->interact->onClick.Raise();
     EXPECT_TRUE(StoryIds::Contains(story->Progress->inspected, "w1"));
     EXPECT_FALSE(Chat().Object().ActiveSelf());
     view.Refresh();
     // The finished survey can be handed in, so its giver comes before the one with an offer.
-    EXPECT_EQ(view.Hud()->interactLabel->Text(), "Talk to names/scientist");
+    EXPECT_EQ(StoryQuestViewProbe::Hud(view)->interactLabel->Text(), "Talk to names/scientist");
 }
 
 TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDetails) {
     StoryQuestView& view = Open();
     view.ShowJournal();
     EXPECT_FALSE(view.Selected().has_value());  // the tracked quest is only offered
-    EXPECT_TRUE(view.QuestRows().empty());
-    EXPECT_TRUE(view.Journal()->emptyText->ActiveSelf());
+    EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view).empty());
+    EXPECT_TRUE(StoryQuestViewProbe::Journal(view)->emptyText->ActiveSelf());
 
     view.Close();
     story->Accept(Quest("silent"));
@@ -347,27 +353,29 @@ TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDeta
     view.ShowJournal();
     EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
     view.ShowStoryTab();
-    ASSERT_EQ(view.QuestRows().size(), 2u);
-    EXPECT_EQ(view.QuestRows()[0]->label->Text(), "titles/first\n" + story->Status(Quest("first")));
-    EXPECT_TRUE(view.QuestRows()[0]->icon.Alive());
+    ASSERT_EQ(StoryQuestViewProbe::QuestRows(view).size(), 2u);
+    EXPECT_EQ(StoryQuestViewProbe::QuestRows(view)[0]->label->Text(), "titles/first\n" + story->Status(Quest("first")));
+    EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view)[0]->icon.Alive());
 
-    view.QuestRows()[1]->button->onClick.Raise();  // the rebuild destroys the row that was clicked
+    StoryQuestViewProbe::QuestRows(view)[1]->button->onClick.Raise();  // the rebuild destroys the row that was clicked
     EXPECT_EQ(view.Selected(), std::optional<std::string>("silent"));
-    EXPECT_TRUE(view.QuestRows().empty());
-    EXPECT_EQ(view.Journal()->detailPanel->Quest(), Quest("silent"));
+    EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view).empty());
+    EXPECT_EQ(StoryQuestViewProbe::Journal(view)->detailPanel->Quest(), Quest("silent"));
     // The track button shows for a quest that is not the tracked one and makes it tracked.
-    EXPECT_TRUE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
+    EXPECT_TRUE(StoryQuestViewProbe::Journal(view)->detailPanel->trackButton->Object().ActiveSelf());
     audio->heard.clear();
-    view.Journal()->detailPanel->trackButton->onClick.Raise();
+    StoryQuestViewProbe::Journal(view)->detailPanel->trackButton->onClick.Raise();
     EXPECT_EQ(story->Tracked(), Quest("silent"));
     EXPECT_EQ(audio->heard, std::vector<std::string>{"ButtonTap"}) << "the track button answers with the tap";
-    view.Journal()->detailPanel->Refresh();
-    EXPECT_FALSE(view.Journal()->detailPanel->trackButton->Object().ActiveSelf());
+    StoryQuestViewProbe::Journal(view)->detailPanel->Refresh();
+    EXPECT_FALSE(StoryQuestViewProbe::Journal(view)->detailPanel->trackButton->Object().ActiveSelf());
 }
 
 TEST_F(StoryViews, AnEmptyJournalSendsThePlayerToTalkUntilTheWholeStoryIsTold) {
     StoryQuestView& view = Open();
-    auto emptyText = [&view] { return view.Journal()->emptyText->GetComponentInChildren<Label>(true)->Text(); };
+    auto emptyText = [&view] {
+        return StoryQuestViewProbe::Journal(view)->emptyText->GetComponentInChildren<Label>(true)->Text();
+    };
     view.ShowJournal();
     EXPECT_EQ(emptyText(), Loc::Get("ui/dravik_story/no_quests"));
     view.Close();
@@ -382,8 +390,8 @@ TEST_F(StoryViews, AnEmptyJournalSendsThePlayerToTalkUntilTheWholeStoryIsTold) {
     view.Close();
     StoryIds::Erase(story->Progress->active, ids[0]), StoryIds::Insert(story->Progress->completed, ids[0]);
     view.ShowJournal();
-    EXPECT_TRUE(view.QuestRows().empty());
-    EXPECT_TRUE(view.Journal()->emptyText->ActiveSelf());
+    EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view).empty());
+    EXPECT_TRUE(StoryQuestViewProbe::Journal(view)->emptyText->ActiveSelf());
     EXPECT_EQ(emptyText(), Loc::Get("ui/dravik_story/story_complete"));
 }
 
@@ -452,29 +460,30 @@ TEST_F(StoryViews, TheNotebookTabStacksItsRowsClaimableFirstAndRebuildsAfterACla
 
     StoryQuestView& view = Open();
     view.ShowJournal();  // an unclaimed quest opens the notebook's tab
-    ASSERT_TRUE(view.Journal()->achievementsPanel->ActiveSelf());
+    ASSERT_TRUE(StoryQuestViewProbe::Journal(view)->achievementsPanel->ActiveSelf());
     auto order = [&view] {
         std::vector<std::string> ids;
-        for (const Ref<QuestItemView>& row : view.Achievements()) ids.push_back(row->QuestId());
+        for (const Ref<QuestItemView>& row : StoryQuestViewProbe::Achievements(view))
+            ids.push_back(QuestItemViewProbe::QuestId(*row));
         return ids;
     };
     EXPECT_EQ(order(), (std::vector<std::string>{"c", "b", "a"}));
 
     // The rows keep their own height and follow one another down the list.
-    UiLayout::ForceRebuild(*view.Journal()->achievementRows);
+    UiLayout::ForceRebuild(*StoryQuestViewProbe::Journal(view)->achievementRows);
     std::optional<float> above;
-    for (const Ref<QuestItemView>& row : view.Achievements()) {
+    for (const Ref<QuestItemView>& row : StoryQuestViewProbe::Achievements(view)) {
         RectTransform& rect = *row->Object().GetComponent<RectTransform>();
-        EXPECT_GT(rect.Size().y, 100) << row->QuestId();
+        EXPECT_GT(rect.Size().y, 100) << QuestItemViewProbe::QuestId(*row);
         if (above) {
-            EXPECT_GE(*above - rect.AnchoredPosition().y, rect.Size().y) << row->QuestId();
+            EXPECT_GE(*above - rect.AnchoredPosition().y, rect.Size().y) << QuestItemViewProbe::QuestId(*row);
         }
         above = rect.AnchoredPosition().y;
     }
 
     // Claiming from the row answers with the tap, as the other buttons of the journal do.
     audio->heard.clear();
-    view.Achievements().front()->claimButton->onClick.Raise();
+    StoryQuestViewProbe::Achievements(view).front()->claimButton->onClick.Raise();
     ASSERT_FALSE(audio->heard.empty());
     EXPECT_EQ(audio->heard.front(), "ButtonTap");
     EXPECT_EQ(notebook.GetQuestState("c"), QuestState::Claimed);
@@ -492,7 +501,7 @@ TEST_F(StoryViews, TheQuestDetailsStackTheirPartsByWhatTheyHoldWithNeitherHolesN
     StoryQuestView& view = Open(ShortAndLong);
     story->Accept(Quest("short"));
     story->Accept(Quest("long"));
-    StoryQuestDetailPanel& panel = *view.Journal()->detailPanel;
+    StoryQuestDetailPanel& panel = *StoryQuestViewProbe::Journal(view)->detailPanel;
     auto bounds = [](const SceneObject& object) { return object.GetComponent<RectTransform>()->WorldBounds(); };
     // Screen y grows upwards: every shown part starts just under the one above it and the last ends inside.
     auto stacked = [&](const std::string& what) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../Assets/AssetFixture.h"
+#include "AnimatorProbe.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Scene/Time.h"
 #include "LogGuard.h"
@@ -219,7 +220,7 @@ TEST_F(Animators, ATemplateNamesItsAnimatorAssetAndGetsItAtCreation) {
     SceneObject* crab = AssetStore::Instantiate("Enemies/Crab");
     ASSERT_TRUE(crab);
     auto* crabAnimator = crab->GetComponent<Animator>();
-    ASSERT_TRUE(crabAnimator && crabAnimator->Controller());
+    ASSERT_TRUE(crabAnimator && AnimatorProbe::Controller(*crabAnimator));
     EXPECT_TRUE(crabAnimator->HasParameter("Die"));
     Run(5);
     EXPECT_NEAR(crab->Find("Body/Arm")->LocalPosition().x, 1.0f, 1e-4f);

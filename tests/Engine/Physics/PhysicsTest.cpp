@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "../Render/TestMeshes.h"
 #include "../Scene/SceneFixture.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Geometry.h"
@@ -143,7 +144,7 @@ TEST_F(Rays, RaycastAllReportsEachColliderOnceNearestFirst) {
 }
 
 TEST_F(Rays, MeshCollidersHitTheFrontOfTheirTriangles) {
-    auto quad = std::make_shared<Mesh>(Mesh::Plane(2));  // facing +y, from -1 to 1 in x and z
+    auto quad = std::make_shared<Mesh>(TestMeshes::Plane(2));  // facing +y, from -1 to 1 in x and z
     auto& ground = Place<MeshCollider>("Ground", {0, 1, 0}, {0, 30, 0}, {3, 1, 3});
     ground.SetMesh(quad);
 

@@ -90,7 +90,7 @@ TEST(Mesh, ValidationNamesTheFault) {
     EXPECT_FALSE(mesh.Validate(error));
 }
 
-TEST(Mesh, BuiltInShapesFaceOutward) {
+TEST(Mesh, TheBuiltInBoxFacesOutward) {
     Mesh box = Mesh::Box(Vec3(2));
     for (size_t t = 0; t < box.indices.size() / 3; ++t) {
         Vec3 center = (box.positions[box.indices[t * 3]] + box.positions[box.indices[t * 3 + 1]] +
@@ -99,7 +99,4 @@ TEST(Mesh, BuiltInShapesFaceOutward) {
         EXPECT_GT(glm::dot(FaceNormal(box, t), center), 0) << "triangle " << t;
         EXPECT_EQ(FaceNormal(box, t), box.normals[box.indices[t * 3]]);
     }
-    Mesh plane = Mesh::Plane(4, 2);
-    EXPECT_EQ(plane.TriangleCount(), 8);
-    EXPECT_EQ(FaceNormal(plane, 3), Math::Up);
 }

@@ -10,13 +10,14 @@
 #include "Engine/Render/Renderer.h"
 #include "GpuTest.h"
 #include "LogGuard.h"
+#include "TestMeshes.h"
 
 namespace {
 
 // The scene of the renderer's own picture: rust ground, a tall grey box that throws a shadow, a red box, a line
 // and a puff, seen from low enough that the sky shows at the top.
 struct TestScene {
-    Mesh ground = Mesh::Plane(600, 8, Color::Bytes(173, 92, 12));
+    Mesh ground = TestMeshes::Plane(600, 8, Color::Bytes(173, 92, 12));
     Mesh box = Mesh::Box(Vec3(1));
     std::shared_ptr<Material> groundMaterial, lit;
     ParticleBuffer puff;
@@ -234,7 +235,7 @@ TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsew
 }
 
 TEST_F(RendererTest, TheGroundPatternHoldsStillAcrossAnOriginShiftAndTheWorldSeam) {
-    Mesh ground = Mesh::Plane(300, 10, Color::Bytes(173, 92, 12));
+    Mesh ground = TestMeshes::Plane(300, 10, Color::Bytes(173, 92, 12));
     auto material = renderer->CreateMaterial("Ground");
     renderer->lighting.shadows = false;
     renderer->lighting.fogMax = 0;

@@ -269,6 +269,38 @@ TEST_F(Layouts, ARowThatWrapsSpreadsItsCellsEvenlyAndLiftsWhatStandsAboveIt) {
     EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 210);
 }
 
+TEST_F(Layouts, WhatStandsAboveMovesAsideOnAWideCanvasAndBackOnATallOne) {
+    RectTransform& panel = Panel({1080, 1920});
+    RectTransform& base = Child(panel, "Base", {300, 960});
+    base.SetAnchors({0.5f, 0}, {0.5f, 0});
+    base.SetPivot({0.5f, 0});
+    base.SetAnchoredPosition({0, 0});
+    RectTransform& above = Child(panel, "Above", {560, 130});
+    above.SetAnchors({0.5f, 0}, {0.5f, 0});
+    above.SetPivot({0.5f, 0});
+    above.SetAnchoredPosition({0, 560});
+    auto& stand = above.Object().AddComponent<StandAbove>();
+    stand.below = &base;
+    stand.gap = -400;
+    stand.wideShift = {470, -241};
+    Frames();
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().x, 0);
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 560);
+    // Wider than tall, it moves aside and down, and still rises with what it stands on.
+    Ui::SetScreenSize({1280, 720});
+    Frames();
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().x, 470);
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 319);
+    base.SetSizeDelta({300, 1060});
+    Frames();
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 419);
+    // Tall again, it is back above the base.
+    Ui::SetScreenSize({540, 960});
+    Frames();
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().x, 0);
+    EXPECT_FLOAT_EQ(above.AnchoredPosition().y, 660);
+}
+
 TEST_F(Layouts, AParentFitterKeepsRoomOnTheFarSide) {
     RectTransform& panel = Panel({800, 1800});
     RectTransform& bar = Child(panel, "Bar", {520, 92});

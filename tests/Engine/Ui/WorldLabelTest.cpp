@@ -47,3 +47,35 @@ TEST_F(WorldLabels, AnEnabledLabelStandsAboveItsObjectInEveryCamerasList) {
     WorldLabel::AddAll(list, view);
     EXPECT_TRUE(list.texts.empty());
 }
+
+TEST_F(WorldLabels, ItsCornersHoldItsGlyphsAsDrawnAndAHiddenLabelDrawsNothing) {
+    SceneObject* camera = SceneObject::Create("Camera");
+    auto& view = camera->AddComponent<CameraView>();
+    SceneObject* unit = SceneObject::Create("Unit");
+    unit->SetPosition({4, 0, 2});
+    auto& label = unit->AddComponent<WorldLabel>();
+    label.SetText("!");
+    label.height = 0.5f;
+
+    DrawList list;
+    WorldLabel::AddAll(list, view);
+    ASSERT_EQ(list.texts.size(), 1u);
+    const BillboardText& text = list.texts[0];
+    auto corners = label.Corners(Math::Right, Math::Up);
+    ASSERT_TRUE(corners);
+    // Each glyph's corners, turned along the same axes, lie within the label's.
+    Vec3 low = glm::min((*corners)[0], (*corners)[2]), high = glm::max((*corners)[0], (*corners)[2]);
+    for (const GlyphQuad& quad : text.quads)
+        for (Vec2 p : {quad.min, quad.max}) {
+            Vec3 at = text.position + (Math::Right * p.x + Math::Up * p.y) * text.scale;
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(at, low - 1e-4f)) &&
+                        glm::all(glm::lessThanEqual(at, high + 1e-4f)));
+        }
+    EXPECT_GT(high.x - low.x, 0);
+    EXPECT_LT(high.y - low.y, 0.5f);
+
+    label.hidden = true;
+    list.Clear();
+    WorldLabel::AddAll(list, view);
+    EXPECT_TRUE(list.texts.empty());
+}

@@ -203,7 +203,9 @@ TEST_P(WorldSaves, ABrokenChunkFileWarnsIsKeptAsideByteForByteAndOnlyItsChunkLoa
     EXPECT_EQ(Open().LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
 }
 
-TEST_P(WorldSaves, AChunkFileThatCannotBeReadIsNeitherMovedNorWrittenOverInThatRun) {
+// The run's own play in the chunk is saved, the unread file moved aside first; while it cannot be moved, the play
+// waits in the store as a failed write's does, and the failure counts.
+TEST_P(WorldSaves, AChunkFileThatCannotBeReadStaysUntilTheRunHasPlayOfItsOwnThereAndThenGoesAsideFirst) {
     auto saves = Open();
     ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
     auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
@@ -214,6 +216,26 @@ TEST_P(WorldSaves, AChunkFileThatCannotBeReadIsNeitherMovedNorWrittenOverInThatR
     EXPECT_TRUE(saves.SaveChunk({3, 12}, ChunkMutableState{}));
     EXPECT_EQ(*Storage::ReadText(file), bytes);
     EXPECT_EQ(Open().LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
+
+    ChunkMutableState played;
+    played.harvestedResourceIds = {77};
+    Storage::FailEvery(StorageOp::Rename);
+    EXPECT_FALSE(saves.SaveChunk({3, 12}, played));
+    EXPECT_EQ(saves.Failures().failuresInARow, 1);
+    EXPECT_EQ(saves.LoadChunk({3, 12}).harvestedResourceIds, played.harvestedResourceIds);
+    saves.RetryFailed();
+    EXPECT_EQ(saves.Failures().failuresInARow, 2);
+    Storage::ResetFaults();
+    EXPECT_EQ(*Storage::ReadText(file), bytes);
+
+    saves.RetryFailed();
+    EXPECT_EQ(saves.Failures().failuresInARow, 0);
+    EXPECT_EQ(Open().LoadChunk({3, 12}).harvestedResourceIds, played.harvestedResourceIds);
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(saves.chunksFolder()))
+        if (entry.path().filename().string().starts_with("3_12" + saves.fileExtension() + ".damaged-"))
+            aside.push_back(*Storage::ReadText(entry.path()));
+    EXPECT_EQ(aside, std::vector<std::string>{bytes});
 }
 
 TEST_P(WorldSaves, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndADamagedOneKeptAside) {

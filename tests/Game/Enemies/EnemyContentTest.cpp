@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "../../Engine/Animation/AnimatorProbe.h"
 #include "../Progression/ShippedContent.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Assets/AssetPaths.h"
@@ -61,7 +62,7 @@ TEST_F(ShippedEnemies, EveryEnemyTemplateHasABodyAnAnimatedModelAndItsExtras) {
                 EXPECT_NE(enemy->GetComponent<AlienShipBehavior>(), nullptr);
             else
                 EXPECT_TRUE(animator->HasParameter("Speed") && animator->HasParameter("Attack"));
-            for (const AnimatorState& state : animator->Controller()->states) {
+            for (const AnimatorState& state : AnimatorProbe::Controller(*animator)->states) {
                 if (!state.clip) continue;
                 for (const ClipTrack& track : state.clip->tracks)
                     EXPECT_NE(animator->Object().Find(track.part), nullptr) << state.name << " " << track.part;

@@ -135,7 +135,7 @@ TEST_F(ZoneContentTest, ZoneContentLoadsOnlyForPlainZonesAndAFailureNamesTheZone
     zones.back().position = {1030, 20};
     auto* parent = SceneObject::Create("World");
     WorldZoneContentSpawner::SpawnAll(&zones, &catalog, config, origin, parent);
-    EXPECT_EQ(AssetStore::PendingCount(), 2u);
+    EXPECT_EQ(parent->ChildCount(), 0) << "the prefabs load in a later frame";
     ExpectLoggedError("WorldZoneContentSpawner: failed to load spawn prefab for zone Lost.");
     Frames();
     EXPECT_TRUE(AllExpectedErrorsLogged());

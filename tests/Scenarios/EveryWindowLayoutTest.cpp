@@ -230,6 +230,18 @@ std::vector<Visit> LaterVisits() {
     Visit reward =
         Window("reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup", "Panel/Content/Ok");
     reward.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
+    // Its premium track bought with bits from the console: the first tier's premium reward to claim, then claimed.
+    Visit premium =
+        Window("battle pass with premium",
+               "tap Open\ntap CheatsTab\ntap Bits1K\ntap Sheet/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\n"
+               "tap Unlock\nwait 1\ntap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1.5\n"
+               "tap RewardPopup/Panel/Content/Ok\nwait 1\n",
+               "BattlePassPopup");
+    Visit claimed =
+        Window("battle pass claimed",
+               "tap Buttons/BattlePass\nwait 1\ntap ClaimPremium\nwait 1.5\ntap RewardPopup/Panel/Content/Ok\n"
+               "wait 1\n",
+               "BattlePassPopup");
     return {
         {"the HUD at level 30", "", "", ""},
         Window("vehicle at level 30", "tap Modules\nwait 1\n", "DravikSetupWindow"),
@@ -237,6 +249,8 @@ std::vector<Visit> LaterVisits() {
         Window("market", "tap Buttons/Market\nwait 1\n", "MarketPopup"),
         Window("battle pass", "tap Buttons/BattlePass\nwait 1\n", "BattlePassPopup"),
         reward,
+        premium,
+        claimed,
         Window("VIP", "tap Buttons/Vip\nwait 1\n", "VipPopup"),
         Window("journal at level 30", "tap Buttons/Notebook\nwait 1\n", "NotebookPopup"),
     };

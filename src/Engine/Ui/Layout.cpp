@@ -13,6 +13,7 @@ REGISTER_COMPONENT(LayoutElement);
 REGISTER_COMPONENT(HorizontalLayoutGroup);
 REGISTER_COMPONENT(VerticalLayoutGroup);
 REGISTER_COMPONENT(GridLayoutGroup);
+REGISTER_COMPONENT(FlowLayoutGroup);
 REGISTER_COMPONENT(ContentSizeFitter);
 REGISTER_COMPONENT(ParentFitter);
 REGISTER_COMPONENT(StandAbove);
@@ -406,6 +407,92 @@ void GridLayoutGroup::SetLayout(int axis) {
         int index = axis == 0 ? i % cells.x : i / cells.x;
         float shift = i / cells.x == lastRow ? lastRowShift : 0;
         children[i]->SetInsetFromParentEdge(axis, start + shift + index * (cell + spacing[axis]), cell);
+    }
+}
+
+// --- Flow ---
+
+void FlowLayoutGroup::Describe(Fields& fields) {
+    LayoutGroup::Describe(fields);
+    fields("spacing", spacing);
+}
+
+std::vector<std::vector<RectTransform*>> FlowLayoutGroup::Lines() {
+    std::vector<std::vector<RectTransform*>> lines;
+    float room = Rect().Size().x - PaddingSum(0, padding), used = 0;
+    for (RectTransform* child : LayoutChildren()) {
+        float width = child->Size().x;
+        // A line takes at least one child, however wide.
+        if (lines.empty() || used + spacing.x + width > room + 0.001f) {
+            lines.emplace_back();
+            used = width;
+        } else {
+            used += spacing.x + width;
+        }
+        lines.back().push_back(child);
+    }
+    return lines;
+}
+
+namespace {
+
+// Children side by side: their widths and the gaps between them.
+float LineWidth(const std::vector<RectTransform*>& line, float spacing) {
+    float width = spacing * float(std::max<size_t>(line.size(), 1) - 1);
+    for (RectTransform* child : line) width += child->Size().x;
+    return width;
+}
+
+// A line is as tall as its tallest child.
+float LineHeight(const std::vector<RectTransform*>& line) {
+    float height = 0;
+    for (RectTransform* child : line) height = std::max(height, child->Size().y);
+    return height;
+}
+
+}  // namespace
+
+void FlowLayoutGroup::CalculateLayout(int axis) {
+    float pad = PaddingSum(axis, padding);
+    auto children = LayoutChildren();
+    if (axis == 0) {
+        // No narrower than its widest child; as wide as all of them on one line.
+        float widest = 0;
+        for (RectTransform* child : children) widest = std::max(widest, child->Size().x);
+        sizes[0] = {pad + widest, pad + LineWidth(children, spacing.x), 0};
+        return;
+    }
+    // The width is set by now, so the height is that of the lines it gives.
+    auto lines = Lines();
+    float height = pad;
+    for (size_t i = 0; i < lines.size(); ++i) height += LineHeight(lines[i]) + (i > 0 ? spacing.y : 0);
+    sizes[1] = {height, height, 0};
+}
+
+void FlowLayoutGroup::SetLayout(int axis) {
+    auto lines = Lines();
+    float alignment = AlignmentOnAxis(axis);
+    float inner = Rect().Size()[axis] - PaddingSum(axis, padding);
+    if (axis == 0) {
+        for (const auto& line : lines) {
+            float x = StartFor(0, padding) + (inner - LineWidth(line, spacing.x)) * alignment;
+            for (RectTransform* child : line) {
+                float width = child->Size().x;
+                child->SetInsetFromParentEdge(0, x, width);
+                x += width + spacing.x;
+            }
+        }
+        return;
+    }
+    float needed = sizes[1].preferred - PaddingSum(1, padding);
+    float y = StartFor(1, padding) + (inner - needed) * alignment;
+    for (const auto& line : lines) {
+        float height = LineHeight(line);
+        for (RectTransform* child : line) {
+            float own = child->Size().y;
+            child->SetInsetFromParentEdge(1, y + (height - own) * alignment, own);
+        }
+        y += height + spacing.y;
     }
 }
 

@@ -1,7 +1,7 @@
 // Automatic layout: elements report a minimum, preferred and flexible size per axis, groups place their children
-// in a row, a column or a grid, a size fitter sizes a rect to its content, and a parent fitter keeps a rect of a
-// designed size inside a parent that may be smaller. Layout runs once a frame, after
-// the late hooks, over the rects that were marked dirty; ForceRebuild runs it at once for code that must measure.
+// in a row, a column, a grid or lines that wrap, a size fitter sizes a rect to its content, and a parent fitter keeps
+// a rect of a designed size inside a parent that may be smaller. Layout runs once a frame, after the late hooks, over
+// the rects that were marked dirty; ForceRebuild runs it at once for code that must measure.
 //
 // A pass is two axes, x first: sizes are gathered from the leaves up, then set from the root down, so a label's
 // height can depend on the width it was given.
@@ -173,6 +173,23 @@ private:
     Vec2i Cells(int childCount);
     // A cell's width with this many columns at the current width.
     float CellWidth(int columns);
+};
+
+// Children at their own sizes, left to right, and onto a new line where the next one would pass the right edge:
+// parts laid out side by side in the design's width break onto a second line in a narrower one. A line is as tall
+// as its tallest child; the alignment places each line in the group and each child in its line.
+class FlowLayoutGroup : public LayoutGroup {
+public:
+    void Describe(Fields& fields) override;
+
+    Vec2 spacing{0, 0};
+
+    void CalculateLayout(int axis) override;
+    void SetLayout(int axis) override;
+
+private:
+    // The children on each line at the current width.
+    std::vector<std::vector<RectTransform*>> Lines();
 };
 
 // Stands a gap above another rect, on its canvas or another, where that one reaches higher than its own designed

@@ -145,6 +145,37 @@ TEST_F(Layouts, AGridGivenLessWidthNarrowsItsCellsToTheNarrowestThenDropsAColumn
     }
 }
 
+TEST_F(Layouts, AFlowKeepsItsChildrenOnOneLineWhileTheyFitAndBreaksOntoASecondWhereTheyDoNot) {
+    RectTransform& panel = Panel({330, 0});
+    auto& flow = panel.Object().AddComponent<FlowLayoutGroup>();
+    flow.padding = {10, 10, 5, 5};
+    flow.spacing = {10, 8};
+    flow.childAlignment = ChildAlignment::MiddleLeft;
+    panel.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    RectTransform& a = Child(panel, "A", {100, 50});
+    RectTransform& b = Child(panel, "B", {200, 60});
+    Frames();
+    // No narrower than its widest child, and as wide as both side by side.
+    LayoutSizes across = UiLayout::SizesOf(panel, 0);
+    EXPECT_FLOAT_EQ(across.min, 220);
+    EXPECT_FLOAT_EQ(across.preferred, 330);
+    // Side by side, each at its own size, the shorter in the middle of the line.
+    EXPECT_FLOAT_EQ(panel.Size().y, 70);
+    ExpectRect(World(a), {10, 10, 100, 50});
+    ExpectRect(World(b), {120, 5, 200, 60});
+    // Ten units too narrow: the second goes under the first, and the group grows by its line.
+    panel.SetSizeDelta({320, panel.SizeDelta().y});
+    Frames();
+    EXPECT_FLOAT_EQ(panel.Size().y, 5 + 50 + 8 + 60 + 5);
+    ExpectRect(World(a), {10, 128 - 5 - 50, 100, 50});
+    ExpectRect(World(b), {10, 5, 200, 60});
+    // Wide enough again, one line as before.
+    panel.SetSizeDelta({330, panel.SizeDelta().y});
+    Frames();
+    EXPECT_FLOAT_EQ(panel.Size().y, 70);
+    ExpectRect(World(b), {120, 5, 200, 60});
+}
+
 TEST_F(Layouts, AScrollViewThatSizesToItsContentAsksItsColumnForItsContentsHeightAndNoLessThanItsLeast) {
     RectTransform& panel = Panel({200, 0});
     auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();

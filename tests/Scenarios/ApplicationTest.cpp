@@ -21,6 +21,7 @@
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/LoadingSplashFeature.h"
 #include "App/Shell/StartupTasks.h"
 #include "App/Shell/TheApp.h"
 #include "App/User/UserProgressFeature.h"
@@ -67,6 +68,32 @@ TEST_F(RealApplication, FromAnEmptyDataFolderItReachesThePlayAndARestartComesBac
     for (int axis = 0; axis < 2; ++axis)
         EXPECT_NEAR(again[0]["position"][axis].get<float>(), moved[0]["position"][axis].get<float>(), 0.5f)
             << again[0] << " after " << moved[0];
+}
+
+// The boot scene's loader runs before the first frame, so the main scene's root starts in it and that frame shows
+// the start splash rather than an empty screen: the splash's waits begin a frame sooner.
+TEST_F(RealApplication, TheFirstFrameAlreadyShowsTheStartSplash) {
+    Start();
+    driver->Frames(1);
+    ASSERT_TRUE(TheApp::instance()) << "the main scene's root did not start in the first frame";
+    auto* splash = Features().GetAppFeature<LoadingSplashFeature>();
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->IsExpanded());
+    EXPECT_FALSE(AppLaunch::Ready());
+}
+
+// The splash begins its fade in the frame the start-up queue completes and the session is built, not a frame later.
+TEST_F(RealApplication, TheStartSplashBeginsItsFadeInTheFrameThePlaySessionIsBuilt) {
+    Start();
+    for (int frame = 0; frame < 300 && !(TheApp::instance() && TheApp::instance()->isAppInitialized()); ++frame)
+        driver->Frames(1);
+    ASSERT_TRUE(TheApp::instance()->isAppInitialized());
+    StartLoadingSplashAnimation* start =
+        Features().GetAppFeature<LoadingSplashFeature>()->startLoadingSplashAnimation();
+    EXPECT_EQ(start->State(), LoadingSplashState::Closing);
+    int frames = 0;
+    for (; frames < 30 && !AppLaunch::Ready(); ++frames) driver->Frames(1);
+    EXPECT_EQ(frames, 6) << "a fade of 0.2 s lasts six frames at 30 a second";
 }
 
 TEST_F(RealApplication, AtQuitThePlayGivesEveryViewBackBeforeThePoolGoesQuietlyAndItsLastChangeIsSaved) {

@@ -14,7 +14,8 @@
 // pass, one lit pass over the screen and the resolve), so that drawing reads as a ratio to that floor, measured
 // under the same load. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
 // each pass to time the passes apart; the means and percentiles come from the frames between, which do not wait.
-// `--laps N` runs the memory check instead: N laps, the resident size after each. Each part runs in a child
+// `--laps N` runs the memory check instead: N laps, the resident size after each. `--frames` also prints a line for
+// every frame of the start and every drawn frame of a scenario, before its own line. Each part runs in a child
 // process of its own, so that the first starts cold and the clocks differ.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -69,6 +70,7 @@ struct BenchArguments {
     std::string part;  // empty: run every part in a child process
     std::string dataDir;
     int laps = 0;
+    bool frames = false;  // a line for each frame as well
 };
 
 constexpr float BenchFramesPerSecond = 30;
@@ -115,6 +117,7 @@ double MeanOf(const std::vector<Record>& records, double Record::*member) {
 // The frames of one scenario.
 struct FrameSamples {
     MinimalFrame* minimal = nullptr;  // none: no floor is drawn (the memory laps)
+    std::string printFrames;          // a scenario's name: each drawn frame is printed under it
     std::vector<double> simulateMs;
     std::vector<double> simulateCpuMs;
     std::vector<double> drawMs;     // frames drawn without waits between passes
@@ -153,9 +156,14 @@ struct FrameSamples {
                 minimalPasses.push_back(floor);
             else
                 minimalMs.push_back(floor.total);
+            if (!printFrames.empty()) PrintFrame(i, frame, stats, floor, timed);
         }
         return true;
     }
+
+    // One drawn frame: its simulation, its drawing and its floor's (or its passes', when timed) and its content.
+    void PrintFrame(int index, const FrameTimings& frame, const FrameStats& stats, const MinimalFrame::Times& floor,
+                    bool timed) const;
 
     nlohmann::ordered_json Line(const std::string& scenario) const {
         nlohmann::ordered_json line;
@@ -195,6 +203,29 @@ struct FrameSamples {
 };
 
 void Print(const nlohmann::ordered_json& line) { std::cout << line.dump() << '\n' << std::flush; }
+
+void FrameSamples::PrintFrame(int index, const FrameTimings& frame, const FrameStats& stats,
+                              const MinimalFrame::Times& floor, bool timed) const {
+    nlohmann::ordered_json line{{"frame", index},
+                                {"scenario", printFrames},
+                                {"simMs", Round(frame.simulateMs, 3)},
+                                {"simCpuMs", Round(frame.simulateCpuMs, 3)},
+                                {"drawMs", Round(frame.drawMs, 3)},
+                                {"floorMs", Round(floor.total, 3)},
+                                {"timed", timed},
+                                {"triangles", stats.triangles},
+                                {"shadowTriangles", stats.shadowTriangles},
+                                {"drawCalls", stats.drawCalls}};
+    if (timed)
+        line["passMs"] = {{"shadow", Round(stats.passMs.shadow, 3)},
+                          {"opaque", Round(stats.passMs.opaque, 3)},
+                          {"transparent", Round(stats.passMs.transparent, 3)},
+                          {"interface", Round(stats.passMs.interface, 3)},
+                          {"resolve", Round(stats.passMs.resolve, 3)},
+                          {"floorShadow", Round(floor.shadow, 3)},
+                          {"floorLit", Round(floor.lit, 3)}};
+    Print(line);
+}
 
 std::optional<Vec2i> WindowSize(const std::string& text) {
     std::smatch match;
@@ -262,6 +293,13 @@ std::optional<int> StartApplication(const BenchArguments& args, bool virtualCloc
         const FrameTimings& frame = Engine::LastFrame();
         noted.simulateMs += frame.simulateMs;
         noted.drawMs += frame.drawMs;
+        if (args.frames)
+            Print({{"frame", noted.frames},
+                   {"scenario", "start"},
+                   {"atMs", Round(sinceLaunch(), 1)},
+                   {"simMs", Round(frame.simulateMs, 3)},
+                   {"simCpuMs", Round(frame.simulateCpuMs, 3)},
+                   {"drawMs", Round(frame.drawMs, 3)}});
         ++noted.frames;
         if (noted.queueMs == 0 && TheApp::instance() && TheApp::instance()->isAppInitialized())
             noted.queueMs = sinceLaunch();
@@ -457,7 +495,8 @@ int RunPlay(const BenchArguments& args) {
 
     // Only the play scenarios draw the floor: its buffers would count in the memory laps.
     minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
-    FrameSamples drive{minimal.get()};
+    auto printed = [&](const char* scenario) { return args.frames ? std::string(scenario) : std::string(); };
+    FrameSamples drive{minimal.get(), printed("drive")};
     if (!DriveLap(drive, worldSize)) return status = 1, finish();
     Print(drive.Line("drive"));
 
@@ -466,14 +505,14 @@ int RunPlay(const BenchArguments& args) {
     // Every owned line to its top tier: the market opens with the levels, and the battle fights at the top.
     TheGame::instance()->DebugSetDravikLevel(100);
     driver.Frames(15);
-    FrameSamples windows{minimal.get()};
+    FrameSamples windows{minimal.get(), printed("windows")};
     if (!RunWindows(windows, driver)) status = 1;
     auto windowsLine = windows.Line("windows");
 
     FolderBalanceResources resources{std::filesystem::path(args.assets)};
     auto registry = EnemyRegistryJsonLoader().LoadOrDefault(resources, BalancePath("EnemyRegistry"), std::nullopt);
     int spawned = SetUpBattle(registry);
-    FrameSamples battle{minimal.get()};
+    FrameSamples battle{minimal.get(), printed("battle")};
     if (!battle.Run(static_cast<int>(BattleSeconds * BenchFramesPerSecond))) return status = 1, finish();
     auto battleLine = battle.Line("battle");
     battleLine["enemies"] = spawned;
@@ -487,6 +526,7 @@ int RunPart(const BenchArguments& args, const std::string& part, const std::file
     std::vector<std::string> words{"/proc/self/exe", "bench",          "--part",   part,
                                    "--assets",       args.assets,      "--window", args.window,
                                    "--data-dir",     dataDir.string(), "--laps",   std::to_string(args.laps)};
+    if (args.frames) words.emplace_back("--frames");
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
@@ -526,6 +566,7 @@ DevCommand command("bench", "measures start, a lap, a battle and the windows; on
                        app.add_option("--assets", args->assets, "the baked asset folder");
                        app.add_option("--window", args->window, "the window size, as WIDTHxHEIGHT");
                        app.add_option("--laps", args->laps, "runs the memory check: this many laps instead");
+                       app.add_flag("--frames", args->frames, "also a line for each frame, before its scenario's");
                        app.add_option("--part", args->part, "one part alone, in this process (start or play)");
                        app.add_option("--data-dir", args->dataDir, "the part's data folder");
                        return [args] { return Bench(*args); };

@@ -8,6 +8,7 @@
 #include "App/Shell/LoadingSplashFeature.h"
 #include "App/Shell/TheApp.h"
 #include "Engine/Assets/SceneLoader.h"
+#include "Engine/Scene/Scene.h"
 #include "Game/TheGame.h"
 #include "GameCore/DialogueMode.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -33,7 +34,11 @@ bool LoadBootScene() {
     DialogueMode::Reset();
     // The app-metrics SDK is activated before the first scene, so before any feature exists.
     MetricsActivator::Activate();
-    return SceneLoader::Load(BootSceneAddress);
+    if (!SceneLoader::Load(BootSceneAddress)) return false;
+    // The boot scene's loader starts now, so the main scene it loads starts in the first frame, which then shows
+    // the start splash: left to the first frame, the loader would leave that frame empty and the splash a frame late.
+    Scene::StartPending();
+    return true;
 }
 
 bool Ready() {

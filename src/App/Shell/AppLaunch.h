@@ -19,7 +19,8 @@ inline constexpr const char* BootSceneAddress = "Scenes/Boot";
 
 // Resolves and locks the data folder and points the saves and preferences at it; none with one line in error.
 std::optional<DataFolderLock> TakeDataFolder(const std::optional<std::filesystem::path>& given, std::string& error);
-// Loads the boot scene, which loads the main scene with the application root; false when it is missing.
+// Loads the boot scene and starts it, which loads the main scene with the application root before the first frame;
+// false when the boot scene is missing.
 bool LoadBootScene();
 // The play session is loaded and the start splash is gone.
 bool Ready();

@@ -49,6 +49,18 @@ void LoadingSplashView::Finish() {
     if (report) report(LoadingSplashState::Closed);
 }
 
+Routine LoadingSplashView::Run(bool startExpanded) {
+    co_await Expand(startExpanded);
+    while (!CanClose()) co_await NextFrame{};
+    co_await Close();
+}
+
+void LoadingSplashView::CloseIfAllowed() {
+    if (state != LoadingSplashState::Expanded || !CanClose()) return;
+    routine.Stop();
+    routine = Start(Close());
+}
+
 void LoadingSplashView::ForceComplete() {
     routine.Stop();
     Object().SetActive(false);
@@ -82,7 +94,7 @@ void StartLoadingSplashAnimation::SetProgress(float progress, const std::string&
 
 void StartLoadingSplashAnimation::OnPlay() { SetProgress(0, ""); }
 
-Routine StartLoadingSplashAnimation::Run(bool startExpanded) {
+Routine StartLoadingSplashAnimation::Expand(bool startExpanded) {
     if (canvasGroup) canvasGroup->blocksRaycasts = true;
     if (!startExpanded) {
         Enter(LoadingSplashState::Expanding);
@@ -94,8 +106,9 @@ Routine StartLoadingSplashAnimation::Run(bool startExpanded) {
     Enter(LoadingSplashState::Expanded);
     if (canvasGroup) canvasGroup->alpha = 1;
     if (progressBarPanel) progressBarPanel->SetActive(true);
-    while (!CanClose()) co_await NextFrame{};
+}
 
+Routine StartLoadingSplashAnimation::Close() {
     if (progressBarPanel) progressBarPanel->SetActive(false);
     Enter(LoadingSplashState::Closing);
     if (canvasGroup) canvasGroup->blocksRaycasts = false;
@@ -127,7 +140,7 @@ void SimpleLoadingSplashAnimation::Show(float alpha) {
     image->color = color;
 }
 
-Routine SimpleLoadingSplashAnimation::Run(bool startExpanded) {
+Routine SimpleLoadingSplashAnimation::Expand(bool startExpanded) {
     if (image) image->raycastTarget = true;
     float seconds = std::max(fadeTime, 1e-4f);
     if (!startExpanded) {
@@ -139,8 +152,10 @@ Routine SimpleLoadingSplashAnimation::Run(bool startExpanded) {
     }
     Enter(LoadingSplashState::Expanded);
     Show(fadeColor.a);
-    while (!CanClose()) co_await NextFrame{};
+}
 
+Routine SimpleLoadingSplashAnimation::Close() {
+    float seconds = std::max(fadeTime, 1e-4f);
     Enter(LoadingSplashState::Closing);
     if (image) image->raycastTarget = false;
     for (float t = 0; t < fadeTime; t += Time::UnscaledDelta()) {
@@ -185,6 +200,10 @@ void LoadingSplashFeature::ShowSplash(ILoadingSplashAnimation* animation, std::f
     canCloseFunc = std::move(canClose);
     animation->Play([this](LoadingSplashState state) { OnState(state); },
                     [this] { return !canCloseFunc || canCloseFunc(); }, expanded);
+}
+
+void LoadingSplashFeature::CloseIfAllowed() {
+    if (currentAnimation) currentAnimation->CloseIfAllowed();
 }
 
 void LoadingSplashFeature::OnState(LoadingSplashState state) {

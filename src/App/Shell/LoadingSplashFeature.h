@@ -3,7 +3,8 @@
 // colour, plays one at a time, tells its caller when the splash is fully shown and asks the caller, once a frame,
 // whether it may close.
 // Rule: a splash that replaces a visible one is shown at once, and the replaced one is force-completed first, so
-// its own callbacks still hear Expanded and Closed.
+// its own callbacks still hear Expanded and Closed. A caller that makes the close condition hold may ask the splash
+// to look again at once, so that its fade begins in that frame.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,9 @@ public:
     virtual void Play(StateCallback stateCallback, CloseCondition canClose, bool startExpanded) = 0;
     virtual bool IsExpanded() const = 0;
     virtual bool IsClosed() const = 0;
+    // Begins the fade-out now when the splash is waiting to close and may: the wait itself looks once a frame, and
+    // may have looked already in this one.
+    virtual void CloseIfAllowed() = 0;
     // Stops at once and hides; reports Expanded when it had not yet, then Closed when it had not yet.
     virtual void ForceComplete() = 0;
 };
@@ -41,6 +45,7 @@ public:
     void Play(StateCallback stateCallback, CloseCondition canClose, bool startExpanded) override;
     bool IsExpanded() const override { return state == LoadingSplashState::Expanded; }
     bool IsClosed() const override { return state == LoadingSplashState::Closed; }
+    void CloseIfAllowed() override;
     void ForceComplete() override;
     void Dispose() override;
 
@@ -48,7 +53,12 @@ public:
 
 protected:
     virtual void OnPlay() {}
-    virtual Routine Run(bool startExpanded) = 0;
+    // Fades in (unless started expanded) and enters Expanded.
+    virtual Routine Expand(bool startExpanded) = 0;
+    // Enters Closing, fades out and finishes.
+    virtual Routine Close() = 0;
+    // Expands, waits for the close condition, closes.
+    Routine Run(bool startExpanded);
     // Sets the state and reports it.
     void Enter(LoadingSplashState next);
     bool CanClose() const { return !canCloseFunc || canCloseFunc(); }
@@ -78,7 +88,8 @@ public:
 
 protected:
     void OnPlay() override;
-    Routine Run(bool startExpanded) override;
+    Routine Expand(bool startExpanded) override;
+    Routine Close() override;
 };
 
 // The default splash: a full-screen image of one colour that fades in with ease-in and out with ease-out.
@@ -92,7 +103,8 @@ public:
     Color fadeColor{0.1254902f, 0.1254902f, 0.1254902f, 1};
 
 protected:
-    Routine Run(bool startExpanded) override;
+    Routine Expand(bool startExpanded) override;
+    Routine Close() override;
 
 private:
     void Show(float alpha);
@@ -112,6 +124,8 @@ public:
     void ShowSplash(ILoadingSplashAnimation* animation, std::function<void()> expandedCallback,
                     std::function<bool()> canCloseFunc, bool startExpanded);
     bool IsAnimating() const { return currentAnimation != nullptr; }
+    // The playing splash begins its fade-out now if it may close.
+    void CloseIfAllowed();
     bool IsExpanded() const { return currentAnimation && currentAnimation->IsExpanded(); }
 
     StartLoadingSplashAnimation* startLoadingSplashAnimation() const { return startSplash.Get(); }

@@ -206,6 +206,9 @@ void TheApp::OnInitializationComplete() {
         Log::Error("[TheApp] Start-up failed after the queue: {}", e.what());
         ShowStartupError();
     }
+    // The splash's fade begins in this frame, over the session's first: its own look for the queue's end may have
+    // come earlier in the frame, and waiting for the next would hold the covered screen a frame longer.
+    if (auto* splash = featureProvider->GetAppFeature<LoadingSplashFeature>()) splash->CloseIfAllowed();
 }
 
 void TheApp::OnInitializationFailed(const IEvent&) {

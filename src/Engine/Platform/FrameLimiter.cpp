@@ -15,11 +15,12 @@ void FrameLimiter::Wait() {
     auto now = std::chrono::steady_clock::now();
     if (period == std::chrono::steady_clock::duration::zero()) return;
     if (!started) {
+        // The first frame has no deadline before it: holding it a whole period more would only delay the second.
         started = true;
-        deadline = now + period;
-    } else {
-        deadline += period;
-        if (deadline < now) deadline = now;  // fell behind: start afresh from now
+        deadline = now;
+        return;
     }
+    deadline += period;
+    if (deadline < now) deadline = now;  // fell behind: start afresh from now
     std::this_thread::sleep_until(deadline);
 }

@@ -10,8 +10,8 @@ public:
     explicit FrameLimiter(float framesPerSecond = 60);
 
     void SetRate(float framesPerSecond);
-    // Sleeps until the deadline of the next frame. A frame that ran late moves the deadline on rather than
-    // letting the following frames rush to catch up.
+    // Sleeps until the deadline of the next frame; the first call only sets it. A frame that ran late moves the
+    // deadline on rather than letting the following frames rush to catch up.
     void Wait();
 
 private:

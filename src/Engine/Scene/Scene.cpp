@@ -78,6 +78,8 @@ void Scene::Simulate(float unscaledSeconds) {
 
 void Scene::Draw() { RunSystems(FrameStage::Draw); }
 
+void Scene::StartPending() { RunStarts(); }
+
 int Scene::AddSystem(FrameStage stage, int order, std::function<void()> run) {
     auto& s = S();
     int id = s.nextSystemId++;

@@ -28,6 +28,9 @@ public:
     static void Simulate(float unscaledSeconds);
     // The frame's drawing stage alone; a frame that skips it changes nothing but the picture.
     static void Draw();
+    // Runs the starts queued so far, outside a frame: a launch starts its first scene's objects before the first
+    // frame, so that what they load already starts in that frame.
+    static void StartPending();
 
     // Adds an engine system at a stage; lower order runs first. Returns an id for RemoveSystem.
     static int AddSystem(FrameStage stage, int order, std::function<void()> run);

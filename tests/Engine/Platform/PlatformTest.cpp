@@ -86,7 +86,15 @@ TEST(DataFolder, ASecondLockOnTheSameFolderIsRefusedUntilTheFirstIsGone) {
 }
 
 TEST(FrameLimiter, SleepsToEachDeadlineWithoutSpinning) {
+    // The first frame has no deadline before it: its wait returns at once, however long the frame took.
+    FrameLimiter slow(5);
+    auto first = std::chrono::steady_clock::now();
+    slow.Wait();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count(), 0.1);
+
     FrameLimiter limiter(100);
+    limiter.Wait();
+
     std::clock_t cpuStart = std::clock();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) limiter.Wait();

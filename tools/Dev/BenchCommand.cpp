@@ -15,7 +15,8 @@
 // under the same load. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
 // each pass to time the passes apart; the means and percentiles come from the frames between, which do not wait.
 // `--laps N` runs the memory check instead: N laps, the resident size after each. `--frames` also prints a line for
-// every frame of the start and every drawn frame of a scenario, before its own line. Each part runs in a child
+// every frame, before its scenario's line: its simulation and, for a drawn one, its drawing, its floor, its content
+// and what it sent to the GPU. Each part runs in a child
 // process of its own, so that the first starts cold and the clocks differ.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -90,6 +91,13 @@ double ResidentMegabytes() {
     return 0;
 }
 
+// The processor time of every thread of this program: with the rasterizer's threads, the world's workers.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -135,13 +143,18 @@ struct FrameSamples {
             if (beforeFrame) beforeFrame(i);
             bool timed = minimal && passes.size() < drawMs.size();
             renderer.TimePasses(timed);
+            double cpuBefore = ProcessCpuMs();
             bool running = Engine::RunFrame();
+            double frameCpuMs = ProcessCpuMs() - cpuBefore;
             renderer.TimePasses(false);
             if (!running) return false;
             const FrameTimings& frame = Engine::LastFrame();
             simulateMs.push_back(frame.simulateMs);
             simulateCpuMs.push_back(frame.simulateCpuMs);
-            if (!frame.drawn) continue;
+            if (!frame.drawn) {
+                if (!printFrames.empty()) PrintSimulation(i, frame);
+                continue;
+            }
             const FrameStats& stats = renderer.Stats();
             triangles.push_back(stats.triangles);
             drawCalls.push_back(stats.drawCalls);
@@ -151,19 +164,26 @@ struct FrameSamples {
             else
                 drawMs.push_back(frame.drawMs);
             if (!minimal) continue;
+            cpuBefore = ProcessCpuMs();
             MinimalFrame::Times floor = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), timed);
+            double floorCpuMs = ProcessCpuMs() - cpuBefore;
             if (timed)
                 minimalPasses.push_back(floor);
             else
                 minimalMs.push_back(floor.total);
-            if (!printFrames.empty()) PrintFrame(i, frame, stats, floor, timed);
+            if (!printFrames.empty()) PrintFrame(i, frame, stats, floor, timed, {frameCpuMs, floorCpuMs});
         }
         return true;
     }
 
-    // One drawn frame: its simulation, its drawing and its floor's (or its passes', when timed) and its content.
+    // A frame that was not drawn: its simulation.
+    void PrintSimulation(int index, const FrameTimings& frame) const;
+    // One drawn frame: its simulation, its drawing and its floor's (or its passes', when timed), its content and
+    // what it sent to the GPU.
+    // With the processor time of all threads through the whole frame and through its floor, which the machine's
+    // other work hardly moves.
     void PrintFrame(int index, const FrameTimings& frame, const FrameStats& stats, const MinimalFrame::Times& floor,
-                    bool timed) const;
+                    bool timed, std::pair<double, double> cpuMs) const;
 
     nlohmann::ordered_json Line(const std::string& scenario) const {
         nlohmann::ordered_json line;
@@ -204,18 +224,29 @@ struct FrameSamples {
 
 void Print(const nlohmann::ordered_json& line) { std::cout << line.dump() << '\n' << std::flush; }
 
+void FrameSamples::PrintSimulation(int index, const FrameTimings& frame) const {
+    Print({{"frame", index},
+           {"scenario", printFrames},
+           {"simMs", Round(frame.simulateMs, 3)},
+           {"simCpuMs", Round(frame.simulateCpuMs, 3)}});
+}
+
 void FrameSamples::PrintFrame(int index, const FrameTimings& frame, const FrameStats& stats,
-                              const MinimalFrame::Times& floor, bool timed) const {
+                              const MinimalFrame::Times& floor, bool timed, std::pair<double, double> cpuMs) const {
     nlohmann::ordered_json line{{"frame", index},
                                 {"scenario", printFrames},
                                 {"simMs", Round(frame.simulateMs, 3)},
                                 {"simCpuMs", Round(frame.simulateCpuMs, 3)},
                                 {"drawMs", Round(frame.drawMs, 3)},
                                 {"floorMs", Round(floor.total, 3)},
+                                {"frameCpuMs", Round(cpuMs.first, 3)},
+                                {"floorCpuMs", Round(cpuMs.second, 3)},
                                 {"timed", timed},
                                 {"triangles", stats.triangles},
                                 {"shadowTriangles", stats.shadowTriangles},
-                                {"drawCalls", stats.drawCalls}};
+                                {"drawCalls", stats.drawCalls},
+                                {"uploads", stats.uploads},
+                                {"uploadKb", Round(double(stats.uploadBytes) / 1024, 1)}};
     if (timed)
         line["passMs"] = {{"shadow", Round(stats.passMs.shadow, 3)},
                           {"opaque", Round(stats.passMs.opaque, 3)},

@@ -62,8 +62,9 @@ GLint WrapMode(TextureWrap wrap) {
     }
 }
 
-// Sends a texture's pixels to the GPU when they or its settings changed, and binds it to a unit.
-void BindTexture(const Texture& texture, GLint unit) {
+// Sends a texture's pixels to the GPU when they or its settings changed, counting what was sent, and binds it to
+// a unit.
+void BindTexture(const Texture& texture, GLint unit, FrameStats& stats) {
     glActiveTexture(GL_TEXTURE0 + GLenum(unit));
     GpuSlot& slot = texture.gpu;
     bool alpha = texture.Format() == TextureFormat::Alpha8;
@@ -101,6 +102,8 @@ void BindTexture(const Texture& texture, GLint unit) {
         }
         if (mipmapped && hasPixels) glGenerateMipmap(GL_TEXTURE_2D);
         texture.dirty.reset();
+        stats.uploads += 1;
+        stats.uploadBytes += hasPixels ? int64_t(texture.pixels.size()) : 0;
         return;
     }
     glBindTexture(GL_TEXTURE_2D, slot.ids[0]);
@@ -116,12 +119,15 @@ void BindTexture(const Texture& texture, GLint unit) {
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
         if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
         texture.dirty.reset();
+        stats.uploads += 1;
+        stats.uploadBytes += int64_t(r.width) * r.height * (alpha ? 1 : 4);
     }
 }
 
-// Sends a mesh to the GPU when it changed since it was last sent, and binds its vertex array. False for a mesh
-// whose lists disagree or whose indices run past its vertices: drawing it would read outside its buffers.
-bool BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
+// Sends a mesh to the GPU when it changed since it was last sent, counting what was sent, and binds its vertex
+// array. False for a mesh whose lists disagree or whose indices run past its vertices: drawing it would read
+// outside its buffers.
+bool BindMesh(const Mesh& mesh, GLuint instanceBuffer, FrameStats& stats) {
     GpuSlot& slot = mesh.gpu;
     if (slot.Live() && slot.uploadedVersion == mesh.Version()) {
         if (!slot.usable) return false;
@@ -172,6 +178,8 @@ bool BindMesh(const Mesh& mesh, GLuint instanceBuffer) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ids[2]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
+    stats.uploads += 1;
+    stats.uploadBytes += int64_t(offset + mesh.indices.size() * sizeof(uint32_t));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     SetInstanceAttributes();
     return true;
@@ -386,7 +394,7 @@ void Renderer::State::BindTarget(const DrawTarget& target) {
         if (!rt->framebuffers.Live()) {
             rt->framebuffers.Reset();
             rt->renderbuffers.Reset();
-            BindTexture(*rt->ColorTexture(), 0);
+            BindTexture(*rt->ColorTexture(), 0, stats);
             GLuint fbos[2] = {}, rbos[2] = {};
             glGenFramebuffers(rt->Samples() > 0 ? 2 : 1, fbos);
             glGenRenderbuffers(rt->Samples() > 0 ? 2 : 1, rbos);
@@ -500,7 +508,7 @@ void Renderer::State::ApplyMaterial(const Material& material) {
         } else if (auto* v = std::get_if<Vec4>(&value)) {
             glUniform4f(at, v->x, v->y, v->z, v->w);
         } else if (auto* t = std::get_if<std::shared_ptr<Texture>>(&value)) {
-            BindTexture(*t ? **t : white, unit);
+            BindTexture(*t ? **t : white, unit, stats);
             glUniform1i(at, unit++);
         }
     }
@@ -652,7 +660,7 @@ void Renderer::State::DrawShadows(const DrawList& list, std::span<const DrawItem
         const Mesh& mesh = *casters[i]->mesh;
         SubMesh part = mesh.Part(std::clamp(casters[i]->subMesh, 0, mesh.SubMeshCount() - 1));
         i = end;
-        if (!BindMesh(mesh, instanceBuffer)) continue;
+        if (!BindMesh(mesh, instanceBuffer, stats)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
@@ -686,7 +694,7 @@ void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transp
         if (transparent) glDepthMask(GL_FALSE);
         const Mesh& mesh = *first.mesh;
         SubMesh part = mesh.Part(std::clamp(first.subMesh, 0, mesh.SubMeshCount() - 1));
-        if (!BindMesh(mesh, instanceBuffer)) continue;
+        if (!BindMesh(mesh, instanceBuffer, stats)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
@@ -705,7 +713,7 @@ void Renderer::State::FlushUnlit(const Texture& texture, BlendMode blend) {
     boundMaterial = nullptr;
     SetBlend(blend);
     glDisable(GL_CULL_FACE);
-    BindTexture(texture, FirstMaterialUnit);
+    BindTexture(texture, FirstMaterialUnit, stats);
     if (int at = unlitShader->Uniform("_MainTex"); at >= 0) glUniform1i(at, FirstMaterialUnit);
     glBindVertexArray(unlitArray);
     glBindBuffer(GL_ARRAY_BUFFER, unlitBuffer);
@@ -834,7 +842,7 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0 + ShadowUnit);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    BindTexture(s.white, 0);  // samplers a material leaves unset read white
+    BindTexture(s.white, 0, s.stats);  // samplers a material leaves unset read white
 
     auto key = [](const DrawItem* item) {
         return std::make_tuple(item->material->queue, item->material->shader ? item->material->shader->Id() : 0u,
@@ -890,7 +898,7 @@ void Renderer::DrawUi(const UiBatch& batch, const Mat4& canvasToClip, DrawTarget
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        BindTexture(run.texture ? *run.texture : s.white, 0);
+        BindTexture(run.texture ? *run.texture : s.white, 0, s.stats);
         glDrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(run.firstIndex) * sizeof(uint32_t)));
         s.stats.drawCalls += 1;

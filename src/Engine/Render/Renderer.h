@@ -46,6 +46,8 @@ struct FrameStats {
     int culled = 0;     // draw items outside the view
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;
+    int uploads = 0;          // meshes and textures sent to the GPU, whole or in part
+    int64_t uploadBytes = 0;  // what they sent
     PassTimes passMs;
 };
 

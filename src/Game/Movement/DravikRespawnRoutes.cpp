@@ -1,5 +1,6 @@
 #include "Game/Movement/DravikRespawnRoutes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,14 +62,24 @@ int DravikRespawnRoutes::Nearest(Vec2 p, const WallPassageProgressionService* ga
 Vec2 DravikRespawnRoutes::Select(Vec2 from, std::span<const Vec2> bases, const WallPassageProgressionService* gates,
                                  Vec2 fallback) const {
     if (bases.empty()) return fallback;
-    std::vector<int> dist(static_cast<size_t>(side) * side, -1);
     int start = Nearest(from, gates);
     if (start < 0) return fallback;
+    std::vector<int> targets;
+    targets.reserve(bases.size());
+    for (Vec2 base : bases) targets.push_back(Nearest(base, gates));
+    std::vector<int> dist(static_cast<size_t>(side) * side, -1);
+    // The fewest steps to a base reached so far: the flood stops once every point that near is reached, rather
+    // than flooding the whole world on every death.
+    int reached = std::numeric_limits<int>::max();
+    auto arrive = [&](int point, int steps) {
+        dist[point] = steps;
+        if (steps < reached && std::find(targets.begin(), targets.end(), point) != targets.end()) reached = steps;
+    };
 
     static constexpr int Offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     std::vector<int> queue{start};
-    dist[start] = 0;
-    for (size_t head = 0; head < queue.size(); ++head) {
+    arrive(start, 0);
+    for (size_t head = 0; head < queue.size() && dist[queue[head]] < reached; ++head) {
         int c = queue[head];
         int cx = c % side, cz = c / side;
         Vec2 cp = PointAt(c);
@@ -77,16 +88,16 @@ Vec2 DravikRespawnRoutes::Select(Vec2 from, std::span<const Vec2> bases, const W
             if (dist[n] >= 0) continue;
             Vec2 np = PointAt(n);
             if (!Clear(np, gates) || !Clear(Midpoint(cp, np), gates)) continue;
-            dist[n] = dist[c] + 1;
+            arrive(n, dist[c] + 1);
             queue.push_back(n);
         }
     }
 
     int best = std::numeric_limits<int>::max();
     Vec2 result = fallback;
-    for (Vec2 base : bases) {
-        int g = Nearest(base, gates);
-        if (g >= 0 && dist[g] >= 0 && dist[g] < best) best = dist[g], result = base;
+    for (size_t i = 0; i < bases.size(); ++i) {
+        int g = targets[i];
+        if (g >= 0 && dist[g] >= 0 && dist[g] < best) best = dist[g], result = bases[i];
     }
     return result;
 }

@@ -1,5 +1,6 @@
 // Chooses where the vehicle comes back after its death: the active base that is reachable from the place of death
-// with the fewest steps over open ground, flooding a coarse torus grid of points half a terrain tile apart.
+// with the fewest steps over open ground, flooding a coarse torus grid of points half a terrain tile apart outward
+// from there until the nearest base is reached.
 // Mountains, lava and the gaps of wall passages still closed block the way, so a base behind a closed wall ring is
 // never chosen while a reachable one exists.
 // Rule: read-only after construction; Select allocates its own flood and is meant for a death, not for every frame.

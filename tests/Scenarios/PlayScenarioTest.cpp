@@ -59,13 +59,26 @@ protected:
     // How far a logical position lies from the world's seam on x.
     static float SeamDistance(float x) { return std::min(x, WorldSize() - x); }
 
-    // A living deposit guard within this distance of the seam on x, looked for along the seam; null for none.
+    // Whether the vehicle outlives the fight with a guard: it stands alone, and its blows through the test's six
+    // seconds of fighting leave the vehicle alive to fight back.
+    static bool Survivable(EnemyView& guard) {
+        float blows = guard.EffectiveDamage() * guard.Definition()->attackRate * 6;
+        if (blows >= TheGame::instance()->Health()->MaxHp()) return false;
+        for (EnemyView* other : EnemyView::ActiveBodies())
+            if (other != &guard && !other->IsDead() &&
+                WrappedDistance(other->LogicalPosition(), guard.LogicalPosition()) < 2 * guard.AggroRadius())
+                return false;
+        return true;
+    }
+    // A living deposit guard within this distance of the seam on x, one the vehicle outlives, looked for along the
+    // seam; null for none.
     EnemyView* GuardNearTheSeam(float within) {
         for (float z = 64; z < WorldSize(); z += 128) {
             Run(fmt::format("goto {} {}\nwait 0.5\n", WorldSize() - 40, z));
             for (EnemyView* enemy : EnemyView::ActiveBodies())
                 if (!enemy->IsDead() && enemy->SpotId >= 0 && enemy->Definition()->bossId.empty() &&
-                    SeamDistance(enemy->LogicalPosition().x) < within && enemy->LogicalPosition().x > WorldSize() / 2)
+                    SeamDistance(enemy->LogicalPosition().x) < within && enemy->LogicalPosition().x > WorldSize() / 2 &&
+                    Survivable(*enemy))
                     return enemy;
         }
         return nullptr;
@@ -108,10 +121,12 @@ TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
     Run("wait 1.5\nshot play-seam-fight.png\n");
     ASSERT_EQ(guard->Life(), life);
     EXPECT_TRUE(guard->IsAware() || guard->IsDead());
-    EXPECT_LT(WrappedDistance(guard->LogicalPosition(), DravikPosition()), before);
+    // It closes in, or, where the vehicle was placed within its reach, already strikes.
+    HeroHealth* health = TheGame::instance()->Health();
+    EXPECT_TRUE(WrappedDistance(guard->LogicalPosition(), DravikPosition()) < before ||
+                health->CurrentHp() < health->MaxHp());
     // It comes over the seam rather than walking the long way round.
     EXPECT_LT(SeamDistance(guard->LogicalPosition().x), SeamDistance(at.x) + 1);
-    HeroHealth* health = TheGame::instance()->Health();
     float hp = health->CurrentHp();
     Run("wait 4\n");
     EXPECT_LT(health->CurrentHp(), hp);

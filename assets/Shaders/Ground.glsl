@@ -1,6 +1,8 @@
 // The ground: lit like a model, with patches, grain and pebbles laid out by the logical world position (the scene
 // position plus the floating origin), wrapped to the world's size. So the pattern holds still when the origin
-// moves and runs on without a seam where the world wraps around.
+// moves and runs on without a seam where the world wraps around. Only GroundCutAway opens the surface (see
+// HidesFocus): a shader that may discard a fragment is shaded before its depth test, so ground that never opens
+// keeps the early test.
 #include "WorldSurface.glsl"
 
 #ifdef FRAGMENT
@@ -28,7 +30,9 @@ bool HidesFocus(vec3 world) {
 }
 
 void main() {
+#ifdef CUT_AWAY
     if (HidesFocus(vWorld)) discard;
+#endif
     vec2 logical = mod(vLogical, _WorldSize);
     float cells = max(1.0, floor(_WorldSize / 24.0 + 0.5));
     float patches = PeriodicNoise(logical, cells) * 0.65 + PeriodicNoise(logical, cells * 4.0) * 0.35;

@@ -203,8 +203,11 @@ struct FrameSamples {
         line["floorMeanMs"] = Round(floorMean, 3);
         line["floorRatio"] = Round(floorMean > 0 ? drawMean / floorMean : 0, 3);
         line["p95ToMean"] = Round(drawMean > 0 ? Percentile(drawMs, 0.95) / drawMean : 0, 3);
-        // The same for the minimal frame: how far the machine alone spreads the frames.
+        // The same for the minimal frame, drawn at each frame's own triangle count: it spreads with the machine and
+        // with the scenario's triangle counts (how far these spread follows), never with what the frame's pixels show.
         line["floorP95ToMean"] = Round(floorMean > 0 ? Percentile(minimalMs, 0.95) / floorMean : 0, 3);
+        double trianglesMean = Mean(triangles);
+        line["trianglesP95ToMean"] = Round(trianglesMean > 0 ? Percentile(triangles, 0.95) / trianglesMean : 0, 3);
         line["passMs"] = {{"prepare", Round(MeanOf(passes, &PassTimes::prepare), 2)},
                           {"shadow", Round(MeanOf(passes, &PassTimes::shadow), 2)},
                           {"opaque", Round(MeanOf(passes, &PassTimes::opaque), 2)},

@@ -530,7 +530,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         (void)Storage::WriteText(folder.LastUser(), texts.at(how));
     const std::string profileBefore = ReadAll(folder.Profile());
     Outcome outcome = Launch(folder);
-    if (how == "unknown name" || how == "negative") {
+    // These texts are user ids as a last user file may hold them, "null" and "NaN" among them.
+    if (how == "null" || how == "NaN text" || how == "unknown name" || how == "negative") {
         if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
         if (ReadAll(folder.Profile()) != profileBefore)
             failures.push_back("the profile of " + base.userId + " was written over for another user");

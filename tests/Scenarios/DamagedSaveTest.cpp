@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "App/Auth/AuthProviders.h"
 #include "App/Features/AppFeature.h"
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/User/SimplerAES.h"
@@ -267,7 +268,8 @@ TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWritte
 TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
     const Outcome& expected = Baseline();
     std::string junk(60'000'000, 'x');
-    for (std::string lastUser : {junk, std::string("\x01\xff\x00 7", 5), std::string()}) {
+    // "3619" is an id as a last user file holds one, but no save and no sign-in on this device is its.
+    for (std::string lastUser : {junk, std::string("\x01\xff\x00 7", 5), std::string(), std::string("3619")}) {
         SCOPED_TRACE(lastUser.substr(0, 8));
         PutSave(Encipher(Played()), Encipher(Played()));
         // An older profile of someone else, which must not be taken for the last one.
@@ -282,12 +284,15 @@ TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
     }
 }
 
-// A last user whose save is not there yet, as a new account that quit before its first save: the device goes on
-// with that user, as stored, in a new game of its own, and the other profiles stay as they are.
+// A last user whose save is not there yet, as a new account signed in here that quit before its first save: the
+// device goes on with that user, as stored, in a new game of its own, and the other profiles stay as they are.
 TEST_F(DamagedSave, ALastUserWithoutASaveYetGoesOnAsThatUserAndLeavesTheOtherProfilesAlone) {
     PutSave(Encipher(Played()), Encipher(Played()));
     const std::string profile = FileBytes(Profile()), backup = FileBytes(Backup());
     Put(Users() / "LastUser.txt", "3619");
+    Put(folder.path / "Preferences.json",
+        json{{AuthCache::UserIdKey, "3619"}, {AuthCache::DisplayNameKey, "Guest"}, {AuthCache::ProviderTypeKey, 0}}
+            .dump());
     Start();
     Run("ready\n");
     EXPECT_EQ(Features().userProgress()->userId, "3619");

@@ -506,9 +506,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         }
         return fmt::format("chunk file {}: {}", key, how);
     }
-    // The last user file damaged in each way a value can be; whatever it says, the one profile there opens, unless
-    // it names another user as a last user file may: then that user goes on in a game of its own, and the profile
-    // there is left byte for byte.
+    // The last user file damaged in each way a value can be; whatever it says, the one profile there opens: an id
+    // with no save that is not the account signed in here is damage too.
     kind = "LastUser.txt";
     std::string how = pick({"deleted", "null", "wrong type", "huge", "negative", "NaN text", "empty string",
                             "unknown name", "duplicated entry", "foreign entry", "garbage"});
@@ -528,18 +527,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         (void)Storage::Delete(folder.LastUser());
     else
         (void)Storage::WriteText(folder.LastUser(), texts.at(how));
-    const std::string profileBefore = ReadAll(folder.Profile());
     Outcome outcome = Launch(folder);
-    // These texts are user ids as a last user file may hold them, "null" and "NaN" among them.
-    if (how == "null" || how == "NaN text" || how == "unknown name" || how == "negative") {
-        if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
-        if (ReadAll(folder.Profile()) != profileBefore)
-            failures.push_back("the profile of " + base.userId + " was written over for another user");
-        fs::path named = folder.Users() / (texts.at(how) + ".bin");
-        if (!Decipher(named)) failures.push_back("the named user's game was not saved as " + named.filename().string());
-    } else {
-        JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
-    }
+    JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
     // Only the file's first bytes are read, so the start takes an ordinary start's time: the bound, far above that
     // run's undamaged start, holds on any machine and fails a start that reads the whole junk.
     double bound = 3 * undamaged.readySeconds + 10;

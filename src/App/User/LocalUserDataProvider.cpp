@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "App/AppVersion.h"
+#include "App/Auth/AuthProviders.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
@@ -114,10 +115,12 @@ void LocalUserDataProvider::Init() {
         } else if (!PlausibleUserId(id)) {
             damage = "it holds no user id";
         } else {
-            // The id as it stands, even without a save yet: a new account that quit before its first save goes on
-            // as itself, not in another player's profile.
             lastUserOnDisk = lastUserId = id;
-            return;
+            // The id as it stands when it has a save, or when it is the account signed in on this device (a new
+            // account that quit before its first save goes on as itself); any other id is damage, and the device's
+            // player is one of its profiles.
+            if (HasSave(id) || AuthCache::Load().authUserId == id) return;
+            damage = "its user has no save and is not the one signed in here";
         }
     }
     // While profiles exist, the device's player is one of them: the one saved last.
@@ -312,6 +315,12 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
         record->SetChanged(true);
     }
     return {ReadOutcome::Loaded, record, {}};
+}
+
+bool LocalUserDataProvider::HasSave(const std::string& userId) const {
+    auto path = ProfilePath(userId);
+    return Storage::Exists(path) || Storage::Exists(WithSuffix(path, BackupExtension)) ||
+           Storage::Exists(CloudSavePaths::ProfilePath(userId, !Encrypted()));
 }
 
 std::string LocalUserDataProvider::MostRecentUser() {

@@ -86,8 +86,9 @@ public:
 
     const std::string& LastUserId() const override { return lastUserId; }
     bool LastUserUnknown() const override { return !lastUserError.empty(); }
-    // Reads "LastUser.txt"; its text, trimmed, is the last user id, whether or not that user has saved yet. A file
-    // that is missing, too large or holds no plausible id gives way to the most recently saved profile in the folder.
+    // Reads "LastUser.txt"; its text, trimmed, is the last user id when that user has a save or is the one signed
+    // in on this device. A file that is missing, too large, holds no plausible id or names another user gives way to
+    // the most recently saved profile in the folder.
     void Init() override;
     // Writes "LastUser.txt" safely, only when the id changes; refused while the last user is unknown.
     IoStatus SetLastUserId(const std::string& userId) override;
@@ -119,6 +120,8 @@ private:
     FileRead ParseText(const std::string& text);
     // The result for a record read from the file; one with repairs has the file's bytes kept aside first.
     UserLoadResult Loaded(const std::filesystem::path& path, std::shared_ptr<UserProgressData> record, bool fromBackup);
+    // Whether the user has a profile or a backup in either form.
+    bool HasSave(const std::string& userId) const;
     // The profile document of the file, deciphered and parsed; none when it cannot be read. Logs nothing.
     std::optional<JsonNode> Document(const std::filesystem::path& path) const;
     // Whether a copy of the file kept aside earlier holds every section and entry the record carries unread.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "App/Auth/AuthProviders.h"
 #include "App/Features/AppFeature.h"
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/User/SimplerAES.h"
@@ -267,6 +268,7 @@ TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWritte
 TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
     const Outcome& expected = Baseline();
     std::string junk(60'000'000, 'x');
+    // "3619" is an id as a last user file holds one, but no save and no sign-in on this device is its.
     for (std::string lastUser : {junk, std::string("\x01\xff\x00 7", 5), std::string(), std::string("3619")}) {
         SCOPED_TRACE(lastUser.substr(0, 8));
         PutSave(Encipher(Played()), Encipher(Played()));
@@ -280,6 +282,82 @@ TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
         EXPECT_EQ(outcome.saved["revision"], expected.saved["revision"]) << "the same profile went on";
         EXPECT_TRUE(outcome.told.empty());
     }
+}
+
+// A last user whose save is not there yet, as a new account signed in here that quit before its first save: the
+// device goes on with that user, as stored, in a new game of its own, and the other profiles stay as they are.
+TEST_F(DamagedSave, ALastUserWithoutASaveYetGoesOnAsThatUserAndLeavesTheOtherProfilesAlone) {
+    PutSave(Encipher(Played()), Encipher(Played()));
+    const std::string profile = FileBytes(Profile()), backup = FileBytes(Backup());
+    Put(Users() / "LastUser.txt", "3619");
+    Put(folder.path / "Preferences.json",
+        json{{AuthCache::UserIdKey, "3619"}, {AuthCache::DisplayNameKey, "Guest"}, {AuthCache::ProviderTypeKey, 0}}
+            .dump());
+    Start();
+    Run("ready\n");
+    EXPECT_EQ(Features().userProgress()->userId, "3619");
+    Stop();
+    EXPECT_EQ(FileBytes(Users() / "LastUser.txt"), "3619");
+    EXPECT_TRUE(cipher->Decrypt(FileBytes(Users() / "3619.bin"))) << "the new user's game is saved under its id";
+    EXPECT_TRUE(FileBytes(Profile()) == profile) << "the other profile is left as it was";
+    EXPECT_TRUE(FileBytes(Backup()) == backup);
+    EXPECT_TRUE(KeptAside().empty());
+}
+
+// The last user file is remembered beside the profile, not as part of it: while it cannot be written, every profile
+// save that lands is a save, the HUD says nothing of failing saves, and the file is written once it can be.
+TEST_F(DamagedSave, ALastUserFileThatCannotBeWrittenFailsNoProfileSave) {
+    PutSave(Encipher(Played()), Encipher(Played()));
+    fs::remove(Users() / "LastUser.txt");
+    Storage::FailRenamesOf(Users() / "LastUser.txt");
+    Start();
+    Run("ready\n");
+    auto failing = [this] {
+        auto texts = Step("ui").at(0)["texts"].get<std::vector<std::string>>();
+        for (const char* reason : {"ui/save/reason_disk_full", "ui/save/reason_no_access",
+                                   "ui/save/reason_folder_missing", "ui/save/reason_other"})
+            if (std::ranges::count(texts, Loc::Format("ui/save/failing_format", Loc::Get(reason)))) return true;
+        return false;
+    };
+    int before = Features().userProgress()->revision;
+    bool shown = false;
+    for (int second = 0; second < 25; ++second) {
+        Features().userProgress()->SetChangedFlag(true);
+        Step("wait 1");
+        SavesLanded();
+        shown = shown || failing();
+    }
+    EXPECT_FALSE(shown) << "the HUD said the progress is not being saved";
+    EXPECT_EQ(Features().userProgress()->saver()->Failures().failuresInARow, 0);
+    EXPECT_GE(Features().userProgress()->revision, before + 4) << "the profile saved about every five seconds";
+    EXPECT_FALSE(fs::exists(Users() / "LastUser.txt"));
+    Storage::ResetFaults();
+    Features().userProgress()->SetChangedFlag(true);
+    Step("wait 6");
+    SavesLanded();
+    Stop();
+    EXPECT_EQ(FileBytes(Users() / "LastUser.txt"), User) << "written at a later save";
+}
+
+// A last user file the disk cannot read: whose save is the device's cannot be told, so the run writes no save, and
+// the HUD does not claim the saves are failing.
+TEST_F(DamagedSave, ALastUserFileTheDiskCannotReadLeavesEveryFileAsItIs) {
+    PutSave(Encipher(Played()), Encipher(Played()));
+    const std::string profile = FileBytes(Profile());
+    Storage::FailReadsOf(Users() / "LastUser.txt");
+    AllowLoggedErrors(true);  // the load that is refused is an error in the log
+    Start();
+    Step("ready");
+    for (int second = 0; second < 20; ++second) {
+        Features().userProgress()->SetChangedFlag(true);
+        Step("wait 1");
+        SavesLanded();
+    }
+    EXPECT_EQ(Features().userProgress()->saver()->Failures().failuresInARow, 0);
+    Stop();
+    AllowLoggedErrors(false);
+    EXPECT_TRUE(FileBytes(Profile()) == profile) << "the profile is left as it was";
+    EXPECT_EQ(FileBytes(Users() / "LastUser.txt"), User);
 }
 
 TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept) {

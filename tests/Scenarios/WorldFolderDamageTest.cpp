@@ -5,7 +5,8 @@
 // copied aside once. What was harvested and killed elsewhere is still gone after the restart. A world folder that
 // cannot be written while the game runs is shown on the HUD until a chunk save succeeds again, and a chunk that
 // left play while its write failed is written once there is room. A chunk file the disk cannot read goes aside
-// byte for byte before the run's play in its chunk is written.
+// byte for byte before the run's play in its chunk is written; while it cannot be moved aside, the HUD says the saves
+// fail, however well the other chunks write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -382,4 +383,41 @@ TEST_F(WorldFolderDamage, AChunkFileTheDiskCannotReadGoesAsideByteForByteBeforeT
             kept = chunk->mutableState.progress.contains(900000) && chunk->mutableState.progress.at(900000) == 7;
     EXPECT_TRUE(kept) << "the run's play in the chunk was saved";
     Stop();
+}
+
+// A chunk whose unreadable file cannot be moved aside waits with the run's play in it, and every save fails for it
+// while the other loaded chunks write as before: the HUD says so, since each of those saves failed.
+TEST_F(WorldFolderDamage, AChunkThatCannotBeSavedIsShownOnTheHudWhileTheOtherChunksSaveAsBefore) {
+    WorldMarks played = PlayAndQuit();
+    ASSERT_FALSE(played.empty());
+    const std::string held = played.begin()->first;
+    Storage::FailReadsOf(ChunkFile(held));
+    Storage::FailRenamesOf(ChunkFile(held));
+    drawEvery = 20;  // only the interface's texts are read
+    Restart();
+    // This run's play in the held chunk and in every other loaded chunk: each save writes them all.
+    std::vector<std::string> others;
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) {
+        chunk->mutableState.progress[900000] = 7;
+        std::string key = WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z);
+        if (key != held) others.push_back(key);
+    }
+    ASSERT_FALSE(others.empty());
+    WriteQueue& writes = *Features().app()->services().writes;
+    auto notice = [this] {
+        out.str("");
+        std::string error;
+        EXPECT_TRUE(driver->Step("ui", error)) << error;
+        auto texts = nlohmann::json::parse(out.str())["texts"].get<std::vector<std::string>>();
+        return std::ranges::count(texts, Loc::Format("ui/save/failing_format", Loc::Get("ui/save/reason_other"))) > 0;
+    };
+    for (int second = 0; second < 90 && !notice(); ++second) {
+        Run("wait 1\n");
+        writes.Finish();
+        Run("wait 0.1\n");
+    }
+    EXPECT_TRUE(notice()) << "the failing saves of chunk " << held << " are shown";
+    for (const std::string& key : others) EXPECT_TRUE(fs::exists(ChunkFile(key))) << "chunk " << key << " saves";
+    Stop();
+    Storage::ResetFaults();
 }

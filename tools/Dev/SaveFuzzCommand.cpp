@@ -506,7 +506,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         }
         return fmt::format("chunk file {}: {}", key, how);
     }
-    // The last user file damaged in each way a value can be; whatever it says, the one profile there opens.
+    // The last user file damaged in each way a value can be; whatever it says, the one profile there opens: an id
+    // with no save that is not the account signed in here is damage too.
     kind = "LastUser.txt";
     std::string how = pick({"deleted", "null", "wrong type", "huge", "negative", "NaN text", "empty string",
                             "unknown name", "duplicated entry", "foreign entry", "garbage"});

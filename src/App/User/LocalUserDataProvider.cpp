@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "App/AppVersion.h"
+#include "App/Auth/AuthProviders.h"
 #include "App/Data/CloudSavePaths.h"
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
@@ -115,10 +116,13 @@ void LocalUserDataProvider::Init() {
             damage = "it holds no user id";
         } else {
             lastUserOnDisk = lastUserId = id;
-            damage = HasSave(id) ? "" : "its user has no save";
+            // The id as it stands when it has a save, or when it is the account signed in on this device (a new
+            // account that quit before its first save goes on as itself); any other id is damage, and the device's
+            // player is one of its profiles.
+            if (HasSave(id) || AuthCache::Load().authUserId == id) return;
+            damage = "its user has no save and is not the one signed in here";
         }
     }
-    if (damage.empty()) return;
     // While profiles exist, the device's player is one of them: the one saved last.
     std::string recent = MostRecentUser();
     if (recent.empty()) return;
@@ -154,8 +158,9 @@ PreparedWrite LocalUserDataProvider::PrepareSave(const std::string& userId, cons
     std::string lastUserRefused = LastUserUnknown() ? "the last user file could not be read: " + lastUserError : "";
     bool writeLastUser = lastUserRefused.empty() && userId != lastUserOnDisk;
     auto profileWritten = std::make_shared<bool>(false);
+    auto lastUserStatus = std::make_shared<IoStatus>();
     PreparedWrite prepared;
-    prepared.write = [path, bytes = std::move(bytes), userId, lastUserRefused, writeLastUser, profileWritten,
+    prepared.write = [path, bytes = std::move(bytes), userId, writeLastUser, profileWritten, lastUserStatus,
                       usersRoot = CloudSavePaths::UsersRoot(), lastUserPath = LastUserPath()]() -> IoStatus {
         if (IoStatus status = Storage::CreateFolders(path.parent_path()); !status) return status;
         auto temporary = WithSuffix(path, ".tmp");
@@ -163,17 +168,26 @@ PreparedWrite LocalUserDataProvider::PrepareSave(const std::string& userId, cons
         if (IoStatus status = Storage::Replace(temporary, path, WithSuffix(path, BackupExtension)); !status)
             return status;
         *profileWritten = true;
-        if (!lastUserRefused.empty()) return {lastUserRefused};
+        // The profile is saved: the last user file beside it is remembered apart, and its failure is no failed save.
         if (!writeLastUser) return {};
-        if (IoStatus status = Storage::CreateFolders(usersRoot); !status) return status;
-        return Storage::WriteText(lastUserPath, userId);
+        *lastUserStatus = Storage::CreateFolders(usersRoot);
+        if (*lastUserStatus) *lastUserStatus = Storage::WriteText(lastUserPath, userId);
+        return {};
     };
     prepared.written = [this, path, userId, remember = lastUserRefused.empty(), writeLastUser, profileWritten,
-                        kilobytes = static_cast<double>(text.size()) / 1024.0](const IoStatus& status) {
+                        lastUserStatus, kilobytes = static_cast<double>(text.size()) / 1024.0](const IoStatus&) {
         if (!*profileWritten) return;
         Log::Info("UserData saved to {} ({:.2f}Kb)", path.string(), kilobytes);
         if (remember) lastUserId = userId;
-        if (status && writeLastUser) lastUserOnDisk = userId;
+        if (!writeLastUser) return;
+        if (*lastUserStatus) lastUserOnDisk = userId;
+        // Said once while it keeps failing: every save tries again.
+        if (!*lastUserStatus && !lastUserWriteFailing)
+            Log::Warning(
+                "[UserData] The profile is saved, but the last user file could not be written; it is tried "
+                "again at every save: {}",
+                lastUserStatus->error);
+        lastUserWriteFailing = !*lastUserStatus;
     };
     return prepared;
 }

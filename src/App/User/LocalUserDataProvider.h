@@ -86,14 +86,16 @@ public:
 
     const std::string& LastUserId() const override { return lastUserId; }
     bool LastUserUnknown() const override { return !lastUserError.empty(); }
-    // Reads "LastUser.txt"; its text, trimmed, is the last user id. A file that is too large, holds no plausible
-    // id or names a user without a profile gives way to the most recently saved profile in the folder.
+    // Reads "LastUser.txt"; its text, trimmed, is the last user id when that user has a save or is the one signed
+    // in on this device. A file that is missing, too large, holds no plausible id or names another user gives way to
+    // the most recently saved profile in the folder.
     void Init() override;
     // Writes "LastUser.txt" safely, only when the id changes; refused while the last user is unknown.
     IoStatus SetLastUserId(const std::string& userId) override;
     // Reads the profile, or its backup when the profile cannot be read.
     UserLoadResult Load(const std::string& userId) override;
-    // Writes the profile, then remembers the user.
+    // Writes the profile, then remembers the user: the profile's write alone decides whether the save succeeded, and
+    // a last user file that could not be written is logged and written again at the next save.
     PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) override;
     IoStatus KeepAside(const std::filesystem::path& source) override { return SetAside(source, true); }
     void Dispose() override {}
@@ -134,7 +136,8 @@ private:
 
     std::string lastUserId;
     std::string lastUserOnDisk;
-    std::string lastUserError;  // the read error of an existing last user file
+    bool lastUserWriteFailing = false;  // the latest save could not write the last user file
+    std::string lastUserError;          // the read error of an existing last user file
     DataSaveLoadMode dataSaveLoadMode;
     UserDataValidation dataValidation;
 };

@@ -28,6 +28,7 @@ struct Faults {
     bool shortWrites = false;
     std::set<StorageOp> failKinds;
     std::set<fs::path> failReads;
+    std::set<fs::path> failRenames;
     std::function<void(StorageOp)> observer;
 } faults;
 
@@ -46,7 +47,7 @@ Gate Enter(StorageOp op, const fs::path* path = nullptr) {
             faults.stopped = true;
             gate = Gate::Die;
         } else if (faults.count == faults.failAt || faults.failKinds.contains(op) ||
-                   (path && faults.failReads.contains(*path))) {
+                   (path && (op == StorageOp::Read ? faults.failReads : faults.failRenames).contains(*path))) {
             gate = Gate::Fail;
         }
     }
@@ -231,7 +232,7 @@ IoStatus Write(const fs::path& path, std::span<const uint8_t> data) {
     fs::path part = path;
     part += ".part";
     if (IoStatus status = WriteTemporary(part, data); !status) return status;
-    Gate gate = Enter(StorageOp::Rename);
+    Gate gate = Enter(StorageOp::Rename, &path);
     if (gate == Gate::Die) return {Injected("rename", part)};
     if (gate == Gate::Fail) {
         Discard(part);
@@ -325,7 +326,7 @@ IoStatus DeleteFolder(const fs::path& path) {
 }
 
 IoStatus Rename(const fs::path& from, const fs::path& to) {
-    if (Enter(StorageOp::Rename) != Gate::Go) return {Injected("rename", from)};
+    if (Enter(StorageOp::Rename, &from) != Gate::Go) return {Injected("rename", from)};
     std::error_code error;
     fs::rename(from, to, error);
     if (error) return {SystemError("rename", from, error.value())};
@@ -361,6 +362,11 @@ void FailEvery(StorageOp kind) {
 void FailReadsOf(const fs::path& path) {
     std::lock_guard lock(faultsMutex);
     faults.failReads.insert(path);
+}
+
+void FailRenamesOf(const fs::path& path) {
+    std::lock_guard lock(faultsMutex);
+    faults.failRenames.insert(path);
 }
 
 void ShortWrites(bool enabled) {

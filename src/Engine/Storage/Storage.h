@@ -109,6 +109,9 @@ void FailAt(int operation);
 void FailEvery(StorageOp kind);
 // Every read of this file fails until ResetFaults, as on a disk that cannot give back its bytes.
 void FailReadsOf(const std::filesystem::path& path);
+// Every rename of this file fails until ResetFaults, and so does every write of it (a write lands through a rename),
+// as for a file the system will not let go of.
+void FailRenamesOf(const std::filesystem::path& path);
 // Writes report success but store only half of their data, as a stream on a full disk may.
 void ShortWrites(bool enabled);
 // At the nth counted operation from now the process "dies": that operation is left half done (a write stores half

@@ -259,10 +259,15 @@ void ChunkStreamingService::ForgetFrameLists() {
 }
 
 void ChunkStreamingService::SaveAllLoadedChunks() {
-    // The chunks gone from play whose writes failed go first, so that a loaded chunk's newer state lands last.
-    if (inputs.saveService) inputs.saveService->RetryFailed();
+    // One save of the world: the chunks gone from play whose writes failed go first, so that a loaded chunk's newer
+    // state lands last, and any chunk that fails makes the whole save a failed one.
+    if (inputs.saveService) {
+        inputs.saveService->BeginSave();
+        inputs.saveService->RetryFailed();
+    }
     for (const auto& [coord, view] : loadedChunks)
         if (view) SaveChunk(coord, view->mutableState);
+    if (inputs.saveService) inputs.saveService->EndSave();
 }
 
 void ChunkStreamingService::CheckLiveSpotRegen() {

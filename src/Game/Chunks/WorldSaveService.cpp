@@ -7,6 +7,7 @@
 #include <charconv>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
@@ -369,7 +370,10 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto raw = Storage::ReadText(path);
     if (!raw) {
         // The bytes may be sound, so they go aside before this run writes anything of its own for the chunk.
-        Log::Warning("Failed to load chunk save {}: {}; the file is left as it is", coord.ToString(), raw.error);
+        Log::Warning(
+            "Failed to load chunk save {}: {}; the chunk starts untouched, and the file goes aside before "
+            "this run saves anything of its own there",
+            coord.ToString(), raw.error);
         heldBack.insert(path.filename().string());
         return {};
     }
@@ -424,17 +428,50 @@ void WorldSaveService::RetryFailed() {
     for (const auto& [coord, text] : again) (void)Write(coord, text);
 }
 
+void WorldSaveService::BeginSave() {
+    EndSave();
+    openSave = ++savesMade;
+    saves[openSave];
+}
+
+void WorldSaveService::EndSave() {
+    if (!openSave) return;
+    uint64_t save = std::exchange(openSave, 0);
+    saves[save].open = false;
+    Settle(save);
+}
+
+void WorldSaveService::Counted(uint64_t save, const IoStatus& status) {
+    auto it = save ? saves.find(save) : saves.end();
+    if (it == saves.end()) {
+        // A write of its own is a save of one chunk; while another chunk still waits on a failed write, its
+        // success does not end the run of failed saves.
+        if (!status || failed.empty()) failures.Note(status);
+        return;
+    }
+    if (!status) it->second.failure = status;
+}
+
+void WorldSaveService::Settle(uint64_t save) {
+    auto it = saves.find(save);
+    if (it == saves.end() || it->second.open || it->second.writing > 0) return;
+    IoStatus outcome = it->second.failure;
+    saves.erase(it);
+    if (!outcome || failed.empty()) failures.Note(outcome);
+}
+
 IoStatus WorldSaveService::Write(ChunkCoord coord, const std::string& text) {
     std::string key = ChunkKey(coord.x, coord.z);
     auto path = ChunkFilePath(coord.x, coord.z);
     uint64_t number = ++writesMade;
+    uint64_t save = openSave;
     // A file this run could not read holds marks it never had: it goes aside, byte for byte, before anything is
     // written over it. Until it can, the text waits as a failed write's does, and the failure counts.
     if (std::string name = path.filename().string(); heldBack.contains(name)) {
         heldBack.erase(name);
         if (auto status = Storage::IsFile(path) ? KeepAside(path) : IoStatus{}; !status) {
             failed[path] = {coord, text, number};
-            failures.Note(status);
+            Counted(save, status);
             Log::Warning("WorldSaveService: chunk {} waits to be saved: {}", coord.ToString(), status.error);
             return status;
         }
@@ -461,7 +498,8 @@ IoStatus WorldSaveService::Write(ChunkCoord coord, const std::string& text) {
     };
     auto outcome = std::make_shared<IoStatus>();
     bool atOnce = !settings.writes;
-    prepared.written = [this, path, coord, text, number, atOnce, outcome](const IoStatus& status) {
+    if (save) ++saves[save].writing;
+    prepared.written = [this, path, coord, text, number, save, atOnce, outcome](const IoStatus& status) {
         auto waiting = unwritten.find(path);
         if (waiting != unwritten.end() && --waiting->second.writes == 0) unwritten.erase(waiting);
         // The state of a failed write is kept, listed, until a later write of the chunk succeeds: the chunk may be
@@ -471,7 +509,11 @@ IoStatus WorldSaveService::Write(ChunkCoord coord, const std::string& text) {
             failed[path] = {coord, text, number};
         else if (status && unsaved != failed.end() && unsaved->second.write <= number)
             failed.erase(unsaved);
-        failures.Note(status);
+        Counted(save, status);
+        if (save && saves.contains(save)) {
+            --saves[save].writing;
+            Settle(save);
+        }
         if (atOnce)
             *outcome = status;
         else if (!status)

@@ -6,10 +6,10 @@
 // every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
 // untouched, kept aside first as a damaged one is; a file read with a member mended (null) is copied aside once
 // before its chunk is written again. Saving reports its failure to the caller (or, through a write queue, to the log
-// when the write comes back), counts it in Failures() either way, and a failed write never damages the file that was
-// there. A chunk whose write is still on the queue, or whose last write failed, loads from the text given to it, and
-// a failed write is tried again at the next RetryFailed until one succeeds. A store that leaves its folder as it is
-// writes, moves and copies nothing.
+// when the write comes back), counts it in Failures() once per save of the world (a save in which any chunk failed is
+// a failed save), and a failed write never damages the file that was there. A chunk whose write is still on the
+// queue, or whose last write failed, loads from the text given to it, and a failed write is tried again at the next
+// RetryFailed until one succeeds. A store that leaves its folder as it is writes, moves and copies nothing.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +100,11 @@ public:
     // Writes again each chunk whose last write failed (an unloaded chunk's state lives on only here); before the
     // loaded chunks are saved, so that their newer state lands last.
     void RetryFailed();
+    // Opens a save of the world: every chunk write until EndSave belongs to it, and it counts once in Failures(),
+    // as failed when any of its writes failed. A write outside a save counts alone.
+    void BeginSave();
+    // Closes the save; it counts once its last write has come back.
+    void EndSave();
     // Whether the index lists the chunk.
     bool HasSavedChunk(ChunkCoord coord) const;
     // Removes the user's world folder and empties the index in memory.
@@ -119,7 +124,9 @@ public:
     const std::filesystem::path& indexFilePath() const { return indexPath; }
     const std::string& fileExtension() const { return extension; }
     const ChunkSaveIndex& index() const { return indexData; }
-    // The chunk writes (each with its index write) that failed since the last one that succeeded, as they came back.
+    // The saves of the world that failed in a row, as their writes came back: a save in which any chunk write (with
+    // its index write) failed is a failed save, and only a save with no chunk still waiting on a failed write ends
+    // the run.
     const SaveStreak& Failures() const { return failures; }
 
 private:
@@ -148,6 +155,10 @@ private:
     bool Lists(const std::string& key) const;
     // Queues the chunk's text for its file, and the index after it when the chunk is new to it.
     IoStatus Write(ChunkCoord coord, const std::string& text);
+    // Counts the outcome of a write in its save (none: a write of its own).
+    void Counted(uint64_t save, const IoStatus& status);
+    // Counts the save in Failures() once it is closed and its last write has come back.
+    void Settle(uint64_t save);
 
     // What the index file on disk lists; only the writes touch it, and they run one at a time, in order.
     struct DiskIndex {
@@ -179,6 +190,16 @@ private:
     std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();
     std::map<std::filesystem::path, Unwritten> unwritten;
     std::map<std::filesystem::path, Failed> failed;
+    // A save of the world: its writes still on the queue, whether it is closed, and the error of its latest failure.
+    struct Save {
+        int writing = 0;
+        bool open = true;
+        IoStatus failure;
+    };
+
     uint64_t writesMade = 0;
+    std::map<uint64_t, Save> saves;
+    uint64_t openSave = 0;  // the save that takes the writes now, none outside a save
+    uint64_t savesMade = 0;
     SaveStreak failures;
 };

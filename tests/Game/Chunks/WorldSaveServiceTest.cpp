@@ -203,6 +203,36 @@ TEST_P(WorldSaves, ABrokenChunkFileWarnsIsKeptAsideByteForByteAndOnlyItsChunkLoa
     EXPECT_EQ(Open().LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
 }
 
+// A save of the world counts once however many of its chunks fail; one chunk that keeps failing keeps the run of
+// failed saves going while the others write, and a write of its own that succeeds does not end it either.
+TEST_P(WorldSaves, ASaveCountsOnceAndAChunkThatKeepsFailingKeepsTheRunOfFailedSavesGoing) {
+    auto saves = Open();
+    Storage::FailEvery(StorageOp::Rename);
+    saves.BeginSave();
+    EXPECT_FALSE(saves.SaveChunk({1, 1}, SampleState()));
+    EXPECT_FALSE(saves.SaveChunk({2, 2}, SampleState()));
+    saves.EndSave();
+    EXPECT_EQ(saves.Failures().failuresInARow, 1);
+    Storage::ResetFaults();
+
+    Storage::FailRenamesOf(saves.chunksFolder() / ("2_2" + saves.fileExtension()));
+    for (int save = 2; save <= 3; ++save) {
+        saves.BeginSave();
+        saves.RetryFailed();
+        EXPECT_TRUE(saves.SaveChunk({3, 3}, SampleState()));
+        saves.EndSave();
+        EXPECT_EQ(saves.Failures().failuresInARow, save);
+    }
+    EXPECT_TRUE(saves.SaveChunk({4, 4}, SampleState()));
+    EXPECT_EQ(saves.Failures().failuresInARow, 3);
+    Storage::ResetFaults();
+    saves.BeginSave();
+    saves.RetryFailed();
+    saves.EndSave();
+    EXPECT_EQ(saves.Failures().failuresInARow, 0);
+    EXPECT_EQ(Open().LoadChunk({2, 2}).harvestedResourceIds, SampleState().harvestedResourceIds);
+}
+
 // The run's own play in the chunk is saved, the unread file moved aside first; while it cannot be moved, the play
 // waits in the store as a failed write's does, and the failure counts.
 TEST_P(WorldSaves, AChunkFileThatCannotBeReadStaysUntilTheRunHasPlayOfItsOwnThereAndThenGoesAsideFirst) {

@@ -189,6 +189,11 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
         {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), true},
         {"the version cut", withVersion([](auto& chunk) { chunk["appVersion"] = "1.0"; }), true},
         {"a version of zeros", withVersion([](auto& chunk) { chunk["appVersion"] = "0.0"; }), true},
+        // An id is a whole number: a fraction there is no id to round to a neighbour's.
+        {"a fraction for a killed guard", withVersion([](auto& chunk) {
+             chunk["killedGuardianEnemyIds"][0] = chunk["killedGuardianEnemyIds"][0].template get<double>() + 0.7;
+         }),
+         true},
     };
     WorldMarks expected = played;
     expected.erase(damaged);

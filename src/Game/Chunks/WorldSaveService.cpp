@@ -69,7 +69,7 @@ std::optional<std::map<int, V>> ReadIdMap(const JsonNode& record, std::string_vi
 }
 
 int64_t ReadInteger(const JsonNode& node) {
-    if (auto value = JsonRead::Integer(node)) return *value;
+    if (auto value = JsonRead::Whole(node)) return *value;
     throw std::runtime_error("expected an integer, got " + JsonUtils::Serialize(node, false));
 }
 

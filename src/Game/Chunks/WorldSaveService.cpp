@@ -11,6 +11,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Game/Progression/ProgressionServices.h"
+#include "GameCore/SavedListBound.h"
 #include "GameCore/UserIdPath.h"
 #include "Vantle/Json/JsonRecord.h"
 #include "Vantle/Json/JsonUtils.h"
@@ -141,6 +142,20 @@ ChunkSaveData FromJson(const JsonNode& record) {
     data.openedWallPassageIds = ReadIdList(record, "openedWallPassageIds");
     data.wallPassageProgress = OrEmpty(ReadIdMap<float>(record, "wallPassageProgress", ReadFloat));
     return data;
+}
+
+// Empties every list or map of the chunk's record past the bound of saved lists, with the profile's warning; whether
+// any was.
+bool RefuseOversizedLists(JsonNode& record, const std::string& chunk) {
+    bool refused = false;
+    for (auto& [member, value] : record.items())
+        if ((value.is_array() || value.is_object()) && value.size() > SavedListBound::MaxEntries) {
+            Log::Warning("Chunk save {}: {}", chunk,
+                         SavedListBound::Refused(member, value.size(), SavedListBound::MaxEntries));
+            value = value.is_array() ? JsonNode::array() : JsonNode::object();
+            refused = true;
+        }
+    return refused;
 }
 
 // Throws with the parser's message, which the warnings pass on.
@@ -390,14 +405,17 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
             KeepAside(path);
             return {};
         }
+        // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
+        bool mended = RefuseOversizedLists(*node, coord.ToString());
         ChunkMutableState state = FromJson(*node).ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
             if (value.is_null()) {
                 Log::Warning("Chunk save {}: \"{}\" is null and reads as empty", coord.ToString(), member);
-                KeepCopy(path, *raw);
+                mended = true;
                 break;
             }
+        if (mended) KeepCopy(path, *raw);
         return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
@@ -505,6 +523,7 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
             auto node = ParseJson(*text);
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
+            RefuseOversizedLists(*node, key);
             auto data = FromJson(*node);
             if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);
         } catch (const std::exception& error) {

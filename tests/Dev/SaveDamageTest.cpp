@@ -94,3 +94,43 @@ TEST(SaveDamage, AValueWrittenBackOtherwiseThanItWasDamagedCountsAsRepaired) {
     EXPECT_FALSE(Repaired(Profile, damage("/features/Game/logicalX", Kind::Delete)));
     EXPECT_FALSE(Repaired(Profile, damage("/features/Game/moduleTiers", Kind::UnknownName)));
 }
+
+TEST(SaveDamage, AValueEveryStartChangesIsJudgedOnWhatItsReaderTakesAndWhatTheStartMadeOfIt) {
+    // A whole number's reader takes no fraction and nothing past 64 bits; a float's, no number a float cannot hold.
+    for (const Json& given : {Json(5.25), Json(9.3e18), Json(18446744073709551615ULL), Json(1e300)})
+        EXPECT_TRUE(Unreadable(Json(5), given)) << given;
+    for (const Json& given : {Json(-5), Json(6.0), Json(2147483648LL)})
+        EXPECT_FALSE(Unreadable(Json(5), given)) << given;
+    EXPECT_TRUE(Unreadable(Json(1.5), Json(3.5e38)));
+    EXPECT_FALSE(Unreadable(Json(1.5), Json(2147483648LL)));
+    EXPECT_FALSE(Unreadable(Json(5), Json("5"))) << "another kind is another judgement";
+
+    // Written back of the value's kind and range, or as it was given.
+    const Json count = 7, text = "many", fraction = 1.5, huge = 18446744073709551615ULL, tiers = Json::array({1, 2});
+    EXPECT_FALSE(OutOfKind(&count, &text, &count));
+    EXPECT_FALSE(OutOfKind(&count, &text, &text)) << "carried through as it was";
+    EXPECT_TRUE(OutOfKind(&count, &count, &fraction));
+    EXPECT_TRUE(OutOfKind(&count, &count, &huge));
+    EXPECT_TRUE(OutOfKind(&fraction, &count, &text));
+    const Json given = Json::array({1, "x"}), mixed = Json::array({1, "x", 2}), foreign = Json::array({1, "y"});
+    EXPECT_FALSE(OutOfKind(&tiers, &given, &mixed)) << "an entry given is carried through";
+    EXPECT_TRUE(OutOfKind(&tiers, &given, &foreign));
+
+    // A count moved by one, a play time by about the start's length, ticks to the last digit: read as given.
+    EXPECT_FALSE(Renewed(Json(5), Json(6), Json(-5), Json(-4)));
+    EXPECT_TRUE(Renewed(Json(5), Json(6), Json(-5), Json(1)));
+    EXPECT_FALSE(Renewed(Json(1737.0), Json(1740.2), Json(-1737.0), Json(-1731.0)));
+    EXPECT_TRUE(Renewed(Json(1737.0), Json(1740.2), Json(-1737.0), Json(3.0)));
+    EXPECT_FALSE(Renewed(Json(638700018000648666), Json(638700018000648667), Json(-638700018000648666),
+                         Json(-638700018000648665)));
+    EXPECT_TRUE(Renewed(Json(638700018000648666), Json(638700018000648667), Json(-638700018000648666),
+                        Json(-638700018000648000)));
+    // A list may lose what the undamaged start took out of it, and nothing else.
+    const Json had = Json::array({"a", "b", "c"}), took = Json::array({"a", "c"});
+    EXPECT_FALSE(Renewed(had, took, had, took));
+    EXPECT_TRUE(Renewed(had, took, Json::array({"a", "b", "c", "c"}), took)) << "an entry given twice is there once";
+    EXPECT_TRUE(Renewed(had, took, had, Json::array({"a"})));
+    // Anything else: as given, or as the undamaged start wrote it.
+    EXPECT_FALSE(Renewed(Json("x"), Json("y"), Json("z"), Json("y")));
+    EXPECT_TRUE(Renewed(Json("x"), Json("y"), Json("z"), Json("w")));
+}

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -392,6 +394,49 @@ TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept)
         json saved = outcome.saved["features"]["Rewards"].value("pendingRewards", json::array());
         ASSERT_EQ(saved.size(), each.kept);
         for (const json& reward : saved) EXPECT_EQ(reward["reward"]["items"].size(), 1000u);
+    }
+}
+
+// A number its field cannot hold as it was written is damage like a text there, not a value to round: a fraction in
+// a field of whole numbers takes the field's default (an entry of a map is carried through as it was), a whole number
+// past a float's precision in a map of floats is read as the float nearest to it. Either way the damaged file is kept
+// aside and the rest of the progress is what it was.
+TEST_F(DamagedSave, ANumberItsFieldCannotHoldAsWrittenIsKeptAsideNotRoundedAndTheRestKept) {
+    Baseline();
+    auto fraction = [](const json& whole) { return json(whole.get<double>() + 0.7); };
+    auto pastAFloat = [](const json&) { return json(18446744073709551615ULL); };
+    struct Case {
+        const char* pointer;
+        std::function<json(const json&)> damage;
+    };
+    for (const Case& each :
+         {Case{"/features/Game/totalEnemiesKilled", fraction}, Case{"/features/BattlePass/points", fraction},
+          Case{"/features/GameInventory/items/Iron", fraction},
+          Case{"/features/Vip/dividendAccrual/Sapphire", fraction},
+          Case{"/features/StoryQuests/objectiveKills/copper_country", fraction},
+          Case{"/features/Game/baseLoadouts/MainOutpost/hp/generator", pastAFloat}}) {
+        SCOPED_TRACE(each.pointer);
+        json::json_pointer at(each.pointer);
+        json damaged = Played();
+        damaged[at] = each.damage(damaged[at]);
+        std::string bytes = Encipher(damaged);
+        PutSave(bytes, Encipher(Played()));
+        Outcome outcome = Play();
+        EXPECT_TRUE(KeptAside() == std::vector<std::string>{bytes}) << "the damaged profile was not kept aside";
+        json written = outcome.saved.contains(at) ? outcome.saved[at] : json();
+        if (damaged[at].is_number_float()) {
+            EXPECT_NE(written, std::round(damaged[at].get<double>())) << "the fraction was rounded";
+        }
+        // An entry of the hold that cannot be read is not in play, so the hold is compared in the profile alone.
+        for (const char* key : {"position", "level", "tiers", "inventory"}) {
+            if (std::string(key) != "inventory" || !std::string(each.pointer).starts_with("/features/GameInventory")) {
+                EXPECT_EQ(outcome.state[key], Baseline().state[key]) << key;
+            }
+        }
+        json saved = Undamaged(outcome.saved), expected = Undamaged(Baseline().saved);
+        if (saved.contains(at)) saved[at.parent_pointer()].erase(at.back());
+        if (expected.contains(at)) expected[at.parent_pointer()].erase(at.back());
+        EXPECT_EQ(saved, expected);
     }
 }
 

@@ -1,12 +1,12 @@
-// A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every
-// chunk file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk
-// starts untouched, as does one whose version is damaged or another's (a save of another version starts again, as
-// every version change asks, kept aside first). A member that is null reads as empty with the rest kept, its bytes
-// copied aside once. What was harvested and killed elsewhere is still gone after the restart. A world folder that
-// cannot be written while the game runs is shown on the HUD until a chunk save succeeds again, and a chunk that
-// left play while its write failed is written once there is room. A chunk file the disk cannot read goes aside
-// byte for byte before the run's play in its chunk is written; while it cannot be moved aside, the HUD says the saves
-// fail, however well the other chunks write.
+// A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every chunk
+// file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk starts
+// untouched, as does one whose version is damaged or another's (a save of another version starts again, as every
+// version change asks, kept aside first). A member that is null reads as empty with the rest kept, its bytes copied
+// aside once, and so does a list past the bound of saved lists, which is refused. What was harvested and killed
+// elsewhere is still gone after the restart. A world folder that cannot be written while the game runs is shown on the
+// HUD until a chunk save succeeds again, and a chunk that left play while its write failed is written once there is
+// room. A chunk file the disk cannot read goes aside byte for byte before the run's play in its chunk is written;
+// while it cannot be moved aside, the HUD says the saves fail, however well the other chunks write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +190,11 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
         {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), true},
         {"the version cut", withVersion([](auto& chunk) { chunk["appVersion"] = "1.0"; }), true},
         {"a version of zeros", withVersion([](auto& chunk) { chunk["appVersion"] = "0.0"; }), true},
+        // An id is a whole number: a fraction there is no id to round to a neighbour's.
+        {"a fraction for a killed guard", withVersion([](auto& chunk) {
+             chunk["killedGuardianEnemyIds"][0] = chunk["killedGuardianEnemyIds"][0].template get<double>() + 0.7;
+         }),
+         true},
     };
     WorldMarks expected = played;
     expected.erase(damaged);
@@ -292,6 +297,35 @@ TEST_F(WorldFolderDamage, AChunkMemberThatIsNullReadsAsEmptyWithTheRestKeptAndIt
         EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), bytes));
     }
+}
+
+// A list of a chunk file past the bound of every saved list (two million harvested ids) is refused at load as the
+// profile's lists are, its bytes copied aside once: the start neither expands it nor writes it back, the chunk's
+// other marks are kept, and every other chunk keeps its own.
+TEST_F(WorldFolderDamage, AChunkListPastTheBoundIsRefusedAtLoadWithTheRestKeptAndItsBytesCopiedAside) {
+    WorldMarks played = PlayAndQuit();
+    std::string damaged;
+    for (const auto& [key, marks] : played)
+        if (!marks.killed.empty()) damaged = key;
+    ASSERT_FALSE(damaged.empty());
+    auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(*Storage::ReadText(ChunkFile(damaged))));
+    for (int id = 0; id < 2'000'000; ++id) chunk["harvestedResourceIds"].push_back(10'000'000 + id);
+    const std::string bytes = SimplerAES::Instance()->Encrypt(chunk.dump());
+    ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), bytes));
+    WorldMarks restarted = Restart();
+    Stop();
+    // Compared by size first: a failure must not print two million ids.
+    ASSERT_EQ(restarted.count(damaged), 1u);
+    EXPECT_EQ(restarted[damaged].harvested.size(), 0u) << "the list past its bound was read";
+    WorldMarks expected = played;
+    expected[damaged].harvested.clear();
+    if (restarted[damaged].harvested.empty()) {
+        EXPECT_EQ(restarted, expected);
+    }
+    auto aside = FilesStartingWith(damaged + ".bin.damaged-");
+    ASSERT_EQ(aside.size(), 1u) << "the bytes read with a list refused are copied aside";
+    EXPECT_TRUE(*Storage::ReadText(aside[0]) == bytes);
+    EXPECT_LT(fs::file_size(ChunkFile(damaged)), 100'000u) << "the quit wrote the list back";
 }
 
 // A chunk that leaves play while the disk is full is not lost: its state waits in the store, loads from there when

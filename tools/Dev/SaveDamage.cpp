@@ -102,14 +102,71 @@ std::optional<Path> EnclosingList(const Json& document, const Path& path) {
 
 }  // namespace
 
+bool Unreadable(const Json& undamaged, const Json& given) {
+    if (!undamaged.is_number() || !given.is_number()) return false;
+    if (undamaged.is_number_float()) return !std::isfinite(static_cast<float>(given.get<double>()));
+    if (given.is_number_unsigned()) return given.get<uint64_t>() > uint64_t(INT64_MAX);
+    if (!given.is_number_float()) return false;
+    // 2^63 is exact in a double; anything from there up does not fit.
+    double number = given.get<double>();
+    return std::trunc(number) != number || number >= 0x1p63 || number < -0x1p63;
+}
+
+std::optional<std::string> OutOfKind(const Json* was, const Json* given, const Json* written) {
+    if (!written || !was || (given && *written == *given)) return std::nullopt;
+    auto shown = [&](const char* what) { return fmt::format("{} ({}), {}", Short(*written), what, Short(*was)); };
+    if (was->is_number_float())
+        return written->is_number() && std::isfinite(static_cast<float>(written->get<double>()))
+                   ? std::nullopt
+                   : std::optional(shown("no float, where the undamaged start wrote"));
+    if (was->is_number())
+        return written->is_number_integer() && !(written->is_number_unsigned() && written->get<uint64_t>() > INT64_MAX)
+                   ? std::nullopt
+                   : std::optional(shown("no 64-bit whole number, where the undamaged start wrote"));
+    if (written->type() != was->type()) return shown("of another kind than");
+    // A list's entries are of its kind, but for the ones given and carried through as they were.
+    if (was->is_array() && !was->empty())
+        for (const Json& entry : *written) {
+            bool carried = given && given->is_array() && std::find(given->begin(), given->end(), entry) != given->end();
+            bool sameKind = entry.is_number() == was->front().is_number() &&
+                            (entry.is_number() || entry.type() == was->front().type());
+            if (!carried && !sameKind) return shown("an entry of another kind than");
+        }
+    return std::nullopt;
+}
+
+bool Renewed(const Json& original, const Json& was, const Json& given, const Json& written) {
+    if (original.is_number() && was.is_number() && given.is_number() && written.is_number()) {
+        // Long double holds every 64-bit integer exactly, so ticks keep their last digit here.
+        auto number = [](const Json& value) -> long double {
+            if (value.is_number_unsigned()) return static_cast<long double>(value.get<uint64_t>());
+            if (value.is_number_integer()) return static_cast<long double>(value.get<int64_t>());
+            return value.get<double>();
+        };
+        long double moved = number(was) - number(original), movedNow = number(written) - number(given);
+        // Play moves it by a varying amount (the play time by the start's own length, the save counter by its
+        // saves), so by about as much.
+        long double slack = was.is_number_integer() ? 2 * std::abs(moved) + 1 : 3 * std::abs(moved) + 2;
+        return std::abs(movedNow - moved) > slack;
+    }
+    if (given.is_array() && written.is_array() && original.is_array() && was.is_array()) {
+        auto count = [](const Json& list, const Json& entry) { return std::count(list.begin(), list.end(), entry); };
+        return std::any_of(given.begin(), given.end(), [&](const Json& entry) {
+            return count(given, entry) - count(written, entry) >
+                   std::max<std::ptrdiff_t>(0, count(original, entry) - count(was, entry));
+        });
+    }
+    return written != given && written != was;
+}
+
 bool Within(const std::string& path, const std::string& prefix) {
     return path == prefix || (path.starts_with(prefix) && path[prefix.size()] == '/');
 }
 
 std::string_view Name(Kind kind) {
     static constexpr std::string_view names[KindCount] = {
-        "delete",       "null",         "wrong type",       "huge",          "negative",    "NaN text",
-        "empty string", "unknown name", "duplicated entry", "foreign entry", "version text"};
+        "delete",       "null",         "wrong type",       "huge",          "negative",     "NaN text",
+        "empty string", "unknown name", "duplicated entry", "foreign entry", "version text", "fraction"};
     return names[static_cast<int>(kind)];
 }
 
@@ -120,6 +177,7 @@ std::vector<Target> Targets(const Json& document) {
             Target target{path, {Kind::Delete, Kind::Null, Kind::WrongType}};
             if (!(value.is_string() && value.get<std::string>().empty())) target.kinds.push_back(Kind::EmptyString);
             if (value.is_number()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::Negative, Kind::NanText});
+            if (value.is_number_integer()) target.kinds.push_back(Kind::Fraction);
             if (value.is_string()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::UnknownName});
             if (!value.is_string() && member) target.kinds.push_back(Kind::UnknownName);
             if (path == Path("/version")) target.kinds.push_back(Kind::VersionText);
@@ -165,6 +223,12 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
             break;
         }
         case Kind::EmptyString: value = ""; break;
+        case Kind::Fraction: {
+            // A quarter, which rounds back to the number itself; past a double's fractions, a small one instead.
+            double whole = value.get<double>();
+            value = std::abs(whole) < 0x1p50 ? whole + 0.25 : 1.25;
+            break;
+        }
         case Kind::VersionText:
             value = VersionDamages[random.Range(0, static_cast<int>(std::size(VersionDamages)))].text;
             break;

@@ -31,8 +31,9 @@ enum class Kind {
     DuplicateEntry,  // a list entry written twice
     ForeignEntry,    // a list entry of another list, or of another shape
     VersionText,     // the profile's version cut or changed: into the window whose progress is reset, or no version
+    Fraction,        // a whole number given a fraction
 };
-inline constexpr int KindCount = 11;
+inline constexpr int KindCount = 12;
 
 // What the profile rules make of a version text: a version of the window whose progress is reset, a version read as
 // it is (older or newer), or no version at all (damage, read as it is and kept aside).
@@ -99,6 +100,20 @@ bool Repaired(const Json& written, const Damage& damage);
 // or added a list entry of another kind than the list's own: what a reader of the undamaged kind cannot take as it
 // is, and so repairs as it reads. A value deleted or renamed is absent, which reads as its default.
 bool OfAnotherKind(const Json& undamaged, const Damage& damage);
+
+// Whether a number given where the undamaged one stood is one that the undamaged number's reader cannot take as it
+// is: a fraction or a number past 64 bits for a whole number, a number no float holds for a float.
+bool Unreadable(const Json& undamaged, const Json& given);
+
+// How a start wrote back a value that every start changes by itself, against what the undamaged start wrote there
+// (`was`; each absent as none, a value the save left out being its default): why the written value is not of that
+// value's kind, or not within its range; none when it is, or when it is the given value carried through as it was.
+std::optional<std::string> OutOfKind(const Json* was, const Json* given, const Json* written);
+
+// Whether a start did not go on from the given value as the undamaged start went on from the original one (a number
+// moved by about as much, a list that lost only what that start took out of it, anything else as given or as that
+// start wrote it): it renewed the value, which is a repair.
+bool Renewed(const Json& original, const Json& was, const Json& given, const Json& written);
 
 // Whether a path (a JSON pointer as text) is the prefix or lies under it.
 bool Within(const std::string& path, const std::string& prefix);

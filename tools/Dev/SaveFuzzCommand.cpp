@@ -1,14 +1,16 @@
-// dravik-dev save-fuzz: damages a real profile one value at a time, starts the real application on each damaged
-// copy and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that
-// the damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its
-// turn (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list
-// entry); every tenth case damages the world folder or the last user file instead: the chunk index or one chunk
-// file, whole or one of its values in the same ways (its version another version's text, a list of its marks null),
-// or LastUser.txt, in the ways a value can be, judged on what the start read as well as on its time. The profile comes
-// from a data folder played by autoplay, or from a short autoplay of its own. Cases run in worker processes (--jobs of
-// them), each of which starts the application in itself case after case, as the drive command does; a worker that dies
-// takes only its current case with it and is started again after it. One JSON line sums the run up; each failure is a
-// line on standard error naming the case, the value, the damage and what was lost.
+// dravik-dev save-fuzz: damages a real profile one value at a time, starts the real application on each damaged copy
+// and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
+// damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
+// (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
+// fraction in a whole number); a value that every start changes by itself (the play time, the save counter, a clock) is
+// judged on what the start made of it: of its kind, read as given or kept aside. Every tenth case damages the world
+// folder or the last user file instead: the chunk index or one chunk file, whole or one of its values in the same ways
+// (its version another version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged
+// on what the start read as well as on its time. The profile comes from a data folder played by autoplay, or from a
+// short autoplay of its own. Cases run in worker processes (--jobs of them), each of which starts the application in
+// itself case after case, as the drive command does; a worker that dies takes only its current case with it and is
+// started again after it. One JSON line sums the run up; each failure is a line on standard error naming the case, the
+// value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -39,6 +41,7 @@
 #include "Dev/SaveDamage.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Scene.h"
@@ -145,8 +148,9 @@ struct Folder {
 // wrote back.
 struct Outcome {
     bool ready = false;
-    double readySeconds = 0;            // wall time from the engine's start until the play was ready
-    std::optional<int64_t> readyBytes;  // bytes read from the engine's start until the play was ready
+    double readySeconds = 0;             // wall time from the engine's start until the play was ready
+    std::optional<int64_t> readyBytes;   // bytes read from the engine's start until the play was ready
+    int64_t fromTicks = 0, toTicks = 0;  // the play's UTC clock as the start began and as it quit
     std::string why;
     Json state;
     std::optional<Json> profile;
@@ -162,7 +166,7 @@ public:
     bool Prepare(const fs::path& base, std::string& error);
     // Runs one case; its result line.
     nlohmann::ordered_json RunCase(int number);
-    // The values that an undamaged start changes by itself, which no case is judged on.
+    // The values that an undamaged start changes by itself, which cases are judged on by what the start made of them.
     const std::set<std::string>& Changing() const { return changing; }
 
 private:
@@ -191,6 +195,11 @@ private:
     // the state line as the undamaged start left them, and the damaged file kept aside when the value was repaired.
     void JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                              std::vector<std::string>& failures) const;
+    // What a case that damaged a value every start changes by itself (`field`, or an entry of it) must keep: the
+    // value written back of its kind and range, and the damaged file kept aside when the start could not read the
+    // value as given or renewed it; a clock the start sets to its own time must show this start's time.
+    void JudgeChangingValue(const SaveDamage::Damage& damage, const std::string& field, const Outcome& outcome,
+                            bool keptAside, std::vector<std::string>& failures) const;
     // The world and last user damages; each gives its kind's name and the failures it found.
     std::string DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
                             std::string& kind);
@@ -290,6 +299,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         return outcome.why = error, outcome;
     }
     AppExit::Reset();
+    outcome.fromTicks = Clock::UtcTicks();
     if (AppLaunch::LoadBootScene()) {
         std::ostringstream unused;
         ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
@@ -315,6 +325,8 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         outcome.why = "the boot scene is missing";
     }
     Engine::RequestQuit();
+    // The play's clock stands still through the quit's save, and is the machine's again after it.
+    outcome.toTicks = Clock::UtcTicks();
     Engine::Shutdown();
     lock.reset();
     outcome.profile = Decipher(folder.Profile());
@@ -480,9 +492,10 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         JudgeUntouchedProfile(undamaged, changing, outcome, key, failures);
         if (KeptAside(folder.Chunks(), damaged, {file})) return fmt::format("chunk file {}: {}", key, how);
         // A file that cannot be read as it is goes aside, and so does one read with a member mended: any damage to
-        // the version (a chunk of another version starts again), and a null anywhere.
+        // the version (a chunk of another version starts again), a null anywhere, and a fraction in a whole number.
         bool mended = damage && (SaveDamage::Within(damage->path.to_string(), "/appVersion") ||
-                                 (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo));
+                                 (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo) ||
+                                 damage->kind == SaveDamage::Kind::Fraction);
         if (!damage || mended)
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
         // A file read in place keeps every mark but the damaged value: all of a list damaged whole, one entry of a
@@ -565,16 +578,18 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             failures.push_back("lost " + loss);
         // Every write gives the running version, whatever version was read; a text that is no version is damage.
         bool rewritten = damage.path == SaveDamage::Path("/version") && IsVersion(damage.document["version"]);
-        // A value that starts change by themselves cannot be judged; a section that holds such values is judged
-        // on everything else in it.
-        bool changes =
-            bound || rewritten || std::any_of(changing.begin(), changing.end(), [&](const std::string& path) {
-                return SaveDamage::Within(damage.path.to_string(), path);
-            });
+        // A value that starts change by themselves cannot be judged on whether it was written back as given: it is
+        // judged on what the start made of it; a section that holds such values is judged on everything else in it.
+        auto field = std::find_if(changing.begin(), changing.end(), [&](const std::string& path) {
+            return SaveDamage::Within(damage.path.to_string(), path);
+        });
+        bool changes = bound || rewritten || field != changing.end();
         SaveDamage::Damage steady = damage;
         steady.document = SaveDamage::Without(damage.document, changing);
         if (!changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
+        if (!bound && !rewritten && field != changing.end())
+            JudgeChangingValue(damage, *field, outcome, keptAside, failures);
         // Play renews a bound value (every start moves the vehicle), so its repair does not show in what was written
         // back: it is judged on what was given. A value of another kind than it was, a coordinate that is no number
         // a float holds, or a health fraction outside 0 to 1 is repaired as it is read, and that keeps the file aside.
@@ -586,7 +601,8 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         if (bound && !keptAside) {
             auto read = numbersRead.find(damage.path.to_string());
             const Json* given = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
-            if (SaveDamage::OfAnotherKind(original, damage) ||
+            const Json* was = original.contains(damage.path) ? &original.at(damage.path) : nullptr;
+            if (SaveDamage::OfAnotherKind(original, damage) || (was && given && SaveDamage::Unreadable(*was, *given)) ||
                 (read != numbersRead.end() && given && given->is_number() && !read->second(given->get<double>())))
                 failures.push_back("the bound value was repaired but the damaged profile was not kept aside");
         }
@@ -643,6 +659,37 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     for (auto& lost : LostMarks(undamaged.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
 }
 
+void Fuzzer::JudgeChangingValue(const SaveDamage::Damage& damage, const std::string& field, const Outcome& outcome,
+                                bool keptAside, std::vector<std::string>& failures) const {
+    SaveDamage::Path at(field);
+    auto find = [&](const Json& document) { return document.contains(at) ? &document.at(at) : nullptr; };
+    const Json *before = find(original), *was = find(*undamaged.profile), *given = find(damage.document),
+               *written = find(*outcome.profile);
+    // A value the save left out is its default, as it reads.
+    const Json leftOut = was ? Json(was->type()) : Json();
+    if (!written && was) written = &leftOut;
+    // A clock that each start sets to its own time, whatever it read: the undamaged start wrote a time of its own.
+    auto within = [](const Outcome& start, const Json& value) {
+        return value.is_number_integer() && value.get<int64_t>() >= start.fromTicks &&
+               value.get<int64_t>() <= start.toTicks;
+    };
+    bool clock = was && within(undamaged, *was);
+    if (auto reason = SaveDamage::OutOfKind(was, given, written))
+        failures.push_back(fmt::format("{} was written back {}", field, *reason));
+    else if (clock && written && !(given && *written == *given) && !within(outcome, *written))
+        failures.push_back(fmt::format("{} was written back {}, not a time of this start ({} to {})", field,
+                                       written->dump(), outcome.fromTicks, outcome.toTicks));
+    if (keptAside || damage.kind == SaveDamage::Kind::Delete || damage.renamedTo) return;
+    const Json* entryBefore = original.contains(damage.path) ? &original.at(damage.path) : nullptr;
+    const Json* entryGiven = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
+    bool unreadable = SaveDamage::OfAnotherKind(original, damage) ||
+                      (entryBefore && entryGiven && SaveDamage::Unreadable(*entryBefore, *entryGiven));
+    bool renewed = !clock && before && was && given && written && SaveDamage::Renewed(*before, *was, *given, *written);
+    if (unreadable || renewed)
+        failures.push_back(fmt::format("{} was {} but the damaged profile was not kept aside", field,
+                                       unreadable ? "given a value its reader cannot take" : "renewed by the start"));
+}
+
 nlohmann::ordered_json Fuzzer::RunCase(int number) {
     Folder folder{base.root.parent_path() / fmt::format("case{}", number), base.userId};
     fs::remove_all(folder.root);
@@ -696,7 +743,7 @@ int Work(const FuzzArguments& args) {
     if (!cipher) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
     Fuzzer fuzzer(args, *cipher);
     if (!fuzzer.Prepare(args.from, error)) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
-    std::cout << nlohmann::ordered_json{{"unchecked", fuzzer.Changing()}}.dump() << std::endl;
+    std::cout << nlohmann::ordered_json{{"changing", fuzzer.Changing()}}.dump() << std::endl;
     double end = WallSeconds() + args.seconds;
     for (int number = args.firstCase; args.minutes > 0 ? WallSeconds() < end : number < args.cases;
          number += args.jobs) {
@@ -770,7 +817,7 @@ int Fuzz(FuzzArguments args) {
     };
     std::vector<Worker> workers(args.jobs);
     Tally tally;
-    std::set<std::string> unchecked;
+    std::set<std::string> changing;
     bool broken = false;
     auto launch = [&](int k) {
         Worker& worker = workers[k];
@@ -811,8 +858,8 @@ int Fuzz(FuzzArguments args) {
                 started = result["starting"].get<int>();
                 continue;
             }
-            if (result.contains("unchecked")) {
-                for (const auto& path : result["unchecked"]) unchecked.insert(path.get<std::string>());
+            if (result.contains("changing")) {
+                for (const auto& path : result["changing"]) changing.insert(path.get<std::string>());
                 continue;
             }
             tally.Add(result);
@@ -840,7 +887,7 @@ int Fuzz(FuzzArguments args) {
     for (const auto& [kind, counts] : tally.kinds) kinds[kind] = {{"cases", counts.first}, {"failed", counts.second}};
     nlohmann::ordered_json summary{
         {"cases", tally.cases}, {"failed", tally.failed}, {"seconds", std::round(WallSeconds() - start)},
-        {"seed", args.seed},    {"kinds", kinds},         {"unchecked", unchecked}};
+        {"seed", args.seed},    {"kinds", kinds},         {"changing", changing}};
     std::cout << summary.dump() << std::endl;
     bool passed = !broken && tally.failed == 0;
     if (passed && !args.keep)

@@ -154,7 +154,7 @@ int32_t SaveReader::Int(std::string_view name, int32_t fallback) const {
 int64_t SaveReader::Long(std::string_view name, int64_t fallback) const {
     const JsonNode* value = Get(name);
     if (!value) return fallback;
-    if (auto read = JsonRead::Integer(*value)) {
+    if (auto read = JsonRead::Whole(*value)) {
         // Text of a number is read, and noted, since it is written back as a number.
         if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
         return *read;
@@ -224,7 +224,7 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const
 
 std::optional<IntMap> SaveReader::IntMapOf(std::string_view name) const {
     return NumberMap<IntMap>(name, [](const JsonNode& entry) -> std::optional<int32_t> {
-        auto read = JsonRead::Integer(entry);
+        auto read = JsonRead::Whole(entry);
         if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
         return static_cast<int32_t>(*read);
     });
@@ -245,11 +245,23 @@ std::optional<IntMap> SaveReader::IntMapFrom(std::string_view name, int32_t leas
 }
 
 std::optional<FloatMap> SaveReader::FloatMapOf(std::string_view name) const {
-    return NumberMap<FloatMap>(name, [](const JsonNode& entry) -> std::optional<float> {
+    auto map = NumberMap<FloatMap>(name, [](const JsonNode& entry) -> std::optional<float> {
         auto read = static_cast<float>(JsonUtils::ToDouble(&entry, std::numeric_limits<double>::quiet_NaN()));
         if (!std::isfinite(read)) return std::nullopt;
         return read;
     });
+    // As for one float: a whole number (the writer never leaves one here) that the float cannot hold as it was
+    // written is read, and noted, since it is written back otherwise.
+    if (map)
+        for (const auto& [key, entry] : Get(name)->items())
+            if (const float* read = entry.is_number_integer() ? map->Find(key) : nullptr) {
+                JsonNode written;
+                JsonWrite::Float(written, *read);
+                if (written != entry)
+                    Repaired(fmt::format("{}.{}", name, key),
+                             fmt::format("{} is past a float's precision, read as {}", Shown(entry), *read));
+            }
+    return map;
 }
 
 const JsonNode* SaveReader::List(std::string_view name) const {
@@ -293,7 +305,7 @@ std::optional<std::vector<int32_t>> SaveReader::IntList(std::string_view name) c
     if (!value) return std::nullopt;
     std::vector<int32_t> list;
     for (const auto& entry : *value) {
-        auto read = JsonRead::Integer(entry);
+        auto read = JsonRead::Whole(entry);
         if (read && std::in_range<int32_t>(*read))
             list.push_back(static_cast<int32_t>(*read));
         else
@@ -331,12 +343,12 @@ std::vector<std::string> SaveReader::TextSlots(std::string_view name) const {
 
 std::vector<int32_t> SaveReader::IntSlots(std::string_view name) const {
     return Slots<int32_t>(name, [](const JsonNode& entry) -> std::optional<int32_t> {
-        auto read = JsonRead::Integer(entry);
+        auto read = JsonRead::Whole(entry);
         if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
         return static_cast<int32_t>(*read);
     });
 }
 
 std::vector<int64_t> SaveReader::LongSlots(std::string_view name) const {
-    return Slots<int64_t>(name, [](const JsonNode& entry) { return JsonRead::Integer(entry); });
+    return Slots<int64_t>(name, [](const JsonNode& entry) { return JsonRead::Whole(entry); });
 }

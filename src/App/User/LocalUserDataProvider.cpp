@@ -12,6 +12,7 @@
 #include "App/User/SimplerAES.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "GameCore/SavedListBound.h"
 #include "Vantle/Core/Data/ValueTypes.h"
 
 namespace {
@@ -38,10 +39,8 @@ bool PlausibleUserId(const std::string& id) {
            std::ranges::all_of(id, [](char c) { return c > ' ' && c < 0x7f && c != '/' && c != '\\'; });
 }
 
-// The most entries a saved list or map may hold: no play makes one longer, and writing one that long at every
-// save, or showing it, would hold the game for minutes. Pending rewards and the items of one reward are shown one
-// by one, so their bound is lower.
-constexpr size_t MaxSavedEntries = 10000;
+// Pending rewards and the items of one reward are shown one by one, so their bound is lower than other lists'.
+constexpr size_t MaxSavedEntries = SavedListBound::MaxEntries;
 constexpr size_t MaxRewardEntries = 1000;
 // The most items all pending rewards together may hold: every reward is shown and granted one by one, and the queue
 // is written at every save, so the queue as a whole is bounded too, not only each reward in it.
@@ -53,7 +52,7 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
     std::string key = where.substr(where.rfind('.') + 1);
     size_t bound = key == "pendingRewards" || key == "items" ? MaxRewardEntries : MaxSavedEntries;
     auto refuse = [&refused](const std::string& what, size_t size, size_t limit) {
-        refused.push_back(fmt::format("{}: {} entries, more than {}, refused", what, size, limit));
+        refused.push_back(SavedListBound::Refused(what, size, limit));
         Log::Warning("[UserData] {}", refused.back());
     };
     if (node.size() > bound) {

@@ -12,6 +12,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Game/Progression/ProgressionServices.h"
+#include "GameCore/SavedListBound.h"
 #include "GameCore/UserIdPath.h"
 #include "Vantle/Json/JsonRecord.h"
 #include "Vantle/Json/JsonUtils.h"
@@ -70,7 +71,7 @@ std::optional<std::map<int, V>> ReadIdMap(const JsonNode& record, std::string_vi
 }
 
 int64_t ReadInteger(const JsonNode& node) {
-    if (auto value = JsonRead::Integer(node)) return *value;
+    if (auto value = JsonRead::Whole(node)) return *value;
     throw std::runtime_error("expected an integer, got " + JsonUtils::Serialize(node, false));
 }
 
@@ -142,6 +143,20 @@ ChunkSaveData FromJson(const JsonNode& record) {
     data.openedWallPassageIds = ReadIdList(record, "openedWallPassageIds");
     data.wallPassageProgress = OrEmpty(ReadIdMap<float>(record, "wallPassageProgress", ReadFloat));
     return data;
+}
+
+// Empties every list or map of the chunk's record past the bound of saved lists, with the profile's warning; whether
+// any was.
+bool RefuseOversizedLists(JsonNode& record, const std::string& chunk) {
+    bool refused = false;
+    for (auto& [member, value] : record.items())
+        if ((value.is_array() || value.is_object()) && value.size() > SavedListBound::MaxEntries) {
+            Log::Warning("Chunk save {}: {}", chunk,
+                         SavedListBound::Refused(member, value.size(), SavedListBound::MaxEntries));
+            value = value.is_array() ? JsonNode::array() : JsonNode::object();
+            refused = true;
+        }
+    return refused;
 }
 
 // Throws with the parser's message, which the warnings pass on.
@@ -394,14 +409,17 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
             KeepAside(path);
             return {};
         }
+        // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
+        bool mended = RefuseOversizedLists(*node, coord.ToString());
         ChunkMutableState state = FromJson(*node).ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
             if (value.is_null()) {
                 Log::Warning("Chunk save {}: \"{}\" is null and reads as empty", coord.ToString(), member);
-                KeepCopy(path, *raw);
+                mended = true;
                 break;
             }
+        if (mended) KeepCopy(path, *raw);
         return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
@@ -547,6 +565,7 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
             auto node = ParseJson(*text);
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
+            RefuseOversizedLists(*node, key);
             auto data = FromJson(*node);
             if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);
         } catch (const std::exception& error) {

@@ -69,6 +69,11 @@ std::optional<int64_t> Integer(const JsonNode& node) {
     return a;
 }
 
+std::optional<int64_t> Whole(const JsonNode& node) {
+    if (node.is_number_float() && std::trunc(node.get<double>()) != node.get<double>()) return std::nullopt;
+    return Integer(node);
+}
+
 std::optional<uint64_t> Unsigned(const JsonNode& node) {
     if (node.is_number_unsigned()) return node.get<uint64_t>();
     auto value = Integer(node);

@@ -69,6 +69,8 @@ namespace JsonRead {
 
 // The node as an integer by the rules of JsonUtils::ToLong, or none.
 std::optional<int64_t> Integer(const JsonNode& node);
+// The same, but none for a number with a fraction: a saved whole number holding one is damage, not a value to round.
+std::optional<int64_t> Whole(const JsonNode& node);
 // The same for unsigned fields, which also take integers above the signed range.
 std::optional<uint64_t> Unsigned(const JsonNode& node);
 // The number of elements of an array node; 0 for anything else.

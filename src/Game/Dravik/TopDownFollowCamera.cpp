@@ -5,8 +5,10 @@
 
 #include "Engine/Core/Random.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/SceneRendering.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Time.h"
+#include "Engine/Ui/Canvas.h"
 
 REGISTER_COMPONENT(TopDownFollowCamera);
 
@@ -45,6 +47,20 @@ void TopDownFollowCamera::OnLateFrame() {
     Vec3 look{0, -height, horizontalOffset};
     Quat rotation{1, 0, 0, 0};
     if (glm::length(look) >= 0.00001f) rotation = Math::LookRotation(glm::normalize(look), Math::Up);
+    // A screen narrower than the design's shape shows the design's width of world, and the vehicle where a screen
+    // of that shape and this width, at the top, has its middle: the taller part that the screen adds lies below.
+    if (auto* view = Object().GetComponent<CameraView>()) {
+        Vec2 screen = Ui::ScreenSize();
+        float design = Canvas::DesignSize.x / Canvas::DesignSize.y;
+        float aspect = screen.x > 0 && screen.y > 0 ? screen.x / screen.y : design;
+        float tanHalf = std::tan(fieldOfView * 0.5f * Math::Deg2Rad);
+        if (aspect < design * 0.999f) {
+            tanHalf *= design / aspect;
+            float raise = 1 - aspect / design;
+            position -= rotation * Vec3{0, 1, 0} * (raise * glm::length(look) * tanHalf);
+        }
+        view->fieldOfView = 2 * std::atan(tanHalf) * Math::Rad2Deg;
+    }
 
     float t = static_cast<float>(Time::UnscaledNow() - shakeStartTime);
     if (t < shakeDuration) {

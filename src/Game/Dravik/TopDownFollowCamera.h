@@ -26,7 +26,7 @@ public:
     static constexpr const char* FocusUniform = "_CameraFocus";
 
     void Describe(Fields& fields) override {
-        fields("target", target)("height", height)("horizontalOffset", horizontalOffset);
+        fields("target", target)("height", height)("horizontalOffset", horizontalOffset)("fieldOfView", fieldOfView);
     }
 
     // Starts a shake of this strength unless a stronger one is still running.
@@ -37,6 +37,8 @@ public:
     Ref<SceneObject> target;
     float height = 27;
     float horizontalOffset = 20;
+    // The camera's vertical field of view on a screen of the design's shape or wider, in degrees.
+    float fieldOfView = 60;
 
 protected:
     void OnCreate() override;

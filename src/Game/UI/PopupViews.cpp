@@ -120,9 +120,31 @@ UpgradeFxPopupView* UpgradeFxPopupView::Create(const Template* source, IViewsPoo
 
 bool UpgradeFxPopupView::Initialize() {
     if (!UiElement::Initialize()) return false;
-    if (RectTransform* rect = Rect()) basePosition = rect->AnchoredPosition();
+    if (RectTransform* rect = Rect()) {
+        basePosition = designedPosition = rect->AnchoredPosition();
+        designedTop = designedPosition.y + rect->Size().y * (1 - rect->Pivot().y);
+    }
     if (CanvasGroup* group = canvasGroup.Get()) group->alpha = 0;
+    // The column a stacked toast lays out in: the row's padding and spacing, each child at its own width.
+    row = Object().GetComponent<HorizontalLayoutGroup>();
+    if (HorizontalLayoutGroup* designed = row.Get()) {
+        auto& stack = Object().AddComponent<VerticalLayoutGroup>();
+        stack.padding = designed->padding;
+        stack.spacing = designed->spacing;
+        stack.childAlignment = ChildAlignment::MiddleCenter;
+        stack.expandWidth = stack.expandHeight = false;
+        stack.SetEnabled(false);
+        column = &stack;
+    }
     return true;
+}
+
+bool UpgradeFxPopupView::Stacked() const { return column && column->Enabled(); }
+
+void UpgradeFxPopupView::Arrange(bool stacked) {
+    if (!row || !column) return;
+    row->SetEnabled(!stacked);
+    column->SetEnabled(stacked);
 }
 
 void UpgradeFxPopupView::Enqueue(std::optional<std::string> iconTemplatePath, std::string text) {
@@ -135,6 +157,12 @@ void UpgradeFxPopupView::Present(const Entry& entry) {
     Label* text = valueText.Get();
     if (text) text->SetText(entry.text);
     ContentSizeFitter* fitter = contentSizeFitter.Get();
+    RectTransform* rect = Rect();
+    RectTransform* parent = rect ? rect->ParentRect() : nullptr;
+    float room = TextOnlyWidth(parent ? parent->Size().x : 0);
+    Arrange(false);
+    basePosition = designedPosition;
+    bool stacked = false;
     if (hasIcon) {
         if (fitter) fitter->horizontalFit = ContentSizeFitter::Fit::PreferredSize;
         if (text) {
@@ -142,26 +170,39 @@ void UpgradeFxPopupView::Present(const Entry& entry) {
             text->align = TextAlign::Left;
             text->verticalAlign = TextVerticalAlign::Middle;
         }
-    } else {
-        if (fitter) fitter->horizontalFit = ContentSizeFitter::Fit::Unconstrained;
-        if (RectTransform* rect = Rect()) {
-            RectTransform* parent = rect->ParentRect();
-            rect->SetSize(0, TextOnlyWidth(parent ? parent->Size().x : 0));
+        // Measured on its one line: wider than the room, it stacks.
+        if (rect) {
+            if (fitter) fitter->SetDirty();
+            if (text) text->SetLayoutDirty();
+            UiLayout::ForceRebuild(*rect);
+            stacked = rect->Size().x > room + 0.5f;
         }
+    }
+    if (!hasIcon || stacked) {
+        if (fitter) fitter->horizontalFit = ContentSizeFitter::Fit::Unconstrained;
+        if (rect) rect->SetSize(0, room);
         if (text) {
             text->wrap = true;
             text->align = TextAlign::Center;
             text->verticalAlign = TextVerticalAlign::Middle;
         }
     }
+    Arrange(stacked);
     if (fitter) fitter->SetDirty();
     if (text) text->SetLayoutDirty();
+    // A stacked toast is taller than the row: it hangs from the designed top, clear of what stands above it.
+    if (stacked && rect) {
+        UiLayout::ForceRebuild(*rect);
+        basePosition.y = designedTop - rect->Size().y * (1 - rect->Pivot().y);
+    }
 }
 
 float UpgradeFxPopupView::TextOnlyWidth(float parentWidth) {
     if (parentWidth <= 0) return TextOnlyMaxWidth;
-    // Where not even the columns fit, half the width keeps the text readable.
-    return std::min(TextOnlyMaxWidth, std::max(parentWidth - 2 * HudSideClearance, parentWidth * 0.5f));
+    // Where not even the columns leave that much, half the width, to no more than the least, keeps the text
+    // readable.
+    return std::min(TextOnlyMaxWidth,
+                    std::max(parentWidth - 2 * HudSideClearance, std::min(parentWidth * 0.5f, LeastRoom)));
 }
 
 // --- DoubleLootFxView ---

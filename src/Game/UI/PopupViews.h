@@ -90,7 +90,10 @@ public:
     // The room that the HUD's side columns (panels 230 wide, 24 from the edge) take on each side, with a gap: a
     // toast without an icon stays between them, so that on a narrow portrait screen it covers none of them.
     static constexpr float HudSideClearance = 270;
-    // The width of a toast without an icon inside a parent of this width (none: the full 900), at least half of it.
+    // The least room between the columns in which a toast's text still reads well (a few words a line).
+    static constexpr float LeastRoom = 240;
+    // The width of a toast without an icon inside a parent of this width (none: the full 900), at least half of it;
+    // a toast with an icon whose one line is wider stacks its icon over its text in this width.
     static float TextOnlyWidth(float parentWidth);
 
     void Describe(Fields& fields) override {
@@ -107,13 +110,25 @@ public:
     // The toast in the layer Screens, under the windows, initialised and active.
     static UpgradeFxPopupView* Create(const Template* source, IViewsPool* pool);
     bool Initialize() override;
-    // With an icon the toast fits its one line; without one it is 900 wide and wraps.
+    // With an icon the toast fits its one line, or where that line is wider than the room between the HUD's side
+    // columns, stacks the icon over the text; without one it is 900 wide and wraps.
     void Enqueue(std::optional<std::string> iconTemplatePath, std::string text);
+    // Whether the toast shows its icon over its text.
+    bool Stacked() const;
 
 protected:
     void Present(const Entry& entry) override;
     RectTransform* Moving() override { return Rect(); }
     CanvasGroup* Group() override { return canvasGroup.Get(); }
+
+private:
+    // Lays the icon and the text out in a column (the stacked toast) or in the designed row.
+    void Arrange(bool stacked);
+
+    Ref<HorizontalLayoutGroup> row;
+    Ref<VerticalLayoutGroup> column;
+    Vec2 designedPosition{0, 0};
+    float designedTop = 0;  // the designed rect's top edge, from which a stacked toast hangs
 };
 
 class DoubleLootFxView : public Component {

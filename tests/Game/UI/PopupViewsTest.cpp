@@ -114,6 +114,36 @@ TEST_F(Popups, AToastWithoutAnIconStaysBetweenTheHudsSideColumnsOnANarrowScreen)
     EXPECT_FLOAT_EQ(UpgradeFxPopupView::TextOnlyWidth(400), 200);
 }
 
+TEST_F(Popups, AToastWithAnIconStacksItOverItsTextWhereItsLineIsWiderThanTheRoomBetweenTheColumns) {
+    SceneObject* screen = SceneObject::Create("Overlay");
+    auto& area = screen->AddComponent<RectTransform>();
+    UpgradeFxPopupView& toast = MakeToast();
+    toast.Object().SetParent(screen, false);
+    float designedTop = toast.Rect()->AnchoredPosition().y + toast.Rect()->Size().y / 2;
+    const std::string icon = "Game/ParamIcons/Drill.prefab";
+    // In the design's width the line holds; in 800 units there are 260 between the columns.
+    for (float width : {1080.0f, 800.0f}) {
+        SCOPED_TRACE(width);
+        area.SetSizeDelta({width, 1920});
+        toast.Enqueue(icon, "+1 ступень");
+        Frames(1);
+        RectTransform& rect = *toast.Rect();
+        bool narrow = width < 1080;
+        EXPECT_EQ(toast.Stacked(), narrow);
+        EXPECT_EQ(toast.valueText->wrap, narrow);
+        if (narrow) {
+            EXPECT_FLOAT_EQ(rect.Size().x, width - 2 * UpgradeFxPopupView::HudSideClearance);
+            // Taller than the row, it hangs from the designed top.
+            EXPECT_NEAR(rect.AnchoredPosition().y + rect.Size().y / 2, designedTop, 0.5f);
+            EXPECT_GT(rect.Size().y, 120);
+        } else {
+            EXPECT_LT(rect.Size().x, width - 2 * UpgradeFxPopupView::HudSideClearance);
+            EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, -470);
+        }
+        Frames(60);  // past the entry
+    }
+}
+
 TEST_F(Popups, TheDoubleLootEffectRunsOnGameTimeAndGoesBackToThePoolWhenItEnds) {
     const std::string address = "Game/Prefabs/UI/DoubleLootFx.prefab";
     pool.make = [](const std::string& name) {

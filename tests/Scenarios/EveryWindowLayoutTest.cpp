@@ -262,7 +262,7 @@ std::vector<Visit> LaterVisits() {
         claimed,
         Window("VIP", "tap Buttons/Vip\nwait 1\n", "VipPopup"),
         // Its top tier, whose bonuses are all there, the daily warm-up the longest.
-        Window("VIP at its top tier", "tap Buttons/Vip\nwait 1\n" + Repeat("tap Tiers/Next\nwait 0.2\n", 9),
+        Window("VIP at its top tier", "tap Buttons/Vip\nwait 1\n" + Repeat("tap Tiers/Next\nwait 0.2\n", 10),
                "VipPopup"),
         Window("journal at level 30", "tap Buttons/Notebook\nwait 1\n", "NotebookPopup"),
     };

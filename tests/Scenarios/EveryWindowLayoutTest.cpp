@@ -1,11 +1,11 @@
 // Every window and pop-up of the real application, in every language and at the three window sizes the game is
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
-// size. The marks drawn in the world (a base's circle, the sign over a character) are read with them: no part of
-// the HUD hides one. Meant overlaps are listed with their reasons. The game runs as a debug build, whose developer
-// console (its button, frame counter and sheet) is read as the rest is, and which reaches the middle game; one
-// start serves each language and size, so the 21 of them run side by side. The market's deal cards are read again
-// with every deal a day can draw.
+// size. The marks drawn in the world (a base's circle, a ruin's pad, the vehicle, the sign over a character) are read
+// with them: no part of the HUD hides one. Meant overlaps are listed with their reasons. The game runs as a debug
+// build, whose developer console (its button, frame counter and sheet) is read as the rest is, and which reaches the
+// middle game; one start serves each language and size, so the 21 of them run side by side. The market's deal cards are
+// read again with every deal a day can draw.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -178,10 +178,12 @@ const std::vector<Allowed>& AllowList() {
         {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
          "an open list lies over the controls of its window, and on a short window past its edge, as a list does, "
          "until the next tap closes it"},
-        {R"(^over: \S+ \((base circle|world label)\) / \S+ \((base circle|world label)\)$)",
-         "marks in the world stand where their things are, and a character walks over a base's circle"},
-        {R"(^over: \S+ \((base circle|world label)\) / App/UI/(SceneUI/GameUI/KillBonusPopup|Screens/UpgradeFxPopup)(/|$))",
+        {R"(^over: \S+ \((base circle|ruins pad|vehicle|world label)\) / \S+ \((base circle|ruins pad|vehicle|world label)\)$)",
+         "marks in the world stand where their things are, and a character or the vehicle goes over a base's circle"},
+        {R"(^over: \S+ \((base circle|ruins pad|vehicle|world label)\) / App/UI/(SceneUI/GameUI/KillBonusPopup|Screens/UpgradeFxPopup)(/|$))",
          "a toast lies above the world for a moment, and over whatever of it is there"},
+        {R"(^off screen: \S+ \((base circle|ruins pad)\)$)",
+         "a circle on the ground goes past the screen's edge as the vehicle drives away from it, as the world does"},
         {R"(^off screen: App/UI/Windows/QuestDialoguePopup/Panel/Shade\d$)",
          "the shades above the conversation are wider than any screen, so they span its width at every aspect"},
     };
@@ -225,6 +227,13 @@ std::vector<Visit> FirstVisits(int languageItem) {
     };
 }
 
+// The steps, so many times over.
+std::string Repeat(const std::string& steps, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += steps;
+    return all;
+}
+
 // What the middle game shows once every feature is unlocked.
 std::vector<Visit> LaterVisits() {
     Visit reward =
@@ -252,6 +261,9 @@ std::vector<Visit> LaterVisits() {
         premium,
         claimed,
         Window("VIP", "tap Buttons/Vip\nwait 1\n", "VipPopup"),
+        // Its top tier, whose bonuses are all there, the daily warm-up the longest.
+        Window("VIP at its top tier", "tap Buttons/Vip\nwait 1\n" + Repeat("tap Tiers/Next\nwait 0.2\n", 10),
+               "VipPopup"),
         Window("journal at level 30", "tap Buttons/Notebook\nwait 1\n", "NotebookPopup"),
     };
 }
@@ -402,12 +414,17 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     Vec2 from{start[0].get<float>(), start[1].get<float>()};
     ConstructionSite* site = OpenSiteNear(from);
     ASSERT_TRUE(site);
-    Check({{"construction",
-            fmt::format("goto {} {}\nwait 0.5\ntap ObjectInfo/Enter\nwait 1\n", site->Position().x + 6,
-                        site->Position().y),
-            "ConstructionWindow",
-            fmt::format("tap ConstructionWindow/Panel/Close\nwait 1\ngoto {} {}\nwait 1\n", from.x, from.y), false}},
-          unexpected);
+    Check(
+        {{"construction",
+          fmt::format("goto {} {}\nwait 0.5\ntap ObjectInfo/Enter\nwait 1\n", site->Position().x + 6,
+                      site->Position().y),
+          "ConstructionWindow",
+          fmt::format("tap ConstructionWindow/Panel/Close\nwait 1\ngoto {} {}\nwait 1\n", from.x, from.y), false},
+         // The site's card, the vehicle drawn up just below the ruins on the screen, read with the world: neither
+         // the card nor the HUD hides the vehicle or the ruins' pad.
+         {"construction site's card", fmt::format("goto {} {}\nwait 0.5\n", site->Position().x, site->Position().y - 6),
+          "", fmt::format("goto {} {}\nwait 1\n", from.x, from.y)}},
+        unexpected);
     // The rating prompt as a threshold brings it up, then the feedback it asks for after a low rating.
     Features().GetAppFeature<RateUsFeature>()->ShowWindow(25, false);
     Check({{"rating prompt", "wait 1\n", "RateUsPopup", ""},

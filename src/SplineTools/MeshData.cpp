@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-size_t MeshData::TriangleCount() const {
-    size_t count = 0;
-    for (const auto& indices : subMeshes) count += indices.size() / 3;
-    return count;
-}
-
 void MeshData::RecalculateNormals() {
     normals.assign(vertices.size(), Vec3{});
     for (const auto& indices : subMeshes) {

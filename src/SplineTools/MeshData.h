@@ -31,7 +31,6 @@ struct MeshData {
     bool use32BitIndices = false;
     MeshBounds bounds;
 
-    size_t TriangleCount() const;
     // Area-weighted vertex normals from the triangles of every sub-mesh.
     void RecalculateNormals();
     // The box around every vertex.

@@ -7,7 +7,6 @@
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Common/UserStatsFeature.h"
 #include "App/RateUs/RateUsFeature.h"
-#include "App/RateUs/RateUsPopup.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "Engine/Ui/Control.h"
 #include "RealApplication.h"
@@ -29,6 +28,13 @@ protected:
     // The deals count play time, not pictures: a minute of play is run with one frame in thirty drawn.
     AdsScenario() { drawEvery = 30; }
     static AdOffersFeature& Offers() { return *Features().GetAppFeature<AdOffersFeature>(); }
+    // Whether a button whose path ends in the name can be tapped on screen.
+    bool CanTap(const std::string& name) {
+        std::vector<nlohmann::json> ui = Run("ui\n");
+        for (const auto& button : ui.at(0)["buttons"])
+            if (std::string path = button.get<std::string>(); path == name || path.ends_with("/" + name)) return true;
+        return false;
+    }
     // Whether the deal is on screen.
     static bool DealShown() { return Offers().OfferView()->Object().ActiveInHierarchy(); }
     // The deal's timer bar: the share of its lifetime left.
@@ -108,7 +114,7 @@ TEST_F(AdsScenario, FiveStarsAskTheStoreAndTwoStarsTakeFeedbackAndEitherEndsTheP
 
     rateUs.ShowWindow(25, false);
     Run("wait 1\ntap Stars/Star2\ntap Rating/Submit\nwait 0.5\ntap Feedback/Input\ntype   short  \n");
-    EXPECT_FALSE(rateUs.Popup()->submitFeedbackButton->Object().ActiveInHierarchy());
+    EXPECT_FALSE(CanTap("Feedback/Submit"));
     Run("type  but the lava levels are too dark\nwait 0.5\ntap Feedback/Submit\nwait 1\n");
     EXPECT_EQ(reported(), (std::vector<std::string>{
                               fmt::format("social RateUsPromptShown dravik_level={},playtime={}", level, minutes),

@@ -24,8 +24,6 @@ public:
     bool IsInterstitialReady() const override { return initialized && Ready() && !busy; }
     void ShowInterstitial(const std::string& placement, std::function<void(bool)> callback) override;
 
-    bool Busy() const { return busy; }
-
 private:
     bool Ready() const { return !hasConfig || config.dummyAdsAlwaysReady; }
     bool Success() const { return !hasConfig || config.dummyAdsSimulateSuccess; }

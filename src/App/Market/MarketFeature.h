@@ -73,7 +73,6 @@ public:
     int64_t GetNextDailyDealRefreshUtcTicks() const;
 
     void Dispose() override;
-    bool IsDisposed() const { return isDisposed; }
 
 private:
     MarketFeature* Market() const;

@@ -45,8 +45,6 @@ public:
     int DravikLevel() const;
     int PlayTimeMinutes() const;
 
-    RateUsPopup* Popup() const { return rateUsPopup.Get(); }
-
 protected:
     void Tick() override;
 

@@ -44,7 +44,6 @@ public:
     float GetFloat(int id) const;
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
     void SetInt(int id, int value);
-    void SetInt(std::string_view name, int value) { SetInt(StringToHash(name), value); }
     int GetInt(int id) const;
     int GetInt(std::string_view name) const { return GetInt(StringToHash(name)); }
     void SetBool(int id, bool value);

@@ -269,14 +269,6 @@ void SoundManager::SetLoop(SoundHandle handle, bool loop) {
     }
 }
 
-void SoundManager::SetPosition(SoundHandle handle, glm::vec3 position) {
-    Sound* sound = Find(handle);
-    if (!sound || !sound->source || sound->kind != SoundKind::Sound) return;
-    glm::vec3 at = ToMixer(position);
-    alSourcei(sound->source, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(sound->source, AL_POSITION, at.x, at.y, at.z);
-}
-
 void SoundManager::SetDistances(SoundHandle handle, float minDistance, float maxDistance) {
     if (Sound* sound = Find(handle); sound && sound->source) {
         alSourcef(sound->source, AL_REFERENCE_DISTANCE, std::max(minDistance, 0.001f));

@@ -98,7 +98,6 @@ public:
     void SetVolume(SoundHandle handle, float volume, float fadeSeconds = 0);
     float Volume(SoundHandle handle) const;
     void SetLoop(SoundHandle handle, bool loop);
-    void SetPosition(SoundHandle handle, glm::vec3 position);
     void SetDistances(SoundHandle handle, float minDistance, float maxDistance);
 
     // Every sound of a kind at once (music: StopKind(Music, 1) fades all tracks out).

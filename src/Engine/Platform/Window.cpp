@@ -268,9 +268,6 @@ Vec2i Window::DrawableSize() const {
     return size;
 }
 
-int Window::Samples() const { return state->samples; }
 bool Window::Headless() const { return state->headless; }
 bool Window::Paused() const { return state->paused; }
 bool Window::CloseRequested() const { return state->closeRequested || Signals::QuitRequested(); }
-
-void Window::SetSize(Vec2i size) { SDL_SetWindowSize(state->window, size.x, size.y); }

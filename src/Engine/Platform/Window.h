@@ -36,17 +36,12 @@ public:
     Vec2i Size() const;
     // The size of the framebuffer in pixels; larger than Size on a high-density display.
     Vec2i DrawableSize() const;
-    // The multisampling the default framebuffer got; 0 without.
-    int Samples() const;
     bool Headless() const;
 
     // Minimised: the loop should stop drawing and stand still until restored.
     bool Paused() const;
     // The user closed the window (or the system asked the program to end).
     bool CloseRequested() const;
-
-    // Resizes the window, as a user dragging its edge would.
-    void SetSize(Vec2i size);
 
 private:
     struct State;

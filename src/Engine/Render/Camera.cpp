@@ -75,9 +75,3 @@ bool Frustum::IntersectsSwept(const Bounds& bounds, Vec3 sweep) const {
     }
     return true;
 }
-
-bool Frustum::Contains(Vec3 point) const {
-    for (const Vec4& plane : planes)
-        if (glm::dot(Vec3(plane), point) + plane.w < 0) return false;
-    return true;
-}

@@ -17,7 +17,6 @@ struct Frustum {
     // Whether the box, moved along sweep from where it stands to where it ends, passes through the volume: the
     // test for a caster whose shadow falls along sweep.
     bool IntersectsSwept(const Bounds& bounds, Vec3 sweep) const;
-    bool Contains(Vec3 point) const;
 };
 
 struct Camera {

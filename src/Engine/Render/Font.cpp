@@ -137,7 +137,6 @@ struct Font::Faces {
     }
 
     Face& Of(FontStyle style) { return style == FontStyle::Bold && bold ? *bold : *regular; }
-    const Face& Of(FontStyle style) const { return style == FontStyle::Bold && bold ? *bold : *regular; }
 
     std::unique_ptr<Face> Open(const std::filesystem::path& path) {
         auto result = std::make_unique<Face>();

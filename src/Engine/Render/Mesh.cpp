@@ -40,21 +40,6 @@ bool Mesh::Validate(std::string& error) const {
     return true;
 }
 
-void Mesh::RecalculateNormals() {
-    normals.assign(positions.size(), Vec3(0));
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        Vec3 a = positions[indices[i]], b = positions[indices[i + 1]], c = positions[indices[i + 2]];
-        // Left-handed with clockwise front faces, seen from outside: (b - a) x (c - a) points outward.
-        Vec3 normal = glm::cross(b - a, c - a);
-        for (int k = 0; k < 3; ++k) normals[indices[i + k]] += normal;
-    }
-    for (Vec3& normal : normals) {
-        float length = glm::length(normal);
-        normal = length > 0 ? normal / length : Math::Up;
-    }
-    MarkChanged();
-}
-
 Mesh Mesh::Box(Vec3 size, Color color) {
     Mesh mesh;
     mesh.name = "Box";

@@ -41,9 +41,6 @@ public:
     // Whether the lists agree in length and every index names a vertex; the reason otherwise.
     bool Validate(std::string& error) const;
 
-    // Sets one normal per vertex from the faces around it (area weighted); flat meshes duplicate their vertices.
-    void RecalculateNormals();
-
     // A box of the given size centred on the origin, one colour, flat normals, four vertices per face.
     static Mesh Box(Vec3 size, Color color = {1, 1, 1, 1});
 

@@ -5,10 +5,3 @@ RenderTarget::RenderTarget(int width, int height, int samples) : samples(std::ma
     texture->gpuOnly = true;
     texture->Resize(width, height);
 }
-
-void RenderTarget::Resize(int width, int height) {
-    if (width == Width() && height == Height()) return;
-    texture->Resize(width, height);
-    framebuffers.Reset();
-    renderbuffers.Reset();
-}

@@ -18,7 +18,6 @@ public:
     int Samples() const { return samples; }
     // The texture holding the result, for drawing it elsewhere.
     const std::shared_ptr<Texture>& ColorTexture() const { return texture; }
-    void Resize(int width, int height);
 
     // The GL objects: resolved framebuffer, multisampled framebuffer, and their buffers.
     mutable GpuSlot framebuffers;

@@ -66,7 +66,6 @@ private:
 class ModelView : public Component {
 public:
     void Describe(Fields& fields) override;
-    const std::string& Model() const { return model; }
 
 protected:
     void OnCreate() override;

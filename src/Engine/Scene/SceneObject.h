@@ -144,7 +144,6 @@ public:
     Vec3 Right() const { return Rotation() * Math::Right; }
     Vec3 Up() const { return Rotation() * Math::Up; }
     void LookAt(Vec3 worldTarget, Vec3 up = Math::Up);
-    void Translate(Vec3 worldOffset) { SetPosition(Position() + worldOffset); }
 
 private:
     friend class Scene;

@@ -37,8 +37,6 @@ public:
     bool IsOpen() const { return list.Alive(); }
     void Show();
     void Hide();
-    // The open list, for tests and tutorials; null while closed.
-    SceneObject* List() const { return list.Get(); }
 
     void OnPointerClick(UiPointerEvent& event) override;
 

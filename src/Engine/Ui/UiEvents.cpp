@@ -114,8 +114,6 @@ std::vector<UiHit> Hits(Vec2 position, bool firstOnly) {
 
 }  // namespace
 
-std::vector<UiHit> RaycastAll(Vec2 position) { return Hits(position, false); }
-
 std::optional<UiHit> Raycast(Vec2 position) {
     auto hits = Hits(position, true);
     if (hits.empty()) return std::nullopt;

@@ -132,8 +132,6 @@ void Key(const UiKeyEvent& event);
 // Typed text, for the focused object.
 void TextInput(std::string_view utf8);
 
-// Every raycast target under a screen position, topmost first.
-std::vector<UiHit> RaycastAll(Vec2 position);
 std::optional<UiHit> Raycast(Vec2 position);
 
 // Keyboard focus.

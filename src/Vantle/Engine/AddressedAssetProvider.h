@@ -22,7 +22,6 @@ public:
     void Release(std::string_view address) override;
     // Runs once: gives back every hold and empties the cache. A later load starts from an empty cache.
     void Dispose() override;
-    bool IsDisposed() const { return isDisposed; }
 
     // Whether a failed store load falls back to the built-in resources.
     bool UseResourcesFallback = true;

@@ -99,7 +99,6 @@ public:
 
     bool IsEmpty() const override { return items.empty(); }
     int GetItemCount() const override { return static_cast<int>(items.size()); }
-    bool IsDisposed() const { return isDisposed; }
 
     // False for the type's default value.
     bool ContainsItem(const TValue& item) const { return !(item == TValue{}) && index.contains(item); }
@@ -179,7 +178,6 @@ public:
 
     bool IsEmpty() const override { return items.empty(); }
     int GetItemCount() const override { return static_cast<int>(items.size()); }
-    bool IsDisposed() const { return isDisposed; }
 
     // Throws for a null item or an id that is already a key.
     void AddItem(std::shared_ptr<TItem> item, bool fireEvent = true) {

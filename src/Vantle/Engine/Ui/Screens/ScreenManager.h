@@ -23,7 +23,6 @@ public:
         : eventType(static_cast<int32_t>(type)), screen(screen), prevScreen(prevScreen) {}
 
     int32_t EventType() const override { return eventType; }
-    UiScreen* Screen() const { return screen.Get(); }
 
     int32_t eventType = 0;
 

@@ -41,7 +41,6 @@ public:
 
     // Runs once: drops the factories and unregisters.
     void Dispose() override;
-    bool IsDisposed() const { return isDisposed; }
 
 private:
     MessageFunc createMessageWindowFunc;

@@ -414,14 +414,24 @@ void GridLayoutGroup::SetLayout(int axis) {
 
 void FlowLayoutGroup::Describe(Fields& fields) {
     LayoutGroup::Describe(fields);
-    fields("spacing", spacing);
+    fields("spacing", spacing)("fillLines", fillLines);
+}
+
+float FlowLayoutGroup::WidthOf(RectTransform& child) {
+    return fillLines ? UiLayout::SizesOf(child, 0).preferred : child.Size().x;
+}
+
+float FlowLayoutGroup::LineWidth(const std::vector<RectTransform*>& line) {
+    float width = spacing.x * float(std::max<size_t>(line.size(), 1) - 1);
+    for (RectTransform* child : line) width += WidthOf(*child);
+    return width;
 }
 
 std::vector<std::vector<RectTransform*>> FlowLayoutGroup::Lines() {
     std::vector<std::vector<RectTransform*>> lines;
     float room = Rect().Size().x - PaddingSum(0, padding), used = 0;
     for (RectTransform* child : LayoutChildren()) {
-        float width = child->Size().x;
+        float width = WidthOf(*child);
         // A line takes at least one child, however wide.
         if (lines.empty() || used + spacing.x + width > room + 0.001f) {
             lines.emplace_back();
@@ -435,13 +445,6 @@ std::vector<std::vector<RectTransform*>> FlowLayoutGroup::Lines() {
 }
 
 namespace {
-
-// Children side by side: their widths and the gaps between them.
-float LineWidth(const std::vector<RectTransform*>& line, float spacing) {
-    float width = spacing * float(std::max<size_t>(line.size(), 1) - 1);
-    for (RectTransform* child : line) width += child->Size().x;
-    return width;
-}
 
 // A line is as tall as its tallest child.
 float LineHeight(const std::vector<RectTransform*>& line) {
@@ -458,8 +461,8 @@ void FlowLayoutGroup::CalculateLayout(int axis) {
     if (axis == 0) {
         // No narrower than its widest child; as wide as all of them on one line.
         float widest = 0;
-        for (RectTransform* child : children) widest = std::max(widest, child->Size().x);
-        sizes[0] = {pad + widest, pad + LineWidth(children, spacing.x), 0};
+        for (RectTransform* child : children) widest = std::max(widest, WidthOf(*child));
+        sizes[0] = {pad + widest, pad + LineWidth(children), 0};
         return;
     }
     // The width is set by now, so the height is that of the lines it gives.
@@ -475,9 +478,15 @@ void FlowLayoutGroup::SetLayout(int axis) {
     float inner = Rect().Size()[axis] - PaddingSum(axis, padding);
     if (axis == 0) {
         for (const auto& line : lines) {
-            float x = StartFor(0, padding) + (inner - LineWidth(line, spacing.x)) * alignment;
+            float free = inner - LineWidth(line), flexible = 0;
+            if (fillLines)
+                for (RectTransform* child : line) flexible += UiLayout::SizesOf(*child, 0).flexible;
+            // A filled line's flexible children share its free room; otherwise the alignment places the line.
+            float share = flexible > 0 && free > 0 ? free / flexible : 0;
+            float x = StartFor(0, padding) + (share > 0 ? 0 : free * alignment);
             for (RectTransform* child : line) {
-                float width = child->Size().x;
+                float width = WidthOf(*child);
+                if (share > 0) width += UiLayout::SizesOf(*child, 0).flexible * share;
                 child->SetInsetFromParentEdge(0, x, width);
                 x += width + spacing.x;
             }

@@ -177,12 +177,15 @@ private:
 
 // Children at their own sizes, left to right, and onto a new line where the next one would pass the right edge:
 // parts laid out side by side in the design's width break onto a second line in a narrower one. A line is as tall
-// as its tallest child; the alignment places each line in the group and each child in its line.
+// as its tallest child; the alignment places each line in the group and each child in its line. Filling its lines,
+// it breaks them by the children's preferred widths and shares what a line leaves among its flexible children, as
+// a row does: a row of buttons that wraps where the width does not hold them and spans it where it does.
 class FlowLayoutGroup : public LayoutGroup {
 public:
     void Describe(Fields& fields) override;
 
     Vec2 spacing{0, 0};
+    bool fillLines = false;
 
     void CalculateLayout(int axis) override;
     void SetLayout(int axis) override;
@@ -190,6 +193,10 @@ public:
 private:
     // The children on each line at the current width.
     std::vector<std::vector<RectTransform*>> Lines();
+    // A child's width before its line is filled: its own, or its preferred one when lines are filled.
+    float WidthOf(RectTransform& child);
+    // The children side by side: their widths and the gaps between them.
+    float LineWidth(const std::vector<RectTransform*>& line);
 };
 
 // Stands a gap above another rect, on its canvas or another, where that one reaches higher than its own designed

@@ -176,6 +176,38 @@ TEST_F(Layouts, AFlowKeepsItsChildrenOnOneLineWhileTheyFitAndBreaksOntoASecondWh
     ExpectRect(World(b), {120, 5, 200, 60});
 }
 
+TEST_F(Layouts, AFlowThatFillsItsLinesSpansThemAsARowDoesAndBreaksThemByItsChildrensPreferredWidths) {
+    RectTransform& panel = Panel({340, 0});
+    auto& flow = panel.Object().AddComponent<FlowLayoutGroup>();
+    flow.spacing = {10, 8};
+    flow.fillLines = true;
+    panel.Object().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    RectTransform& title = Child(panel, "Title", {100, 40});
+    Element(title, 100, 0);
+    RectTransform& a = Child(panel, "A", {100, 40});
+    Element(a, 100, 1);
+    RectTransform& b = Child(panel, "B", {100, 40});
+    Element(b, 100, 3);
+    Frames();
+    // One line: the 20 units it leaves go to the flexible two by their flexibility, as a row gives them.
+    EXPECT_FLOAT_EQ(panel.Size().y, 40);
+    ExpectRect(World(title), {0, 0, 100, 40});
+    ExpectRect(World(a), {110, 0, 105, 40});
+    ExpectRect(World(b), {225, 0, 115, 40});
+    // Narrower than the preferred widths: the last goes to a line of its own and spans it; the first line is
+    // filled again, not kept at the widths the wider one gave.
+    panel.SetSizeDelta({300, panel.SizeDelta().y});
+    Frames();
+    EXPECT_FLOAT_EQ(panel.Size().y, 40 + 8 + 40);
+    ExpectRect(World(title), {0, 48, 100, 40});
+    ExpectRect(World(a), {110, 48, 190, 40});
+    ExpectRect(World(b), {0, 0, 300, 40});
+    // Wide again: one line as before.
+    panel.SetSizeDelta({340, panel.SizeDelta().y});
+    Frames();
+    ExpectRect(World(b), {225, 0, 115, 40});
+}
+
 TEST_F(Layouts, AScrollViewThatSizesToItsContentAsksItsColumnForItsContentsHeightAndNoLessThanItsLeast) {
     RectTransform& panel = Panel({200, 0});
     auto& column = panel.Object().AddComponent<VerticalLayoutGroup>();

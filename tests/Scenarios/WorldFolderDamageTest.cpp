@@ -1,8 +1,10 @@
 // A world folder damaged between two runs of the real application: with its chunk index lost or damaged, every chunk
 // file on disk still counts, and one damaged chunk file is kept aside byte for byte while only its chunk starts
 // untouched, as does one whose version is damaged or another's (a save of another version starts again, as every
-// version change asks, kept aside first). A member that is null reads as empty with the rest kept, its bytes copied
-// aside once, and so does a list past the bound of saved lists, which is refused. What was harvested and killed
+// version change asks, kept aside first). A value that cannot be read as written (a member null or of another kind,
+// a fraction for an id, a whole number a float cannot hold) costs that value alone with the rest kept, its bytes
+// copied aside once, and so does a list past the bound of saved lists, which is refused; an index past that bound
+// is damaged, and rebuilt from the files. What was harvested and killed
 // elsewhere is still gone after the restart. A world folder that cannot be written while the game runs is shown on the
 // HUD until a chunk save succeeds again, and a chunk that left play while its write failed is written once there is
 // room. A chunk file the disk cannot read goes aside byte for byte before the run's play in its chunk is written;
@@ -29,6 +31,7 @@
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "GameCore/Loc.h"
+#include "GameCore/SavedListBound.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
 
@@ -134,8 +137,16 @@ TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsE
         const char* name;
         std::function<void(const fs::path&)> apply;
     };
+    // A list past the bound of saved lists, which no play makes: refused, and the index rebuilt from the files.
+    auto pastTheBound = [](const fs::path& index) {
+        auto node = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(*Storage::ReadText(index)));
+        for (size_t key = 0; key <= SavedListBound::MaxEntries; ++key)
+            node["savedChunkKeys"].push_back(fmt::format("{}_{}", 100000 + key, 100000));
+        ASSERT_TRUE(Storage::WriteText(index, SimplerAES::Instance()->Encrypt(node.dump())));
+    };
     const std::vector<Damage> damages{
         {"lost", [](const fs::path& index) { ASSERT_TRUE(Storage::Delete(index)); }},
+        {"a list past the bound", pastTheBound},
         {"not cipher text", [](const fs::path& index) { ASSERT_TRUE(Storage::WriteText(index, "garbage")); }},
         {"an empty list",
          [](const fs::path& index) {
@@ -158,7 +169,17 @@ TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsE
         damage.apply(IndexFile());
         EXPECT_EQ(Restart(), played);
         Stop();
+        // The index the quit left lists the chunk files again, and no more than the bound.
+        auto index = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(*Storage::ReadText(IndexFile())));
+        EXPECT_LE(index["savedChunkKeys"].size(), played.size() + 100);
     }
+    EXPECT_EQ(
+        std::ranges::count_if(fs::directory_iterator(worldFolder),
+                              [](const auto& entry) {
+                                  return entry.path().filename().string().starts_with("chunks_index.bin.damaged-");
+                              }),
+        2)
+        << "the index that was no cipher text and the one past the bound are kept aside";
 }
 
 TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain) {
@@ -190,11 +211,6 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
         {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), true},
         {"the version cut", withVersion([](auto& chunk) { chunk["appVersion"] = "1.0"; }), true},
         {"a version of zeros", withVersion([](auto& chunk) { chunk["appVersion"] = "0.0"; }), true},
-        // An id is a whole number: a fraction there is no id to round to a neighbour's.
-        {"a fraction for a killed guard", withVersion([](auto& chunk) {
-             chunk["killedGuardianEnemyIds"][0] = chunk["killedGuardianEnemyIds"][0].template get<double>() + 0.7;
-         }),
-         true},
     };
     WorldMarks expected = played;
     expected.erase(damaged);
@@ -265,7 +281,11 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
     EXPECT_FALSE(FilesStartingWith("").empty());
 }
 
-TEST_F(WorldFolderDamage, AChunkMemberThatIsNullReadsAsEmptyWithTheRestKeptAndItsBytesCopiedAsideOnce) {
+// A chunk value that cannot be read as written costs that value alone: a member null or of another kind reads as
+// empty, an entry that is no id (a fraction: no id to round to a neighbour's) is left out, and a whole number a float
+// cannot hold is read as the float holds it; every other mark of the chunk stays in play, and the bytes are copied
+// aside once before the chunk is written again.
+TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsBytesCopiedAsideOnce) {
     WorldMarks played = PlayAndQuit();
     std::string damaged;
     for (const auto& [key, marks] : played)
@@ -275,22 +295,42 @@ TEST_F(WorldFolderDamage, AChunkMemberThatIsNullReadsAsEmptyWithTheRestKeptAndIt
             if (!marks.killed.empty()) damaged = key;
     ASSERT_FALSE(damaged.empty());
     const std::string bytes = *Storage::ReadText(ChunkFile(damaged));
-    for (const char* member : {"progress", "harvestedResourceIds"}) {
-        SCOPED_TRACE(member);
+    const int guard = *played[damaged].killed.begin();
+    struct Damage {
+        const char* name;
+        std::function<void(nlohmann::json&)> apply;
+        std::function<void(Marks&)> costs;
+    };
+    const std::vector<Damage> damages{
+        {"the progress null", [](auto& chunk) { chunk["progress"] = nullptr; }, [](Marks&) {}},
+        {"the harvests null", [](auto& chunk) { chunk["harvestedResourceIds"] = nullptr; },
+         [](Marks& marks) { marks.harvested.clear(); }},
+        {"the kills a text", [](auto& chunk) { chunk["killedGuardianEnemyIds"] = "many"; },
+         [](Marks& marks) { marks.killed.clear(); }},
+        {"a fraction for a killed guard",
+         [guard](auto& chunk) {
+             for (auto& id : chunk["killedGuardianEnemyIds"])
+                 if (id == guard) id = guard + 0.7;
+         },
+         [guard](Marks& marks) { marks.killed.erase(guard); }},
+        {"a whole number past a float's precision",
+         [](auto& chunk) { chunk["progress"]["2000000000"] = 18446744073709551615u; }, [](Marks&) {}},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
         for (const fs::path& copy : FilesStartingWith(damaged + ".bin.damaged-")) fs::remove(copy);
         auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
-        chunk[member] = nullptr;
-        std::string nulled = SimplerAES::Instance()->Encrypt(chunk.dump());
-        ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), nulled));
-        // Only the damaged value is gone: the harvests when they were nulled, nothing when the progress was.
+        damage.apply(chunk);
+        std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), changed));
         WorldMarks expected = played;
-        if (std::string(member) == "harvestedResourceIds") expected[damaged].harvested.clear();
+        damage.costs(expected[damaged]);
         EXPECT_EQ(Restart(), expected);
         Stop();
         auto aside = FilesStartingWith(damaged + ".bin.damaged-");
-        ASSERT_EQ(aside.size(), 1u) << "the bytes read with a member mended are copied aside";
-        EXPECT_EQ(*Storage::ReadText(aside[0]), nulled);
-        EXPECT_NE(*Storage::ReadText(ChunkFile(damaged)), nulled) << "the quit wrote the chunk afresh";
+        ASSERT_EQ(aside.size(), 1u) << "the bytes read with a value mended are copied aside";
+        EXPECT_EQ(*Storage::ReadText(aside[0]), changed);
+        EXPECT_NE(*Storage::ReadText(ChunkFile(damaged)), changed) << "the quit wrote the chunk afresh";
         // A second start reads the fresh file and keeps no second copy.
         EXPECT_EQ(Restart(), expected);
         Stop();

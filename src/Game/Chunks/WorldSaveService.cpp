@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -56,48 +57,107 @@ JsonNode IdMap(const Map& map, WriteValue write) {
 void WriteInt(JsonNode& out, int64_t value) { out = value; }
 void WriteFloat(JsonNode& out, float value) { JsonWrite::Float(out, value); }
 
+// What a chunk file's read mended, one line for each member or entry that could not be read as written; each costs
+// that value alone, and the file's bytes go aside before the chunk is written again.
+using ReadNotes = std::vector<std::string>;
+
+std::string Shown(const JsonNode& node) { return JsonUtils::Serialize(node, false).substr(0, 80); }
+
+std::optional<int64_t> ReadInteger(const JsonNode& node) { return JsonRead::Whole(node); }
+
+std::optional<int> ReadId(const JsonNode& node) {
+    auto value = ReadInteger(node);
+    if (!value || !std::in_range<int>(*value)) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+// A number the float holds: one past a float's range is no progress or position to play on.
+std::optional<float> ReadFloat(const JsonNode& node) {
+    if (!node.is_number()) return std::nullopt;
+    float value = node.get<float>();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The entries of a member that is a map by ids as decimal text; an entry whose id or value cannot be read is left
+// out and noted, and so is a member of another kind, which reads as empty.
 template <class V, class ReadValue>
-std::optional<std::map<int, V>> ReadIdMap(const JsonNode& record, std::string_view key, ReadValue read) {
-    const JsonNode* node = JsonUtils::GetNode(&record, key);
-    if (!node || node->is_null()) return std::nullopt;
-    if (!node->is_object()) throw std::runtime_error("\"" + std::string(key) + "\" is not an object");
+std::map<int, V> ReadIdMap(const JsonNode& record, std::string_view key, ReadValue read, ReadNotes& notes) {
     std::map<int, V> map;
+    const JsonNode* node = JsonUtils::GetNode(&record, key);
+    if (!node || node->is_null()) return map;
+    if (!node->is_object()) {
+        notes.push_back(fmt::format("\"{}\" is {}, not a map, and reads as empty", key, Shown(*node)));
+        return map;
+    }
     for (const auto& [text, value] : node->items()) {
         auto id = ParseInt(text);
-        if (!id) throw std::runtime_error("\"" + std::string(key) + "\" has the key \"" + text + "\"");
-        map[*id] = read(value);
+        auto entry = id ? read(value) : std::nullopt;
+        if (!entry) {
+            notes.push_back(fmt::format("\"{}\" has the entry \"{}\": {}, which is left out", key, text, Shown(value)));
+            continue;
+        }
+        map[*id] = *entry;
+        // Text of a number is read, and noted, since it is written back as a number.
+        if (!value.is_number())
+            notes.push_back(
+                fmt::format("\"{}\" has the entry \"{}\": {}, text read as a number", key, text, Shown(value)));
     }
     return map;
 }
 
-int64_t ReadInteger(const JsonNode& node) {
-    if (auto value = JsonRead::Whole(node)) return *value;
-    throw std::runtime_error("expected an integer, got " + JsonUtils::Serialize(node, false));
-}
-
-float ReadFloat(const JsonNode& node) {
-    if (!node.is_number()) throw std::runtime_error("expected a number, got " + JsonUtils::Serialize(node, false));
-    return node.get<float>();
-}
-
-int ReadId(const JsonNode& node) {
-    int64_t value = ReadInteger(node);
-    if (!std::in_range<int>(value)) throw std::runtime_error("id out of range: " + std::to_string(value));
-    return static_cast<int>(value);
-}
-
-std::vector<int> ReadIdList(const JsonNode& record, std::string_view key) {
+// A float map as ReadIdMap reads it; a whole number (the writer never leaves one here) that a float cannot hold as
+// it was written is read, and noted, since it is written back otherwise.
+std::map<int, float> ReadFloatMap(const JsonNode& record, std::string_view key, ReadNotes& notes) {
+    std::map<int, float> map = ReadIdMap<float>(record, key, ReadFloat, notes);
     const JsonNode* node = JsonUtils::GetNode(&record, key);
-    if (!node || node->is_null()) return {};
-    if (!node->is_array()) throw std::runtime_error("\"" + std::string(key) + "\" is not a list");
+    if (map.empty() || !node->is_object()) return map;
+    for (const auto& [text, value] : node->items()) {
+        auto id = ParseInt(text);
+        auto read = id ? map.find(*id) : map.end();
+        if (read == map.end() || !value.is_number_integer()) continue;
+        JsonNode written;
+        JsonWrite::Float(written, read->second);
+        if (written != value)
+            notes.push_back(fmt::format("\"{}\" has the entry \"{}\": {}, past a float's precision, read as {}", key,
+                                        text, Shown(value), read->second));
+    }
+    return map;
+}
+
+// The ids of a member that is a list; an entry that is no id is left out and noted, and so is a member of another
+// kind, which reads as empty.
+std::vector<int> ReadIdList(const JsonNode& record, std::string_view key, ReadNotes& notes) {
     std::vector<int> ids;
-    for (const auto& element : *node) ids.push_back(ReadId(element));
+    const JsonNode* node = JsonUtils::GetNode(&record, key);
+    if (!node || node->is_null()) return ids;
+    if (!node->is_array()) {
+        notes.push_back(fmt::format("\"{}\" is {}, not a list, and reads as empty", key, Shown(*node)));
+        return ids;
+    }
+    for (const auto& element : *node) {
+        auto id = ReadId(element);
+        if (!id) {
+            notes.push_back(
+                fmt::format("\"{}\" has the entry {}, which is no id and is left out", key, Shown(element)));
+            continue;
+        }
+        ids.push_back(*id);
+        if (!element.is_number())
+            notes.push_back(fmt::format("\"{}\" has the entry {}, text read as a number", key, Shown(element)));
+    }
     return ids;
 }
 
-template <class V>
-std::map<int, V> OrEmpty(std::optional<std::map<int, V>> map) {
-    return map ? std::move(*map) : std::map<int, V>{};
+// The chunk's coordinate as saved; one that is no id is noted and left at its default, since the file's name says
+// which chunk it is.
+void ReadCoordinate(const JsonNode& record, std::string_view key, int& coordinate, ReadNotes& notes) {
+    const JsonNode* node = JsonUtils::GetNode(&record, key);
+    if (!node || node->is_null()) return;
+    if (auto id = ReadId(*node))
+        coordinate = *id;
+    else
+        notes.push_back(fmt::format("\"{}\" is {}, which is no id", key, Shown(*node)));
 }
 
 JsonNode ToJson(const ChunkSaveData& data) {
@@ -122,26 +182,27 @@ JsonNode ToJson(const ChunkSaveData& data) {
     return record;
 }
 
-// Throws on a member of the wrong kind, which the load warns about; an absent member stays empty.
-ChunkSaveData FromJson(const JsonNode& record) {
+// Every member as far as it can be read: what cannot be is left out and noted, the rest kept; an absent member stays
+// empty.
+ChunkSaveData FromJson(const JsonNode& record, ReadNotes& notes) {
     ChunkSaveData data;
     data.appVersion = JsonUtils::GetString(&record, "appVersion");
-    if (const JsonNode* x = JsonUtils::GetNode(&record, "chunkX"); x && !x->is_null()) data.chunkX = ReadId(*x);
-    if (const JsonNode* z = JsonUtils::GetNode(&record, "chunkZ"); z && !z->is_null()) data.chunkZ = ReadId(*z);
-    data.harvestedResourceIds = ReadIdList(record, "harvestedResourceIds");
-    data.progress = OrEmpty(ReadIdMap<float>(record, "progress", ReadFloat));
-    data.killedGuardianEnemyIds = ReadIdList(record, "killedGuardianEnemyIds");
-    data.spotCooldownStart = OrEmpty(ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger));
-    data.spotCooldownDurationSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadInteger));
-    data.spotRegenCounter = OrEmpty(ReadIdMap<int>(record, "spotRegenCounter", ReadId));
-    data.spotHarvestStreak = OrEmpty(ReadIdMap<int>(record, "spotHarvestStreak", ReadId));
-    data.spotLastHarvestUnixSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadInteger));
-    data.spotLastRespawnUnixSeconds = OrEmpty(ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadInteger));
-    data.spotPositionX = OrEmpty(ReadIdMap<float>(record, "spotPositionX", ReadFloat));
-    data.spotPositionZ = OrEmpty(ReadIdMap<float>(record, "spotPositionZ", ReadFloat));
-    data.spotCategory = OrEmpty(ReadIdMap<int>(record, "spotCategory", ReadId));
-    data.openedWallPassageIds = ReadIdList(record, "openedWallPassageIds");
-    data.wallPassageProgress = OrEmpty(ReadIdMap<float>(record, "wallPassageProgress", ReadFloat));
+    ReadCoordinate(record, "chunkX", data.chunkX, notes);
+    ReadCoordinate(record, "chunkZ", data.chunkZ, notes);
+    data.harvestedResourceIds = ReadIdList(record, "harvestedResourceIds", notes);
+    data.progress = ReadFloatMap(record, "progress", notes);
+    data.killedGuardianEnemyIds = ReadIdList(record, "killedGuardianEnemyIds", notes);
+    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger, notes);
+    data.spotCooldownDurationSeconds = ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadInteger, notes);
+    data.spotRegenCounter = ReadIdMap<int>(record, "spotRegenCounter", ReadId, notes);
+    data.spotHarvestStreak = ReadIdMap<int>(record, "spotHarvestStreak", ReadId, notes);
+    data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadInteger, notes);
+    data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadInteger, notes);
+    data.spotPositionX = ReadFloatMap(record, "spotPositionX", notes);
+    data.spotPositionZ = ReadFloatMap(record, "spotPositionZ", notes);
+    data.spotCategory = ReadIdMap<int>(record, "spotCategory", ReadId, notes);
+    data.openedWallPassageIds = ReadIdList(record, "openedWallPassageIds", notes);
+    data.wallPassageProgress = ReadFloatMap(record, "wallPassageProgress", notes);
     return data;
 }
 
@@ -161,6 +222,12 @@ bool RefuseOversizedLists(JsonNode& record, const std::string& chunk) {
 
 // Throws with the parser's message, which the warnings pass on.
 std::optional<JsonNode> ParseJson(const std::string& text) { return JsonNode::parse(text); }
+
+// A text this run wrote itself, which reads whole.
+ChunkSaveData FromOwnText(const std::string& text) {
+    ReadNotes notes;
+    return FromJson(*ParseJson(text), notes);
+}
 
 // A free name beside the file for a copy of it: ".damaged-" and the time, numbered when that tick's name is taken.
 std::filesystem::path AsideName(const std::filesystem::path& path) {
@@ -356,6 +423,10 @@ std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
     index.appVersion = JsonUtils::GetString(&*node, "appVersion");
     if (index.appVersion != settings.appVersion) return std::nullopt;
     if (const JsonNode* keys = JsonUtils::GetNode(&*node, "savedChunkKeys"); keys && !keys->is_null()) {
+        // A list past the bound of saved lists is refused before anything expands it: the index is damaged, and the
+        // chunk files on disk list it again.
+        if (keys->is_array() && keys->size() > SavedListBound::MaxEntries)
+            return damaged(SavedListBound::Refused("\"savedChunkKeys\"", keys->size(), SavedListBound::MaxEntries));
         auto list = JsonUtils::GetStringList(keys);
         if (!list) return damaged("\"savedChunkKeys\" is not a list of texts");
         std::set<std::string> seen;
@@ -378,9 +449,8 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto path = ChunkFilePath(coord.x, coord.z);
     if (!HasSavedChunk(coord)) return {};
     if (auto waiting = unwritten.find(path); waiting != unwritten.end())
-        return FromJson(*ParseJson(waiting->second.text)).ToState();
-    if (auto unsaved = failed.find(path); unsaved != failed.end())
-        return FromJson(*ParseJson(unsaved->second.text)).ToState();
+        return FromOwnText(waiting->second.text).ToState();
+    if (auto unsaved = failed.find(path); unsaved != failed.end()) return FromOwnText(unsaved->second.text).ToState();
     if (!Storage::IsFile(path)) return {};
     auto raw = Storage::ReadText(path);
     if (!raw) {
@@ -411,15 +481,14 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         }
         // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
         bool mended = RefuseOversizedLists(*node, coord.ToString());
-        ChunkMutableState state = FromJson(*node).ToState();
+        ReadNotes notes;
+        ChunkMutableState state = FromJson(*node, notes).ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
-            if (value.is_null()) {
-                Log::Warning("Chunk save {}: \"{}\" is null and reads as empty", coord.ToString(), member);
-                mended = true;
-                break;
-            }
-        if (mended) KeepCopy(path, *raw);
+            if (value.is_null()) notes.push_back(fmt::format("\"{}\" is null and reads as empty", member));
+        // So does every other value that could not be read as written: it alone is gone from play.
+        for (const std::string& note : notes) Log::Warning("Chunk save {}: {}", coord.ToString(), note);
+        if (mended || !notes.empty()) KeepCopy(path, *raw);
         return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
@@ -566,7 +635,8 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
             RefuseOversizedLists(*node, key);
-            auto data = FromJson(*node);
+            ReadNotes notes;
+            auto data = FromJson(*node, notes);
             if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);
         } catch (const std::exception& error) {
             Log::Warning("Failed to migrate opened wall passages from chunk {}: {}", key, error.what());

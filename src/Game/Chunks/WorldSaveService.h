@@ -4,12 +4,14 @@
 // and only its chunk starts untouched, a file that cannot be read stays as it is until this run has something of its
 // own to write for its chunk and then goes aside first (its chunk starts untouched too), and the index lists
 // every chunk file in the folder even when its own file is lost or damaged. A foreign-version file reads as
-// untouched, kept aside first as a damaged one is; a file read with a member mended (null) is copied aside once
-// before its chunk is written again. Saving reports its failure to the caller (or, through a write queue, to the log
-// when the write comes back), counts it in Failures() once per save of the world (a save in which any chunk failed is
-// a failed save), and a failed write never damages the file that was there. A chunk whose write is still on the
-// queue, or whose last write failed, loads from the text given to it, and a failed write is tried again at the next
-// RetryFailed until one succeeds. A store that leaves its folder as it is writes, moves and copies nothing.
+// untouched, kept aside first as a damaged one is; a file read with a member or entry mended (null, of another kind,
+// a fraction in an id, a whole number a float cannot hold) costs that value alone, and is copied aside once before
+// its chunk is written again. An index whose list is past the bound of saved lists is damaged. Saving reports its
+// failure to the caller (or, through a write queue, to the log when the write comes back), counts it in Failures() once
+// per save of the world (a save in which any chunk failed is a failed save), and a failed write never damages the file
+// that was there. A chunk whose write is still on the queue, or whose last write failed, loads from the text given to
+// it, and a failed write is tried again at the next RetryFailed until one succeeds. A store that leaves its folder as
+// it is writes, moves and copies nothing.
 #pragma once
 
 #include <cstdint>

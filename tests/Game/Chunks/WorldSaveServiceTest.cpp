@@ -174,13 +174,11 @@ TEST_P(WorldSaves, ABrokenChunkFileWarnsIsKeptAsideByteForByteAndOnlyItsChunkLoa
     ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
     ASSERT_TRUE(saves.SaveChunk({5, 5}, SampleState()));
     auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
-    // Not JSON in plain mode, not cipher text in binary mode; a JSON map with a non-numeric key, no record, and a
-    // version that is no version text (it must not pass for another version's save, which starts again unkept), in
-    // either.
+    // Not JSON in plain mode, not cipher text in binary mode; no record, and a version that is no version text (it
+    // must not pass for another version's save, which starts again unkept), in either.
     std::vector<std::string> kept;
-    for (std::string broken :
-         {std::string("{ not json"), std::string(R"({"appVersion":"1.0.0","progress":{"x":1}})"), std::string("null"),
-          std::string(R"({"appVersion":7})"), std::string(R"({"appVersion":null})")}) {
+    for (std::string broken : {std::string("{ not json"), std::string("null"), std::string(R"({"appVersion":7})"),
+                               std::string(R"({"appVersion":null})")}) {
         if (GetParam() && broken != "{ not json") broken = TestCipher().Encrypt(broken);
         ASSERT_TRUE(Storage::WriteText(file, broken));
         Warnings warnings;
@@ -266,6 +264,37 @@ TEST_P(WorldSaves, AChunkFileThatCannotBeReadStaysUntilTheRunHasPlayOfItsOwnTher
         if (entry.path().filename().string().starts_with("3_12" + saves.fileExtension() + ".damaged-"))
             aside.push_back(*Storage::ReadText(entry.path()));
     EXPECT_EQ(aside, std::vector<std::string>{bytes});
+}
+
+// A value that cannot be read as written costs that value alone: each is named in a warning, the rest of the chunk
+// loads, and the file is copied aside once while it stays in place for the chunk's next save.
+TEST_P(WorldSaves, AChunkValueThatCannotBeReadIsLeftOutWithAWarningAndTheFileCopiedAside) {
+    auto saves = Open();
+    ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
+    auto file = saves.chunksFolder() / ("3_12" + saves.fileExtension());
+    std::string text = R"({"appVersion":"1.0.0","harvestedResourceIds":[4,5.5,"6",7],"killedGuardianEnemyIds":"all",)"
+                       R"("progress":{"x":1,"8":0.5,"9":1e300,"10":16777217},"spotRegenCounter":{"3":2}})";
+    if (GetParam()) text = TestCipher().Encrypt(text);
+    ASSERT_TRUE(Storage::WriteText(file, text));
+    Warnings warnings;
+    ChunkMutableState state = saves.LoadChunk({3, 12});
+    // Text of a number is read, and noted, since it is written back as a number.
+    EXPECT_EQ(state.harvestedResourceIds, (std::set<int>{4, 6, 7}));
+    EXPECT_TRUE(state.killedGuardianEnemyIds.empty());
+    EXPECT_EQ(state.progress, (std::map<int, float>{{8, 0.5f}, {10, 16777216.0f}}));
+    EXPECT_EQ(state.spotRegenCounter, (std::map<int, int>{{3, 2}}));
+    // Two harvests, the kills, two progress entries and the one past a float's precision; then the copy.
+    ASSERT_EQ(warnings.lines.size(), 7u);
+    for (const char* named : {"5.5", "\"6\"", "\"killedGuardianEnemyIds\"", "\"x\"", "\"9\"", "16777217"})
+        EXPECT_TRUE(std::ranges::any_of(warnings.lines, [&](const std::string& line) {
+            return line.find(named) != std::string::npos;
+        })) << named;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(saves.chunksFolder()))
+        if (entry.path().filename().string().starts_with("3_12" + saves.fileExtension() + ".damaged-"))
+            aside.push_back(*Storage::ReadText(entry.path()));
+    EXPECT_EQ(aside, std::vector<std::string>{text});
 }
 
 TEST_P(WorldSaves, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndADamagedOneKeptAside) {

@@ -277,6 +277,9 @@ TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
         // An older profile of someone else, which must not be taken for the last one.
         Put(Users() / "1111.bin", Encipher(Played()));
         fs::last_write_time(Users() / "1111.bin", fs::last_write_time(Profile()) - std::chrono::hours(24));
+        // A newer profile of the other save mode, which this one cannot load: it would open a new empty game.
+        Put(Users() / "2222.json", Played().dump());
+        fs::last_write_time(Users() / "2222.json", fs::last_write_time(Profile()) + std::chrono::hours(24));
         Put(Users() / "LastUser.txt", lastUser);
         Outcome outcome = Play();
         ExpectSameProgress(outcome);

@@ -322,21 +322,22 @@ bool LocalUserDataProvider::HasSave(const std::string& userId) const {
            Storage::Exists(CloudSavePaths::ProfilePath(userId, !Encrypted()));
 }
 
-std::string LocalUserDataProvider::MostRecentUser() {
+std::string LocalUserDataProvider::MostRecentUser() const {
     auto entries = Storage::ListFolder(CloudSavePaths::UsersRoot());
     if (!entries) return {};
+    // Only a profile that Load reads: a file of the other save mode would open a new empty profile in its place.
+    const std::string_view extension = Encrypted() ? ".bin" : ".json";
     const FolderEntry* recent = nullptr;
     std::string recentUser;
     for (const FolderEntry& entry : *entries) {
         std::string name = entry.name;
         if (entry.isFolder || name.starts_with("_")) continue;
         if (name.ends_with(BackupExtension)) name.resize(name.size() - std::string_view(BackupExtension).size());
-        for (std::string_view extension : {".bin", ".json"})
-            if (name.size() > extension.size() && name.ends_with(extension) &&
-                (!recent || entry.modified > recent->modified)) {
-                recent = &entry;
-                recentUser = name.substr(0, name.size() - extension.size());
-            }
+        if (name.size() > extension.size() && name.ends_with(extension) &&
+            (!recent || entry.modified > recent->modified)) {
+            recent = &entry;
+            recentUser = name.substr(0, name.size() - extension.size());
+        }
     }
     return recentUser;
 }

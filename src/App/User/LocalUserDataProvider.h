@@ -130,8 +130,9 @@ private:
     static std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& path);
     // Renames the file aside, or copies it when `copy` (once: a kept copy with the same bytes is enough).
     IoStatus SetAside(const std::filesystem::path& path, bool copy = false);
-    // The user of the most recently saved profile in the users' folder; empty when there is none.
-    static std::string MostRecentUser();
+    // The user of the most recently saved profile in the users' folder that this save mode loads (a ".bin" or a
+    // ".json" one, with its backup); empty when there is none.
+    std::string MostRecentUser() const;
     bool Encrypted() const { return dataSaveLoadMode != DataSaveLoadMode::Json; }
 
     std::string lastUserId;

@@ -102,7 +102,10 @@ TEST(SaveDamage, AValueEveryStartChangesIsJudgedOnWhatItsReaderTakesAndWhatTheSt
     for (const Json& given : {Json(-5), Json(6.0), Json(2147483648LL)})
         EXPECT_FALSE(Unreadable(Json(5), given)) << given;
     EXPECT_TRUE(Unreadable(Json(1.5), Json(3.5e38)));
-    EXPECT_FALSE(Unreadable(Json(1.5), Json(2147483648LL)));
+    // A whole number for a float is read as the nearest float, whose shortest text is written back.
+    for (const Json& given : {Json(16777216), Json(2147483648LL)}) EXPECT_FALSE(Unreadable(Json(1.5), given)) << given;
+    for (const Json& given : {Json(16777217), Json(18446744073709551615ULL)})
+        EXPECT_TRUE(Unreadable(Json(1.5), given)) << given;
     EXPECT_FALSE(Unreadable(Json(5), Json("5"))) << "another kind is another judgement";
 
     // Written back of the value's kind and range, or as it was given.

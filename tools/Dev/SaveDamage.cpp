@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -104,7 +105,18 @@ std::optional<Path> EnclosingList(const Json& document, const Path& path) {
 
 bool Unreadable(const Json& undamaged, const Json& given) {
     if (!undamaged.is_number() || !given.is_number()) return false;
-    if (undamaged.is_number_float()) return !std::isfinite(static_cast<float>(given.get<double>()));
+    if (undamaged.is_number_float()) {
+        auto read = static_cast<float>(given.get<double>());
+        if (!std::isfinite(read)) return true;
+        if (!given.is_number_integer()) return false;
+        // A whole number is read as the nearest float and written back as that float's shortest text: one whose
+        // text then differs is a number the float does not hold as written.
+        char text[32];
+        auto end = std::to_chars(text, text + sizeof text, read).ptr;
+        double written = 0;
+        std::from_chars(text, end, written);
+        return Json(written) != given;
+    }
     if (given.is_number_unsigned()) return given.get<uint64_t>() > uint64_t(INT64_MAX);
     if (!given.is_number_float()) return false;
     // 2^63 is exact in a double; anything from there up does not fit.

@@ -102,7 +102,8 @@ bool Repaired(const Json& written, const Damage& damage);
 bool OfAnotherKind(const Json& undamaged, const Damage& damage);
 
 // Whether a number given where the undamaged one stood is one that the undamaged number's reader cannot take as it
-// is: a fraction or a number past 64 bits for a whole number, a number no float holds for a float.
+// is: a fraction or a number past 64 bits for a whole number; for a float, a number no float holds, or a whole number
+// past a float's precision.
 bool Unreadable(const Json& undamaged, const Json& given);
 
 // How a start wrote back a value that every start changes by itself, against what the undamaged start wrote there

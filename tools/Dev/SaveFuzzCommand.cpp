@@ -95,6 +95,13 @@ const std::vector<std::vector<std::string>> BoundValues{
      "/features/Market/dailyDealNextUtcTicks"},
 };
 
+// Values that a rule of the game sets anew from others, by each the values it follows: a damage to one of those
+// may change it, not the other way round. A quest unlocked again (one whose completion or activation was lost) is
+// tracked when no quest is tracked or the tracked one is complete, so the tracked quest follows the quest lists.
+const std::map<std::string, std::vector<std::string>> FollowingValues{
+    {"/features/StoryQuests/trackedQuest", {"/features/StoryQuests/active", "/features/StoryQuests/completed"}},
+};
+
 // Whether a saved version is a version text: two to four numbers parted by dots.
 bool IsVersion(const Json& version) {
     if (!version.is_string()) return false;
@@ -461,6 +468,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");
+        const std::optional<Json> before = Decipher(file);
+        if (!before) return failures.push_back("a chunk file cannot be read"), "chunk file";
         std::string how = pick({"truncated", "garbage", "not JSON", "null", "a value", "a value", "a value",
                                 "another version", "a list of marks null"});
         std::optional<SaveDamage::Damage> damage;
@@ -490,32 +499,43 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         std::string damaged = ReadAll(file);
         Outcome outcome = Launch(folder);
         JudgeUntouchedProfile(undamaged, changing, outcome, key, failures);
-        if (KeptAside(folder.Chunks(), damaged, {file})) return fmt::format("chunk file {}: {}", key, how);
-        // A file that cannot be read as it is goes aside, and so does one read with a member mended: any damage to
-        // the version (a chunk of another version starts again), a null anywhere, and a fraction in a whole number.
-        bool mended = damage && (SaveDamage::Within(damage->path.to_string(), "/appVersion") ||
-                                 (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo) ||
-                                 damage->kind == SaveDamage::Kind::Fraction);
-        if (!damage || mended)
+        const Json& had = *before;
+        // A file that cannot be read as it is goes aside, and so does one read with a value mended: any damage to
+        // the version (a chunk of another version starts again), a null anywhere, a value of another kind, and a
+        // number its reader cannot take as written (a fraction in a whole number, one a float does not hold).
+        const Json* was = damage && had.contains(damage->path) ? &had.at(damage->path) : nullptr;
+        const Json* given =
+            damage && damage->document.contains(damage->path) ? &damage->document.at(damage->path) : nullptr;
+        bool version = damage && SaveDamage::Within(damage->path.to_string(), "/appVersion");
+        bool mended =
+            damage && (version || (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo) ||
+                       damage->kind == SaveDamage::Kind::Fraction || SaveDamage::OfAnotherKind(had, *damage) ||
+                       (was && given && SaveDamage::Unreadable(*was, *given)));
+        if ((!damage || mended) && !KeptAside(folder.Chunks(), damaged, {file}))
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
-        // A file read in place keeps every mark but the damaged value: all of a list damaged whole, one entry of a
-        // list whose entry was damaged, none where an entry was added.
-        auto now = outcome.chunks.find(key);
-        for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
-            if (!damage) break;
-            const Json had = undamaged.chunks.at(key).value(list, Json::array());
-            const Json has = now == outcome.chunks.end() ? Json::array() : now->second.value(list, Json::array());
-            std::string path = damage->path.to_string(), listPath = std::string("/") + list;
-            bool added =
-                damage->kind == SaveDamage::Kind::DuplicateEntry || damage->kind == SaveDamage::Kind::ForeignEntry;
-            size_t allowed = path == listPath ? (added ? 0 : had.size()) : SaveDamage::Within(path, listPath) ? 1 : 0;
-            size_t missing = std::count_if(had.begin(), had.end(), [&](const Json& id) {
-                return !has.is_array() || std::find(has.begin(), has.end(), id) == has.end();
-            });
-            if (missing > allowed)
-                failures.push_back(
-                    fmt::format("chunk {}: {} of its {} {} gone, and the damaged file was not kept aside", key, missing,
-                                had.size(), list));
+        // A damage to one value costs that value alone, on disk and in the play, whether the file went aside or not:
+        // all of a list damaged whole, one entry of a list whose entry was damaged, none where an entry was added.
+        for (bool play : {false, true}) {
+            const auto& reference = play ? undamaged.shown : undamaged.chunks;
+            const auto& marks = play ? outcome.shown : outcome.chunks;
+            if (!damage || version || !reference.contains(key)) continue;
+            auto now = marks.find(key);
+            for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
+                const Json held = reference.at(key).value(list, Json::array());
+                const Json has = now == marks.end() ? Json::array() : now->second.value(list, Json::array());
+                std::string path = damage->path.to_string(), listPath = std::string("/") + list;
+                bool added =
+                    damage->kind == SaveDamage::Kind::DuplicateEntry || damage->kind == SaveDamage::Kind::ForeignEntry;
+                size_t allowed = path == listPath                     ? (added ? 0 : held.size())
+                                 : SaveDamage::Within(path, listPath) ? 1
+                                                                      : 0;
+                size_t missing = std::count_if(held.begin(), held.end(), [&](const Json& id) {
+                    return !has.is_array() || std::find(has.begin(), has.end(), id) == has.end();
+                });
+                if (missing > allowed)
+                    failures.push_back(fmt::format("chunk {}: {} of its {} {} gone{}, where {} was damaged", key,
+                                                   missing, held.size(), list, play ? " in the play" : "", path));
+            }
         }
         return fmt::format("chunk file {}: {}", key, how);
     }
@@ -574,6 +594,10 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             if (std::any_of(group.begin(), group.end(),
                             [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
                 free.insert(group.begin(), group.end()), bound = true;
+        for (const auto& [follower, followed] : FollowingValues)
+            if (std::any_of(followed.begin(), followed.end(),
+                            [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
+                free.insert(follower);
         for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
             failures.push_back("lost " + loss);
         // Every write gives the running version, whatever version was read; a text that is no version is damage.
@@ -648,8 +672,9 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                                        return SaveDamage::Within(full, prefix);
                                    });
                     if (!excused)
-                        failures.push_back(
-                            fmt::format("renaming {} changed {} in its section", damage.path.to_string(), full));
+                        failures.push_back(fmt::format(
+                            "renaming {} changed {} in its section: {}, then {}", damage.path.to_string(), full,
+                            was ? was->dump().substr(0, 80) : "none", is ? is->dump().substr(0, 80) : "none"));
                 }
             }
         }

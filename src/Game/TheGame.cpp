@@ -154,7 +154,6 @@ struct TheGameWorld {
     // they close with it.
     std::vector<Ref<ModalWindow>> windows;
 
-    const WorldConfig* Config() const { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
     WorldConfig* Config() { return generated ? &generated->config : worldConfig ? &*worldConfig : nullptr; }
 };
 

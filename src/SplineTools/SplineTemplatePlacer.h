@@ -25,7 +25,6 @@ public:
     }
 
     SplinePlacerSettings& Settings() { return settings; }
-    bool Locked() const { return locked; }
     int LastInstanceCount() const { return lastInstanceCount; }
     const std::vector<std::vector<Vec3>>& GizmoBoundaries() const { return gizmoBoundaries; }
 

@@ -78,7 +78,8 @@ protected:
     }
     // Scrolls the open market to its resource packs, below the daily deals, as a player's drag would.
     void ShowResources() {
-        Market().marketPopup()->ScrollToCategory("Resources");
+        ASSERT_TRUE(TopWindow<MarketPopup>()) << "the market is on top";
+        TopWindow<MarketPopup>()->ScrollToCategory("Resources");
         Run("wait 0.5\n");
     }
     // Dismisses every reward popup and message left on screen.
@@ -120,7 +121,7 @@ TEST_F(Economy, AtLevelThirteenTheIronPackGivesSixHundredForThirtyTwoBitsOnceIts
     EXPECT_EQ(Wallet().GetAmount("Bits"), 31);
     // The pack has no price of its own: the purchase is tried and reported as failed, and the window stays open.
     EXPECT_EQ(sdks.journal.Of("social MarketOfferPurchaseFailed offerId='ResourcePack_Iron'").size(), 1u);
-    EXPECT_TRUE(Market().confirmPurchasePopup()->Object().ActiveSelf());
+    EXPECT_TRUE(TopWindow<ConfirmPurchasePopup>());
     EXPECT_EQ(Owned("Iron"), iron);
     EXPECT_FALSE(Rewards().HasPendingRewards());
 
@@ -137,7 +138,7 @@ TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCardAndAKillBonusSaysWhatI
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\ntap Market\nwait 1\n");
     int rows = 0, scaled = 0, killBonuses = 0;
     for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
-        for (const Ref<OfferView>& view : MarketPopupProbe::CategoryItems(*Market().marketPopup(), category)) {
+        for (const Ref<OfferView>& view : MarketPopupProbe::CategoryItems(*TopWindow<MarketPopup>(), category)) {
             if (!view || !view->reward) continue;
             UiRect card = view->Object().GetComponent<RectTransform>()->WorldBounds();
             const auto* bonus = dynamic_cast<const KillBonusRewardData*>(view->Offer()->reward.get());
@@ -180,7 +181,7 @@ TEST_F(Economy, EachCompactPriceRowShowsItsAmountBesideTheOneIconOfWhatIsPaidAls
     for (int opening = 0; opening < 2; ++opening) {
         int bits = 0, resources = 0;
         for (const char* category : {"Deals", "Resources", "Packs", "ModuleKits", "BuildKits", "Bits", "NoAds"})
-            for (const Ref<OfferView>& view : MarketPopupProbe::CategoryItems(*Market().marketPopup(), category)) {
+            for (const Ref<OfferView>& view : MarketPopupProbe::CategoryItems(*TopWindow<MarketPopup>(), category)) {
                 if (!view || !view->Offer() || !view->bitsPrice) continue;
                 RewardPtr price = Market().EffectivePrice(*view->Offer());
                 const auto* resource = dynamic_cast<const ResourceRewardData*>(price.get());
@@ -214,7 +215,7 @@ TEST_F(Economy, TheFreePackGivesAQuarterAndRefillsFourHoursLaterAcrossARestart) 
     Run("tap Market\nwait 1\n");
     ShowResources();
     Run("tap " + free->id + "\nwait 1\n");
-    EXPECT_EQ(Market().confirmPurchasePopup()->okLabel->Text(), Loc::Get("ui/market/claim")) << "nothing is bought";
+    EXPECT_EQ(TopWindow<ConfirmPurchasePopup>()->okLabel->Text(), Loc::Get("ui/market/claim")) << "nothing is bought";
     Run("tap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1\ntap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Owned(resource), before + 150);
     EXPECT_FALSE(FirstOffer("FreeResourcePack_"));
@@ -265,7 +266,7 @@ TEST_F(Economy, ARewardOnScreenAndOneQueuedAtQuitAreBothShownAtTheNextStartAndGr
     Rewards().AddPendingReward(reward(11), true);
     Rewards().AddPendingReward(reward(22), true);
     Run("wait 1\n");
-    ASSERT_TRUE(Rewards().rewardPopup() && Rewards().rewardPopup()->Object().ActiveInHierarchy());
+    ASSERT_TRUE(TopWindow<RewardPopup>());
     Stop();
 
     Start();
@@ -347,9 +348,11 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     expectClear(*journal);
     Run("tap NotebookPopup/Panel/Close\nwait 1\n");
     Run("tap Buttons/Market\nwait 1\n");
-    expectClear(Market().marketPopup()->Object());
+    ASSERT_TRUE(TopWindow<MarketPopup>());
+    expectClear(TopWindow<MarketPopup>()->Object());
     Run("tap MarketPopup/Panel/Close\nwait 1\ntap Buttons/BattlePass\nwait 1\n");
-    SceneObject& pass = Features().GetAppFeature<BattlePassFeature>()->Popup()->Object();
+    ASSERT_TRUE(TopWindow<BattlePassPopup>());
+    SceneObject& pass = TopWindow<BattlePassPopup>()->Object();
     expectClear(pass);
     // The ladder starts under the unlock button, and where the button was once premium is bought.
     float button = bounds(pass, "Panel/Content/Unlock").height;
@@ -370,8 +373,7 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     for (const std::string language : {"de", "es", "fr", "it", "pt-BR", "ru", "en"}) {
         ASSERT_TRUE(Loc::Service()->SetLanguage(language));
         Run("wait 0.1\n");
-        BattlePassTierItemView& row =
-            *BattlePassPopupProbe::TierItems(*Features().GetAppFeature<BattlePassFeature>()->Popup()).at(0);
+        BattlePassTierItemView& row = *BattlePassPopupProbe::TierItems(*TopWindow<BattlePassPopup>()).at(0);
         float figure = row.pointsText->Layout().fontSize;
         for (Button* claim : {row.claimButton.Get(), row.premiumClaimButton.Get()}) {
             ASSERT_TRUE(claim && claim->Object().ActiveInHierarchy());
@@ -384,8 +386,11 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     }
     Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
 
-    SceneObject& window = vip.Popup()->Object();
     auto expectFitted = [&](const char* last) {
+        VipPopup* popup = TopWindow<VipPopup>();
+        EXPECT_TRUE(popup) << "the VIP window is on top";
+        if (!popup) return 0.0f;
+        SceneObject& window = popup->Object();
         expectClear(window);
         UiRect panel = bounds(window, "Panel"), section = bounds(window, last);
         EXPECT_GE(section.y, panel.y) << last;
@@ -408,7 +413,7 @@ TEST_F(Economy, TheOpenMarketRewritesItsPriceRowsWhenTheLanguageChanges) {
         for (const OfferPtr& offer : Market().GetAvailableOffers())
             if (offer->isFreeOffer)
                 for (const Ref<OfferView>& view :
-                     MarketPopupProbe::CategoryItems(*Market().marketPopup(), offer->category))
+                     MarketPopupProbe::CategoryItems(*TopWindow<MarketPopup>(), offer->category))
                     if (view && view->Offer() && view->Offer()->id == offer->id) return view.Get();
         return static_cast<OfferView*>(nullptr);
     };
@@ -441,8 +446,8 @@ TEST_F(Economy, TheBattlePassWindowOpensWithTheFirstTierNotYetReachedOnTheBottom
     auto& pass = *Features().GetAppFeature<BattlePassFeature>();
     ASSERT_GT(pass.ActiveTierCount(), 8);
     // The bottom edge of a row against the viewport's, in interface world units.
-    auto gap = [&pass](int tier) {
-        BattlePassPopup* popup = pass.Popup();
+    auto gap = [](int tier) {
+        BattlePassPopup* popup = TopWindow<BattlePassPopup>();
         ScrollRect& scroll = *popup->tiersScrollRect;
         RectTransform* viewport =
             scroll.viewport ? scroll.viewport.Get() : scroll.Object().GetComponent<RectTransform>();
@@ -455,7 +460,9 @@ TEST_F(Economy, TheBattlePassWindowOpensWithTheFirstTierNotYetReachedOnTheBottom
     ASSERT_GT(target, 3);
     Run("tap Buttons/BattlePass\nwait 1\n");
     EXPECT_NEAR(gap(target), 0, 1);
-    EXPECT_GT(pass.Popup()->tiersScrollRect->NormalizedPosition().y, 0.05f) << "a row in the middle of the ladder";
+    ASSERT_TRUE(TopWindow<BattlePassPopup>());
+    EXPECT_GT(TopWindow<BattlePassPopup>()->tiersScrollRect->NormalizedPosition().y, 0.05f)
+        << "a row in the middle of the ladder";
 
     Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
     pass.PointsSink()->AddPoints(pass.GetTierThreshold(pass.ActiveTierCount() - 1), SeasonPointReason::KillBigEnemy);
@@ -486,7 +493,7 @@ TEST_F(Economy, BothTracksAreClaimedAndTheNextSeasonPaysWhatWasLeftUnclaimedInIt
     auto& next = *Features().GetAppFeature<BattlePassFeature>();
     EXPECT_EQ(next.Points(), 0);
     EXPECT_FALSE(next.PremiumUnlocked());
-    ASSERT_TRUE(Rewards().rewardPopup()->Object().ActiveInHierarchy()) << "the unclaimed tier shows at once";
+    ASSERT_TRUE(TopWindow<RewardPopup>()) << "the unclaimed tier shows at once";
     int shown = 0;
     while (Rewards().HasPendingRewards() && shown < 5) {
         Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
@@ -503,8 +510,8 @@ TEST_F(Economy, ThePurchaseConfirmationIsAsTallAsItsCardAndTheCardAsItsRewardAnd
     // Screen y grows upwards: each part ends just above the next one, and the panel just under its button.
     auto expectFitted = [&](const std::string& name) {
         Run("wait 1\n");  // the opening animation
-        SceneObject& popup = Market().confirmPurchasePopup()->Object();
-        ASSERT_TRUE(popup.ActiveSelf()) << name;
+        ASSERT_TRUE(TopWindow<ConfirmPurchasePopup>()) << name;
+        SceneObject& popup = TopWindow<ConfirmPurchasePopup>()->Object();
         SceneObject* offer = popup.Find("Panel/Content/Offer");
         ASSERT_EQ(offer->ChildCount(), 1) << name;
         SceneObject& card = *offer->Children().front();
@@ -517,7 +524,7 @@ TEST_F(Economy, ThePurchaseConfirmationIsAsTallAsItsCardAndTheCardAsItsRewardAnd
             reward = caption->GetComponent<RectTransform>()->WorldBounds();
         EXPECT_GT(reward.y, whole.y) << name;
         EXPECT_LT(reward.y - whole.y, 60.0f) << name << ": no empty card under the reward";
-        EXPECT_EQ(Market().confirmPurchasePopup()->okLabel->Text(), Loc::Get("ui/market/buy")) << name;
+        EXPECT_EQ(TopWindow<ConfirmPurchasePopup>()->okLabel->Text(), Loc::Get("ui/market/buy")) << name;
         EXPECT_LT(whole.y - (price.y + price.height), 60.0f) << name << ": no empty panel under the card";
         EXPECT_LT(price.y - (ok.y + ok.height), 60.0f) << name;
         EXPECT_LT(ok.y - panel.y, 60.0f) << name << ": no empty panel under the button";
@@ -561,7 +568,8 @@ TEST_F(Economy, BoughtPremiumLeavesTheMarketAndTheBattlePassAndCannotBePaidForAg
     Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     ASSERT_TRUE(pass.PremiumUnlocked());
     EXPECT_EQ(Wallet().GetAmount("Bits"), 400);
-    EXPECT_FALSE(pass.Popup()->unlockPremiumButton->Object().ActiveInHierarchy());
+    ASSERT_TRUE(TopWindow<BattlePassPopup>());
+    EXPECT_FALSE(TopWindow<BattlePassPopup>()->unlockPremiumButton->Object().ActiveInHierarchy());
     EXPECT_FALSE(Offer("battlepass_premium_unlock")) << "no longer listed";
     Run("tap BattlePassPopup/Panel/Close\nwait 1\n");
 

@@ -72,7 +72,7 @@ TEST_F(Interface, ThePremiumOfferNamesWhatItGivesAsThePassDoesBeforeItIsBought) 
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
     Run("tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\n");
     ASSERT_FALSE(Features().GetAppFeature<BattlePassFeature>()->PremiumUnlocked());
-    ConfirmPurchasePopup* confirm = Features().GetAppFeature<MarketFeature>()->confirmPurchasePopup();
+    ConfirmPurchasePopup* confirm = TopWindow<ConfirmPurchasePopup>();
     ASSERT_TRUE(confirm && confirm->Object().ActiveInHierarchy());
     SceneObject* offer = confirm->Object().Find("Panel/Content/Offer");
     ASSERT_TRUE(offer && offer->ChildCount() == 1);

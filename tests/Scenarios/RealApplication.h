@@ -26,6 +26,8 @@
 #include "Game/TheGame.h"
 #include "GameCore/WorldEntityQuery.h"
 #include "TempFolder.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindowsManager.h"
 
 class RealApplicationTest : public testing::Test {
 protected:
@@ -77,6 +79,14 @@ protected:
         return lines;
     }
     static AppFeatureProvider& Features() { return *TheApp::instance()->features(); }
+    // The window on top of the screen, the one a player sees and taps, as a T; null when none is open or the top
+    // one is another.
+    template <class T>
+    static T* TopWindow() {
+        VantleUi* root = VantleUi::Instance();
+        ModalWindowsManager* windows = root ? root->Windows() : nullptr;
+        return windows ? dynamic_cast<T*>(windows->CurrentWindow()) : nullptr;
+    }
     // Waits until every save on the write queue is on disk and has come back: the queue's worker keeps the wall
     // clock, not the game's, so on a loaded machine a stretch of play may be over before its saves are.
     static void SavesLanded() {

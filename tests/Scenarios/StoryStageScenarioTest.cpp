@@ -270,7 +270,7 @@ TEST_F(StagedConversation, TheRewardOfAFinishedQuestShowsOverTheFadeThatEndsTheC
     Run("tap DialogueAction\n");
 
     // The popup opens while the fade still darkens the screen, and is seen and tapped over it.
-    RewardPopup* popup = Features().GetAppFeature<RewardsFeature>()->rewardPopup();
+    RewardPopup* popup = TopWindow<RewardPopup>();
     ASSERT_TRUE(popup);
     int coveredFrames = 0;
     for (int frame = 0; frame < 40 && Stage()->IsTransitioning(); ++frame) {

@@ -36,8 +36,6 @@ public:
     void OnClaimTap();
     void Dispose() override;
 
-    bool Claimed() const { return claimed; }
-
     Ref<Button> claimButton;
     Ref<UiImage> timerFill;
     Ref<RewardItemView> rewardItem;

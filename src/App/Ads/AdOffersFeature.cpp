@@ -240,8 +240,6 @@ void AdOffersFeature::Grant(const PendingRewardPtr& pending) {
                               pending->adPlacement);
 }
 
-void AdOffersFeature::Grant(std::shared_ptr<OpenedRewardData> reward) { Grant(BuildPendingReward(std::move(reward))); }
-
 void AdOffersFeature::ScheduleSkipped(const AdsConfig* config) {
     cooldown = config ? config->offerSkippedCooldownSeconds : DefaultSkippedOfferCooldownSeconds;
 }

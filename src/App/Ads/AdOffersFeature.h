@@ -57,7 +57,6 @@ private:
     void FinishOfferLifecycle();
     PendingRewardPtr BuildPendingReward(std::shared_ptr<OpenedRewardData> reward) const;
     void Grant(const PendingRewardPtr& pending);
-    void Grant(std::shared_ptr<OpenedRewardData> reward);
     void ScheduleSkipped(const AdsConfig* config);
     void ScheduleWatched(const AdsConfig* config);
     static void StretchToParent(RectTransform& rect);

@@ -23,8 +23,6 @@ using AnalyticsParameters = std::vector<AnalyticsParameter>;
 
 class AppEventAnalyticsService : public IAnalyticsService {
 public:
-    bool IsInitialized() const { return isInitialized; }
-
     void SendAppInitialized(const AnalyticsText& installSource, int32_t sessionCount) override;
     void SendUserProgressMigration(const AnalyticsText& fromVersion, const AnalyticsText& toVersion) override;
     void SendLowMemory(int32_t freeMemory, int32_t usedMemory, int32_t totalMemory) override;

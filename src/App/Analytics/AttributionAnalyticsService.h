@@ -40,7 +40,6 @@ public:
     const std::string& AdRevenueSourceSecondMediation() const { return settings.adRevenueSourceSecondMediation; }
     // The SDK's attribution callback: a resolved attribution with a network other than the last is reported.
     void OnAttributionChanged(const std::optional<AttributionInfo>& attribution);
-    bool IsInitialized() const { return isInitialized; }
 
     // The social SDK's app id; the fallback of the settings when it has none, an empty one or "0".
     std::string ResolveSocialAppId() const;

@@ -54,7 +54,6 @@ public:
     const BattlePassProgressData* Progress() const { return progress.get(); }
     // Opens the window when its template exists.
     void Show();
-    BattlePassPopup* Popup() const { return popup.Get(); }
 
     const BattlePassTierTemplate* GetTier(int tierIndex) const;
     int GetTierThreshold(int tierIndex) const;

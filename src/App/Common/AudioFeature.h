@@ -173,9 +173,6 @@ public:
     void PauseAllAudio();
     void ResumeAllAudio();
 
-    // What the content check reads.
-    const std::optional<MusicCatalog>& Music() const { return musicCatalog; }
-
     // The clip of an address from the cache, else loaded through the asset provider; null when none can be had.
     std::shared_ptr<const AudioClip> GetCachedClip(const std::string& address);
 

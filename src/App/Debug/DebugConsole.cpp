@@ -32,8 +32,3 @@ void DebugConsole::Open() {
 void DebugConsole::Close() {
     if (SceneObject* panel = sheet.Get()) panel->SetActive(false);
 }
-
-bool DebugConsole::IsOpen() const {
-    SceneObject* panel = sheet.Get();
-    return panel && panel->ActiveSelf();
-}

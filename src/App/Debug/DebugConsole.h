@@ -19,7 +19,6 @@ public:
 
     void Open();
     void Close();
-    bool IsOpen() const;
 
     Ref<Button> openButton;
     Ref<Button> closeButton;

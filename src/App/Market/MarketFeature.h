@@ -101,8 +101,6 @@ public:
 
     MarketModel* market() const { return model.get(); }
     const StaticAppData* staticAppData() const { return content; }
-    MarketPopup* marketPopup() const { return popup.Get(); }
-    ConfirmPurchasePopup* confirmPurchasePopup() const { return confirmPopup.Get(); }
 
     // The offers to show, built now.
     std::vector<OfferPtr> GetAvailableOffers() const;

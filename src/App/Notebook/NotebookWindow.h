@@ -92,8 +92,6 @@ public:
     void UpdateVisibleItems();
     void Dispose() override;
 
-    const std::vector<Ref<RectTransform>>& Slots() const { return slots; }
-
 private:
     // The tests' view of the list: the quests in display order and the rows attached to slots.
     friend struct NotebookWindowProbe;

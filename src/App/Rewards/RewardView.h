@@ -55,7 +55,6 @@ public:
 
     std::string itemTemplatePath;
     std::string inventoryItemId;
-    const std::string& IconTemplatePath() const { return iconTemplatePath; }
 
 private:
     IViewsPool* viewsPool = nullptr;

@@ -65,7 +65,6 @@ public:
     bool PayPrice(const OpenedRewardData* openedPrice);
 
     const OpenRewardHelper* openRewardHelper() const { return openHelper.get(); }
-    RewardPopup* rewardPopup() const { return popup.Get(); }
     // The queue (head first) and the entry on screen.
     const std::vector<PendingReward>& pendingRewards() const { return queue; }
     const PendingReward* currentPendingReward() const { return current ? &*current : nullptr; }

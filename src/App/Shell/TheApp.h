@@ -49,8 +49,6 @@ public:
     void OnLowMemory();
 
     AppFeatureProvider* features() const { return featureProvider.get(); }
-    IAssetProvider* assetProvider() const { return assets.get(); }
-    ITemplateProvider* templateProvider() const { return templates.get(); }
     IViewsPool* viewsPool() const override { return pool.get(); }
     const AppConfig* activeAppConfig() const override { return config.get(); }
     const std::shared_ptr<const AppConfig>& sharedAppConfig() const { return config; }

@@ -89,7 +89,6 @@ public:
 
     // Opens the window when its template exists.
     void Show();
-    VipPopup* Popup() const { return popup.Get(); }
 
     void DebugSetLevel(int level);
     void DebugResetProgress();

@@ -126,15 +126,6 @@ float Animator::GetFloat(int id) const {
     return i >= 0 ? values[i].value : 0;
 }
 
-void Animator::SetInt(int id, int value) {
-    if (int i = Parameter(id, "SetInt"); i >= 0) values[i] = {static_cast<float>(value), 0};
-}
-
-int Animator::GetInt(int id) const {
-    int i = Parameter(id, "GetInt");
-    return i >= 0 ? static_cast<int>(values[i].value) : 0;
-}
-
 void Animator::SetBool(int id, bool value) {
     if (int i = Parameter(id, "SetBool"); i >= 0) values[i] = {value ? 1.0f : 0.0f, 0};
 }

@@ -43,9 +43,6 @@ public:
     void SetFloat(int id, float value, float dampSeconds, float deltaSeconds);
     float GetFloat(int id) const;
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
-    void SetInt(int id, int value);
-    int GetInt(int id) const;
-    int GetInt(std::string_view name) const { return GetInt(StringToHash(name)); }
     void SetBool(int id, bool value);
     void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
     bool GetBool(int id) const;

@@ -51,7 +51,7 @@ struct TweenRunner {
         const size_t count = roots.size();
         for (size_t i = 0; i < count && i < roots.size(); ++i) {
             Tween* tween = roots[i].get();
-            if (!tween || !tween->IsPlaying()) continue;
+            if (!tween || !tween->IsActive()) continue;
             float dt = tween->unscaled ? unscaledSeconds : scaledSeconds;
             Scene::Guard("tween", [tween, dt] { tween->Render(tween->elapsed + dt); });
         }
@@ -113,16 +113,6 @@ Tween& Tween::Float(float from, float to, float seconds, std::function<void(floa
     return t;
 }
 
-Tween& Tween::Float(std::function<float()> getter, std::function<void(float)> setter, float to, float seconds,
-                    const Tracked* owner) {
-    return Value(
-        1, false, [getter = std::move(getter)] { return Vec4(getter ? getter() : 0.0f, 0, 0, 0); },
-        [setter = std::move(setter)](Vec4 v) {
-            if (setter) setter(v.x);
-        },
-        Vec4(to, 0, 0, 0), seconds, owner);
-}
-
 Tween& Tween::Colour(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float seconds,
                      const Tracked* owner) {
     return Value(
@@ -178,30 +168,6 @@ Tween& Tween::Delay(float seconds, Callback callback, const Tracked* owner) {
 }
 
 // --- Settings ---
-
-void Tween::SetFromValue(Vec4 value) {
-    if (kind != Kind::Value || started) return;
-    from = value;
-    fromGiven = true;
-    if (set && !OwnerGone()) set(value);
-}
-
-Tween& Tween::From(float value) {
-    SetFromValue(Vec4(value, 0, 0, 0));
-    return *this;
-}
-Tween& Tween::From(Vec3 value) {
-    SetFromValue(Vec4(value, 0));
-    return *this;
-}
-Tween& Tween::From(Color value) {
-    SetFromValue(value.ToVec4());
-    return *this;
-}
-Tween& Tween::From(Quat value) {
-    SetFromValue(FromQuat(value));
-    return *this;
-}
 
 Tween& Tween::SetEase(Ease value) {
     ease = value;

@@ -38,9 +38,6 @@ public:
     // A float from one value to another, handed to the setter; the owner (optional) ends it when destroyed.
     static Tween& Float(float from, float to, float seconds, std::function<void(float)> setter,
                         const Tracked* owner = nullptr);
-    // A float from the getter's value at the start to the target.
-    static Tween& Float(std::function<float()> getter, std::function<void(float)> setter, float to, float seconds,
-                        const Tracked* owner = nullptr);
     static Tween& Colour(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float seconds,
                          const Tracked* owner = nullptr);
     // World position, local position, local scale, world and local rotation of an object.
@@ -53,11 +50,6 @@ public:
     static Tween& Delay(float seconds, Callback callback, const Tracked* owner = nullptr);
 
     // --- Settings ---
-    // Starts from this value instead of the present one, and sets it at once.
-    Tween& From(float value);
-    Tween& From(Vec3 value);
-    Tween& From(Color value);
-    Tween& From(Quat value);
     // The easing curve; OutQuad unless set.
     Tween& SetEase(Ease value);
     // Passes in all; -1 repeats for ever (not inside a sequence).
@@ -82,12 +74,8 @@ public:
     // --- Control ---
     // Ends the tween; with complete, first jumps to the end, running the callbacks that are due.
     void Kill(bool complete = false);
-    void Pause() { paused = true; }
-    void Play() { paused = false; }
     // Neither finished nor killed.
     bool IsActive() const { return !killed && !completed; }
-    // Active and not paused.
-    bool IsPlaying() const { return IsActive() && !paused; }
     // One pass, without delay and loops.
     float Duration() const;
     // Delay and every pass; infinite when it loops for ever.
@@ -109,7 +97,6 @@ private:
                         float seconds, const Tracked* owner);
     Tween& Place(float at, Tween& tween);
     bool OwnerGone() const;
-    void SetFromValue(Vec4 value);
     // Shows the tween at a time since it was placed (delay included); true once it has completed.
     bool Render(float time);
     void ApplyPass(float passTime, bool forward, int pass);
@@ -149,7 +136,6 @@ private:
     bool completed = false;
     bool killed = false;
     bool lostTarget = false;  // killed because its object or owner was destroyed
-    bool paused = false;
 };
 
 namespace Tweens {

@@ -15,12 +15,8 @@
 class Mesh;
 class MeshRenderer;
 
-enum class ColliderKind { Box, Sphere, Capsule, Mesh };
-
 class Collider : public Component {
 public:
-    virtual ColliderKind Kind() const = 0;
-
     // Tests this collider alone, whatever its layer; none when it is disabled, inactive or missed.
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
     // The box around the shape in world space; empty when disabled or inactive.
@@ -48,7 +44,6 @@ protected:
 class BoxCollider : public Collider {
 public:
     void Describe(Fields& fields) override { fields("isTrigger", isTrigger)("center", center)("size", size); }
-    ColliderKind Kind() const override { return ColliderKind::Box; }
 
     Vec3 center{0};
     Vec3 size{1};
@@ -63,7 +58,6 @@ protected:
 class SphereCollider : public Collider {
 public:
     void Describe(Fields& fields) override { fields("isTrigger", isTrigger)("center", center)("radius", radius); }
-    ColliderKind Kind() const override { return ColliderKind::Sphere; }
 
     Vec3 center{0};
     float radius = 0.5f;
@@ -86,7 +80,6 @@ public:
     void Describe(Fields& fields) override {
         fields("isTrigger", isTrigger)("center", center)("radius", radius)("height", height)("direction", direction);
     }
-    ColliderKind Kind() const override { return ColliderKind::Capsule; }
 
     Vec3 center{0};
     float radius = 0.5f;
@@ -106,7 +99,6 @@ protected:
 class MeshCollider : public Collider {
 public:
     void Describe(Fields& fields) override { fields("isTrigger", isTrigger)("convex", convex); }
-    ColliderKind Kind() const override { return ColliderKind::Mesh; }
     bool SupportsClosestPoint() const override { return convex; }
 
     void SetMesh(std::shared_ptr<const Mesh> value) { mesh = std::move(value); }

@@ -75,7 +75,6 @@ public:
 
     // Where the glyphs are, for the renderer to upload.
     GlyphAtlas& Atlas() { return atlas; }
-    const GlyphAtlas& Atlas() const { return atlas; }
 
 private:
     struct Faces;

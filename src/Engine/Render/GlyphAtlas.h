@@ -63,7 +63,6 @@ public:
     AtlasPage& Page(int index) { return pages[index]; }
     // Changes when a page grows, which makes earlier uv coordinates on it wrong.
     uint32_t Generation() const { return generation; }
-    const AtlasSettings& Settings() const { return settings; }
 
 private:
     // A spot on the page, growing it when a new shelf needs the room; nothing when the page is full.

@@ -38,7 +38,6 @@ public:
     void Tick(float deltaTime);
     // Grows over the time the game was closed; only the capacity limits it.
     void CatchUpOffline(float elapsedSeconds) { Grow(elapsedSeconds); }
-    void LoadFrom(float saved) { currentPopulation = saved; }
     void DebugAdd(float amount) { currentPopulation = std::max(0.0f, currentPopulation + amount); }
     void DebugReset() { currentPopulation = 0; }
 

@@ -121,7 +121,6 @@ public:
     SceneObject* HeroTransform() const { return dravikTransform.Get(); }
     HeroHealth* GetHeroHealth() const { return dravikHealth.Get(); }
     IWorldOrigin* WorldOrigin() const { return origin; }
-    const LavaField* Lava() const { return lavaField; }
     float CurrentHp() const { return combat ? combat->CurrentHp : 0; }
     float MaxHp() const { return combat ? combat->MaxHp : 0; }
     float EffectiveDamage() const { return effectiveDamage; }

@@ -41,8 +41,6 @@ public:
     // Whether the warped position falls in a lava cell.
     bool NearestLavaCell(Vec2 q) const;
 
-    const WorldConfig& Config() const { return config; }
-
 private:
     // The seeded point offset and answer of one wrapped cell, computed once.
     struct CellSeed {

@@ -16,12 +16,6 @@ bool ModalWindowsManager::Initialize(VantleUi& root) {
 
 ModalWindow* ModalWindowsManager::CurrentWindow() const { return items.empty() ? nullptr : items.back().Get(); }
 
-std::vector<ModalWindow*> ModalWindowsManager::Items() const {
-    std::vector<ModalWindow*> open;
-    for (auto& item : items) open.push_back(item.Get());
-    return open;
-}
-
 void ModalWindowsManager::Refront() {
     UiSplash* splash = backgroundSplash.Get();
     if (items.empty()) {

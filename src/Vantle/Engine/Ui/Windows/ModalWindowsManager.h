@@ -21,8 +21,6 @@ public:
 
     // The top window, or null when none is open.
     ModalWindow* CurrentWindow() const;
-    // The open windows, bottom first.
-    std::vector<ModalWindow*> Items() const;
     // While true, closing windows leave the stack alone: it is being taken down.
     bool IsDisposing() const { return isDisposing; }
 

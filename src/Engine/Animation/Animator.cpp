@@ -154,10 +154,6 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     return true;
 }
 
-std::string_view Animator::CurrentState() const {
-    return controller && current.state >= 0 ? std::string_view(controller->states[current.state].name) : "";
-}
-
 std::string_view Animator::NextState() const {
     return controller && next >= 0 ? std::string_view(controller->states[next].name) : "";
 }

@@ -36,15 +36,12 @@ public:
 
     // --- Parameters (by name or by id); an unknown one logs a warning and is ignored ---
     bool HasParameter(int id) const;
-    bool HasParameter(std::string_view name) const { return HasParameter(StringToHash(name)); }
     void SetFloat(int id, float value);
-    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
     // Moves the parameter toward the value as a critically damped spring of the given time.
     void SetFloat(int id, float value, float dampSeconds, float deltaSeconds);
     float GetFloat(int id) const;
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
     void SetBool(int id, bool value);
-    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
     bool GetBool(int id) const;
     bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
     void SetTrigger(int id);
@@ -53,8 +50,6 @@ public:
     // --- States ---
     // Jumps to a state at a normalised time, ending any blend. False when there is no such state.
     bool Play(std::string_view state, float normalizedTime = 0);
-    // The current state's name (the source while blending); empty without an asset.
-    std::string_view CurrentState() const;
     bool IsInState(std::string_view state) const;
     // Elapsed time of the current state over its clip length: 1.5 is halfway through the second pass.
     float NormalizedTime() const;

@@ -233,14 +233,12 @@ Tween& Tween::Place(float at, Tween& tween) {
     }
     owned->parent = this;
     at = std::isfinite(at) ? std::max(0.0f, at) : 0.0f;
-    lastPlaced = at;
     length = std::max(length, at + owned->TotalDuration());
     children.push_back({at, std::move(owned)});
     return *this;
 }
 
 Tween& Tween::Append(Tween& tween) { return Place(SequenceLength(), tween); }
-Tween& Tween::Join(Tween& tween) { return Place(lastPlaced, tween); }
 Tween& Tween::Insert(float at, Tween& tween) { return Place(at, tween); }
 
 Tween& Tween::AppendInterval(float seconds) {

@@ -44,7 +44,7 @@ public:
     static Tween& Move(SceneObject* object, Vec3 to, float seconds);
     static Tween& Scale(SceneObject* object, Vec3 to, float seconds);
     static Tween& Scale(SceneObject* object, float to, float seconds) { return Scale(object, Vec3(to), seconds); }
-    // An empty sequence to fill with Append, Join and Insert.
+    // An empty sequence to fill with Append and Insert.
     static Tween& Sequence();
     // Calls back after a delay.
     static Tween& Delay(float seconds, Callback callback, const Tracked* owner = nullptr);
@@ -63,8 +63,6 @@ public:
     // --- Sequences ---
     // Places a tween at the end of the sequence; it leaves the frame's list and runs on the sequence's time.
     Tween& Append(Tween& tween);
-    // Places a tween at the start time of the one placed last.
-    Tween& Join(Tween& tween);
     // Places a tween at a time from the start of the sequence.
     Tween& Insert(float at, Tween& tween);
     Tween& AppendInterval(float seconds);
@@ -125,7 +123,6 @@ private:
     // Sequences.
     std::vector<Placed> children;
     float length = 0;
-    float lastPlaced = 0;
     int lastPass = -1;
     float lastTime = -1;
 

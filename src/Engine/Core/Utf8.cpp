@@ -47,13 +47,6 @@ char32_t Next(std::string_view text, size_t& pos) {
     return value;
 }
 
-std::vector<char32_t> Decode(std::string_view text) {
-    std::vector<char32_t> out;
-    out.reserve(text.size());
-    for (size_t pos = 0; pos < text.size();) out.push_back(Next(text, pos));
-    return out;
-}
-
 void Append(std::string& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = Replacement;
     if (c < 0x80) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Utf8 {
 
@@ -13,9 +12,6 @@ inline constexpr char32_t Replacement = 0xFFFD;
 
 // The code point that starts at byte `pos`; moves `pos` past it. Call only while pos < text.size().
 char32_t Next(std::string_view text, size_t& pos);
-
-// Every code point of the text.
-std::vector<char32_t> Decode(std::string_view text);
 
 // Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
 void Append(std::string& out, char32_t codePoint);

@@ -49,17 +49,6 @@ void Leave(Collider* collider) {
     std::erase_if(S().colliders, [&](const Ref<Collider>& c) { return c == ref || !c.Alive(); });
 }
 
-std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, TriggerInteraction triggers) {
-    std::optional<RaycastHit> nearest;
-    for (Collider* collider : Colliders()) {
-        if (!Takes(*collider, layerMask, triggers)) continue;
-        float reach = nearest ? nearest->distance : maxDistance;
-        if (auto hit = collider->Raycast(ray, reach); hit && (!nearest || hit->distance < nearest->distance))
-            nearest = hit;
-    }
-    return nearest;
-}
-
 std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, TriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     for (Collider* collider : Colliders())

@@ -30,11 +30,6 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 // Every layer but "Ignore Raycast".
 inline constexpr uint32_t DefaultRaycastLayers = ~Layers::Mask(Layers::IgnoreRaycast);
 
-// The nearest hit along the ray within the distance, on the layers of the mask.
-std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Infinity,
-                                  uint32_t layerMask = DefaultRaycastLayers,
-                                  TriggerInteraction triggers = TriggerInteraction::Collide);
-
 // Every hit (one per collider), nearest first; equally near ones in the order their colliders were enabled.
 std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
                                    uint32_t layerMask = DefaultRaycastLayers,

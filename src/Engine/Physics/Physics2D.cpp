@@ -61,11 +61,6 @@ std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask) {
     return found;
 }
 
-Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask) {
-    auto found = OverlapPointAll(point, layerMask);
-    return found.empty() ? nullptr : found.front();
-}
-
 void SetSimulationMode(Simulation2D mode) { S().mode = mode; }
 Simulation2D SimulationMode() { return S().mode; }
 

@@ -56,8 +56,6 @@ enum class Simulation2D {
 
 namespace Physics2D {
 
-// The first collider (in the order they were enabled) under the point, on the layers of the mask; null if none.
-Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = Layers::Everything);
 // Every collider under the point, in the order they were enabled.
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = Layers::Everything);
 

@@ -17,10 +17,6 @@ void Bounds::Encapsulate(const Bounds& other) {
     Encapsulate(other.max);
 }
 
-bool Bounds::Contains(Vec3 point) const {
-    return glm::all(glm::greaterThanEqual(point, min)) && glm::all(glm::lessThanEqual(point, max));
-}
-
 bool Bounds::Intersects(const Bounds& other) const {
     return !Empty() && !other.Empty() && glm::all(glm::lessThanEqual(min, other.max)) &&
            glm::all(glm::lessThanEqual(other.min, max));

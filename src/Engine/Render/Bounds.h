@@ -21,7 +21,6 @@ struct Bounds {
 
     void Encapsulate(Vec3 point);
     void Encapsulate(const Bounds& other);
-    bool Contains(Vec3 point) const;
     bool Intersects(const Bounds& other) const;
     // The box around this one after a transform (its eight corners moved).
     Bounds Transformed(const Mat4& transform) const;

@@ -19,14 +19,6 @@ uint8_t ToByte(float value) { return uint8_t(std::nearbyint(Math::Clamp01(value)
 
 }  // namespace
 
-Image Image::Filled(int width, int height, Color color) {
-    Image image{width, height, 4, {}};
-    image.pixels.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.Set(x, y, color);
-    return image;
-}
-
 std::optional<Image> Image::Decode(std::span<const uint8_t> bytes, std::string& error, int channels) {
     if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) {
         error = "no image data";

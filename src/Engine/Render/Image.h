@@ -16,8 +16,6 @@ struct Image {
     int channels = 4;  // 1 (alpha or grey), 3 (RGB) or 4 (RGBA)
     std::vector<uint8_t> pixels;
 
-    static Image Filled(int width, int height, Color color);
-
     // Decodes a PNG or JPEG (or any format the decoder knows) into the given number of channels.
     static std::optional<Image> Decode(std::span<const uint8_t> bytes, std::string& error, int channels = 4);
     std::vector<uint8_t> EncodePng() const;

@@ -1,12 +1,11 @@
-// The interface's 2D drawing for one frame: textured and tinted quads, nine-sliced and filled images and glyph
-// quads, with scissor clipping, in a canvas space that an orthographic matrix maps onto the target. Quads draw
-// in the order added; neighbours with the same texture and clip share one draw call.
-// Rule: canvas space has y up, like screen space; clip rectangles are in canvas units and must stay axis-aligned.
+// The interface's 2D drawing for one frame: textured and tinted quads (the interface's images and glyphs, cut into
+// quads by the interface), with scissor clipping, in a canvas space that an orthographic matrix maps onto the target.
+// Quads draw in the order added; neighbours with the same texture and clip share one draw call. Rule: canvas space has
+// y up, like screen space; clip rectangles are in canvas units and must stay axis-aligned.
 #pragma once
 
 #include <array>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -21,8 +20,6 @@ struct Rect {
     static Rect FromMinMax(Vec2 min, Vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
     std::optional<Rect> Intersection(const Rect& other) const;
 };
-
-enum class FillMethod { Horizontal, Vertical };
 
 class UiBatch {
 public:
@@ -48,14 +45,6 @@ public:
     }
     // An axis-aligned quad over a uv rectangle (the whole texture by default).
     void Quad(Rect rect, Color color, const Texture* texture = nullptr, Rect uv = {0, 0, 1, 1});
-    // A nine-sliced image: borders (left, bottom, right, top) in texture pixels keep their size (times
-    // borderScale) while the middle stretches. Borders larger than the rectangle shrink to fit.
-    void Sliced(Rect rect, const Texture& texture, Vec4 borders, Color color, float borderScale = 1);
-    // An image shown only up to amount (0 to 1) of its width or height, as a progress bar does.
-    void Filled(Rect rect, Color color, const Texture* texture, float amount,
-                FillMethod method = FillMethod::Horizontal, bool reversed = false);
-    // Glyph quads (from the text layout) moved by offset, sampled from the atlas as alpha and tinted.
-    void Glyphs(std::span<const GlyphQuad> glyphs, const Texture& atlas, Vec2 offset = {}, Color tint = {1, 1, 1, 1});
 
     // Clips what follows to a rectangle, inside the current clip; Pop returns to the one before.
     void PushClip(Rect rect);

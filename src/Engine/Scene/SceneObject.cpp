@@ -153,15 +153,6 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return const_cast<SceneObject*>(current == this ? nullptr : current);
 }
 
-SceneObject* SceneObject::FindDeep(std::string_view childName) const {
-    for (SceneObject* child : children) {
-        if (child->destroying) continue;
-        if (child->name == childName) return child;
-        if (SceneObject* found = child->FindDeep(childName)) return found;
-    }
-    return nullptr;
-}
-
 SceneObject* SceneObject::Root() {
     SceneObject* o = this;
     while (o->parent) o = o->parent;

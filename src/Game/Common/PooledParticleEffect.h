@@ -48,13 +48,12 @@ public:
     // playing list here.
     ~PooledParticleEffect() override;
 
-    bool IsPlaying() const { return playing; }
-
 protected:
     void OnFrame() override;
     void OnDestroy() override;
 
 private:
+    friend struct PooledParticleEffectProbe;
     struct EmitterScale {
         Ref<ParticleEmitter> emitter;
         ParticleSettings settings;

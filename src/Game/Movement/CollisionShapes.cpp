@@ -30,7 +30,6 @@ float LengthSquared(Vec2 v) { return v.x * v.x + v.y * v.y; }
 }  // namespace
 
 Vec2 ToLocal(Vec2 offset, float rotationDegrees) { return ToLocal(offset, TurnOf(rotationDegrees)); }
-Vec2 ToWorld(Vec2 local, float rotationDegrees) { return ToWorld(local, TurnOf(rotationDegrees)); }
 
 bool CircleVsCircle(Vec3 a, float ra, Vec3 b, float rb, float heightTolerance) {
     return std::abs(a.y - b.y) <= heightTolerance && CircleVsCircle(Vec2{a.x, a.z}, ra, Vec2{b.x, b.z}, rb);

@@ -17,8 +17,6 @@ inline constexpr float DegreesToRadians = 0.017453292f;
 
 // A ground offset from a rectangle's centre in the rectangle's own frame.
 Vec2 ToLocal(Vec2 offset, float rotationDegrees);
-// A point of the rectangle's frame back in world axes, as an offset from its centre.
-Vec2 ToWorld(Vec2 local, float rotationDegrees);
 
 // Heights within the tolerance, then the ground circles overlap.
 bool CircleVsCircle(Vec3 a, float ra, Vec3 b, float rb, float heightTolerance);

@@ -83,13 +83,11 @@ public:
     WorldMapService& operator=(const WorldMapService&) = delete;
 
     // The world map texture, built on the first read: R x R (R = worldMapTextureResolution, at least 2), opaque,
-    // repeating, bilinear. Texture row 0 is the top of the map (highest z); see PixelIndex.
+    // repeating, bilinear. Texture row 0 is the top of the map (highest z); see WorldMapPicture::PixelIndex.
     const Texture& WorldTexture();
     // Gives the texture's first build the picture painted ahead from the same fields (WorldMapPicture::Paint), so
     // that it is not painted again; one of another size is dropped.
     void UsePaintedPicture(std::vector<uint8_t> pixels);
-    // The byte index of the sample in column c (x) and row r (z, 0 at the south edge) of a texture of side R.
-    static size_t PixelIndex(int c, int r, int resolution) { return WorldMapPicture::PixelIndex(c, r, resolution); }
 
     const std::vector<PlacedZone>* Zones() const { return setup.zones; }
     const std::vector<const PlacedZone*>& MarkerZones() const { return markerZones; }

@@ -36,6 +36,4 @@ std::vector<uint16_t> Units(std::string_view text) {
     return units;
 }
 
-size_t Length(std::string_view text) { return Units(text).size(); }
-
 }  // namespace Utf16

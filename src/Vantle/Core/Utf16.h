@@ -10,7 +10,5 @@ namespace Utf16 {
 
 // The text's UTF-16 code units; a character beyond the basic plane gives two surrogates.
 std::vector<uint16_t> Units(std::string_view text);
-// The number of UTF-16 code units.
-size_t Length(std::string_view text);
 
 }  // namespace Utf16

@@ -6,6 +6,7 @@
 #include "App/Data/AppConfig.h"
 #include "App/Shell/ShellFixture.h"
 #include "Engine/Render/Image.h"
+#include "Engine/Render/TestImages.h"
 #include "Engine/Render/Texture.h"
 
 namespace {
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(ChoiceWindow, TheCardsBindTheirTextsAndCoversAndAMissingCardIsNotAvailable) {
     CloudSaveChoiceInfo local{CloudSaveChoiceWindow::LocalLabel, {}, [] { return std::string("Level 7"); }, {}, true};
-    local.cover = std::make_shared<Texture>(Texture::FromImage(Image::Filled(8, 4, Color(1, 0, 0, 1))));
+    local.cover = std::make_shared<Texture>(Texture::FromImage(TestImages::Filled(8, 4, Color(1, 0, 0, 1))));
     CloudSaveChoiceWindow* window = Show(&local, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->titleText->Text(), "Choose your save");

@@ -13,6 +13,7 @@
 #include "App/Shell/GameFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Render/Image.h"
+#include "Engine/Render/TestImages.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -180,7 +181,7 @@ TEST_F(CloudCopy, AnUploadCarriesTheJpegCoverAsAPngImage) {
     WriteLocal(30, 1);
     std::filesystem::create_directories(CloudSavePaths::WorldFolder("g-1"));
     ASSERT_TRUE(Storage::Write(CloudSavePaths::LocalCoverPath("g-1"),
-                               Image::Filled(64, 36, Color(0.3f, 0.5f, 0.2f, 1)).EncodeJpeg(75)));
+                               TestImages::Filled(64, 36, Color(0.3f, 0.5f, 0.2f, 1)).EncodeJpeg(75)));
     cloud->UploadIfDue(true);
     ASSERT_EQ(service.savedGames.commits, 1);
     const auto& cover = service.savedGames.lastUpdate.coverPng;
@@ -209,7 +210,7 @@ TEST_F(CloudCopy, TheRegistryHasNoCloudCopyInThisBuild) { EXPECT_EQ(registry.clo
 
 TEST(CloudSaveChoiceWindow, CoversLoadFromJpegOrPngAndAnythingElseGivesNone) {
     TempFolder folder;
-    Image picture = Image::Filled(8, 4, Color(0.2f, 0.6f, 0.4f, 1));
+    Image picture = TestImages::Filled(8, 4, Color(0.2f, 0.6f, 0.4f, 1));
     for (const auto& encoded : {picture.EncodeJpeg(75), picture.EncodePng()}) {
         auto cover = CloudSaveChoiceWindow::LoadCoverTexture(std::span<const uint8_t>(encoded));
         ASSERT_TRUE(cover);

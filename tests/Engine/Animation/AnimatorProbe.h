@@ -4,7 +4,11 @@
 
 #include "Engine/Animation/Animator.h"
 
-// The tests' view of an animator: the controller asset it runs.
+// The tests' view of an animator: the controller asset it runs and its current state.
 struct AnimatorProbe {
     static const AnimatorController* Controller(const Animator& o) { return o.controller.get(); }
+    // The current state's name (the source while blending); empty without an asset.
+    static std::string_view CurrentState(const Animator& o) {
+        return o.controller && o.current.state >= 0 ? std::string_view(o.controller->states[o.current.state].name) : "";
+    }
 };

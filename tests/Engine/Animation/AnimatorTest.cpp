@@ -61,13 +61,13 @@ protected:
 };
 
 TEST_F(Animators, ClipsPoseTheNamedPartsFromTheirKeys) {
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     Run(5);
     EXPECT_NEAR(arm->LocalPosition().x, 1.0f, 1e-4f);  // linear, halfway
     Run(7);
     EXPECT_NEAR(arm->LocalPosition().x, 0.4f, 1e-4f);  // looped: 1.2 s is 0.2 s into the second pass
 
-    animator->SetFloat("Speed", 1);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1);
     Run(3);  // the blend starts after the first frame and lasts 0.2 s
     EXPECT_TRUE(animator->IsInState("Walk"));
     EXPECT_FALSE(animator->IsInTransition());
@@ -76,17 +76,17 @@ TEST_F(Animators, ClipsPoseTheNamedPartsFromTheirKeys) {
 }
 
 TEST_F(Animators, ATransitionBlendsForItsDuration) {
-    animator->SetFloat("Speed", 1);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1);
     Run(2);
     EXPECT_TRUE(animator->IsInTransition());
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     EXPECT_EQ(animator->NextState(), "Walk");
     Run(1);
     EXPECT_FALSE(animator->IsInTransition());
-    EXPECT_EQ(animator->CurrentState(), "Walk");
-    animator->SetFloat("Speed", 0);
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Walk");
+    animator->SetFloat(Animator::StringToHash("Speed"), 0);
     Run(1);  // no duration: at once
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
 }
 
 TEST_F(Animators, ATriggerIsConsumedByTheTransitionThatUsesIt) {
@@ -94,56 +94,56 @@ TEST_F(Animators, ATriggerIsConsumedByTheTransitionThatUsesIt) {
     animator->onClipEvent.Subscribe(nullptr, [&](const std::string& name) { events.push_back(name); });
     animator->SetTrigger("Attack");
     Run(1);
-    EXPECT_EQ(animator->CurrentState(), "Attack");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Attack");
     Run(6);  // the clip ends at 0.5 s and its exit time returns to Idle
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     Run(10);  // the trigger was used up, so Attack does not play again
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     EXPECT_EQ(events, std::vector<std::string>{"Hit"});
 
     // A condition that fails leaves the trigger waiting until it holds.
-    animator->SetBool("Angry", false);
+    animator->SetBool(Animator::StringToHash("Angry"), false);
     animator->SetTrigger("Attack");
     Run(3);
-    EXPECT_EQ(animator->CurrentState(), "Idle");
-    animator->SetBool("Angry", true);
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
+    animator->SetBool(Animator::StringToHash("Angry"), true);
     Run(1);
-    EXPECT_EQ(animator->CurrentState(), "Attack");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Attack");
 }
 
 TEST_F(Animators, AnyStateTransitionsLeaveEveryStateButDoNotReenterTheirTarget) {
-    animator->SetFloat("Speed", 1);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1);
     Run(3);
-    ASSERT_EQ(animator->CurrentState(), "Walk");
+    ASSERT_EQ(AnimatorProbe::CurrentState(*animator), "Walk");
     animator->SetTrigger("Die");
     Run(1);
-    EXPECT_EQ(animator->CurrentState(), "Die");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Die");
     Run(2);
     EXPECT_FALSE(body->ActiveSelf());  // the active key at 0.1 s
     animator->SetTrigger("Die");
     Run(1);
-    EXPECT_EQ(animator->CurrentState(), "Die");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Die");
     EXPECT_GT(animator->NormalizedTime(), 1.0f);  // not restarted
 }
 
 TEST_F(Animators, ReactivationStartsOverInTheDefaultStateWithDefaultParameters) {
-    animator->SetFloat("Speed", 1);
-    animator->SetBool("Angry", false);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1);
+    animator->SetBool(Animator::StringToHash("Angry"), false);
     animator->SetTrigger("Die");
     Run(4);
-    ASSERT_EQ(animator->CurrentState(), "Die");
+    ASSERT_EQ(AnimatorProbe::CurrentState(*animator), "Die");
     ASSERT_FALSE(body->ActiveSelf());
 
     root->SetActive(false);
     body->SetActive(true);
     root->SetActive(true);
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     EXPECT_EQ(animator->NormalizedTime(), 0);
     EXPECT_EQ(animator->GetFloat("Speed"), 0);
     EXPECT_TRUE(animator->GetBool("Angry"));
     EXPECT_NEAR(arm->LocalPosition().x, 0, 1e-6f);  // posed at once, before the next frame
     Run(1);
-    EXPECT_EQ(animator->CurrentState(), "Idle");  // the old Die trigger is gone too
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");  // the old Die trigger is gone too
 }
 
 TEST_F(Animators, PlaybackFollowsScaledTimeUnlessUnscaledAndItsSpeed) {
@@ -168,7 +168,7 @@ TEST_F(Animators, PlaybackFollowsScaledTimeUnlessUnscaledAndItsSpeed) {
 TEST_F(Animators, LoopingClipsRaiseTheirEventsOncePerPass) {
     int steps = 0;
     animator->onClipEvent.Subscribe(nullptr, [&](const std::string& name) { steps += name == "Step"; });
-    animator->SetFloat("Speed", 1);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1);
     animator->Play("Walk");
     Run(25);  // 2.5 s: passes start at 0, 1 and 2
     EXPECT_EQ(steps, 3);
@@ -177,7 +177,7 @@ TEST_F(Animators, LoopingClipsRaiseTheirEventsOncePerPass) {
 TEST_F(Animators, DampedFloatsApproachTheirTarget) {
     const int speed = Animator::StringToHash("Speed");
     ASSERT_TRUE(animator->HasParameter(speed));
-    EXPECT_FALSE(animator->HasParameter("Fly"));
+    EXPECT_FALSE(animator->HasParameter(Animator::StringToHash("Fly")));
     for (int i = 0; i < 3; ++i) animator->SetFloat(speed, 1, 0.15f, 0.05f);
     float partway = animator->GetFloat(speed);
     EXPECT_GT(partway, 0.2f);
@@ -211,7 +211,7 @@ TEST_F(Animators, ABrokenAssetNamesItsFileAndKey) {
         EXPECT_TRUE(AllExpectedErrorsLogged()) << c.key;
         AssetStore::Release("Rigs/Broken");
     }
-    EXPECT_EQ(animator->CurrentState(), "Idle");  // the working asset stays
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");  // the working asset stays
 }
 
 TEST_F(Animators, ATemplateNamesItsAnimatorAssetAndGetsItAtCreation) {
@@ -221,7 +221,7 @@ TEST_F(Animators, ATemplateNamesItsAnimatorAssetAndGetsItAtCreation) {
     ASSERT_TRUE(crab);
     auto* crabAnimator = crab->GetComponent<Animator>();
     ASSERT_TRUE(crabAnimator && AnimatorProbe::Controller(*crabAnimator));
-    EXPECT_TRUE(crabAnimator->HasParameter("Die"));
+    EXPECT_TRUE(crabAnimator->HasParameter(Animator::StringToHash("Die")));
     Run(5);
     EXPECT_NEAR(crab->Find("Body/Arm")->LocalPosition().x, 1.0f, 1e-4f);
 }

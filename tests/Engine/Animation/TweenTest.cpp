@@ -37,7 +37,7 @@ TEST_F(Tweening, ASequencePlacesTweensIntervalsAndCallbacksOnOneTimeline) {
     float alpha = 0;
     Tween& sequence = Tween::Sequence();
     sequence.Append(Tween::Scale(panel, 2, 0.4f).SetEase(Ease::Linear).OnStart([&] { log.push_back("grow"); }))
-        .Join(Tween::Float(0, 1, 0.2f, [&](float a) { alpha = a; }).SetEase(Ease::Linear))
+        .Insert(0, Tween::Float(0, 1, 0.2f, [&](float a) { alpha = a; }).SetEase(Ease::Linear))
         .AppendInterval(0.3f)
         .AppendCallback([&] { log.push_back("after pause"); })
         .Append(Tween::Scale(panel, 1, 0.2f).SetEase(Ease::Linear))
@@ -47,7 +47,7 @@ TEST_F(Tweening, ASequencePlacesTweensIntervalsAndCallbacksOnOneTimeline) {
 
     Run(2);
     EXPECT_NEAR(panel->LocalScale().x, 1.5f, 1e-4f);
-    EXPECT_NEAR(alpha, 1, 1e-4f);  // joined: ran alongside the first tween
+    EXPECT_NEAR(alpha, 1, 1e-4f);  // inserted at 0: ran alongside the first tween
     Run(4);                        // 0.6 s: inside the interval
     EXPECT_NEAR(panel->LocalScale().x, 2, 1e-4f);
     EXPECT_EQ(log, (std::vector<std::string>{"grow", "early"}));

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Core/CodePoints.h"
 #include "Engine/Core/Utf8.h"
 
 TEST(Utf8, DecodesEveryLengthAndEncodesItBack) {
     std::string text = "aß€😀Ж";
-    auto codePoints = Utf8::Decode(text);
+    auto codePoints = CodePointsOf(text);
     EXPECT_EQ(codePoints, (std::vector<char32_t>{U'a', 0xDF, 0x20AC, 0x1F600, 0x416}));
     EXPECT_EQ(Utf8::Encode(std::u32string(codePoints.begin(), codePoints.end())), text);
 }
@@ -23,7 +24,7 @@ TEST(Utf8, InvalidBytesBecomeOneReplacementEachAndDecodingGoesOn) {
         {"\xF4\x90\x80\x80", std::vector<char32_t>(4, Utf8::Replacement)},            // beyond U+10FFFF
         {"\xFFz", {Utf8::Replacement, U'z'}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utf8::Decode(c.bytes), c.expected) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(CodePointsOf(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(Utf8, CountsUtf16UnitsAndTruncatesOnlyBetweenCodePoints) {

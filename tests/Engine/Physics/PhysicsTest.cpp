@@ -30,6 +30,21 @@ T& Place(const char* name, Vec3 position, Vec3 euler = Vec3(0), Vec3 scale = Vec
 
 const Ray forward(Vec3(0), Math::Forward);
 
+// The nearest hit: the game reads every hit of a ray, nearest first.
+std::optional<RaycastHit> Nearest(const Ray& ray, float maxDistance = Physics::Infinity,
+                                  uint32_t layerMask = Physics::DefaultRaycastLayers,
+                                  TriggerInteraction triggers = TriggerInteraction::Collide) {
+    auto hits = Physics::RaycastAll(ray, maxDistance, layerMask, triggers);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+// The first collider under the point: the game reads all of them, in the order they were enabled.
+Collider2D* FirstUnder(Vec2 point, uint32_t layerMask = Layers::Everything) {
+    auto found = Physics2D::OverlapPointAll(point, layerMask);
+    return found.empty() ? nullptr : found.front();
+}
+
 }  // namespace
 
 using Rays = SceneTest;
@@ -37,7 +52,7 @@ using Rays = SceneTest;
 TEST_F(Rays, BoxesTurnAndScaleWithTheirObjects) {
     // Stretched four times along its own x and turned a quarter so that x runs along the world's -z.
     auto& box = Place<BoxCollider>("Box", {0, 0, 10}, {0, 90, 0}, {4, 1, 1});
-    auto hit = Physics::Raycast(forward);
+    auto hit = Nearest(forward);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 8, 1e-4f);
     ExpectNear(hit->point, {0, 0, 8});
@@ -47,23 +62,23 @@ TEST_F(Rays, BoxesTurnAndScaleWithTheirObjects) {
     // Turned 45 degrees, a unit cube meets the ray with its edge.
     box.Object().SetLocalScale(Vec3(1));
     box.Object().SetEulerAngles({0, 45, 0});
-    EXPECT_NEAR(Physics::Raycast(forward)->distance, 10 - std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(Nearest(forward)->distance, 10 - std::sqrt(0.5f), 1e-4f);
 
     // A centre and size of its own, in the object's space.
     box.Object().SetEulerAngles(Vec3(0));
     box.center = {0, 0, 2};
     box.size = {1, 1, 2};
-    EXPECT_NEAR(Physics::Raycast(forward)->distance, 11, 1e-4f);
+    EXPECT_NEAR(Nearest(forward)->distance, 11, 1e-4f);
 
     // Too short a ray, a ray pointing away and a ray from inside miss it.
-    EXPECT_FALSE(Physics::Raycast(forward, 10.5f));
-    EXPECT_FALSE(Physics::Raycast(Ray(Vec3(0), -Math::Forward)));
-    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 12}, Math::Forward)));
+    EXPECT_FALSE(Nearest(forward, 10.5f));
+    EXPECT_FALSE(Nearest(Ray(Vec3(0), -Math::Forward)));
+    EXPECT_FALSE(Nearest(Ray({0, 0, 12}, Math::Forward)));
 }
 
 TEST_F(Rays, SpheresAndCapsulesScaleTheirRadiusAndCapsulesHaveRoundEnds) {
     auto& sphere = Place<SphereCollider>("Sphere", {0, 0, 10}, Vec3(0), {1, 3, 2});
-    auto hit = Physics::Raycast(forward);
+    auto hit = Nearest(forward);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 8.5f, 1e-4f);  // radius 0.5 by the largest scale, 3
     ExpectNear(hit->normal, {0, 0, -1});
@@ -84,17 +99,17 @@ TEST_F(Rays, SpheresAndCapsulesScaleTheirRadiusAndCapsulesHaveRoundEnds) {
         {{-10, 1.6f, 0}, {1, 0, 0}, 9.2f, {-0.8f, 0.6f, 0}},  // the shoulder of the top end
     };
     for (auto& c : cases) {
-        auto h = Physics::Raycast(Ray(c.from, c.direction));
+        auto h = Nearest(Ray(c.from, c.direction));
         ASSERT_TRUE(h) << c.from.y;
         EXPECT_NEAR(h->distance, c.distance, 1e-4f) << c.from.y;
         ExpectNear(h->normal, c.normal);
     }
-    EXPECT_FALSE(Physics::Raycast(Ray({-10, 2.5f, 0}, {1, 0, 0})));  // above the round end
+    EXPECT_FALSE(Nearest(Ray({-10, 2.5f, 0}, {1, 0, 0})));  // above the round end
 
     // Along x, turned a quarter about y, so the segment lies along the world's z.
     capsule.direction = 0;
     capsule.Object().SetEulerAngles({0, 90, 0});
-    EXPECT_NEAR(Physics::Raycast(Ray({0, 0, 10}, {0, 0, -1}))->distance, 8, 1e-4f);
+    EXPECT_NEAR(Nearest(Ray({0, 0, 10}, {0, 0, -1}))->distance, 8, 1e-4f);
     ExpectNear(capsule.ClosestPoint({0, 0, 10}).value(), {0, 0, 2});
 }
 
@@ -104,28 +119,27 @@ TEST_F(Rays, LayerMasksTriggersAndInactiveCollidersDecideWhatIsHit) {
     near.Object().SetLayer(8);
     far.Object().SetLayer(9);
 
-    EXPECT_EQ(Physics::Raycast(forward)->collider.Get(), &near);
-    EXPECT_EQ(Physics::Raycast(forward, Physics::Infinity, Layers::Mask(9))->collider.Get(), &far);
-    EXPECT_FALSE(Physics::Raycast(forward, Physics::Infinity, Layers::Mask(3)));
+    EXPECT_EQ(Nearest(forward)->collider.Get(), &near);
+    EXPECT_EQ(Nearest(forward, Physics::Infinity, Layers::Mask(9))->collider.Get(), &far);
+    EXPECT_FALSE(Nearest(forward, Physics::Infinity, Layers::Mask(3)));
 
     near.isTrigger = true;
-    EXPECT_EQ(Physics::Raycast(forward)->collider.Get(), &near);
-    EXPECT_EQ(
-        Physics::Raycast(forward, Physics::Infinity, Layers::Everything, TriggerInteraction::Ignore)->collider.Get(),
-        &far);
+    EXPECT_EQ(Nearest(forward)->collider.Get(), &near);
+    EXPECT_EQ(Nearest(forward, Physics::Infinity, Layers::Everything, TriggerInteraction::Ignore)->collider.Get(),
+              &far);
 
     near.Object().SetLayer(Layers::IgnoreRaycast);  // left out of the default mask
-    EXPECT_EQ(Physics::Raycast(forward)->collider.Get(), &far);
+    EXPECT_EQ(Nearest(forward)->collider.Get(), &far);
     // A collider tested alone answers whatever its layer, but not while disabled.
     EXPECT_TRUE(near.Raycast(forward, 100));
     near.SetEnabled(false);
     EXPECT_FALSE(near.Raycast(forward, 100));
 
     far.Object().SetActive(false);
-    EXPECT_FALSE(Physics::Raycast(forward, Physics::Infinity, Layers::Everything));
+    EXPECT_FALSE(Nearest(forward, Physics::Infinity, Layers::Everything));
     far.Object().SetActive(true);
     SceneObject::Destroy(&far.Object());
-    EXPECT_FALSE(Physics::Raycast(forward, Physics::Infinity, Layers::Everything));
+    EXPECT_FALSE(Nearest(forward, Physics::Infinity, Layers::Everything));
     Frames(1);
     EXPECT_TRUE(Physics::Colliders().empty());
 }
@@ -149,22 +163,22 @@ TEST_F(Rays, MeshCollidersHitTheFrontOfTheirTriangles) {
     ground.SetMesh(quad);
 
     const Ray down({2, 5, 2}, {0, -1, 0});
-    auto hit = Physics::Raycast(down);
+    auto hit = Nearest(down);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 4, 1e-4f);
     ExpectNear(hit->point, {2, 1, 2});
     ExpectNear(hit->normal, {0, 1, 0});
     EXPECT_GE(hit->triangleIndex, 0);
-    EXPECT_FALSE(Physics::Raycast(Ray({4, 5, 0}, {0, -1, 0})));  // beyond the scaled edge (3 across, turned)
+    EXPECT_FALSE(Nearest(Ray({4, 5, 0}, {0, -1, 0})));  // beyond the scaled edge (3 across, turned)
 
     // From below the ray meets only the back of the faces, which queries pass through.
     const Ray up({0, -5, 0}, {0, 1, 0});
-    EXPECT_FALSE(Physics::Raycast(up));
+    EXPECT_FALSE(Nearest(up));
 
     // A mirroring scale keeps the front where it was.
     ground.Object().SetLocalScale({-3, 1, 3});
-    EXPECT_TRUE(Physics::Raycast(down));
-    EXPECT_FALSE(Physics::Raycast(up));
+    EXPECT_TRUE(Nearest(down));
+    EXPECT_FALSE(Nearest(up));
 
     // Without a mesh of its own, a collider uses its renderer's.
     auto& renderer = Place<MeshRenderer>("Rock", {10, 0, 0});
@@ -202,12 +216,12 @@ TEST_F(Rays, FlatCollidersAnswerPointsAndManualSteppingCounts) {
     dot->SetLocalScale({2, 1, 1});
     auto& circle = dot->AddComponent<CircleCollider2D>();  // radius 0.5 by the larger scale, 2
 
-    EXPECT_EQ(Physics2D::OverlapPoint({10.4f, 1.9f}), &box);
-    EXPECT_FALSE(Physics2D::OverlapPoint({11.5f, 0}));
-    EXPECT_EQ(Physics2D::OverlapPoint({0, 0.9f}), &circle);
-    EXPECT_FALSE(Physics2D::OverlapPoint({0, 1.1f}));
+    EXPECT_EQ(FirstUnder({10.4f, 1.9f}), &box);
+    EXPECT_FALSE(FirstUnder({11.5f, 0}));
+    EXPECT_EQ(FirstUnder({0, 0.9f}), &circle);
+    EXPECT_FALSE(FirstUnder({0, 1.1f}));
     dot->SetLayer(7);
-    EXPECT_FALSE(Physics2D::OverlapPoint({0, 0.5f}, ~Layers::Mask(7)));
+    EXPECT_FALSE(FirstUnder({0, 0.5f}, ~Layers::Mask(7)));
 
     box.Object().SetPosition({0, 0, 0});
     EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}).size(), 2u);

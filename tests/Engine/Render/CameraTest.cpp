@@ -66,7 +66,10 @@ TEST(Bounds, ATransformedBoxHoldsEveryMovedCorner) {
     for (int i = 0; i < 8; ++i) {
         Vec3 corner{i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z};
         Vec3 p = Vec3(transform * Vec4(corner, 1));
-        EXPECT_TRUE(Bounds::FromCenterSize(moved.Center(), moved.Size() + 1e-4f).Contains(p));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(p[axis], moved.min[axis] - 1e-4f);
+            EXPECT_LE(p[axis], moved.max[axis] + 1e-4f);
+        }
     }
     EXPECT_NEAR(moved.Size().x, 8, 1e-4f);  // the 4 long side now runs along x, doubled
     EXPECT_NEAR(moved.Size().z, 4, 1e-4f);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "Engine/Core/CodePoints.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Utf8.h"
 #include "Engine/Render/Font.h"
@@ -36,7 +37,7 @@ TEST(Font, CoversGermanAndRussianAndHasAnEllipsis) {
     const std::string alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzÄÖÜäöüß0123456789.,:;!?%+-()"
         "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя…«»—";
-    for (char32_t c : Utf8::Decode(alphabet)) {
+    for (char32_t c : CodePointsOf(alphabet)) {
         EXPECT_TRUE(font->HasGlyph(c, FontStyle::Regular)) << std::hex << uint32_t(c);
         EXPECT_TRUE(font->HasGlyph(c, FontStyle::Bold)) << std::hex << uint32_t(c);
     }
@@ -65,7 +66,7 @@ TEST(Font, HasEveryCharacterOfEveryShippedLanguageInBothFaces) {
             ASSERT_TRUE(terms.is_object()) << file.path();
             languages.insert(folder.path().filename().string());
             for (auto& [term, text] : terms.items()) {
-                for (char32_t c : Utf8::Decode(text.get<std::string>()))
+                for (char32_t c : CodePointsOf(text.get<std::string>()))
                     if (c != U'\n' && (!font->HasGlyph(c, FontStyle::Regular) || !font->HasGlyph(c, FontStyle::Bold)))
                         lacking.try_emplace(c, folder.path().filename().string() + " " + term);
             }

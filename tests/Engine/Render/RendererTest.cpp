@@ -276,8 +276,7 @@ TEST_F(RendererTest, InterfaceQuadsAreClippedAndGlyphUpdatesReachTheScreen) {
     batch.PushClip({0, 0, 270, 960});
     batch.Quad(Rect{0, 0, 540, 960}, {1, 0, 0, 1});
     batch.PopClip();
-    std::vector<GlyphQuad> glyphs{{{100, 700}, {200, 800}, {0, 0}, {1, 1}, {1, 1, 1, 1}}};
-    batch.Glyphs(glyphs, atlas, {300, 0}, {0, 1, 0, 1});
+    batch.Quad(Rect{400, 700, 100, 100}, {0, 1, 0, 1}, &atlas);  // a glyph's quad, sampled as alpha
     Camera camera;
     camera.background = {0, 0, 0, 1};
     renderer->Draw(camera, DrawList{}, Screen());

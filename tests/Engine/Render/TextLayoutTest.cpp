@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "Engine/Core/CodePoints.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Utf8.h"
 #include "Engine/Render/Font.h"
@@ -159,7 +160,7 @@ TEST_F(TextLayoutTest, TheEllipsisNeverCutsInsideACharacterAndKeepsTheLineInTheB
         ASSERT_TRUE(line.end == russian.size() || !IsContinuationByte(russian[line.end])) << width;
         // Every glyph kept is drawn, then the ellipsis.
         std::string kept = russian.substr(0, line.end);
-        size_t glyphs = std::ranges::count_if(Utf8::Decode(kept), [](char32_t c) { return c != U' '; });
+        size_t glyphs = std::ranges::count_if(CodePointsOf(kept), [](char32_t c) { return c != U' '; });
         EXPECT_EQ(result.quads.size(), glyphs + (line.ellipsis ? 1 : 0)) << width;
     }
 }

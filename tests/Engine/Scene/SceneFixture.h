@@ -3,8 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
+
+// The first descendant (depth-first, the root excluded) with this name that is not being destroyed; null if none.
+inline SceneObject* FindDeep(const SceneObject* root, std::string_view name) {
+    for (SceneObject* child : root->Children()) {
+        if (child->IsDestroyed()) continue;
+        if (child->Name() == name) return child;
+        if (SceneObject* found = FindDeep(child, name)) return found;
+    }
+    return nullptr;
+}
 
 class SceneTest : public testing::Test {
 protected:

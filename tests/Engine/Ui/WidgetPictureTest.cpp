@@ -11,6 +11,7 @@
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Render/Image.h"
 #include "Engine/Render/RenderTarget.h"
+#include "Engine/Render/TestImages.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Layers.h"
 #include "Engine/Scene/Scene.h"
@@ -44,7 +45,7 @@ void AddTextureLoader() {
 
 // A rounded rectangle with an edge and a darker lip at the bottom, smoothed over one pixel.
 Image RoundedSprite(int size, float radius, Color fill, Color edge, Color lip) {
-    Image image = Image::Filled(size, size, {0, 0, 0, 0});
+    Image image = TestImages::Filled(size, size, {0, 0, 0, 0});
     auto inside = [size, radius](float x, float y, float inset, float bottom) {
         float lo = inset, hiX = size - inset, hiY = size - bottom;
         float r = std::min(radius, (hiY - lo) * 0.5f);

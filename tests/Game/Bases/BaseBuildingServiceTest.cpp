@@ -131,7 +131,7 @@ TEST_F(Service, ABaseWhoseVisualIsStillLoadingIsBoundInTheFirstFrameItExists) {
     EXPECT_FALSE(Base("Far").IsAttached());
     Frames(2);
     ASSERT_TRUE(Base("Far").IsAttached());
-    auto* farm = sites->Sites()[0]->VisualRoot()->FindDeep("Farm");
+    auto* farm = FindDeep(sites->Sites()[0]->VisualRoot(), "Farm");
     EXPECT_TRUE(farm->ActiveSelf());
     EXPECT_EQ(farm->GetComponent<Farm>()->definition, registry.Find("farm")->TierDefinition(1));
 }

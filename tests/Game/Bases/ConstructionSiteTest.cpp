@@ -192,7 +192,7 @@ TEST_F(Sites, StageVisualsSwapAndOnlyTheNewestOfTwoQuickStagesIsBuilt) {
     Frames(2);
     ASSERT_TRUE(site.VisualRoot());
     EXPECT_EQ(site.VisualRoot()->Name(), "Zone_Camp_Stage2");
-    EXPECT_EQ(parent->FindDeep("Zone_Camp_Stage1"), nullptr);
+    EXPECT_EQ(FindDeep(parent, "Zone_Camp_Stage1"), nullptr);
     auto* heal = site.VisualRoot()->GetComponentInChildren<DravikHealZone>(true);
     ASSERT_TRUE(heal);
     EXPECT_TRUE(heal->Enabled());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "../../Engine/Animation/AnimatorProbe.h"
 #include "BasesFixture.h"
 #include "Engine/Animation/AnimationSystem.h"
 #include "Engine/Animation/Animator.h"
@@ -138,8 +139,8 @@ TEST_F(StageTemplates, TheColonistWalksOnAnAnimatorHeldByAChild) {
     for (const char* part : {"body/head", "body/arm_l", "body/arm_r", "leg_l", "leg_r"})
         EXPECT_TRUE(animator->Object().Find(part)) << part;
     Frames(2);
-    EXPECT_EQ(animator->CurrentState(), "Idle");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     animator->SetFloat(Animator::StringToHash("Speed"), 1);
     Frames(10);
-    EXPECT_EQ(animator->CurrentState(), "Walk");
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Walk");
 }

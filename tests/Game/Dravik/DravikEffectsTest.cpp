@@ -9,6 +9,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Common/HeroHealth.h"
 #include "Game/Common/PooledParticleEffect.h"
+#include "Game/Common/PooledParticleEffectProbe.h"
 #include "Game/Dravik/DravikBreakdownEffect.h"
 #include "Game/Dravik/DravikController.h"
 #include "Game/Dravik/DravikDustEffect.h"
@@ -166,7 +167,7 @@ TEST_F(Breakdown, PiecesFlyOutLandAroundTheVehicleAndGoBackOnReset) {
     ASSERT_EQ(pool.made.size(), 1u);
     auto* blast = pool.made[0]->GetComponent<PooledParticleEffect>();
     ASSERT_TRUE(blast);
-    EXPECT_TRUE(blast->IsPlaying());
+    EXPECT_TRUE(PooledParticleEffectProbe::IsPlaying(*blast));
     EXPECT_EQ(pool.made[0]->Position(), dravik->Position());
 
     Frames(3);

@@ -241,8 +241,8 @@ TEST_F(Loadout, AttachingSpawnsTheModulesInSlotsAndAppliesTheChassis) {
     ASSERT_NE(loadout->ChassisVisualTransform(), nullptr);
     EXPECT_EQ(loadout->ChassisVisualTransform()->Name(), "ChassisVisual");
     // The engine took the first slot, whose anchor is known; the others sit at their fallback places.
-    EXPECT_EQ(dravik->FindDeep("engine")->LocalPosition(), (Vec3{0, 1, 2}));
-    EXPECT_EQ(dravik->FindDeep("radar")->LocalPosition(), (Vec3{3 * 1.1f, 1.55f, 0}));
+    EXPECT_EQ(FindDeep(dravik, "engine")->LocalPosition(), (Vec3{0, 1, 2}));
+    EXPECT_EQ(FindDeep(dravik, "radar")->LocalPosition(), (Vec3{3 * 1.1f, 1.55f, 0}));
     EXPECT_EQ(loadout->ModulesOf<TestModule>().size(), 4u);
 
     kills->RegisterKill(KillBonusStat::MaxHp, 5);
@@ -258,7 +258,7 @@ TEST_F(Loadout, AttachingSpawnsTheModulesInSlotsAndAppliesTheChassis) {
 
 TEST_F(Loadout, OnlyTheNewestRequestOfALineIsInstalled) {
     auto loadout = Attached();
-    TestModule* first = dravik->FindDeep("thresher")->GetComponent<TestModule>();
+    TestModule* first = FindDeep(dravik, "thresher")->GetComponent<TestModule>();
     loadout->UpgradeFree(L("thresher"));
     loadout->UpgradeFree(L("thresher"));
     EXPECT_EQ(first->removals, 1);

@@ -5,6 +5,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Common/PooledParticleEffect.h"
+#include "Game/Common/PooledParticleEffectProbe.h"
 #include "Game/Enemies/AlienShip.h"
 #include "Game/Enemies/EnemyHost.h"
 #include "Game/Enemies/EnemyView.h"
@@ -153,7 +154,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     auto* beamEffect = ship->Object().GetComponentInChildren<PooledParticleEffect>();
     ASSERT_TRUE(beamEffect);
     EXPECT_EQ(beamEffect->Object().Name(), AlienShipBehavior::HarvestFx);
-    EXPECT_TRUE(beamEffect->IsPlaying());
+    EXPECT_TRUE(PooledParticleEffectProbe::IsPlaying(*beamEffect));
 
     chunk->Park(target);  // the golem's chunk gave it back to the pool; it is taken again elsewhere
     target.Object().SetActive(true);

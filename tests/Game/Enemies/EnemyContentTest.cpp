@@ -57,11 +57,12 @@ TEST_F(ShippedEnemies, EveryEnemyTemplateHasABodyAnAnimatedModelAndItsExtras) {
             EXPECT_NE(enemy->GetComponent<EnemyView>(), nullptr);
             auto* animator = enemy->GetComponentInChildren<Animator>(true);
             ASSERT_NE(animator, nullptr);
-            EXPECT_TRUE(animator->HasParameter("Die"));
+            EXPECT_TRUE(animator->HasParameter(Animator::StringToHash("Die")));
             if (definition.enemyId == "alien_ship")
                 EXPECT_NE(enemy->GetComponent<AlienShipBehavior>(), nullptr);
             else
-                EXPECT_TRUE(animator->HasParameter("Speed") && animator->HasParameter("Attack"));
+                EXPECT_TRUE(animator->HasParameter(Animator::StringToHash("Speed")) &&
+                            animator->HasParameter(Animator::StringToHash("Attack")));
             for (const AnimatorState& state : AnimatorProbe::Controller(*animator)->states) {
                 if (!state.clip) continue;
                 for (const ClipTrack& track : state.clip->tracks)

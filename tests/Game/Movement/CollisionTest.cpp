@@ -43,10 +43,10 @@ TEST(CollisionShapes, ARectangleTurnsLikeItsObjectsHeading) {
     Vec2 pushed = ResolveCircleRect(Vec2{0.5f, 0}, 1, Vec2{0, 0}, {3, 1}, 90);
     EXPECT_NEAR(pushed.x, 2, 1e-5f);
     EXPECT_NEAR(pushed.y, 0, 1e-5f);
-    // The local frame maps back to the world: a local offset along the rectangle's own x lies along -z here.
-    Vec2 world = ToWorld({1, 0}, 90);
-    EXPECT_NEAR(world.x, 0, 1e-6f);
-    EXPECT_NEAR(world.y, -1, 1e-6f);
+    // The rectangle's own frame: a world offset along -z lies along its own x here.
+    Vec2 local = ToLocal({0, -1}, 90);
+    EXPECT_NEAR(local.x, 1, 1e-6f);
+    EXPECT_NEAR(local.y, 0, 1e-6f);
 }
 
 TEST(CollisionShapes, ACircleInsideARectangleLeavesThroughTheNearestSideInTieOrder) {

@@ -88,7 +88,7 @@ TEST_F(MapService, TheTextureIsOneOpaqueSampleOfTheFieldsPerPixelWithNorthAtTheT
     for (int r = 0; r < 128; r += 9)
         for (int c = 0; c < 128; c += 7) {
             Vec2 point{(c + 0.5f) / 128 * size, (r + 0.5f) / 128 * size};
-            size_t at = WorldMapService::PixelIndex(c, r, 128);
+            size_t at = WorldMapPicture::PixelIndex(c, r, 128);
             std::array<int, 3> got{texture.pixels[at], texture.pixels[at + 1], texture.pixels[at + 2]};
             EXPECT_EQ(texture.pixels[at + 3], 255);
             if (world->mountains->BlocksMovement(point)) {
@@ -102,7 +102,7 @@ TEST_F(MapService, TheTextureIsOneOpaqueSampleOfTheFieldsPerPixelWithNorthAtTheT
             }
         }
     EXPECT_GT(mountains, 0);
-    EXPECT_EQ(WorldMapService::PixelIndex(0, 0, 128), size_t(127) * 128 * 4);
+    EXPECT_EQ(WorldMapPicture::PixelIndex(0, 0, 128), size_t(127) * 128 * 4);
 
     WorldConfig tiny = world->config;
     for (int resolution : {0, 1}) {

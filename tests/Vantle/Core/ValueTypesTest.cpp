@@ -83,8 +83,8 @@ TEST(StringHash, HashesUtf16UnitsTwoAtATime) {
     EXPECT_EQ(StringHash::GetDeterministicHashCode("abc"), -320589142);
     EXPECT_NE(StringHash::GetDeterministicHashCode("ab"), StringHash::GetDeterministicHashCode("ba"));
     // A character beyond the basic plane is two surrogate units; one in it is one unit.
-    EXPECT_EQ(Utf16::Length("\xF0\x9F\x98\x80"), 2u);
-    EXPECT_EQ(Utf16::Length("\xD0\xAF"), 1u);
+    EXPECT_EQ(Utf16::Units("\xF0\x9F\x98\x80").size(), 2u);
+    EXPECT_EQ(Utf16::Units("\xD0\xAF").size(), 1u);
     EXPECT_EQ(Utf16::Units("\xFF"
                            "a"),
               (std::vector<uint16_t>{0xFFFD, 'a'}));

@@ -12,7 +12,8 @@
 // thread's own processor time, which leaves out the time the machine's other work took; its drawing lasts to the end
 // of the GL work. Every drawn frame is followed by the minimal frame of its triangle count (`MinimalFrame`: the shadow
 // pass, one lit pass over the screen and the resolve), so that drawing reads as a ratio to that floor, measured
-// under the same load. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
+// under the same load; on the frames that do not time their passes it is drawn twice, and the two differ only by the
+// machine's noise. Every other drawn frame, the game's and the minimal one, waits for the GL at the end of
 // each pass to time the passes apart; the means and percentiles come from the frames between, which do not wait.
 // `--laps N` runs the memory check instead: N laps, the resident size after each. `--frames` also prints a line for
 // every frame, before its scenario's line: its simulation and, for a drawn one, its drawing, its floor, its content
@@ -122,6 +123,21 @@ double MeanOf(const std::vector<Record>& records, double Record::*member) {
     return records.empty() ? 0 : sum / static_cast<double>(records.size());
 }
 
+// The vehicle's place in the world, which the lap moves; none before the play session.
+WorldPositionAnchor* VehicleAnchor() {
+    SceneObject* dravik = TheGame::instance()->Dravik();
+    return dravik ? dravik->GetComponent<WorldPositionAnchor>() : nullptr;
+}
+
+// The 95th percentile over the mean of each value's ratio to the one of the same index below it.
+double SpreadOfRatios(const std::vector<double>& values, const std::vector<double>& below) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(values.size(), below.size()); ++i)
+        if (below[i] > 0) ratios.push_back(values[i] / below[i]);
+    double mean = Mean(ratios);
+    return mean > 0 ? Percentile(ratios, 0.95) / mean : 0;
+}
+
 // The frames of one scenario.
 struct FrameSamples {
     MinimalFrame* minimal = nullptr;  // none: no floor is drawn (the memory laps)
@@ -130,6 +146,7 @@ struct FrameSamples {
     std::vector<double> simulateCpuMs;
     std::vector<double> drawMs;     // frames drawn without waits between passes
     std::vector<double> minimalMs;  // the minimal frames after them
+    std::vector<double> againMs;    // each of those drawn once more at once, the machine's own noise
     std::vector<PassTimes> passes;  // frames drawn with the passes timed apart
     std::vector<MinimalFrame::Times> minimalPasses;
     std::vector<double> triangles;
@@ -167,23 +184,27 @@ struct FrameSamples {
             cpuBefore = ProcessCpuMs();
             MinimalFrame::Times floor = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), timed);
             double floorCpuMs = ProcessCpuMs() - cpuBefore;
-            if (timed)
+            double againTotal = 0;
+            if (timed) {
                 minimalPasses.push_back(floor);
-            else
+            } else {
                 minimalMs.push_back(floor.total);
-            if (!printFrames.empty()) PrintFrame(i, frame, stats, floor, timed, {frameCpuMs, floorCpuMs});
+                againTotal = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), false).total;
+                againMs.push_back(againTotal);
+            }
+            if (!printFrames.empty()) PrintFrame(i, frame, stats, floor, againTotal, timed, {frameCpuMs, floorCpuMs});
         }
         return true;
     }
 
     // A frame that was not drawn: its simulation.
     void PrintSimulation(int index, const FrameTimings& frame) const;
-    // One drawn frame: its simulation, its drawing and its floor's (or its passes', when timed), its content and
-    // what it sent to the GPU.
+    // One drawn frame: its simulation, its drawing and its floor's (or its passes', when timed; else the floor's
+    // second drawing too, and the frame's ratio to its floor), its content and what it sent to the GPU.
     // With the processor time of all threads through the whole frame and through its floor, which the machine's
     // other work hardly moves.
     void PrintFrame(int index, const FrameTimings& frame, const FrameStats& stats, const MinimalFrame::Times& floor,
-                    bool timed, std::pair<double, double> cpuMs) const;
+                    double againMs, bool timed, std::pair<double, double> cpuMs) const;
 
     nlohmann::ordered_json Line(const std::string& scenario) const {
         nlohmann::ordered_json line;
@@ -206,6 +227,12 @@ struct FrameSamples {
         // The same for the minimal frame, drawn at each frame's own triangle count: it spreads with the machine and
         // with the scenario's triangle counts (how far these spread follows), never with what the frame's pixels show.
         line["floorP95ToMean"] = Round(floorMean > 0 ? Percentile(minimalMs, 0.95) / floorMean : 0, 3);
+        // The spread of what is drawn against what it costs: each frame's drawing over its own floor, P95 to the
+        // mean of that ratio; a frame dearer than its floor for what it shows raises it, a frame that merely draws
+        // more triangles does not. Beside it the same figure for the floor over its own second drawing at the same
+        // count, which shows nothing different: the least the machine's noise leaves.
+        line["ratioP95ToMean"] = Round(SpreadOfRatios(drawMs, minimalMs), 3);
+        line["noiseP95ToMean"] = Round(SpreadOfRatios(minimalMs, againMs), 3);
         double trianglesMean = Mean(triangles);
         line["trianglesP95ToMean"] = Round(trianglesMean > 0 ? Percentile(triangles, 0.95) / trianglesMean : 0, 3);
         line["passMs"] = {{"prepare", Round(MeanOf(passes, &PassTimes::prepare), 2)},
@@ -235,7 +262,8 @@ void FrameSamples::PrintSimulation(int index, const FrameTimings& frame) const {
 }
 
 void FrameSamples::PrintFrame(int index, const FrameTimings& frame, const FrameStats& stats,
-                              const MinimalFrame::Times& floor, bool timed, std::pair<double, double> cpuMs) const {
+                              const MinimalFrame::Times& floor, double againMs, bool timed,
+                              std::pair<double, double> cpuMs) const {
     nlohmann::ordered_json line{{"frame", index},
                                 {"scenario", printFrames},
                                 {"simMs", Round(frame.simulateMs, 3)},
@@ -250,6 +278,14 @@ void FrameSamples::PrintFrame(int index, const FrameTimings& frame, const FrameS
                                 {"drawCalls", stats.drawCalls},
                                 {"uploads", stats.uploads},
                                 {"uploadKb", Round(double(stats.uploadBytes) / 1024, 1)}};
+    if (WorldPositionAnchor* vehicle = TheGame::instance() ? VehicleAnchor() : nullptr) {
+        Vec3 at = vehicle->LogicalPosition();
+        line["at"] = {Round(at.x, 1), Round(at.z, 1)};  // where a drive script's goto shows this frame
+    }
+    if (!timed) {
+        line["floorAgainMs"] = Round(againMs, 3);
+        line["toFloor"] = Round(floor.total > 0 ? frame.drawMs / floor.total : 0, 3);
+    }
     if (timed)
         line["passMs"] = {{"shadow", Round(stats.passMs.shadow, 3)},
                           {"opaque", Round(stats.passMs.opaque, 3)},
@@ -376,11 +412,6 @@ int RunStart(const BenchArguments& args) {
     Engine::RequestQuit();
     Engine::Shutdown();
     return 0;
-}
-
-WorldPositionAnchor* VehicleAnchor() {
-    SceneObject* dravik = TheGame::instance()->Dravik();
-    return dravik ? dravik->GetComponent<WorldPositionAnchor>() : nullptr;
 }
 
 float WorldSize(const std::string& assets) {

@@ -42,6 +42,40 @@ protected:
     static int Owned(const std::string& id) {
         return Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->GetAmount(id);
     }
+    // Whether the rating prompt's stars can be tapped on screen.
+    bool PromptOnScreen() { return CanTap("Rating/Stars"); }
+    // The cheats panel raises the vehicle by its level list's option, then closes.
+    void LevelUp(int option) {
+        Run(fmt::format("tap Open\ntap CheatsTab\nwait 0.5\ntap LevelDropdown\ntap Item {}\ntap LevelUp\n", option));
+        Run("tap Sheet/Close\nwait 1\n");
+    }
+    // Starts with the cheats, passes the first threshold within the first ten minutes of play, then reaches the
+    // second after them: the prompt opens by itself.
+    void ReachTheSecondThresholdAfterTenMinutes() {
+        TheApp::SetDebugFeatures(true);  // the cheats reach any level
+        Start();
+        Run("ready\n");
+        auto& rateUs = *Features().GetAppFeature<RateUsFeature>();
+        LevelUp(1);
+        ASSERT_GE(rateUs.DravikLevel(), 15);
+        EXPECT_FALSE(PromptOnScreen()) << "reached within the first ten minutes: passed over";
+        Features().GetAppFeature<UserStatsFeature>()->playTime = 600;  // the minutes are moved on, not played out
+        LevelUp(2);
+        ASSERT_GE(rateUs.DravikLevel(), 25);
+        ASSERT_TRUE(PromptOnScreen()) << "the prompt waits for the cheats panel to close, then opens";
+    }
+    // After a rating: the last threshold passes without a prompt, and the next run, which checks the thresholds
+    // once its session has started, asks again for nothing.
+    void ExpectNoPromptAtTheLastThresholdNorAfterARestart(const std::string& rating) {
+        LevelUp(3);
+        ASSERT_GE(Features().GetAppFeature<RateUsFeature>()->DravikLevel(), 35);
+        EXPECT_FALSE(PromptOnScreen()) << rating << " end the prompting: the last threshold passes without one";
+        SavesLanded();
+        Stop();
+        Start();
+        Run("ready\nwait 2\n");
+        EXPECT_FALSE(PromptOnScreen()) << rating << ": the ended prompting is saved";
+    }
     // The deal's single item.
     static std::pair<std::string, int> DealItem() {
         auto* item =
@@ -154,26 +188,18 @@ TEST_F(AdsScenario, InterstitialsWaitForTheRunsGraceAndTheFirstPlayTimeThenKeepT
 }
 
 TEST_F(AdsScenario, TheRatingPromptOpensByItselfOnceTheVehicleReachesAThresholdAfterTenMinutesOfPlay) {
-    TheApp::SetDebugFeatures(true);  // the cheats reach any level
-    Start();
-    Run("ready\n");
-    auto& rateUs = *Features().GetAppFeature<RateUsFeature>();
-    auto& stats = *Features().GetAppFeature<UserStatsFeature>();
-    auto levelUp = [&](int option) {
-        Run(fmt::format("tap Open\ntap CheatsTab\nwait 0.5\ntap LevelDropdown\ntap Item {}\ntap LevelUp\n", option));
-        Run("tap Sheet/Close\nwait 1\n");
-    };
-    levelUp(1);
-    ASSERT_GE(rateUs.DravikLevel(), 15);
-    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs)) << "reached within the first ten minutes: passed over";
-    stats.playTime = 600;  // the minutes are moved on instead of played out
-    levelUp(2);
-    ASSERT_GE(rateUs.DravikLevel(), 25);
-    EXPECT_TRUE(RateUsFeatureProbe::IsShowing(rateUs)) << "the prompt waits for the cheats panel to close, then opens";
+    ReachTheSecondThresholdAfterTenMinutes();
+    if (HasFatalFailure()) return;
     Run("tap Stars/Star5\ntap Rating/Submit\nwait 1\n");
-    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs));
-    levelUp(3);
-    ASSERT_GE(rateUs.DravikLevel(), 35);
-    EXPECT_FALSE(RateUsFeatureProbe::IsShowing(rateUs))
-        << "five stars end the prompting: the last threshold passes without one";
+    EXPECT_FALSE(PromptOnScreen());
+    ExpectNoPromptAtTheLastThresholdNorAfterARestart("five stars");
+}
+
+TEST_F(AdsScenario, AFeedbackRatingEndsThePromptingAsFiveStarsDo) {
+    ReachTheSecondThresholdAfterTenMinutes();
+    if (HasFatalFailure()) return;
+    Run("tap Stars/Star2\ntap Rating/Submit\nwait 0.5\ntap Feedback/Input\ntype the lava levels are too dark\n"
+        "wait 0.5\ntap Feedback/Submit\nwait 1\n");
+    EXPECT_FALSE(PromptOnScreen());
+    ExpectNoPromptAtTheLastThresholdNorAfterARestart("two stars with feedback");
 }

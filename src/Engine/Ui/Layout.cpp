@@ -648,22 +648,31 @@ void GiveWay::Place() {
     float inRoom = std::min(right - left, std::max(0.0f, highEdge - lowEdge));
     left = std::clamp(left, lowEdge, std::max(lowEdge, highEdge - inRoom));
     right = left + inRoom;
-    RectTransform* other = beside.Get();
-    if (other && other->Object().ActiveInHierarchy()) {
+    // Each rect that crosses it bounds it on its own side: the one on its right from there, the other from its left.
+    float low = lowEdge, high = highEdge;
+    bool onLeft = false, onRight = false;
+    for (RectTransform* other : {beside.Get(), otherSide.Get()}) {
+        if (!other || !other->Object().ActiveInHierarchy()) continue;
         UiRect side = other->WorldBounds();
         bool across = std::min(own.y + own.height, side.y + side.height) > std::max(own.y, side.y);
         float sideLeft = side.x - gap * scale, sideRight = side.x + side.width + gap * scale;
-        if (across && side.width > 0 && std::min(right, sideRight) > std::max(left, sideLeft)) {
-            float least = std::min(leastWidth * scale, inRoom);
-            if (side.x + side.width / 2 > (left + right) / 2) {
-                // It stands on the right: move left as far as the margin lets, then narrow.
-                right = std::max(sideLeft, lowEdge + least);
-                left = std::min(right - least, std::max(lowEdge, right - inRoom));
-            } else {
-                left = std::min(sideRight, highEdge - least);
-                right = std::max(left + least, std::min(highEdge, left + inRoom));
-            }
-        }
+        if (!across || side.width <= 0 || std::min(right, sideRight) <= std::max(left, sideLeft)) continue;
+        if (side.x + side.width / 2 > (left + right) / 2)
+            high = std::min(high, sideLeft), onRight = true;
+        else
+            low = std::max(low, sideRight), onLeft = true;
+    }
+    if (onLeft || onRight) {
+        float least = std::min(leastWidth * scale, inRoom);
+        float span = std::max(least, std::min(inRoom, high - low));
+        // Against the one it gives way to, as far as the margin lets it; between two, in the middle of their room.
+        if (onLeft && onRight)
+            left = (low + high - span) / 2;
+        else if (onRight)
+            left = std::max(high, low + span) - span;
+        else
+            left = std::min(low, high - span);
+        right = left + span;
     }
     placed = Vec2{base->x + (left + pivot * (right - left) - basePivot) / scale, (right - left) / scale};
     if (std::abs(placed->y - width) > 0.01f) rect->SetSizeDelta({placed->y, rect->SizeDelta().y});

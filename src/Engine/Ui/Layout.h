@@ -224,17 +224,19 @@ private:
 // Keeps inside its parent less a margin across, and gives way sideways to a rect beside it (on its canvas or
 // another) that crosses it: it moves away from that one as far as the margin lets it, then narrows, to no less
 // than a least width. A button or a card that rises with a row of buttons wrapped onto a second line so keeps clear
-// of a column at the screen's edge; where nothing crosses it and the room holds it, it keeps its designed place and
+// of a column at the screen's edge; crossed by a rect on its other side too, it narrows to the room between the
+// two and stands in its middle. Where nothing crosses it and the room holds it, it keeps its designed place and
 // width. It moves after the layout of each frame, after StandAbove.
 class GiveWay : public Component {
 public:
     void Describe(Fields& fields) override {
-        fields("beside", beside)("gap", gap)("margin", margin)("leastWidth", leastWidth);
+        fields("beside", beside)("otherSide", otherSide)("gap", gap)("margin", margin)("leastWidth", leastWidth);
     }
 
     Ref<RectTransform> beside;
-    float gap = 0;      // kept from the rect beside, in its own canvas' units
-    float margin = 24;  // kept from its parent's left and right edges
+    Ref<RectTransform> otherSide;  // a second rect it gives way to as to the first (the column across from it)
+    float gap = 0;                 // kept from the rect beside, in its own canvas' units
+    float margin = 24;             // kept from its parent's left and right edges
     float leastWidth = 100;
 
 private:

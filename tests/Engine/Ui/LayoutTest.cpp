@@ -392,3 +392,37 @@ TEST_F(Layouts, ACardGivesWayToAColumnBesideItThatCrossesItAndKeepsInsideItsPare
     Frames();
     ExpectRect(World(card), {260, 560, 560, 130});
 }
+
+TEST_F(Layouts, ACardCrossedByColumnsOnBothSidesNarrowsToTheRoomBetweenThem) {
+    RectTransform& panel = Panel({800, 1800});
+    // The two columns hang from the top, as the HUD's do; the one on the left reaches lower.
+    auto column = [&](const char* name, float across, float height) -> RectTransform& {
+        RectTransform& c = Child(panel, name, {196, height});
+        c.SetAnchors({across, 1}, {across, 1});
+        c.SetPivot({across, 1});
+        c.SetAnchoredPosition({across > 0 ? -24.0f : 24.0f, -500});
+        return c;
+    };
+    RectTransform& right = column("Right", 1, 536);
+    RectTransform& left = column("Left", 0, 460);
+    RectTransform& card = Child(panel, "Card", {820, 320});
+    card.SetAnchors({0.5f, 0}, {0.5f, 0});
+    card.SetPivot({0.5f, 0});
+    card.SetAnchoredPosition({0, 540});
+    auto& way = card.Object().AddComponent<GiveWay>();
+    way.beside = &right;
+    way.otherSide = &left;
+    way.gap = 6;
+    Frames();
+    // Crossed by both, it takes the room between them less the gaps.
+    ExpectRect(World(card), {226, 540, 348, 320});
+    // Clear of the one on the left, it gives way to the other only, as far as its margin.
+    left.SetSizeDelta({196, 300});
+    Frames();
+    ExpectRect(World(card), {24, 540, 550, 320});
+    // Where the room between them is narrower than its least width, it keeps that width in the room's middle.
+    left.SetSizeDelta({360, 460});
+    right.SetSizeDelta({360, 536});
+    Frames();
+    ExpectRect(World(card), {350, 540, 100, 320});
+}

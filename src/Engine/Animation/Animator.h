@@ -40,13 +40,11 @@ public:
     // Moves the parameter toward the value as a critically damped spring of the given time.
     void SetFloat(int id, float value, float dampSeconds, float deltaSeconds);
     float GetFloat(int id) const;
-    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
     void SetInt(int id, int value);
     int GetInt(int id) const;
     int GetInt(std::string_view name) const { return GetInt(StringToHash(name)); }
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
-    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
     void SetTrigger(int id);
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
 

@@ -194,7 +194,7 @@ TEST_F(Play, TheAlienShipComesFlyingAndAHitSendsItFarAway) {
     // It heads for a place 300 to 500 m from the vehicle, and flies there.
     Vec3 vehicle = TheGame::instance()->Dravik()->Position();
     auto flat = [](Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); };
-    EXPECT_EQ(behavior->State(), AlienShipBehavior::ShipState::Roam);
+    EXPECT_EQ(AlienShipBehaviorProbe::State(*behavior), AlienShipBehavior::ShipState::Roam);
     EXPECT_GE(flat(AlienShipBehaviorProbe::RoamDestination(*behavior), vehicle), 299);
     float before = flat(AlienShipBehaviorProbe::RoamDestination(*behavior), ship()->Object().Position());
     Run("wait 1.5\nshot play-alien-ship-flees.png\nwait 1.5\n");
@@ -343,7 +343,7 @@ TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroun
             ChunkCoord coord{WorldCoordUtils::Wrap(static_cast<int>(std::floor(p.x / chunkSize)), chunks),
                              WorldCoordUtils::Wrap(static_cast<int>(std::floor(p.y / chunkSize)), chunks)};
             ChunkView* chunk = streaming.TryGetLoadedChunk(coord);
-            if (!chunk || !chunk->IsBuilt()) return false;
+            if (!chunk || !ChunkViewProbe::IsBuilt(*chunk)) return false;
         }
         return true;
     };

@@ -34,16 +34,14 @@ public:
     // Loads the asset of an address and uses it; false (and logs) when it is missing or broken.
     bool SetController(std::string_view address);
 
-    // --- Parameters (by name or by id); an unknown one logs a warning and is ignored ---
+    // --- Parameters (by id; a trigger by name too); an unknown one logs a warning and is ignored ---
     bool HasParameter(int id) const;
     void SetFloat(int id, float value);
     // Moves the parameter toward the value as a critically damped spring of the given time.
     void SetFloat(int id, float value, float dampSeconds, float deltaSeconds);
     float GetFloat(int id) const;
-    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
-    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
     void SetTrigger(int id);
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
 

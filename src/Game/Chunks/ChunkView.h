@@ -106,7 +106,6 @@ public:
     // Builds the next part (the ground, the overlay, the details, the points and passages, each spot's guards,
     // then the bosses and HUDs); true once everything is built, and nothing more after that.
     bool BuildStep();
-    bool IsBuilt() const { return built == BuildStage::Everything; }
 
     // The chunk's logical origin: (x, z) times the chunk size, wrapped into the world.
     Vec2 ChunkWorldOrigin() const;

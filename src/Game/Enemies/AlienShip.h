@@ -96,7 +96,6 @@ public:
     // A point of the ring 425 to 500 m around the vehicle, at ground height.
     static Vec3 PickSpawnPosition(Vec3 dravikScenePosition);
 
-    ShipState State() const { return state; }
     ResourcePointView* TargetPoint() const;
     EnemyView* TargetEnemy() const;
 

@@ -139,8 +139,8 @@ TEST_F(Animators, ReactivationStartsOverInTheDefaultStateWithDefaultParameters) 
     root->SetActive(true);
     EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
     EXPECT_EQ(animator->NormalizedTime(), 0);
-    EXPECT_EQ(animator->GetFloat("Speed"), 0);
-    EXPECT_TRUE(animator->GetBool("Angry"));
+    EXPECT_EQ(animator->GetFloat(Animator::StringToHash("Speed")), 0);
+    EXPECT_TRUE(animator->GetBool(Animator::StringToHash("Angry")));
     EXPECT_NEAR(arm->LocalPosition().x, 0, 1e-6f);  // posed at once, before the next frame
     Run(1);
     EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");  // the old Die trigger is gone too

@@ -148,7 +148,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     ASSERT_EQ(behavior->TargetEnemy(), &target);
     ship->Object().SetPosition({150, 0.6f, 1});
     Frames(30);
-    ASSERT_EQ(behavior->State(), AlienShipBehavior::ShipState::Harvest);
+    ASSERT_EQ(AlienShipBehaviorProbe::State(*behavior), AlienShipBehavior::ShipState::Harvest);
     EXPECT_LT(target.CurrentHp(), 1000);
     // The beam hangs under the ship as a playing pooled effect, so its particles follow origin shifts.
     auto* beamEffect = ship->Object().GetComponentInChildren<PooledParticleEffect>();
@@ -162,7 +162,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
                 0.1f, 1.5f, 2, 1);
     Frames(2);
     EXPECT_EQ(behavior->TargetEnemy(), nullptr);
-    EXPECT_EQ(behavior->State(), AlienShipBehavior::ShipState::Roam);
+    EXPECT_EQ(AlienShipBehaviorProbe::State(*behavior), AlienShipBehavior::ShipState::Roam);
     EXPECT_FLOAT_EQ(target.CurrentHp(), 1000);
     EXPECT_FALSE(ship->Object().GetComponentInChildren<PooledParticleEffect>());
     EXPECT_EQ(pool.Outstanding(AlienShipBehavior::HarvestFx), 0);  // it faded out and went back by itself

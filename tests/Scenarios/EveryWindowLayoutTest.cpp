@@ -106,14 +106,9 @@ bool Within(const std::string& path, const std::string& parent) {
     return path.size() > parent.size() && path.starts_with(parent) && path[parent.size()] == '/';
 }
 
-// The smallest text as drawn (after shrinking): 16 window pixels at 540 x 960 and 1280 x 720, where the canvas keeps
-// at least half a pixel a unit. The narrow 400 x 900 still fits the design's full width at 0.37 a unit, so text
-// there is held to the interface's own 32 units (16 pixels at 540 x 960), about 12 pixels.
-bool TooSmall(const nlohmann::json& text, Box screen) {
-    // Narrower than 1080 units at half a pixel: the canvas fits the design's width.
-    if (screen.w < 540) return text["fontSize"].get<float>() < 32;
-    return text["px"].get<float>() < 16 - 0.01f;
-}
+// The smallest text as drawn (after shrinking): 16 window pixels at every supported size, where the canvas keeps at
+// least half a pixel a unit (400 x 900 lays out 800 units across).
+bool TooSmall(const nlohmann::json& text) { return text["px"].get<float>() < 16 - 0.01f; }
 
 // What breaks the rules, one line each: "rule: path" or "rule: path / path".
 std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool worldLabels) {
@@ -135,7 +130,7 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
         if (s.clip &&
             !Inside(s.box, {s.clip->x, s.clip->y, s.clip->w, std::max(s.clip->h, s.box.Bottom() - s.clip->y)}))
             faults.push_back("clipped: " + s.path);
-        if (TooSmall(s.element, screen)) faults.push_back("small: " + s.path);
+        if (TooSmall(s.element)) faults.push_back("small: " + s.path);
     }
     // Elements that cross. Meant: a child over its parent, anything lying wholly on a surface (an image or a
     // button), a window or a dropdown's list drawn over the HUD (not the HUD over it), and a window over another

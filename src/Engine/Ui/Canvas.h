@@ -27,9 +27,9 @@ public:
     // Screen pixels per canvas unit below which the canvas is not scaled while it can keep SmallestSize: the
     // smallest text, 32 units, is then 16 pixels high.
     static constexpr float SmallestScale = 0.5f;
-    // The smallest canvas the interface lays out in: the design's full width (the bottom bar and the windows'
-    // grids are laid out for it), and the height the windows fit in.
-    static constexpr Vec2 SmallestSize{1080, 1440};
+    // The smallest canvas the interface lays out in: the narrowest width the bottom bar, the HUD's columns and the
+    // windows' grids give way to (a 400 x 900 phone at half a pixel a unit), and the height the windows fit in.
+    static constexpr Vec2 SmallestSize{800, 1440};
 
     void Describe(Fields& fields) override;
 

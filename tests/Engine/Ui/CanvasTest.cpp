@@ -16,9 +16,9 @@ TEST_F(Canvases, TheDesignCanvasFitsTheScreenAndExtendsOnTheLongerSideNeverBelow
         {{1920, 1080}, 0.5625f, {1920 / 0.5625f, 1920}},  // wide, and fitting at more than the floor
         // The fit would be 0.375: the canvas keeps the floor and is shorter than the design.
         {{1280, 720}, 0.5f, {2560, 1440}},
-        // Narrow: the floor would take the canvas below the design's width, so it fits as ever.
-        {{400, 900}, 400 / 1080.0f, {1080, 2430}},
-        {{300, 600}, 300 / 1080.0f, {1080, 2160}},
+        // Narrow: half a pixel a unit while the canvas keeps 800 units across, then it fits those 800.
+        {{400, 900}, 0.5f, {800, 1800}},
+        {{300, 600}, 0.375f, {800, 1600}},
         // Too short for the floor: the smallest canvas, at the scale that fits it.
         {{1000, 360}, 0.25f, {4000, 1440}},
     };

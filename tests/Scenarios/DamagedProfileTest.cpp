@@ -15,6 +15,8 @@
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Common/ResourcesFeature.h"
 #include "App/Common/UnlocksFeature.h"
+#include "App/Data/RewardData.h"
+#include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
@@ -341,5 +343,96 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
             EXPECT_NE(std::find(written.begin(), written.end(), damage.value), written.end()) << written;
         else
             EXPECT_EQ(written, damage.value);
+    }
+}
+
+// A pending reward (one whose popup was open at quit) and an ad's reward left pending (its ad still running at quit)
+// with one value damaged: the value takes its default with one warning naming it, or is read as the number its text
+// holds; an item that cannot be read is written back as it was; the rest is kept and the damaged file kept aside.
+// The ad's reward moves into the queue of pending rewards at the start, as an undamaged one does.
+TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTheDamagedFileIsKeptAside) {
+    MakeProfile();
+    Start();
+    Run("ready\n");
+    auto opened = std::make_shared<OpenedRewardData>();
+    for (auto [id, value] : {std::pair{"Iron", 3}, std::pair{"Bits", 25}}) {
+        auto item = std::make_shared<ResourceRewardData>();
+        item->itemId = id;
+        item->value = value;
+        opened->items.push_back(item);
+    }
+    Features().GetAppFeature<RewardsFeature>()->AddPendingReward(opened, true);
+    Run("wait 0.5\n");
+    Save();
+    Json profile = ReadProfile(path);
+    Stop();
+    const Json& pending = profile["features"]["Rewards"]["pendingRewards"];
+    ASSERT_EQ(pending.size(), 1u) << profile["features"]["Rewards"];
+    ASSERT_EQ(pending[0]["reward"]["items"].size(), 2u) << pending;
+    profile["features"]["Ads"]["pendingAdRewardIntent"] = pending[0];
+    // What an undamaged start makes of it: the ad's reward queued after the other.
+    WriteProfile(path, profile);
+    Json before = StartAndSave();
+    Json undamaged = ReadProfile(path);
+    Stop();
+    ASSERT_EQ(undamaged["features"]["Rewards"]["pendingRewards"].size(), 2u) << undamaged["features"];
+    ASSERT_FALSE(undamaged["features"]["Ads"].contains("pendingAdRewardIntent")) << undamaged["features"]["Ads"];
+    struct Case {
+        const char* name;
+        const char* damaged;  // the damaged value (or, for an item, the list it is added to)
+        Json value;
+        const char* written;  // where the start writes it: the value as expected, or none when left out
+        Json expected;
+        const char* warning;  // what the one warning names
+    };
+    const char* rewardValue = "/features/Rewards/pendingRewards/0/reward/items/0/value";
+    const char* rewardItems = "/features/Rewards/pendingRewards/0/reward/items";
+    const char* adValue = "/features/Ads/pendingAdRewardIntent/reward/items/1/value";
+    const char* adItems = "/features/Ads/pendingAdRewardIntent/reward/items";
+    const Json unreadable = {{"type", "Torn"}, {"left", 3}};
+    const std::vector<Case> cases{
+        {"text", rewardValue, "many", rewardValue, nullptr, "features.Rewards.pendingRewards[0].reward.items[0].value"},
+        {"text of a number", rewardValue, "3", rewardValue, 3,
+         "features.Rewards.pendingRewards[0].reward.items[0].value"},
+        {"a fraction", rewardValue, 2.5, rewardValue, nullptr,
+         "features.Rewards.pendingRewards[0].reward.items[0].value"},
+        {"null", rewardValue, nullptr, rewardValue, nullptr,
+         "features.Rewards.pendingRewards[0].reward.items[0].value"},
+        {"true", rewardValue, true, rewardValue, nullptr, "features.Rewards.pendingRewards[0].reward.items[0].value"},
+        {"an item of no known kind", rewardItems, unreadable, "/features/Rewards/pendingRewards/0/reward/items/2",
+         unreadable, "features.Rewards.pendingRewards[0].reward.items"},
+        {"an item that is a number", rewardItems, 7, "/features/Rewards/pendingRewards/0/reward/items/2", 7,
+         "features.Rewards.pendingRewards[0].reward.items"},
+        {"the ad's, a fraction", adValue, 0.5, "/features/Rewards/pendingRewards/1/reward/items/1/value", nullptr,
+         "features.Ads.pendingAdRewardIntent.reward.items[1].value"},
+        {"the ad's, text", adValue, "lots", "/features/Rewards/pendingRewards/1/reward/items/1/value", nullptr,
+         "features.Ads.pendingAdRewardIntent.reward.items[1].value"},
+        {"the ad's, an item of no known kind", adItems, unreadable, "/features/Rewards/pendingRewards/1/reward/items/2",
+         unreadable, "features.Ads.pendingAdRewardIntent.reward.items"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Json damaged = profile;
+        Json& at = damaged[Json::json_pointer(each.damaged)];
+        if (at.is_array())
+            at.push_back(each.value);
+        else
+            at = each.value;
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        Json state = StartAndSave();
+        ASSERT_TRUE(Features().GetAppFeature<GameFeature>()->IsGameReady());
+        ExpectSamePlay(state, before);
+        EXPECT_EQ(WarningsNaming(each.warning), 1) << each.warning;
+        for (const auto& line : warnings) EXPECT_EQ(line.find("!!!"), std::string::npos) << line;
+        Json expected = undamaged;
+        Json::json_pointer written(each.written);
+        if (each.expected.is_null())
+            expected[written.parent_pointer()].erase(written.back());
+        else
+            expected[written] = each.expected;
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(expected));
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        Stop();
     }
 }

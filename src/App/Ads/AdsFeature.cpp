@@ -189,9 +189,8 @@ void AdsFeature::OnAppInitialized() {
                  intent->adPlacement);
     auto* rewards = features ? features->GetAppFeature<RewardsFeature>() : nullptr;
     // An intent whose reward opened to nothing cannot be queued; it is dropped rather than thrown on every start.
-    if (rewards && intent->reward && !intent->reward->items.empty())
-        rewards->AddPendingReward(intent->reward, intent->addToUser, nullptr, intent->allowDoubleByAd,
-                                  intent->adPlacement);
+    // The record goes as it stands, with the entries it carries unread.
+    if (rewards && intent->reward && !intent->reward->items.empty()) rewards->AddPendingReward(intent);
     MarkChanged(true);
 }
 

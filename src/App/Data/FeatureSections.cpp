@@ -38,7 +38,13 @@ JsonNode PendingRewardData::ToJson() const {
     SaveJson::PutBool(out, "addToUser", addToUser);
     SaveJson::PutBool(out, "allowDoubleByAd", allowDoubleByAd);
     SaveJson::PutText(out, "adPlacement", adPlacement);
+    if (kept) SaveJson::PutKept(out, *kept);
     return out;
+}
+
+void PendingRewardData::AddKeptEntries(JsonNode& entries, const std::string& pointer) const {
+    if (kept)
+        for (const auto& [where, list] : kept->items()) entries[pointer + where] = list;
 }
 
 PendingRewardPtr PendingRewardData::ParseFromJson(const JsonNode* node) { return ParseFromJson(SaveReader(node)); }
@@ -46,10 +52,13 @@ PendingRewardPtr PendingRewardData::ParseFromJson(const JsonNode* node) { return
 PendingRewardPtr PendingRewardData::ParseFromJson(const SaveReader& in) {
     if (!in.Node()) return nullptr;
     auto pending = std::make_shared<PendingRewardData>();
-    pending->reward = std::dynamic_pointer_cast<OpenedRewardData>(RewardSaveJson::Read(in.Get("reward")));
-    pending->addToUser = in.Bool("addToUser", false);
-    pending->allowDoubleByAd = in.Bool("allowDoubleByAd", false);
-    pending->adPlacement = in.Text("adPlacement");
+    JsonNode kept = JsonNode::object();
+    SaveReader entry = in.KeepingIn(&kept);
+    pending->reward = std::dynamic_pointer_cast<OpenedRewardData>(RewardSaveJson::Read(entry.Child("reward")));
+    pending->addToUser = entry.Bool("addToUser", false);
+    pending->allowDoubleByAd = entry.Bool("allowDoubleByAd", false);
+    pending->adPlacement = entry.Text("adPlacement");
+    if (!kept.empty()) pending->kept = std::make_shared<const JsonNode>(std::move(kept));
     return pending;
 }
 
@@ -74,9 +83,22 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
                     fmt::format("{} is below 0", section->lastInterstitialPlaytimeSeconds));
         section->lastInterstitialPlaytimeSeconds = -1;
     }
-    if (in.Has("pendingAdRewardIntent"))
+    if (const JsonNode* intent = in.Get("pendingAdRewardIntent")) {
         section->pendingAdRewardIntent = PendingRewardData::ParseFromJson(in.Child("pendingAdRewardIntent"));
+        // An intent whose reward cannot be read could never be granted: none, with its warning.
+        if (!section->pendingAdRewardIntent || !section->pendingAdRewardIntent->reward) {
+            in.Repaired("pendingAdRewardIntent",
+                        JsonUtils::Serialize(*intent, false).substr(0, 40) + " holds no reward that can be read");
+            section->pendingAdRewardIntent.reset();
+        }
+    }
     return section;
+}
+
+JsonNode AdsProgressData::KeptEntries() const {
+    JsonNode entries = FeatureProgressData::KeptEntries();
+    if (pendingAdRewardIntent) pendingAdRewardIntent->AddKeptEntries(entries, "/pendingAdRewardIntent");
+    return entries;
 }
 
 void BattlePassProgressData::WriteMembers(JsonNode& out) const {
@@ -191,6 +213,13 @@ void RewardsProgressData::WriteMembers(JsonNode& out) const {
     out["pendingRewards"] = std::move(list);
 }
 
+JsonNode RewardsProgressData::KeptEntries() const {
+    JsonNode entries = FeatureProgressData::KeptEntries();
+    for (size_t i = 0; i < pendingRewards.size(); ++i)
+        if (pendingRewards[i]) pendingRewards[i]->AddKeptEntries(entries, "/pendingRewards/" + std::to_string(i));
+    return entries;
+}
+
 std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const SaveReader& in) {
     auto section = NewSection<RewardsProgressData>(in);
     if (!section) return nullptr;
@@ -200,7 +229,7 @@ std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const Sa
         const JsonNode& element = (*list)[i];
         auto pending =
             element.is_object() ? PendingRewardData::ParseFromJson(in.Child("pendingRewards").At(i)) : nullptr;
-        if (pending && pending->reward)
+        if (pending && pending->reward && !pending->reward->items.empty())
             section->pendingRewards.push_back(pending);
         else
             in.Keep("pendingRewards", element);

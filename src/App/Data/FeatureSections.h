@@ -20,13 +20,18 @@ struct PendingRewardData {
     bool addToUser = false;
     bool allowDoubleByAd = false;
     std::string adPlacement;
+    // The entries of the reward that could not be read, by the JSON pointer of their container in this record;
+    // written back with it, so that they go when the reward is granted and not before.
+    std::shared_ptr<const JsonNode> kept;
 
     std::shared_ptr<PendingRewardData> MakeClone() const;
     JsonNode ToJson() const;
     // "reward" that is not an opened reward reads as no reward.
     static std::shared_ptr<PendingRewardData> ParseFromJson(const JsonNode* node);
-    // The same, noting fields that took their default.
+    // The same, noting fields that took their default and keeping the reward's entries that cannot be read.
     static std::shared_ptr<PendingRewardData> ParseFromJson(const SaveReader& in);
+    // The kept entries under the record's own place in its section.
+    void AddKeptEntries(JsonNode& entries, const std::string& pointer) const;
 };
 using PendingRewardPtr = std::shared_ptr<PendingRewardData>;
 
@@ -50,6 +55,7 @@ struct AdsProgressData : SectionOf<AdsProgressData> {
 
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void WriteMembers(JsonNode& out) const override;
+    JsonNode KeptEntries() const override;
     static std::shared_ptr<AdsProgressData> ParseFromJson(const SaveReader& in);
 };
 
@@ -121,7 +127,9 @@ struct RewardsProgressData : SectionOf<RewardsProgressData> {
 
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void WriteMembers(JsonNode& out) const override;
-    // A pending reward without a reward could never be granted: it is kept unread.
+    JsonNode KeptEntries() const override;
+    // A pending reward without a reward, or whose reward holds no item that can be read, could never be granted: it
+    // is kept unread.
     static std::shared_ptr<RewardsProgressData> ParseFromJson(const SaveReader& in);
 };
 

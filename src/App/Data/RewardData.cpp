@@ -1,5 +1,6 @@
 #include "App/Data/RewardData.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <string_view>
@@ -107,33 +108,38 @@ void BuildKitRewardData::WriteMembers(JsonNode& out) const {
 
 namespace {
 
-template <class R>
-void ReadSaveItems(const JsonNode* node, R& record) {
-    const JsonNode* items = JsonUtils::GetNode(node, "items");
-    if (!items) return;
-    if (items->is_object()) {  // the members of an object read as name/value properties
-        for (const auto& [name, value] : items->items()) {
-            auto reward = std::make_shared<ResourceRewardData>();
-            reward->itemId = name;
-            reward->value = JsonUtils::ToInt(&value, 0);
-            record.items.push_back(reward);
-        }
-        return;
-    }
-    if (!items->is_array()) return;
-    for (const auto& element : *items)
-        if (auto reward = RewardSaveJson::Read(&element)) record.items.push_back(reward);
-}
+RewardPtr ReadSave(const SaveReader& in);
 
-RewardPtr ResourceOf(const std::string& id, const JsonNode* value) {
+// A resource of the map read by `in`, its amount under the resource's name.
+RewardPtr ResourceOf(const std::string& id, const SaveReader& in) {
     auto reward = std::make_shared<ResourceRewardData>();
     reward->itemId = id;
-    reward->value = JsonUtils::ToInt(value, 0);
+    reward->value = in.Int(id, 0);
     return reward;
 }
 
-std::string TypeText(const JsonNode* node) {
-    const JsonNode* type = JsonUtils::GetNode(node, "type");
+// The items of a list reward: an object reads as resource names and amounts, and an entry of a list that cannot
+// be read is kept as it was.
+template <class R>
+void ReadSaveItems(const SaveReader& in, R& record) {
+    const JsonNode* items = in.Get("items");
+    if (items && items->is_object()) {
+        SaveReader map = in.Child("items");
+        for (const auto& [name, value] : items->items()) record.items.push_back(ResourceOf(name, map));
+        return;
+    }
+    if (!in.List("items")) return;
+    SaveReader list = in.Child("items");
+    for (size_t i = 0; i < items->size(); ++i) {
+        if (auto reward = ReadSave(list.At(i)))
+            record.items.push_back(reward);
+        else
+            in.Keep("items", (*items)[i]);
+    }
+}
+
+// The kind's name from its name or its number; empty when the member is absent or is neither.
+std::string TypeText(const JsonNode* type) {
     if (JsonUtils::IsString(type)) return type->get<std::string>();
     if (type && (type->is_number_integer() || type->is_number_unsigned())) {
         auto kind = static_cast<RewardTypeId>(static_cast<uint8_t>(type->get<int64_t>()));
@@ -144,42 +150,55 @@ std::string TypeText(const JsonNode* node) {
 }
 
 // An object of resource names and amounts: one resource, or a composite of several; null when empty.
-RewardPtr ReadResourceMap(const JsonNode* node) {
-    auto members = JsonUtils::Members(node);
+RewardPtr ReadResourceMap(const SaveReader& in) {
+    auto members = JsonUtils::Members(in.Node());
     if (!members || members->empty()) return nullptr;
-    if (members->size() == 1) return ResourceOf(members->front().first, members->front().second);
+    if (members->size() == 1) return ResourceOf(members->front().first, in);
     auto composite = std::make_shared<CompositeRewardData>();
-    for (const auto& [name, value] : *members) composite->items.push_back(ResourceOf(name, value));
+    for (const auto& [name, value] : *members) composite->items.push_back(ResourceOf(name, in));
     return composite;
 }
 
 // The kinds that saves and content spell alike; null for any other type.
-RewardPtr ReadCommonKind(std::string_view type, const JsonNode* node) {
+RewardPtr ReadCommonKind(std::string_view type, const SaveReader& in) {
     if (type == "ModuleUpgrade") {
         auto reward = std::make_shared<ModuleUpgradeRewardData>();
-        reward->lineId = JsonUtils::GetString(node, "lineId");
+        reward->lineId = in.Text("lineId");
         return reward;
     }
     if (type == "ChassisUpgrade") return std::make_shared<ChassisUpgradeRewardData>();
     if (type == "BattlePassPremiumUnlock") return std::make_shared<BattlePassPremiumUnlockRewardData>();
     if (type == "PremiumParametersBoost") {
         auto reward = std::make_shared<PremiumParametersBoostRewardData>();
-        reward->percent = JsonUtils::GetFloat(node, "percent", 0);
+        reward->percent = in.Float("percent", 0);
         return reward;
     }
     return nullptr;
 }
 
-RewardPtr ReadSaveObject(const JsonNode* node) {
-    std::string type = TypeText(node);
-    std::string id = JsonUtils::GetString(node, "id");
-    if (type.empty() && id.empty()) return ReadResourceMap(node);
-    if (auto reward = ReadCommonKind(type, node)) return reward;
+// A kill bonus's stat by its number (or, in old saves, its name); one of neither takes the first stat.
+KillBonusStat StatOf(const SaveReader& in) {
+    const JsonNode* stat = in.Get("stat");
+    if (stat && stat->is_string()) return JsonUtils::ParseEnum(stat, KillBonusStat::MaxHp);
+    int32_t number = in.Int("stat", 0);
+    if (EnumUtils::NameOf(static_cast<KillBonusStat>(number))) return static_cast<KillBonusStat>(number);
+    in.Repaired("stat", fmt::format("{} is no stat", number));
+    return KillBonusStat::MaxHp;
+}
+
+// An object with its kind in "type" (or an amount map without one); null for a kind no reader knows.
+RewardPtr ReadSaveObject(const SaveReader& in) {
+    const JsonNode* typeNode = in.Get("type");
+    std::string type = TypeText(typeNode);
+    if (typeNode && type.empty()) return nullptr;
+    std::string id = in.Text("id");
+    if (type.empty() && id.empty()) return ReadResourceMap(in);
+    if (auto reward = ReadCommonKind(type, in)) return reward;
     if (type == "Resource") {
         auto reward = std::make_shared<ResourceRewardData>();
         reward->itemId = id;
-        reward->value = JsonUtils::GetInt(node, "value", 0);
-        reward->suppressAdDouble = JsonUtils::GetBool(node, "suppressAdDouble", false);
+        reward->value = in.Int("value", 0);
+        reward->suppressAdDouble = in.Bool("suppressAdDouble", false);
         return reward;
     }
     if (type == "Predefined") {
@@ -189,40 +208,62 @@ RewardPtr ReadSaveObject(const JsonNode* node) {
     }
     if (type == "BuildKit") {
         auto reward = std::make_shared<BuildKitRewardData>();
-        reward->lineId = JsonUtils::GetString(node, "lineId");
-        reward->amount = JsonUtils::HasNode(node, "amount") ? JsonUtils::GetInt(node, "amount", 0) : 1;
+        reward->lineId = in.Text("lineId");
+        reward->amount = in.Int("amount", 1);
         return reward;
     }
     if (type == "KillBonus") {
         auto reward = std::make_shared<KillBonusRewardData>();
-        const JsonNode* stat = JsonUtils::GetNode(node, "stat");
-        reward->stat = stat ? JsonUtils::ParseEnum(stat, KillBonusStat::MaxHp) : KillBonusStat::MaxHp;
-        reward->percent = JsonUtils::GetFloat(node, "percent", 0);
-        reward->amount = JsonUtils::GetFloat(node, "amount", 0);
+        reward->stat = StatOf(in);
+        reward->percent = in.Float("percent", 0);
+        reward->amount = in.Float("amount", 0);
         return reward;
     }
     if (type == "DynamicGameResource") {
         auto reward = std::make_shared<DynamicGameResourceRewardData>();
-        reward->resourceId = JsonUtils::GetString(node, "resourceType");
+        reward->resourceId = in.Text("resourceType");
         return reward;
     }
     if (type == "Composite") {
         auto reward = std::make_shared<CompositeRewardData>();
-        ReadSaveItems(node, *reward);
+        ReadSaveItems(in, *reward);
         return reward;
     }
     if (type == "Opened") {
         auto reward = std::make_shared<OpenedRewardData>();
-        ReadSaveItems(node, *reward);
+        ReadSaveItems(in, *reward);
         return reward;
     }
     if (type == "Random") {
         auto reward = std::make_shared<RandomRewardData>();
-        ReadSaveItems(node, *reward);
-        if (JsonUtils::HasNode(node, "weights")) reward->weights = SaveJson::GetIntList(node, "weights");
+        ReadSaveItems(in, *reward);
+        if (in.Has("weights")) reward->weights = in.IntList("weights");
         return reward;
     }
-    Log::Error("[Rewards] Unknown reward type '{}' in save data - {}", type, JsonUtils::Serialize(*node, false));
+    return nullptr;
+}
+
+RewardPtr ReadSave(const SaveReader& in) {
+    const JsonNode* node = in.Node();
+    if (!node) return nullptr;
+    if (node->is_string()) {
+        auto reward = std::make_shared<PredefinedRewardData>();
+        reward->rewardId = node->get<std::string>();
+        return reward;
+    }
+    if (node->is_array()) {
+        // A null element stands for none; one that cannot be read leaves the whole list to the caller, which
+        // keeps it as it was.
+        auto composite = std::make_shared<CompositeRewardData>();
+        for (size_t i = 0; i < node->size(); ++i) {
+            if ((*node)[i].is_null()) continue;
+            auto reward = ReadSave(in.At(i));
+            if (!reward) return nullptr;
+            composite->items.push_back(reward);
+        }
+        return composite;
+    }
+    if (node->is_object()) return ReadSaveObject(in);
     return nullptr;
 }
 
@@ -237,22 +278,13 @@ JsonNode Write(const RewardData& reward) {
     return out;
 }
 
+RewardPtr Read(const SaveReader& in) { return ReadSave(in); }
+
 RewardPtr Read(const JsonNode* node) {
-    if (!node || node->is_null()) return nullptr;
-    if (node->is_string()) {
-        auto reward = std::make_shared<PredefinedRewardData>();
-        reward->rewardId = node->get<std::string>();
-        return reward;
-    }
-    if (node->is_array()) {
-        auto composite = std::make_shared<CompositeRewardData>();
-        for (const auto& element : *node)
-            if (auto reward = Read(&element)) composite->items.push_back(reward);
-        return composite;
-    }
-    if (node->is_object()) return ReadSaveObject(node);
-    Log::Warning("!!! {}", JsonUtils::Serialize(*node, false));
-    return nullptr;
+    RewardPtr reward = ReadSave(SaveReader(node, "reward"));
+    if (!reward && node && !node->is_null())
+        Log::Warning("[Rewards] A reward that cannot be read is left out: {}", JsonUtils::Serialize(*node, false));
+    return reward;
 }
 
 }  // namespace RewardSaveJson
@@ -274,7 +306,7 @@ RewardPtr Parse(const JsonNode* node) {
         reward->amount = JsonUtils::GetInt(node, "amount", 1);
         return reward;
     }
-    if (auto reward = ReadCommonKind(type, node)) return reward;
+    if (auto reward = ReadCommonKind(type, SaveReader(node, type))) return reward;
     if (type == "DynamicGameResource") {
         auto reward = std::make_shared<DynamicGameResourceRewardData>();
         reward->resourceId = JsonUtils::GetString(node, "resourceId");

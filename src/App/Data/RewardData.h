@@ -15,6 +15,8 @@
 #include "Vantle/Core/EnumUtils.h"
 #include "Vantle/Json/JsonUtils.h"
 
+class SaveReader;
+
 enum class RewardTypeId : uint8_t {
     Unknown = 0,
     Opened = 1,
@@ -181,8 +183,12 @@ namespace RewardSaveJson {
 
 // The record in the save dialect: its members and "type" as the kind number.
 JsonNode Write(const RewardData& reward);
-// The save-dialect reader: objects, texts (a named reward), arrays (a composite) and amount maps; none for what
-// it does not know, with an error or warning in the log.
+// The save-dialect reader: objects, texts (a named reward), arrays (a composite) and amount maps. Tolerant per
+// field as the profile's sections are: a member that cannot be read takes its default with a warning naming it, an
+// item that cannot be read is kept as it was. None, noting nothing, for a value of another kind or a kind no reader
+// knows: the caller keeps or repairs the member or entry it was.
+RewardPtr Read(const SaveReader& in);
+// The same for a value outside a profile; none, with a warning, for what it cannot read.
 RewardPtr Read(const JsonNode* node);
 
 }  // namespace RewardSaveJson

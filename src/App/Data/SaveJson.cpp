@@ -120,6 +120,8 @@ SaveReader SaveReader::At(size_t index) const {
     return SaveReader(element, fmt::format("{}[{}]", path, index), log, kept, pointer + "/" + std::to_string(index));
 }
 
+SaveReader SaveReader::KeepingIn(JsonNode* store) const { return SaveReader(node, path, log, store); }
+
 void SaveReader::Repaired(std::string_view name, std::string_view why) const {
     std::string line = PathOf(name) + ": " + std::string(why);
     Log::Warning("[UserData] {}, read as its default", line);

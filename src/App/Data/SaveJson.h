@@ -65,6 +65,9 @@ public:
     SaveReader Child(std::string_view name) const;
     // A reader of the element of this list.
     SaveReader At(size_t index) const;
+    // A reader of the same object whose kept entries go to this store instead, placed within the object, so that
+    // they travel with a record that leaves its section (a pending reward).
+    SaveReader KeepingIn(JsonNode* store) const;
 
     int32_t Int(std::string_view name, int32_t fallback) const;
     int64_t Long(std::string_view name, int64_t fallback) const;

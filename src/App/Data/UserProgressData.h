@@ -26,6 +26,9 @@ struct FeatureProgressData {
     virtual void CopyPropertiesTo(FeatureProgressData& target) const { target.type = type; }
     // The section's own members in the save dialect ("type" is added by the record's writer).
     virtual void WriteMembers(JsonNode& out) const = 0;
+    // Every entry carried unread, by the JSON pointer of its container in the section: those of `kept` and those
+    // that records within the section carry with them.
+    virtual JsonNode KeptEntries() const { return kept ? *kept : JsonNode::object(); }
 };
 
 // A section that could not be read (not an object, or of a type without a reader): written back as it was.

@@ -76,12 +76,16 @@ std::shared_ptr<OpenedRewardData> RewardsFeature::OpenReward(const RewardData* r
 void RewardsFeature::AddPendingReward(std::shared_ptr<OpenedRewardData> reward, bool addToUser,
                                       std::function<void()> callback, bool allowDoubleByAd,
                                       const std::string& adPlacement) {
-    if (!reward || reward->items.empty()) throw std::invalid_argument("");
     auto record = std::make_shared<PendingRewardData>();
     record->reward = std::move(reward);
     record->addToUser = addToUser;
     record->allowDoubleByAd = allowDoubleByAd;
     record->adPlacement = adPlacement;
+    AddPendingReward(std::move(record), std::move(callback));
+}
+
+void RewardsFeature::AddPendingReward(PendingRewardPtr record, std::function<void()> callback) {
+    if (!record || !record->reward || record->reward->items.empty()) throw std::invalid_argument("");
     queue.push_back(PendingReward{std::move(record), std::move(callback)});
 }
 

@@ -52,6 +52,8 @@ public:
     void AddPendingReward(std::shared_ptr<OpenedRewardData> reward, bool addToUser,
                           std::function<void()> callback = nullptr, bool allowDoubleByAd = false,
                           const std::string& adPlacement = "");
+    // Appends a record as it stands, with the entries it carries unread; throws as the above does.
+    void AddPendingReward(PendingRewardPtr record, std::function<void()> callback = nullptr);
     // True while an entry is shown or the queue is not empty.
     bool HasPendingRewards() const;
     // Grants every item at once, without a popup, then marks progress changed.

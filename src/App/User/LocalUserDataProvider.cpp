@@ -365,9 +365,10 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
                 if (!saved || !raw->raw || *saved != *raw->raw) return false;
                 continue;
             }
-            if (!section->kept) continue;
+            JsonNode carried = section->KeptEntries();
+            if (carried.empty()) continue;
             if (!JsonUtils::IsObject(saved)) return false;
-            for (const auto& [where, entries] : section->kept->items()) {
+            for (const auto& [where, entries] : carried.items()) {
                 JsonNode::json_pointer pointer(where);
                 if (!saved->contains(pointer)) return false;
                 const JsonNode& container = saved->at(pointer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "App/Data/CloudSavePaths.h"
+#include "App/Data/SaveJson.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/Storage.h"
 #include "Vantle/Core/Data/ValueTypes.h"
@@ -49,19 +50,24 @@ void UserDataValidation::ResetScrapProgress(JsonNode& root) {
     const JsonNode* purchases = JsonUtils::GetNode(market, "purchasesHistory");
     if (!JsonUtils::IsList(purchases)) purchases = nullptr;
 
-    float playTime = JsonUtils::GetFloat(stats, "playTime", 0);
-    int sessionCount = JsonUtils::GetInt(stats, "sessionCount", 0);
+    // Read as every section is: a value of the wrong kind (a fraction for a count, among others) takes its default
+    // with a warning naming it, not rounded.
+    SaveReader statsIn(stats, "features.UserStats");
+    SaveReader vipIn(vip, "features.Vip");
+    SaveReader resourcesIn(resources, "features.Resources.resources");
+    float playTime = statsIn.Float("playTime", 0);
+    int sessionCount = statsIn.Int("sessionCount", 0);
 
     JsonNode features = JsonNode::object();
     features["UserStats"] = {{"type", "UserStats"}, {"playTime", playTime}, {"sessionCount", sessionCount}};
     JsonNode marketOut = {{"type", "Market"}};
     if (purchases) marketOut["purchasesHistory"] = *purchases;
     features["Market"] = std::move(marketOut);
-    int64_t totalPoints = JsonUtils::GetLong(vip, "totalPoints", 0);
+    int64_t totalPoints = vipIn.Long("totalPoints", 0);
     if (totalPoints > 0) features["Vip"] = {{"type", "Vip"}, {"totalPoints", totalPoints}};
     JsonNode kept = JsonNode::object();
     for (const char* id : {"Bits", "NoAds"}) {
-        int amount = JsonUtils::GetInt(resources, id, 0);
+        int amount = resourcesIn.Int(id, 0);
         if (amount > 0) kept[id] = amount;
     }
     if (!kept.empty()) features["Resources"] = {{"type", "Resources"}, {"resources", std::move(kept)}};

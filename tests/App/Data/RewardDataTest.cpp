@@ -45,13 +45,15 @@ TEST(RewardSaveDialect, ShortFormsAndKindNumbersRead) {
     EXPECT_EQ(As<KillBonusRewardData>(SaveRead(R"({"type": 15, "stat": 3})"))->stat, KillBonusStat::DrillPower);
 }
 
-TEST(RewardSaveDialect, UnknownKindsAreLoggedAndReadAsNone) {
-    ExpectLoggedError("Unknown reward type '' in save data");
+// A kind no reader knows is no error of the program: the reward reads as none with a warning, and a profile's
+// reader keeps the entry as it was.
+TEST(RewardSaveDialect, UnknownKindsReadAsNone) {
     EXPECT_FALSE(SaveRead(R"({"id": "Iron", "value": 5})"));
-    ExpectLoggedError("Unknown reward type '44'");
     EXPECT_FALSE(SaveRead(R"({"type": 300, "id": "x"})"));
+    EXPECT_FALSE(SaveRead(R"({"type": true, "items": [{"Iron": 1}]})"));
+    EXPECT_FALSE(SaveRead(R"(["a", 7])"));
     EXPECT_FALSE(SaveRead("{}"));
-    EXPECT_FALSE(SaveRead("7"));  // a warning only
+    EXPECT_FALSE(SaveRead("7"));
 }
 
 TEST(RewardSaveDialect, EveryKindRoundTripsThroughTheWriter) {

@@ -110,7 +110,8 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
         "Vip": {"type": "Vip", "dividendAccrual": {"Iron": 5}, "dividendPendingDayUtcTicks": ""},
         "Rewards": {"type": "Rewards", "pendingRewards": [
             {"reward": {"type": 8, "id": "Iron", "value": 5}}, 3,
-            {"reward": {"type": 1, "items": []}, "addToUser": "yes"}]}}})");
+            {"reward": {"type": 1, "items": [{"type": 8, "id": "Iron", "value": 2}]}, "addToUser": "yes"},
+            {"reward": {"type": 1, "items": []}}]}}})");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->revision, 0);
     EXPECT_EQ(record->pendingMigrationCompensationHours, 0);
@@ -144,7 +145,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
     EXPECT_EQ(record->ReadLog().repaired.size(), 13u) << testing::PrintToString(record->ReadLog().repaired);
-    EXPECT_EQ(record->ReadLog().kept.size(), 11u) << testing::PrintToString(record->ReadLog().kept);
+    EXPECT_EQ(record->ReadLog().kept.size(), 12u) << testing::PrintToString(record->ReadLog().kept);
 
     // The features write their sections anew; what could not be read goes back where it was.
     auto unlocks = std::make_shared<UnlocksProgressData>();
@@ -158,7 +159,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     EXPECT_EQ(saved["openedWallPassageIds"], JsonNode::parse(R"([2, "x"])"));
     EXPECT_EQ(saved["constructionSites"]["Mine"], 5);
     EXPECT_FALSE(saved.contains("logicalX"));
-    EXPECT_EQ(json["features"]["Rewards"]["pendingRewards"].size(), 3u);
+    EXPECT_EQ(json["features"]["Rewards"]["pendingRewards"].size(), 4u);
     EXPECT_EQ(json["features"]["StoryQuests"]["siteKinds"], JsonNode::parse(R"({"a": "Wreck", "b": 7})"));
     EXPECT_EQ(json["features"]["StoryQuests"]["awarded"]["q2"], JsonNode::parse(R"([{"resource": 7, "amount": 1}])"));
 

@@ -41,6 +41,20 @@ TEST(UserDataValidation, TheResetKeepsStatisticsPurchasesPointsCurrenciesAndRati
     EXPECT_EQ(document["version"], "0.9.7");
 }
 
+// What the reset carries over is read as the sections are: text of a number as the number, and a fraction in a
+// count, a value of the wrong kind or one past its range as the default, never rounded.
+TEST(UserDataValidation, TheResetReadsWhatItKeepsAsTheSectionsDo) {
+    auto document = JsonNode::parse(R"({"version": "0.9.7", "features": {
+        "UserStats": {"type": "UserStats", "playTime": "9000", "sessionCount": 4.6},
+        "Vip": {"type": "Vip", "totalPoints": 12.5},
+        "Resources": {"type": "Resources", "resources": {"Bits": true, "NoAds": 4294967296}}}})");
+    ASSERT_TRUE(UserDataValidation().ValidateUserProgress(document));
+    auto expected = JsonNode::parse(R"({
+        "UserStats": {"type": "UserStats", "playTime": 9000.0, "sessionCount": 0},
+        "Market": {"type": "Market"}})");
+    EXPECT_EQ(document["features"], expected);
+}
+
 TEST(UserDataValidation, CompensationIsWholeHoursUpToADay) {
     for (auto [playTime, hours] : {std::pair{200000.0, 24}, std::pair{3599.0, 0}, std::pair{7200.0, 2},
                                    std::pair{1e30, 24}, std::pair{-7200.0, 0}}) {

@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "Game/Enemies/EnemyView.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
+#include "GameCore/NumberFormat.h"
 #include "RealApplication.h"
 
 namespace {
@@ -115,6 +117,39 @@ TEST_F(WorldHud, EnemyBarsAreWholeOnScreenClearOfTheHudPanelsAndUnderThemAtEvery
                 drawn += Check(ui[0], size, fmt::format("{} {}", dx, dz));
             }
         EXPECT_GT(drawn, 0) << "an enemy's bar was drawn at " << size.x << "x" << size.y;
+        Stop();
+    }
+    for (const auto& [what, seen] : faults)
+        ADD_FAILURE() << what << ", " << seen.second << " times, first at " << seen.first;
+}
+
+// The boss at the bench's battle place stands in the screen's upper middle, where at 540 x 960 and 400 x 900 the
+// labels of its kill bonus reach under the minimap's corner: those labels give way, and its bar, which crosses no
+// panel, is still drawn.
+TEST_F(WorldHud, ABossBarIsDrawnWhereOnlyItsBonusLabelsReachUnderAPanel) {
+    for (Vec2i size : Sizes) {
+        windowSize = size;
+        Start();
+        auto ui = Run("ready\nwait 1\ngoto 609 651\nwait 2\nui\n");
+        ASSERT_EQ(ui.size(), 1u);
+        TheGame& game = *TheGame::instance();
+        float world = static_cast<float>(game.Config()->WorldSize());
+        const EnemyView* boss = nullptr;
+        for (EnemyView* enemy : EnemyView::ActiveBodies())
+            if (!enemy->IsDead() &&
+                WorldCoordUtils::WrapDistanceSquared(enemy->LogicalPosition(), game.State().position, world) <
+                    20 * 20 &&
+                (!boss || enemy->MaxHp() > boss->MaxHp()))
+                boss = enemy;
+        ASSERT_TRUE(boss) << "an enemy stands near the battle place";
+        std::string hp = NumberFormat::Format(static_cast<int>(std::ceil(boss->CurrentHp())), NumberRounding::Down);
+        bool drawn = false;
+        for (const auto& e : ui[0]["elements"])
+            if (e["path"].get<std::string>().ends_with("/UnitHud/HpBar/ValueText") && e.value("text", "") == hp &&
+                e["alpha"].get<float>() > 0.05f)
+                drawn = true;
+        EXPECT_TRUE(drawn) << "the boss's bar (" << hp << ") is drawn at " << size.x << "x" << size.y;
+        Check(ui[0], size, "the battle place");
         Stop();
     }
     for (const auto& [what, seen] : faults)

@@ -7,10 +7,11 @@
 // folder or the last user file instead: the chunk index or one chunk file, whole or one of its values in the same ways
 // (its version another version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged
 // on what the start read as well as on its time. The profile comes from a data folder played by autoplay, or from a
-// short autoplay of its own. Cases run in worker processes (--jobs of them), each of which starts the application in
-// itself case after case, as the drive command does; a worker that dies takes only its current case with it and is
-// started again after it. One JSON line sums the run up; each failure is a line on standard error naming the case, the
-// value, the damage and what was lost.
+// short autoplay of its own, and one start then takes the market's free pack and quits while its reward is shown, so
+// that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
+// which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
+// current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
+// error naming the case, the value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -251,6 +252,14 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[shuffle.Range(0, static_cast<int>(i))]);
 
     if (!StartReference(original, "undamaged", undamaged, changing, error)) return false;
+    // The pending reward (its kind, amounts and items) is judged as every kept value is, which a start that changed
+    // it by itself would leave unjudged.
+    const SaveDamage::Path pending("/features/Rewards/pendingRewards");
+    if (!original.contains(pending) || !original.at(pending).is_array() || original.at(pending).empty())
+        return error = "the played folder's profile holds no pending reward", false;
+    if (std::any_of(changing.begin(), changing.end(),
+                    [&](const std::string& path) { return Touches(path, pending.to_string()); }))
+        return error = "an undamaged start changes the pending reward by itself", false;
     auto backup = Decipher(fs::path(base.Profile().string() + ".bak"));
     if (!backup) return error = "the played folder's profile backup cannot be read", false;
     if (!StartReference(std::nullopt, "from the backup", restored, restoredChanging, error)) return false;
@@ -816,6 +825,56 @@ struct Tally {
     }
 };
 
+// The last part of a tappable path that names the market's free pack of a resource.
+constexpr std::string_view FreePack = "FreeResourcePack_";
+// The answers of the purchase question and of a reward shown.
+constexpr const char* ConfirmOk = "ConfirmPurchasePopup/Panel/Content/Ok";
+constexpr const char* RewardOk = "RewardPopup/Panel/Content/Ok";
+// Far past any free pack's refill time: a pack taken lately is there again after it.
+constexpr int FreePackRefillHours = 24;
+
+// The first tappable path on screen whose last part begins with the prefix; empty when none does.
+std::string Tappable(std::string_view prefix) {
+    std::vector<std::string> buttons, texts;
+    UiQuery::Describe(buttons, texts);
+    for (const std::string& path : buttons)
+        if (path.substr(path.rfind('/') + 1).starts_with(prefix)) return path;
+    return {};
+}
+
+// One start of the played folder that takes the market's free pack, as a player can, and quits while its reward is
+// still shown, so that the profile holds a pending reward; false with a message when it does not come to that.
+bool LeaveRewardPending(const fs::path& folder, const FuzzArguments& args, std::string& error) {
+    auto lock = AppLaunch::TakeDataFolder(folder, error);
+    if (!lock) return false;
+    if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) return Engine::Shutdown(), false;
+    AppExit::Reset();
+    std::ostringstream unused;
+    ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
+    auto step = [&](const std::string& line) { return driver.Step(line, error); };
+    bool started = AppLaunch::LoadBootScene() && step("ready") && step("wait 0.5");
+    std::string why;
+    // A folder that holds a pending reward shows it at the start, over the market: quitting keeps it pending.
+    if (started && UiQuery::Locate(RewardOk, why)) return Engine::RequestQuit(), Engine::Shutdown(), true;
+    bool shown = started && step("tap Market") && step("wait 0.5");
+    std::string pack = shown ? Tappable(FreePack) : "";
+    // A pack the player took lately is refilled by waiting for it, market closed.
+    if (shown && pack.empty()) {
+        shown = step("tap MarketPopup/Panel/Close") && step(fmt::format("skip {}", FreePackRefillHours)) &&
+                step("tap Market") && step("wait 0.5");
+        pack = shown ? Tappable(FreePack) : "";
+    }
+    if (shown && pack.empty()) error = "the market shows no free pack";
+    bool taken = !pack.empty() && step("tap " + pack) && step("wait 0.5");
+    if (taken && UiQuery::Locate(ConfirmOk, why)) taken = step(fmt::format("tap {}", ConfirmOk));
+    taken = taken && step("wait 0.5");
+    if (taken && !UiQuery::Locate(RewardOk, why)) taken = false, error = "the free pack showed no reward: " + why;
+    // The quit saves the reward shown at the head of the queue of pending rewards.
+    Engine::RequestQuit();
+    Engine::Shutdown();
+    return taken;
+}
+
 int Fuzz(FuzzArguments args) {
     if (args.jobs < 1 || args.cases < 0) return fmt::print(stderr, "save-fuzz: --jobs and --cases count up\n"), 2;
     fs::path self = fs::read_symlink("/proc/self/exe");
@@ -831,7 +890,18 @@ int Fuzz(FuzzArguments args) {
                                           "--assets",    args.assets};
         if (WaitFor(Spawn(autoplay, work / "autoplay.out", work / "autoplay.err")) != 0)
             return fmt::print(stderr, "save-fuzz: the autoplay failed: {}\n", ReadAll(work / "autoplay.err")), 2;
+    } else {
+        // The given folder stays as it was played: the reward is left pending in a copy.
+        std::error_code copied;
+        fs::copy(args.from, work / "played", fs::copy_options::recursive, copied);
+        if (copied || !fs::is_directory(args.from))
+            return fmt::print(stderr, "save-fuzz: {} cannot be copied: {}\n", args.from, copied.message()), 2;
+        fs::remove(work / "played" / ".lock");
+        args.from = (work / "played").string();
     }
+    Log::SetEcho(false);
+    if (std::string error; !LeaveRewardPending(args.from, args, error))
+        return fmt::print(stderr, "save-fuzz: no reward could be left pending in the played folder: {}\n", error), 2;
     double deadline = start + args.minutes * 60;
 
     // Each worker takes every jobs-th case; one that dies is started again after the case it died on.

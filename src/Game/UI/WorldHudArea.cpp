@@ -13,6 +13,7 @@
 #include "Vantle/Engine/SceneObjectUtils.h"
 
 REGISTER_COMPONENT(WorldHudArea);
+REGISTER_COMPONENT(WorldHudPart);
 
 namespace {
 
@@ -38,9 +39,13 @@ void Add(std::optional<UiRect>& bounds, const UiRect& r) {
 }
 
 // Adds the bounds of every graphic that draws under the object, itself included; what a mask holds draws inside
-// the mask's rect, and a hit area draws nothing.
-void AddDrawnBounds(SceneObject& object, std::optional<UiRect>& bounds) {
+// the mask's rect, and a hit area draws nothing. Where parts are gathered, a part's graphics are left to the part.
+void AddDrawnBounds(SceneObject& object, std::optional<UiRect>& bounds, std::vector<SceneObject*>* parts = nullptr) {
     if (!object.ActiveSelf()) return;
+    if (parts && object.GetComponent<WorldHudPart>()) {
+        parts->push_back(&object);
+        return;
+    }
     for (auto& owned : object.Components())
         if (auto* graphic = ComponentTypes::As<Graphic>(owned.get());
             graphic && graphic->IsActiveAndEnabled() && !ComponentTypes::As<HitArea>(graphic))
@@ -49,7 +54,7 @@ void AddDrawnBounds(SceneObject& object, std::optional<UiRect>& bounds) {
         Add(bounds, mask->ClipRect());
         return;
     }
-    for (int i = 0; i < object.ChildCount(); ++i) AddDrawnBounds(*object.Child(i), bounds);
+    for (int i = 0; i < object.ChildCount(); ++i) AddDrawnBounds(*object.Child(i), bounds, parts);
 }
 
 // Where the main camera draws the label, in canvas units; none behind the camera or without text.
@@ -101,23 +106,32 @@ void WorldHudArea::Judge() {
         if (drawn) panels.push_back(*drawn);
     }
     const UiRect screen{0, 0, Canvas::CanvasSize().x, Canvas::CanvasSize().y};
+    auto clear = [&](const UiRect& bounds) {
+        return Inside(bounds, screen) &&
+               std::none_of(panels.begin(), panels.end(), [&](const UiRect& p) { return Cross(bounds, p); });
+    };
+    std::vector<SceneObject*> parts;
     for (int i = 0; i < Object().ChildCount(); ++i) {
         SceneObject& element = *Object().Child(i);
         if (!element.ActiveSelf()) continue;
         std::optional<UiRect> bounds;
-        AddDrawnBounds(element, bounds);
+        parts.clear();
+        AddDrawnBounds(element, bounds, &parts);
         // A container of its own (or an element with nothing to draw) is left as it is.
         if (!bounds) continue;
-        bool shown = Inside(*bounds, screen) &&
-                     std::none_of(panels.begin(), panels.end(), [&](const UiRect& p) { return Cross(*bounds, p); });
+        bool shown = clear(*bounds);
         SceneObjectUtils::GetOrAddComponent<CanvasGroup>(element).alpha = shown ? 1.0f : 0.0f;
+        // Each part is drawn with its element, where it too lies clear.
+        for (SceneObject* part : parts) {
+            std::optional<UiRect> own;
+            AddDrawnBounds(*part, own);
+            SceneObjectUtils::GetOrAddComponent<CanvasGroup>(*part).alpha = shown && own && clear(*own) ? 1.0f : 0.0f;
+        }
     }
     // The labels standing in the world (the signs over characters) are judged as the elements are.
     CameraView* camera = CameraView::Main();
     for (WorldLabel* label : WorldLabel::Enabled()) {
         auto bounds = camera ? CanvasBounds(*label, *camera) : std::nullopt;
-        label->hidden =
-            bounds && (!Inside(*bounds, screen) ||
-                       std::any_of(panels.begin(), panels.end(), [&](const UiRect& p) { return Cross(*bounds, p); }));
+        label->hidden = bounds && !clear(*bounds);
     }
 }

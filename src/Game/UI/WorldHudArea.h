@@ -2,10 +2,12 @@
 // progress bars and loot effects. An element is drawn only while all of it lies on the screen and clear of the
 // panels over the world (the stick, minimap, counters, stat column and the rest the template lists, and the meta
 // layer's buttons): half a label under the minimap or cut by the screen's edge tells the player less than none.
+// A part of an element marked as a WorldHudPart (an enemy's kill-bonus labels over its bar) is judged on its own:
+// where only that part would cross a panel, the part gives way and the rest of the element is still drawn.
 // The labels standing in the world itself (the signs over characters) are kept clear of the same panels.
 // Rule: elements are the area's children and place themselves in their late hooks; the area judges them once the
-// interface is laid out, just before anything reads or draws it, and owns each one's own canvas group, so an element
-// that fades itself does so on a group further down.
+// interface is laid out, just before anything reads or draws it, and owns the canvas group of each one and of each
+// of its parts, so an element that fades itself does so on a group further down.
 #pragma once
 
 #include <vector>
@@ -35,3 +37,6 @@ private:
 
     int system = 0;
 };
+
+// Marks a part of a world element that the HUD's area hides on its own, set in the element's template.
+class WorldHudPart : public Component {};

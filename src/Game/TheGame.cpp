@@ -1226,8 +1226,6 @@ GameUIView* TheGame::GameUI() const { return world->gameUI.Get(); }
 
 SceneObject* TheGame::Dravik() const { return world->dravik.Get(); }
 
-HeroHealth* TheGame::Health() const { return world->heroHealth.Get(); }
-
 const ModuleRegistry* TheGame::Modules() const {
     return world && world->moduleRegistry ? &*world->moduleRegistry : nullptr;
 }

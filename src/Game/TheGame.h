@@ -231,7 +231,6 @@ public:
     DravikLoadout* Loadout() const { return loadout.get(); }
     // The module lines the loadout upgrades along; none before the balance documents are loaded.
     const ModuleRegistry* Modules() const;
-    HeroHealth* Health() const;
     IWorldEntityQuery* EntityQuery() const;
     // The world settings the session runs on; none before they are loaded.
     const WorldConfig* Config() const;

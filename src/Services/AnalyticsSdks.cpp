@@ -54,11 +54,4 @@ void SetAttribution(std::shared_ptr<IAttributionSdk> sdk) {
     Slot<IAttributionSdk, DesktopAttributionSdk>() = std::move(sdk);
 }
 
-void Reset() {
-    SetCloud(nullptr);
-    SetMetrics(nullptr);
-    SetSocial(nullptr);
-    SetAttribution(nullptr);
-}
-
 }  // namespace AnalyticsSdks

@@ -176,7 +176,5 @@ void SetCloud(std::shared_ptr<ICloudAnalyticsSdk> sdk);
 void SetMetrics(std::shared_ptr<IMetricsSdk> sdk);
 void SetSocial(std::shared_ptr<ISocialSdk> sdk);
 void SetAttribution(std::shared_ptr<IAttributionSdk> sdk);
-// Back to the desktop stand-ins, fresh.
-void Reset();
 
 }  // namespace AnalyticsSdks

@@ -259,19 +259,20 @@ TEST_F(Session, DeathSwitchesTheModulesOffAndRespawnsWithATenthOfTheHitPointsAtA
     Frames(2);
     ThresherModule* thresher = game.Loadout()->ModulesOf<ThresherModule>().at(0);
 
-    game.Health()->TakeDamage(1e6f);
+    HeroHealth* health = game.Dravik()->GetComponent<HeroHealth>();
+    health->TakeDamage(1e6f);
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(thresher->Enabled());
     Frames(80);  // still lying dead within the three seconds
-    EXPECT_TRUE(game.Health()->IsDead());
+    EXPECT_TRUE(health->IsDead());
     EXPECT_EQ(anchor->LogicalPosition(), away);
 
     Frames(30);
-    EXPECT_FALSE(game.Health()->IsDead());
+    EXPECT_FALSE(health->IsDead());
     // Back with a tenth, and the base's heal zone has been at work for the frames since (12% a second).
-    float tenth = game.Health()->MaxHp() * 0.1f;
-    EXPECT_GE(game.Health()->CurrentHp(), tenth);
-    EXPECT_LE(game.Health()->CurrentHp(), tenth + game.Health()->MaxHp() * 0.12f);
+    float tenth = health->MaxHp() * 0.1f;
+    EXPECT_GE(health->CurrentHp(), tenth);
+    EXPECT_LE(health->CurrentHp(), tenth + health->MaxHp() * 0.12f);
     EXPECT_TRUE(thresher->Enabled());
     Vec3 back = anchor->LogicalPosition();
     Vec2 expected = game.GetDefaultSpawnPosition({away.x, away.z});
@@ -334,10 +335,11 @@ TEST_F(Session, KillBonusPercentsAreRoundedByStatAndNeedTheStatsModule) {
 
     int saves = saveRequests;
     game.ApplyKillBonusPercent(KillBonusStat::MaxHp, 0.1f);
-    EXPECT_FLOAT_EQ(game.Health()->MaxHp(), 330);
+    HeroHealth* health = game.Dravik()->GetComponent<HeroHealth>();
+    EXPECT_FLOAT_EQ(health->MaxHp(), 330);
     EXPECT_EQ(sink.calls.back(), "maxHp 330");
     game.ApplyKillBonusAmount(KillBonusStat::MaxHp, -10);  // lowers it, and still tells
-    EXPECT_FLOAT_EQ(game.Health()->MaxHp(), 320);
+    EXPECT_FLOAT_EQ(health->MaxHp(), 320);
     EXPECT_EQ(sink.calls.back(), "maxHp 320");
     EXPECT_EQ(saveRequests, saves + 2);
 }
@@ -347,7 +349,7 @@ TEST_F(Session, ThePremiumBoostRaisesEveryStatWithABaseByItsOwnRoundingWithoutTh
     ASSERT_TRUE(game.IsFullyInitialized());
     size_t reports = sink.calls.size();
     game.ApplyPremiumParametersBoost(0.1f);
-    EXPECT_FLOAT_EQ(game.Health()->MaxHp(), 330);  // 30 on 300
+    EXPECT_FLOAT_EQ(game.Dravik()->GetComponent<HeroHealth>()->MaxHp(), 330);  // 30 on 300
     float thresher = 0;
     ASSERT_TRUE(game.TryGetPremiumBoostBase(KillBonusStat::ThresherPower, thresher));
     EXPECT_FLOAT_EQ(thresher, 15);

@@ -11,8 +11,9 @@
 #include "Engine/Ui/Control.h"
 #include "RealApplication.h"
 
-// The tests' view of the deals: the opened reward of the deal on screen.
+// The tests' view of the deals: the deal's view and the opened reward of the deal on screen.
 struct AdOffersFeatureProbe {
+    static AdOfferView* OfferView(const AdOffersFeature& offers) { return offers.offerView.Get(); }
     static const OpenedRewardData* ActiveReward(const AdOffersFeature& offers) { return offers.activeReward.get(); }
 };
 
@@ -36,9 +37,9 @@ protected:
         return false;
     }
     // Whether the deal is on screen.
-    static bool DealShown() { return Offers().OfferView()->Object().ActiveInHierarchy(); }
+    static bool DealShown() { return AdOffersFeatureProbe::OfferView(Offers())->Object().ActiveInHierarchy(); }
     // The deal's timer bar: the share of its lifetime left.
-    static float TimerLeft() { return Offers().OfferView()->timerFill->fillAmount; }
+    static float TimerLeft() { return AdOffersFeatureProbe::OfferView(Offers())->timerFill->fillAmount; }
     static int Owned(const std::string& id) {
         return Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->GetAmount(id);
     }

@@ -37,6 +37,11 @@
 #include "RealApplication.h"
 #include "TempFolder.h"
 
+// The tests' view of a loading splash: its state, which no public call gives whole.
+struct LoadingSplashViewProbe {
+    static LoadingSplashState State(const LoadingSplashView& view) { return view.state; }
+};
+
 namespace {
 
 class RealApplication : public RealApplicationTest {
@@ -90,7 +95,7 @@ TEST_F(RealApplication, TheStartSplashBeginsItsFadeInTheFrameThePlaySessionIsBui
     ASSERT_TRUE(TheApp::instance()->isAppInitialized());
     StartLoadingSplashAnimation* start =
         Features().GetAppFeature<LoadingSplashFeature>()->startLoadingSplashAnimation();
-    EXPECT_EQ(start->State(), LoadingSplashState::Closing);
+    EXPECT_EQ(LoadingSplashViewProbe::State(*start), LoadingSplashState::Closing);
     int frames = 0;
     for (; frames < 30 && !AppLaunch::Ready(); ++frames) driver->Frames(1);
     EXPECT_EQ(frames, 6) << "a fade of 0.2 s lasts six frames at 30 a second";

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "../Game/Bases/ColonistViewProbe.h"
 #include "App/Common/GameInventoryFeature.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -139,7 +140,7 @@ TEST_F(PlayedBases, TheColonyStaysAtItsBaseThroughAContinuousLapOfThePlanet) {
     for (ColonistView* colonist : colonists) {
         Vec3 p = colonist->Object().Position();
         EXPECT_LT(glm::length(Vec2(p.x - centre.x, p.z - centre.z)), 40.f) << colonist->Object().Name();
-        EXPECT_LT(glm::length(colonist->LogicalPosition() - p), 0.01f) << colonist->Object().Name();
+        EXPECT_LT(glm::length(ColonistViewProbe::LogicalPosition(*colonist) - p), 0.01f) << colonist->Object().Name();
     }
     // And they still walk: within a few seconds some colonist has left the node it stood on.
     std::vector<Vec3> before;

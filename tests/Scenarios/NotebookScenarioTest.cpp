@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "../App/Notebook/NotebookFeatureProbe.h"
 #include "App/Common/GameInventoryFeature.h"
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/Notebook/NotebookFeature.h"
@@ -70,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPopupClosesAndCannotBeClaimedTwice) {
-    ASSERT_NE(notebook->World(), nullptr);  // the session reconciled the notebook
+    ASSERT_NE(NotebookFeatureProbe::World(*notebook), nullptr);  // the session reconciled the notebook
     EXPECT_EQ(notebook->GetUnclaimedCount(), 0);
     MetaUiPanel* hud = Features().GetAppFeature<MetaUiFeature>()->Panel();
     ASSERT_TRUE(hud && hud->notebookRewardsAlert && hud->notebookRewardsCountText);
@@ -81,7 +82,7 @@ TEST_F(NotebookInPlay, AHarvestCompletesAQuestThatCountsInTheBadgePaysWhenItsPop
     EXPECT_EQ(hud->notebookRewardsCountText->Text(), std::to_string(notebook->GetUnclaimedCount()));
 
     // Opened from here: in play the meta HUD's button belongs to the story journal once it connects.
-    NotebookWindow* window = notebook->Window();
+    NotebookWindow* window = NotebookFeatureProbe::Window(*notebook);
     ASSERT_NE(window, nullptr);
     window->Show();
     ASSERT_TRUE(window->Object().ActiveSelf());

@@ -37,6 +37,8 @@ protected:
 
     static float WorldSize() { return static_cast<float>(TheGame::instance()->Config()->WorldSize()); }
     static Vec2 DravikPosition() { return TheGame::instance()->State().position; }
+    // The vehicle's health: the component the session puts on it.
+    static HeroHealth* VehicleHealth() { return TheGame::instance()->Dravik()->GetComponent<HeroHealth>(); }
     static float WrappedDistance(Vec2 a, Vec2 b) {
         return std::sqrt(WorldCoordUtils::WrapDistanceSquared(a, b, WorldSize()));
     }
@@ -63,7 +65,7 @@ protected:
     // seconds of fighting leave the vehicle alive to fight back.
     static bool Survivable(EnemyView& guard) {
         float blows = guard.EffectiveDamage() * guard.Definition()->attackRate * 6;
-        if (blows >= TheGame::instance()->Health()->MaxHp()) return false;
+        if (blows >= VehicleHealth()->MaxHp()) return false;
         for (EnemyView* other : EnemyView::ActiveBodies())
             if (other != &guard && !other->IsDead() &&
                 WrappedDistance(other->LogicalPosition(), guard.LogicalPosition()) < 2 * guard.AggroRadius())
@@ -100,7 +102,7 @@ TEST_F(Play, GotoWrapsAcrossTheSeamEndsWithTheGroundThereLoadedAndLeavesADeadVeh
     auto after = Run("stick 0 1\nwait 1\nstate\n");
     EXPECT_NE(after[0]["position"], lines[0]["position"]);
     // A dead vehicle is the respawn's to place.
-    TheGame::instance()->Health()->TakeDamage(1e9f);
+    VehicleHealth()->TakeDamage(1e9f);
     std::string error;
     EXPECT_FALSE(driver->Step("goto 300 300", error));
     EXPECT_NE(error.find("dead"), std::string::npos) << error;
@@ -122,7 +124,7 @@ TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
     ASSERT_EQ(guard->Life(), life);
     EXPECT_TRUE(guard->IsAware() || guard->IsDead());
     // It closes in, or, where the vehicle was placed within its reach, already strikes.
-    HeroHealth* health = TheGame::instance()->Health();
+    HeroHealth* health = VehicleHealth();
     EXPECT_TRUE(WrappedDistance(guard->LogicalPosition(), DravikPosition()) < before ||
                 health->CurrentHp() < health->MaxHp());
     // It comes over the seam rather than walking the long way round.
@@ -141,7 +143,7 @@ TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
 
 TEST_F(Play, TheVehicleComesBackAtTheBaseWithATenthOfItsHitPointsAndTheHealPadAddsTwelvePercentASecond) {
     Run("ready\ngoto 600 600\n");
-    HeroHealth* health = TheGame::instance()->Health();
+    HeroHealth* health = VehicleHealth();
     health->TakeDamage(1e9f);
     int frames = 0;
     for (; frames < 30 * 10 && health->IsDead(); ++frames) Run("wait 0.0333\n");

@@ -56,8 +56,6 @@ void AdOffersFeature::Dispose() {
     VantleBehaviour::Dispose();
 }
 
-AdOfferView* AdOffersFeature::OfferView() const { return offerView.Get(); }
-
 AdsFeature* AdOffersFeature::Ads() const { return features ? features->GetAppFeature<AdsFeature>() : nullptr; }
 
 const AdsConfig* AdOffersFeature::Config() const {

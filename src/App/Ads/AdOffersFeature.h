@@ -41,14 +41,13 @@ public:
     // The opened reward of a deal; none without the rewards feature.
     std::shared_ptr<OpenedRewardData> BuildReward(const AdOfferDefinition& definition) const;
 
-    AdOfferView* OfferView() const;
     float Cooldown() const { return cooldown; }
 
 protected:
     void Tick() override;
 
 private:
-    // The tests' view of the deal on screen: its opened reward.
+    // The tests' view of the deal on screen: its view and its opened reward.
     friend struct AdOffersFeatureProbe;
 
     void TryShowOffer();

@@ -64,8 +64,6 @@ public:
     // The platform's name of the package installer of this application; none where the platform has none.
     static inline std::function<AnalyticsText()> installerName;
 
-    const std::vector<std::unique_ptr<IAnalyticsService>>& Services() const { return services; }
-
     // --- The fan-out ---
     void SendAppInitialized(const AnalyticsText& installSource, int32_t sessionCount) override;
     void SetUserProperty(const AnalyticsText& name, const AnalyticsText& value) override;
@@ -126,6 +124,9 @@ protected:
     void InitializeService(IAppFeatureProvider& features) override;
 
 private:
+    // The tests' view of the back-ends the feature fans out to.
+    friend struct AnalyticsFeatureProbe;
+
     template <class Method, class... Args>
     void Each(Method method, const Args&... args) {
         for (const auto& service : services) ((*service).*method)(args...);

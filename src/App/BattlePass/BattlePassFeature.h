@@ -51,7 +51,6 @@ public:
     int Points() const { return progress ? progress->points : 0; }
     int ActiveTierCount() const;
     bool PremiumUnlocked() const override { return progress && progress->premiumUnlocked; }
-    const BattlePassProgressData* Progress() const { return progress.get(); }
     // Opens the window when its template exists.
     void Show();
 
@@ -94,6 +93,9 @@ protected:
     void OnCreate() override;
 
 private:
+    // The tests' view of the stored season record.
+    friend struct BattlePassFeatureProbe;
+
     const BattlePassConfig* Config() const;
     void QueueTrackReward(const BattlePassTierTemplate& tier, BattlePassTrack track);
 

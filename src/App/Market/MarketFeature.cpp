@@ -294,11 +294,6 @@ void MarketFeature::Initialize(IAppFeatureProvider& registry) {
         app->events()->AddListener(AppInitializedEvent, this, &MarketFeature::OnAppInitialized);
 }
 
-void MarketFeature::SetBalance(std::optional<MarketConfig> market, std::optional<DailyDealsConfig> deals) {
-    marketConfig = std::move(market);
-    dailyDealsConfig = deals;
-}
-
 void MarketFeature::OnAppInitialized(const IEvent&) {
     if (!features || !EconomyContext::IsGameReady(*features) || !model) return;
     model->CheckFreeOfferSpawn();

@@ -137,13 +137,13 @@ public:
     bool IsResourceAvailable(const std::string& resourceId) const;
     int DravikLevel() const;
 
-    // Tests and tools may set the balance records directly.
-    void SetBalance(std::optional<MarketConfig> market, std::optional<DailyDealsConfig> deals);
-
 protected:
     void OnCreate() override;
 
 private:
+    // The tests' hand on the balance records the feature loaded.
+    friend struct MarketFeatureProbe;
+
     void OnAppInitialized(const IEvent&);
     // Opens the reward and pays the price; the reason when the purchase is refused, none when it is paid.
     std::optional<std::string> OpenAndPay(const MarketOfferTemplate& offer, std::shared_ptr<OpenedRewardData>& opened);

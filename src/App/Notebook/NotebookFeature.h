@@ -74,7 +74,6 @@ public:
     void SetConditionEvaluator(std::shared_ptr<IQuestConditionEvaluator> evaluator);
     // Opens the story journal while a connected story can show it, else the notebook window when it exists.
     void Show();
-    NotebookWindow* Window() const { return popup.Get(); }
 
     // The quests of the static content in document order; empty without it.
     const std::vector<QuestTemplate>& Quests() const;
@@ -103,9 +102,6 @@ public:
     // the badge.
     void TouchProgress(bool markChanged);
 
-    const NotebookProgressData* Progress() const { return progress.get(); }
-    const QuestWorldSnapshot* World() const { return world.get(); }
-
     // Developer tools.
     void DebugLogQuestStates() const;
     void DebugClaimNext();
@@ -114,6 +110,9 @@ protected:
     void OnCreate() override;
 
 private:
+    // The tests' view of the stored record, the world view and the window.
+    friend struct NotebookFeatureProbe;
+
     const QuestTemplate* FindQuest(const std::string& questId) const;
     void Evaluate(const QuestTemplate* quest, int& current, int& target, bool& complete) const;
     bool RefreshCompletedQuests();

@@ -49,9 +49,10 @@ public:
     void ForceComplete() override;
     void Dispose() override;
 
-    LoadingSplashState State() const { return state; }
-
 protected:
+    // The tests' view of the splash's state.
+    friend struct LoadingSplashViewProbe;
+
     virtual void OnPlay() {}
     // Fades in (unless started expanded) and enters Expanded.
     virtual Routine Expand(bool startExpanded) = 0;

@@ -51,9 +51,4 @@ std::vector<std::string> Lines() {
     return {Buffer().begin(), Buffer().end()};
 }
 
-void Clear() {
-    std::lock_guard guard(Lock());
-    Buffer().clear();
-}
-
 }  // namespace WorldLoadDiagnostics

@@ -23,6 +23,5 @@ void OnLogMessage(std::string_view message, std::string_view stackTrace, LogLeve
 std::optional<std::string> DumpToDownloads(std::string_view reason);
 // A copy of the buffered lines.
 std::vector<std::string> Lines();
-void Clear();
 
 }  // namespace WorldLoadDiagnostics

@@ -39,9 +39,6 @@ public:
     // the camera.
     bool CanConverse() const;
 
-    ColonistState State() const { return state; }
-    Vec3 LogicalPosition() const { return logicalPosition; }
-
     Ref<SceneObject> visualRoot;
 
 protected:
@@ -50,7 +47,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The tests' view of a colonist: the path node it walks to.
+    // The tests' view of a colonist: its state, its place and the path node it walks to.
     friend struct ColonistViewProbe;
 
     void TickWander();

@@ -24,6 +24,13 @@
 
 using Lines = std::vector<std::string>;
 
+// The tests' view of the analytics feature: the back-ends it fans out to.
+struct AnalyticsFeatureProbe {
+    static const std::vector<std::unique_ptr<IAnalyticsService>>& Services(const AnalyticsFeature& feature) {
+        return feature.services;
+    }
+};
+
 class AnalyticsTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -145,7 +152,7 @@ TEST_F(AnalyticsTest, TheUserLevelIsALevelUpOnlyWhenItRisesAboveALevelSentInThis
 TEST_F(AnalyticsTest, TheFeatureSetsUpOnceAndIsNoBackEndOfItsOwn) {
     AnalyticsFeature& feature = Build();
     registry->InitializeFeatures();
-    EXPECT_EQ(feature.Services().size(), 4u);
+    EXPECT_EQ(AnalyticsFeatureProbe::Services(feature).size(), 4u);
     registry->app()->events()->Raise(SimpleEvent(AppInitializedEvent));
     EXPECT_EQ(sdks.journal.Of("cloud AppInitialized").size(), 1u);  // one listener, not two
 
@@ -240,7 +247,7 @@ TEST_F(AnalyticsTest, ABackEndWhoseSdkIsNotReadyStaysSilentWhileTheOthersReport)
     EXPECT_EQ(sdks.journal.lines,
               (Lines{"metrics profile vip_level=2",
                      "metrics QuestRewardClaimed {\"quest_id\":\"q\",\"playtime\":0,\"dravik_level\":1}"}));
-    static_cast<CloudAnalyticsService&>(*feature.Services()[0]).LogEvent("Direct", {});
+    static_cast<CloudAnalyticsService&>(*AnalyticsFeatureProbe::Services(feature)[0]).LogEvent("Direct", {});
     EXPECT_TRUE(sdks.journal.Of("cloud").empty()) << "a direct event of a back-end that is not ready goes nowhere";
 
     // The social back-end asks at every call, so it reports from the moment its SDK has started.

@@ -155,7 +155,13 @@ struct FakeAnalyticsSdks {
         AnalyticsSdks::SetSocial(social);
         AnalyticsSdks::SetAttribution(attribution);
     }
-    ~FakeAnalyticsSdks() { AnalyticsSdks::Reset(); }
+    // Back to the desktop stand-ins, fresh: an empty slot makes a new one on its next use.
+    ~FakeAnalyticsSdks() {
+        AnalyticsSdks::SetCloud(nullptr);
+        AnalyticsSdks::SetMetrics(nullptr);
+        AnalyticsSdks::SetSocial(nullptr);
+        AnalyticsSdks::SetAttribution(nullptr);
+    }
     FakeAnalyticsSdks(const FakeAnalyticsSdks&) = delete;
     FakeAnalyticsSdks& operator=(const FakeAnalyticsSdks&) = delete;
 };

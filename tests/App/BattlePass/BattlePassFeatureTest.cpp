@@ -7,6 +7,11 @@
 #include "App/BattlePass/BattlePassPopup.h"
 #include "LogGuard.h"
 
+// The tests' view of the battle pass: the stored season record.
+struct BattlePassFeatureProbe {
+    static const BattlePassProgressData* Progress(const BattlePassFeature& f) { return f.progress.get(); }
+};
+
 namespace {
 
 constexpr int64_t Day = 86400LL * Clock::TicksPerSecond;
@@ -34,7 +39,7 @@ protected:
 TEST_F(BattlePass, TheSeasonIsCountedInWholeDaysFromTheEpoch) {
     const BattlePassConfig& config = staticData->staticAppData()->battlePassConfig;
     // A fresh start saves the season of the clock, begun on day 784.
-    EXPECT_EQ(battlePass->Progress()->seasonIndex, ThisSeason);
+    EXPECT_EQ(BattlePassFeatureProbe::Progress(*battlePass)->seasonIndex, ThisSeason);
     EXPECT_EQ(battlePass->ComputeSeasonStartUtc(28), config.epochUtc + 784 * Day);
     EXPECT_EQ(BattlePassFeature::Mod(-1, 3), 2);
     EXPECT_EQ(battlePass->ResolveRewardSet(3), &config.rewardSetPool[1]);
@@ -77,8 +82,8 @@ TEST_F(BattlePass, ANewSeasonPaysWhatWasUnclaimedAndStartsAgain) {
     EXPECT_EQ(rewards->pendingRewards().size(), 5u);
     EXPECT_EQ(battlePass->Points(), 0);
     EXPECT_FALSE(battlePass->PremiumUnlocked());
-    EXPECT_EQ(battlePass->Progress()->seasonIndex, ThisSeason);
-    EXPECT_TRUE(battlePass->Progress()->claimedFreeTiers.empty());
+    EXPECT_EQ(BattlePassFeatureProbe::Progress(*battlePass)->seasonIndex, ThisSeason);
+    EXPECT_TRUE(BattlePassFeatureProbe::Progress(*battlePass)->claimedFreeTiers.empty());
 }
 
 TEST_F(BattlePass, ARolloverSkipsTierRewardsThatHoldNothing) {
@@ -90,7 +95,7 @@ TEST_F(BattlePass, ARolloverSkipsTierRewardsThatHoldNothing) {
     tier.freeReward = std::make_shared<CompositeRewardData>();
     Load(EarlierSeason(0, false, {}));
     EXPECT_TRUE(rewards->pendingRewards().empty());
-    EXPECT_EQ(battlePass->Progress()->seasonIndex, ThisSeason);
+    EXPECT_EQ(BattlePassFeatureProbe::Progress(*battlePass)->seasonIndex, ThisSeason);
 }
 
 TEST_F(BattlePass, WithoutContentSavedPointsAndPremiumAreKept) {
@@ -107,7 +112,7 @@ TEST_F(BattlePass, WithoutContentSavedPointsAndPremiumAreKept) {
     battlePass->LoadData(data);
     EXPECT_EQ(battlePass->Points(), 400);
     EXPECT_TRUE(battlePass->PremiumUnlocked());
-    EXPECT_EQ(battlePass->Progress()->seasonIndex, 5);
+    EXPECT_EQ(BattlePassFeatureProbe::Progress(*battlePass)->seasonIndex, 5);
 }
 
 TEST(BattlePassRows, TheHueWalksOnceRoundTheWheelAndACompositeShowsItsFirstNonCurrencyItem) {

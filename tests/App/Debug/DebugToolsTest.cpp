@@ -118,7 +118,6 @@ TEST(ScreenshotKey, EachReleaseOfTheKeyWritesTheNextNumberedPicture) {
 }
 
 TEST(WorldLoadDiagnostics, KeepsTheNewestFourThousandLinesWithTheTraceOfErrors) {
-    WorldLoadDiagnostics::Clear();
     WorldLoadDiagnostics::StartCapturing();  // capture is off: nothing is subscribed
     for (int i = 0; i <= 4000; ++i) WorldLoadDiagnostics::OnLogMessage(std::to_string(i), "", LogLevel::Info);
     auto lines = WorldLoadDiagnostics::Lines();
@@ -127,7 +126,6 @@ TEST(WorldLoadDiagnostics, KeepsTheNewestFourThousandLinesWithTheTraceOfErrors) 
     WorldLoadDiagnostics::OnLogMessage("chunk 3 failed", "at Load", LogLevel::Error);
     EXPECT_TRUE(WorldLoadDiagnostics::Lines().back().ends_with("] Error: chunk 3 failed\nat Load"));
     EXPECT_EQ(WorldLoadDiagnostics::DumpToDownloads("test"), std::nullopt);
-    WorldLoadDiagnostics::Clear();
 }
 
 using DebugTabs = SceneTest;

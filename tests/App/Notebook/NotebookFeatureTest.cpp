@@ -8,6 +8,7 @@
 #include "App/Notebook/NotebookFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "LogGuard.h"
+#include "NotebookFeatureProbe.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(Notebook, ACompletedQuestStaysClaimablePaysOnceAndCountsInTheBadgeUntilCl
     EXPECT_EQ(heard.back(), "stock");
     EXPECT_EQ(notebook->GetQuestState("stock"), QuestState::Claimed);
     EXPECT_EQ(notebook->GetUnclaimedCount(), 0);
-    EXPECT_TRUE(Listed(notebook->Progress()->completedQuestIds, "stock"));
+    EXPECT_TRUE(Listed(NotebookFeatureProbe::Progress(*notebook)->completedQuestIds, "stock"));
 
     EXPECT_EQ(wallet->GetAmount("Bits"), 0);  // paid only when its popup closes
     Tick(3);
@@ -153,19 +154,19 @@ TEST_F(NotebookBeforeLoad, AClaimBeforeTheProgressIsReadIsRefusedAndRecordsNothi
 
 TEST_F(Notebook, KillsAndBossesRecordTheirFamiliesOnce) {
     UseQuests({Quest("robot", "KillEnemyFamily", Bits(1))});
-    const auto& families = notebook->Progress()->killedFamilies;
+    const auto& families = NotebookFeatureProbe::Progress(*notebook)->killedFamilies;
     notebook->OnEnemyKilled("lava_crawler", "Game/Prefabs/Enemies/LavaCrawler.prefab", "");
     notebook->OnEnemyKilled("lava_volcanite_big", "x", "");
     notebook->OnEnemyKilled("iron_golem_small", "x", "");
     notebook->OnEnemyKilled("robot_sentry", "Game/Prefabs/Enemies/MetalRobot.prefab", "");
     EXPECT_EQ(families, (std::vector<std::string>{"lava", "golem", "robot"}));
-    EXPECT_EQ(notebook->World(), nullptr);  // kills before the first reconcile patch no world
+    EXPECT_EQ(NotebookFeatureProbe::World(*notebook), nullptr);  // kills before the first reconcile patch no world
 
     notebook->LoadData(UserProgressData{});
     QuestWorldSnapshot snapshot;
     snapshot.defeatedBossIds = {"world_boss_01"};
     notebook->Reconcile(snapshot);
-    EXPECT_EQ(notebook->Progress()->killedFamilies, (std::vector<std::string>{"robot"}));
+    EXPECT_EQ(NotebookFeatureProbe::Progress(*notebook)->killedFamilies, (std::vector<std::string>{"robot"}));
     const_cast<QuestTemplate&>(notebook->Quests()[0]).enemyFamily = "robot";
     notebook->TouchProgress(false);
     EXPECT_EQ(notebook->GetQuestState("robot"), QuestState::Claimable);
@@ -173,10 +174,10 @@ TEST_F(Notebook, KillsAndBossesRecordTheirFamiliesOnce) {
     notebook->OnEnemyKilled("boss_02", "Game/Prefabs/Enemies/Bosses/GolemBoss02.prefab", "world_boss_02");
     notebook->OnBossDefeated("world_boss_02");
     notebook->OnBossDefeated("lava_boss");  // a lava boss is no robot
-    EXPECT_EQ(notebook->World()->defeatedBossIds,
+    EXPECT_EQ(NotebookFeatureProbe::World(*notebook)->defeatedBossIds,
               (std::vector<std::string>{"world_boss_01", "world_boss_02", "lava_boss"}));
-    EXPECT_EQ(notebook->World()->totalEnemiesKilled, 1);
-    EXPECT_EQ(notebook->Progress()->killedFamilies, (std::vector<std::string>{"robot"}));
+    EXPECT_EQ(NotebookFeatureProbe::World(*notebook)->totalEnemiesKilled, 1);
+    EXPECT_EQ(NotebookFeatureProbe::Progress(*notebook)->killedFamilies, (std::vector<std::string>{"robot"}));
 }
 
 TEST_F(Notebook, ReportsPatchTheWorldViewAndOnlyNewCompletionsMarkALoadoutChange) {
@@ -187,15 +188,15 @@ TEST_F(Notebook, ReportsPatchTheWorldViewAndOnlyNewCompletionsMarkALoadoutChange
     user->ResetChangedFlag();
 
     notebook->OnModuleUpgraded("", 3);
-    EXPECT_EQ(notebook->World()->chassisTier, 3);
+    EXPECT_EQ(NotebookFeatureProbe::World(*notebook)->chassisTier, 3);
     notebook->OnModuleUpgraded("drill", 2);
-    EXPECT_EQ(*notebook->World()->moduleTiers.Find("drill"), 2);
-    EXPECT_TRUE(notebook->Progress()->hasUpgradedAny);
+    EXPECT_EQ(*NotebookFeatureProbe::World(*notebook)->moduleTiers.Find("drill"), 2);
+    EXPECT_TRUE(NotebookFeatureProbe::Progress(*notebook)->hasUpgradedAny);
     notebook->OnWallPassageOpened(4);
     notebook->OnWallPassageOpened(4);
-    EXPECT_EQ(notebook->World()->openedWallPassageIds, (std::vector<int>{4}));
+    EXPECT_EQ(NotebookFeatureProbe::World(*notebook)->openedWallPassageIds, (std::vector<int>{4}));
     notebook->OnConstructionSiteCompleted("");
-    EXPECT_TRUE(notebook->World()->completedConstructionSiteIds.empty());
+    EXPECT_TRUE(NotebookFeatureProbe::World(*notebook)->completedConstructionSiteIds.empty());
 
     user->ResetChangedFlag();
     notebook->OnLoadoutChanged();  // without a session nothing is copied and nothing completed
@@ -240,7 +241,7 @@ TEST_F(Notebook, AMarketPurchaseAndAFullyClaimedFreeTrackSetTheirFlagsOnce) {
     market->PurchaseOffer(offer, [&](OfferPtr, bool success) { bought = success; });  // no Bits: fails
     Frames(20);
     ASSERT_EQ(bought, false);
-    EXPECT_FALSE(notebook->Progress()->hasPurchasedFromMarket);
+    EXPECT_FALSE(NotebookFeatureProbe::Progress(*notebook)->hasPurchasedFromMarket);
     wallet->Add("Bits", 1000);
     market->PurchaseOffer(offer, [&](OfferPtr, bool success) { bought = success; });
     Frames(20);
@@ -253,9 +254,10 @@ TEST_F(Notebook, AMarketPurchaseAndAFullyClaimedFreeTrackSetTheirFlagsOnce) {
     for (int i = 0; i + 1 < tiers; ++i) ASSERT_TRUE(battlePass->ClaimTier(i, BattlePassTrack::Free));
     battlePass->UnlockPremiumForActiveSeason();
     ASSERT_TRUE(battlePass->ClaimTier(tiers - 1, BattlePassTrack::Premium));
-    EXPECT_FALSE(notebook->Progress()->hasCompletedBattlePass);  // the free track still lacks its last tier
+    EXPECT_FALSE(
+        NotebookFeatureProbe::Progress(*notebook)->hasCompletedBattlePass);  // the free track still lacks its last tier
     ASSERT_TRUE(battlePass->ClaimTier(tiers - 1, BattlePassTrack::Free));
-    EXPECT_TRUE(notebook->Progress()->hasCompletedBattlePass);
+    EXPECT_TRUE(NotebookFeatureProbe::Progress(*notebook)->hasCompletedBattlePass);
     EXPECT_EQ(heard, (std::vector<std::string>{"shop", "pass"}));
 
     user->ResetChangedFlag();

@@ -5,6 +5,14 @@
 #include "EconomyFixture.h"
 #include "LogGuard.h"
 
+// The tests' hand on the market's balance: the records as though its files were missing.
+struct MarketFeatureProbe {
+    static void DropBalance(MarketFeature& market) {
+        market.marketConfig.reset();
+        market.dailyDealsConfig.reset();
+    }
+};
+
 namespace {
 
 RewardPtr Bits(int value, bool suppress = false) {
@@ -48,7 +56,7 @@ TEST_F(Rewards, LevelScaledAmountsFollowTheMarketAndAreNeverZero) {
         dynamic.amountMultiplier = multiplier;
         EXPECT_EQ(Values(*rewards->OpenReward(&dynamic)), std::vector<int>{expected}) << multiplier;
     }
-    market->SetBalance(std::nullopt, std::nullopt);
+    MarketFeatureProbe::DropBalance(*market);
     dynamic.amountMultiplier = 0.25f;
     EXPECT_EQ(Values(*rewards->OpenReward(&dynamic)), std::vector<int>{1});
 }

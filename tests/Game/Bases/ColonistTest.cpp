@@ -1,4 +1,5 @@
 #include "BasesFixture.h"
+#include "ColonistViewProbe.h"
 #include "Engine/Assets/AssetFixture.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Scene/SceneObject.h"
@@ -9,11 +10,6 @@
 #include "Game/WorldGen/WorldOrigin.h"
 #include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
-
-// The tests' view of a colonist: the path node it walks to.
-struct ColonistViewProbe {
-    static int CurrentNodeIndex(const ColonistView& o) { return o.currentNodeIndex; }
-};
 
 namespace {
 
@@ -213,18 +209,18 @@ TEST_F(Colonists, AThreatenedColonistHidesInTheShelterAndComesOutAfterTheThreat)
     vehicle->SetPosition(sites->Sites()[0]->Object().Position() + Vec3(50, 0, 50));
     ColonistView& colonist = First();
     colonist.SetThreatened(true);
-    ASSERT_EQ(colonist.State(), ColonistState::FleeToShelter);
-    for (int i = 0; i < 300 && colonist.State() != ColonistState::Sheltered; ++i) Frames();
-    ASSERT_EQ(colonist.State(), ColonistState::Sheltered);
+    ASSERT_EQ(ColonistViewProbe::State(colonist), ColonistState::FleeToShelter);
+    for (int i = 0; i < 300 && ColonistViewProbe::State(colonist) != ColonistState::Sheltered; ++i) Frames();
+    ASSERT_EQ(ColonistViewProbe::State(colonist), ColonistState::Sheltered);
     EXPECT_FALSE(colonist.Object().Find("Body")->ActiveSelf());
     colonist.SetThreatened(false);
-    EXPECT_EQ(colonist.State(), ColonistState::ReturnFromShelter);
+    EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::ReturnFromShelter);
     colonist.SetThreatened(true);  // back to the shelter it stands in: arrives at once
     Frames();
-    EXPECT_EQ(colonist.State(), ColonistState::Sheltered);
+    EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::Sheltered);
     colonist.SetThreatened(false);
     Frames(1, 4.1f);
-    EXPECT_EQ(colonist.State(), ColonistState::Wander);
+    EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::Wander);
     EXPECT_TRUE(colonist.Object().Find("Body")->ActiveSelf());
 }
 
@@ -235,7 +231,7 @@ TEST_F(Colonists, AnIsolatedShelterLeavesTheColonistWanderingWithAWarning) {
     ColonistView& colonist = First();
     colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, origin.get(), true);
     colonist.SetThreatened(true);
-    EXPECT_EQ(colonist.State(), ColonistState::Wander);
+    EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::Wander);
     EXPECT_TRUE(colonist.IsFrightened());
 }
 
@@ -252,8 +248,8 @@ TEST_F(Colonists, AColonistYieldsToTheNearestNodeClearOfTheVehicle) {
                   origin.get(), true);
     vehicle->SetPosition(a->Position() + Vec3(4, 0, 0));
     Frames();
-    ASSERT_EQ(colonist.State(), ColonistState::Yield);
-    for (int i = 0; i < 300 && colonist.State() == ColonistState::Yield; ++i) Frames();
+    ASSERT_EQ(ColonistViewProbe::State(colonist), ColonistState::Yield);
+    for (int i = 0; i < 300 && ColonistViewProbe::State(colonist) == ColonistState::Yield; ++i) Frames();
     EXPECT_EQ(ColonistViewProbe::CurrentNodeIndex(colonist),
               2);  // "Far"; "Behind" lies nearer the vehicle than the colonist
 }
@@ -280,9 +276,9 @@ TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {
     SceneObject* base = sites->Sites()[0]->VisualRoot();
     base->SetPosition(base->Position() + Vec3(-1000 + 8, 0, 0));
     shifting.handler({8, 0, 0});
-    EXPECT_EQ(colonist.LogicalPosition(), colonist.Object().Position());
+    EXPECT_EQ(ColonistViewProbe::LogicalPosition(colonist), colonist.Object().Position());
     colonist.SetThreatened(true);
-    EXPECT_EQ(colonist.State(), ColonistState::FleeToShelter);
+    EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::FleeToShelter);
     colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, origin.get(), true);
 }
 

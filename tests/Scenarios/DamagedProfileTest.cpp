@@ -147,6 +147,16 @@ Json Comparable(Json profile) {
     return profile;
 }
 
+// The profile with one value damaged: a list at the pointer gains the value as an entry, anything else becomes it.
+Json WithDamage(Json profile, const std::string& pointer, const Json& value) {
+    Json& at = profile[Json::json_pointer(pointer)];
+    if (at.is_array())
+        at.push_back(value);
+    else
+        at = value;
+    return profile;
+}
+
 }  // namespace
 
 // One section's "type" unknown or of the wrong kind: the section is read by its key and saved whole again.
@@ -320,13 +330,7 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
         for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
             if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
                 std::filesystem::remove(entry.path());
-        Json damaged = profile;
-        Json& at = damaged[Json::json_pointer(damage.pointer)];
-        if (at.is_array())
-            at.push_back(damage.value);
-        else
-            at = damage.value;
-        WriteProfile(path, damaged);
+        WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
         std::string damagedBytes = *Storage::ReadText(path);
         for (int start = 0; start < 3; ++start) {
             ExpectSamePlay(StartAndSave(), before);
@@ -412,13 +416,7 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        Json damaged = profile;
-        Json& at = damaged[Json::json_pointer(each.damaged)];
-        if (at.is_array())
-            at.push_back(each.value);
-        else
-            at = each.value;
-        WriteProfile(path, damaged);
+        WriteProfile(path, WithDamage(profile, each.damaged, each.value));
         std::string damagedBytes = *Storage::ReadText(path);
         Json state = StartAndSave();
         ASSERT_TRUE(Features().GetAppFeature<GameFeature>()->IsGameReady());

@@ -19,12 +19,16 @@
 #include "App/FakeGamesService.h"
 #include "App/Market/MarketFeature.h"
 #include "App/RateUs/RateUsFeature.h"
+#include "App/Shell/GameFeature.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Bases/ConstructionSite.h"
+#include "Game/Story/StorySite.h"
+#include "Game/TheGame.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/KillBonusStat.h"
 #include "GameCore/Loc.h"
 #include "RealApplication.h"
@@ -323,7 +327,9 @@ protected:
             if (!visit.window.empty()) {
                 bool shown = false;
                 for (const auto& e : lines[0]["elements"])
-                    shown |= e["view"].get<std::string>().ends_with("/" + visit.window);
+                    shown |= e["view"].get<std::string>().ends_with("/" + visit.window) ||
+                             e["path"].get<std::string>().ends_with("/" + visit.window) ||
+                             e["path"].get<std::string>().find("/" + visit.window + "/") != std::string::npos;
                 EXPECT_TRUE(shown) << visit.name << " shows no " << visit.window;
             }
             for (const std::string& fault : Faults(lines[0], screen, visit.worldLabels))
@@ -432,6 +438,31 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     // The question of the cloud copy, kept local.
     OfferACloudCopy();
     Check({{"save choice", "wait 1\n", "YesNoWindow", "tap YesNoWindow/Panel/Content/No\nwait 1\n"}}, unexpected);
+    // The cards by the crashed UFO and by a passage in the inner wall, whose tools are not yet strong enough.
+    TheGame& game = *Features().GetAppFeature<GameFeature>()->game();
+    std::optional<Vec2> ufo;
+    for (const StorySite& place : game.StorySites())
+        if (place.id == "Ufo") ufo = place.position;
+    ASSERT_TRUE(ufo);
+    ZoneWallField walls(*game.Config());
+    auto passage = std::find_if(walls.Passages().begin(), walls.Passages().end(),
+                                [](const WallPassageInfo& p) { return p.ring == WallRing::Inner; });
+    ASSERT_NE(passage, walls.Passages().end());
+    // On the start's side of the wall, as near as the ground lets the vehicle be put, then driven up to the wall,
+    // which stops it.
+    Vec2 across = passage->face == WallFace::North || passage->face == WallFace::South ? Vec2(0, 1) : Vec2(1, 0);
+    if (glm::dot(from - passage->worldPosition, across) < 0) across = -across;
+    Vec2 before = passage->worldPosition + across * 8.0f;
+    std::string back = fmt::format("goto {} {}\nwait 1\n", from.x, from.y);
+    Check({{"crashed UFO's card", fmt::format("goto {} {}\nwait 0.5\n", ufo->x, ufo->y - 8), "ObjectInfo", back, false},
+           {"blocked passage's card",
+            fmt::format("goto {} {}\nstick {} {}\nwait 3\nstick 0 0\nwait 0.5\n", before.x, before.y, -across.x,
+                        -across.y),
+            "ObjectInfo", back, false}},
+          unexpected);
+    // The toast of a kill bonus, as a kill or a reward grants it, back at the start.
+    Features().GetAppFeature<GameFeature>()->ApplyKillBonusAmount(KillBonusStat::MaxHp, 1250);
+    Check({{"kill bonus toast", "wait 0.3\n", "KillBonusPopup", "wait 3\n"}}, unexpected);
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }
 

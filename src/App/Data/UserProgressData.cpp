@@ -76,6 +76,7 @@ std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode
         record->pendingMigrationCompensationHours = 0;
     }
     const JsonNode* sections = in.Get("features");
+    record->readLog.named.clear();  // the root's members are not carried
     if (sections && !sections->is_object()) in.Repaired("features", "not an object");
     if (!JsonUtils::IsObject(sections)) return record;
     for (const auto& [name, section] : sections->items())
@@ -138,6 +139,7 @@ JsonNode Write(const FeatureProgressData& section) {
 
 FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log) {
     std::string path = "features." + name;
+    log.named.clear();
     SaveReader in(node, path, &log);
     std::string type = JsonUtils::GetString(node, "type");
     bool knownName = IsSectionKey(name);
@@ -158,6 +160,8 @@ FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& 
         (knownName ? log.repaired : log.kept).push_back(path + ": not a section");
         return raw;
     }
+    SaveReader(node, path, &log, &kept).KeepUnread();
+    log.named.clear();
     if (!kept.empty()) section->kept = std::make_shared<JsonNode>(std::move(kept));
     return section;
 }

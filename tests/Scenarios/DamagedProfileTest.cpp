@@ -137,6 +137,14 @@ protected:
             KeptAside(), [&](const auto& copy) { return Storage::ReadText(copy).value == bytes; }));
     }
 
+    // How many copies of any bytes are kept beside the profile.
+    int CopiesAside() const {
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            copies += entry.path().filename().string().starts_with(path.filename().string() + ".damaged-");
+        return copies;
+    }
+
     std::filesystem::path path;
     std::vector<std::string> warnings;
     std::optional<int> sink;
@@ -351,6 +359,46 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
             EXPECT_NE(std::find(written.begin(), written.end(), damage.value), written.end()) << written;
         else
             EXPECT_EQ(written, damage.value);
+    }
+}
+
+// A member renamed inside a known section, as a newer build's member reads to this one, and an entry of the game's
+// id maps renamed to an id this world does not have: it is carried through under its own name with one warning naming
+// it, the damaged profile is kept aside once over two starts, and every other value is what it was. So for a member
+// whose value is its default, for one the quests' section carries by itself, and for a key of the game's maps.
+TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAsideOnce) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_EQ(profile["features"]["Rewards"]["pendingRewards"], Json::array()) << "a member at its default";
+    ASSERT_EQ(profile["features"]["Game"]["bossRewards"]["settledBossIds"], Json::array());
+    for (const char* renamed :
+         {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Resources/resources",
+          "/features/Rewards/pendingRewards", "/features/StoryQuests/active",
+          "/features/Game/bossRewards/settledBossIds", "/features/Game/constructionSites/Mine",
+          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher"}) {
+        SCOPED_TRACE(renamed);
+        Json::json_pointer old(renamed);
+        ASSERT_TRUE(profile.contains(old)) << profile["features"];
+        std::string name = "ZzUnknown" + old.back();
+        Json damaged = profile;
+        damaged[old.parent_pointer()][name] = profile[old];
+        damaged[old.parent_pointer()].erase(old.back());
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        int asideBefore = CopiesAside();
+        StartAndSave();
+        std::string field = old.parent_pointer().to_string().substr(1) + "/" + name;
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field), 1) << field;
+        Stop();
+        StartAndSave();
+        EXPECT_EQ(WarningsNaming(field), 1) << "the second start names it again";
+        Stop();
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(CopiesAside(), asideBefore + 1) << "the damage was kept aside more than once";
+        Json saved = ReadProfile(path);
+        // Read as none, its default, or made anew by the game under its old name.
+        if (saved.contains(old)) saved[old.parent_pointer()].erase(old.back());
+        EXPECT_EQ(Comparable(saved), Comparable(damaged));
     }
 }
 

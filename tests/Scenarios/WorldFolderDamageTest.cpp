@@ -283,8 +283,8 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
 
 // A chunk value that cannot be read as written costs that value alone: a member null or of another kind reads as
 // empty, an entry that is no id (a fraction: no id to round to a neighbour's) is left out, and a whole number a float
-// cannot hold is read as the float holds it; every other mark of the chunk stays in play, and the bytes are copied
-// aside once before the chunk is written again.
+// cannot hold is read as the float holds it, and a member renamed is read by no field; every other mark of the chunk
+// stays in play, and the bytes are copied aside once before the chunk is written again.
 TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsBytesCopiedAsideOnce) {
     WorldMarks played = PlayAndQuit();
     std::string damaged;
@@ -315,6 +315,13 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
          [guard](Marks& marks) { marks.killed.erase(guard); }},
         {"a whole number past a float's precision",
          [](auto& chunk) { chunk["progress"]["2000000000"] = 18446744073709551615u; }, [](Marks&) {}},
+        // Read by no field, as a member a newer build added would be.
+        {"the kills renamed",
+         [](auto& chunk) {
+             chunk["ZzUnknownkilledGuardianEnemyIds"] = chunk["killedGuardianEnemyIds"];
+             chunk.erase("killedGuardianEnemyIds");
+         },
+         [](Marks& marks) { marks.killed.clear(); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);

@@ -379,7 +379,8 @@ std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, cons
 }
 
 bool Repaired(const Json& written, const Damage& damage) {
-    // An absent value reads as its default like any value a save leaves out: there is nothing to keep.
+    // An absent value reads as its default like any value a save leaves out: there is nothing to keep. A renamed
+    // one is judged apart, by its new name, which must be carried through.
     if (damage.kind == Kind::Delete || damage.renamedTo) return false;
     Path judged = EnclosingList(damage.document, damage.path).value_or(damage.path);
     bool had = damage.document.contains(judged), has = written.contains(judged);
@@ -398,7 +399,7 @@ bool Repaired(const Json& written, const Damage& damage) {
 }
 
 bool OfAnotherKind(const Json& undamaged, const Damage& damage) {
-    if (damage.kind == Kind::Delete || damage.renamedTo) return false;
+    if (damage.kind == Kind::Delete) return false;
     if (!undamaged.contains(damage.path) || !damage.document.contains(damage.path)) return false;
     const Json& was = undamaged.at(damage.path);
     const Json& is = damage.document.at(damage.path);

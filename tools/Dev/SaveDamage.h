@@ -98,7 +98,7 @@ bool Repaired(const Json& written, const Damage& damage);
 
 // Whether the damage left a value of another kind than the undamaged one (null included, every number one kind),
 // or added a list entry of another kind than the list's own: what a reader of the undamaged kind cannot take as it
-// is, and so repairs as it reads. A value deleted or renamed is absent, which reads as its default.
+// is, and so repairs as it reads. A value deleted is absent, which reads as its default.
 bool OfAnotherKind(const Json& undamaged, const Damage& damage);
 
 // Whether a number given where the undamaged one stood is one that the undamaged number's reader cannot take as it

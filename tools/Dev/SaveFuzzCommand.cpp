@@ -531,8 +531,9 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         const Json* given =
             damage && damage->document.contains(damage->path) ? &damage->document.at(damage->path) : nullptr;
         bool version = damage && SaveDamage::Within(damage->path.to_string(), "/appVersion");
+        // A member of the record renamed is read by no field, and a key of its maps renamed is no id.
         bool mended =
-            damage && (version || (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo) ||
+            damage && (version || damage->renamedTo || (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo) ||
                        damage->kind == SaveDamage::Kind::Fraction || SaveDamage::OfAnotherKind(had, *damage) ||
                        (was && given && SaveDamage::Unreadable(*was, *given)));
         if ((!damage || mended) && !KeptAside(folder.Chunks(), damaged, {file}))
@@ -663,18 +664,29 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                 (read != numbersRead.end() && given && given->is_number() && !read->second(given->get<double>())))
                 failures.push_back("the bound value was repaired but the damaged profile was not kept aside");
         }
-        // Any other section renamed to a key no reader knows is carried through as it was.
-        if (renamedSection && !readAsItsType) {
+        // A member or a map's key renamed to a name no reader knows is carried through as it was, and the damaged
+        // profile is kept aside; so is a section renamed to a key no reader knows whose type names none (one whose
+        // type names a reader is judged above, at its own key). A key of a map that the game holds by id whatever the
+        // id is another id, held and written back as it was.
+        static const std::set<std::string> heldById{"/features/GameInventory/items", "/features/StoryQuests/awarded",
+                                                    "/features/StoryQuests/dialogueStages"};
+        bool renamedMember =
+            damage.renamedTo && SaveDamage::Within(damage.renamedTo->to_string(), "/features") && !renamedSection;
+        if (renamedMember && !heldById.contains(damage.renamedTo->parent_pointer().to_string()) && !keptAside)
+            failures.push_back(
+                fmt::format("{} was renamed but the damaged profile was not kept aside", damage.path.to_string()));
+        if (renamedMember || (renamedSection && !readAsItsType)) {
+            const Json& given = damage.document.at(*damage.renamedTo);
             if (!outcome.profile->contains(*damage.renamedTo))
                 failures.push_back(
                     fmt::format("the renamed {} was not carried through", damage.renamedTo->to_string()));
-            else if (const Json& written = outcome.profile->at(*damage.renamedTo); written != *renamed)
+            else if (const Json& written = outcome.profile->at(*damage.renamedTo); written != given)
                 failures.push_back(fmt::format("the renamed {} was carried through changed: {}",
                                                damage.renamedTo->to_string(),
-                                               Json::diff(*renamed, written).dump().substr(0, 300)));
+                                               Json::diff(given, written).dump().substr(0, 300)));
         }
-        // A member renamed inside a known section is dropped as it is read, which costs the renamed value only:
-        // nothing else in the section may differ from what the undamaged start wrote, a value gained included.
+        // A member renamed inside a known section costs the value under its old name only: nothing else in the
+        // section may differ from what the undamaged start wrote, a value gained included.
         if (damage.renamedTo && damage.path.parent_pointer() != SaveDamage::Path("/features")) {
             SaveDamage::Path section = damage.path;
             while (!section.empty() && section.parent_pointer().parent_pointer() != SaveDamage::Path())
@@ -733,7 +745,7 @@ void Fuzzer::JudgeChangingValue(const SaveDamage::Damage& damage, const std::str
     else if (clock && written && !(given && *written == *given) && !within(outcome, *written))
         failures.push_back(fmt::format("{} was written back {}, not a time of this start ({} to {})", field,
                                        written->dump(), outcome.fromTicks, outcome.toTicks));
-    if (keptAside || damage.kind == SaveDamage::Kind::Delete || damage.renamedTo) return;
+    if (keptAside || damage.kind == SaveDamage::Kind::Delete) return;
     const Json* entryBefore = original.contains(damage.path) ? &original.at(damage.path) : nullptr;
     const Json* entryGiven = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
     bool unreadable = SaveDamage::OfAnotherKind(original, damage) ||

@@ -58,6 +58,7 @@ PendingRewardPtr PendingRewardData::ParseFromJson(const SaveReader& in) {
     pending->addToUser = entry.Bool("addToUser", false);
     pending->allowDoubleByAd = entry.Bool("allowDoubleByAd", false);
     pending->adPlacement = entry.Text("adPlacement");
+    entry.KeepUnread();
     if (!kept.empty()) pending->kept = std::make_shared<const JsonNode>(std::move(kept));
     return pending;
 }

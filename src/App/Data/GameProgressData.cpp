@@ -34,6 +34,7 @@ auto ReadNestedMap(const SaveReader& in, std::string_view name) {
     }
     SaveReader entries = in.Child(name);
     for (const auto& [key, value] : node->items()) {
+        (void)entries.Get(key);  // read by its key, whatever it holds
         if (!value.is_object()) {
             in.Keep(name, value, &key);
             continue;
@@ -168,6 +169,7 @@ void GameProgressData::WriteMembers(JsonNode& out) const {
 std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveReader& in) {
     if (!in.Node()) return nullptr;
     auto game = std::make_shared<GameProgressData>();
+    game->asRead = std::make_shared<const JsonNode>(*in.Node());
     if (const JsonNode* type = in.Get("type"); type && type->is_string()) game->type = type->get<std::string>();
     game->logicalX = in.Float("logicalX", 0);
     game->logicalZ = in.Float("logicalZ", 0);
@@ -211,6 +213,39 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
     game->lastProductionTickUtcTicks = in.Long("lastProductionTickUtcTicks", 0);
     game->ufoRepaired = in.Bool("ufoRepaired", false);
     return game;
+}
+
+std::vector<std::string> GameProgressData::KeepUntaken(const PlayerProgressSaveData& taken) {
+    if (!asRead) return {};
+    JsonNode took = JsonNode::object();
+    FromGameSnapshot(taken)->WriteMembers(took);
+    JsonNode carried = kept ? *kept : JsonNode::object();
+    std::vector<std::string> fields;
+    // Every key of the map that the session's own map lacks.
+    auto keep = [&](const JsonNode& map, const JsonNode& own, const JsonNode::json_pointer& at,
+                    const std::string& field) {
+        for (const auto& [key, entry] : map.items())
+            if (!own.contains(key)) {
+                carried[at.to_string()][key] = entry;
+                fields.push_back(field + "." + key);
+            }
+    };
+    // A map the session does not write at all (a service it lacks) says nothing of the ids in it. Within an entry it
+    // took, the maps the entry holds (a site's deposits, a base's buildings) are looked into the same way.
+    for (const char* name : {"constructionSites", "baseLoadouts", "moduleTiers"}) {
+        const JsonNode* map = JsonUtils::GetNode(asRead.get(), name);
+        if (!JsonUtils::IsObject(map) || !took.contains(name) || !took[name].is_object()) continue;
+        JsonNode::json_pointer at = JsonNode::json_pointer() / name;
+        keep(*map, took[name], at, name);
+        for (const auto& [id, entry] : map->items()) {
+            if (!entry.is_object() || !took[name].contains(id) || !took[name][id].is_object()) continue;
+            for (const auto& [member, inner] : entry.items())
+                if (inner.is_object() && took[name][id].contains(member) && took[name][id][member].is_object())
+                    keep(inner, took[name][id][member], at / id / member, fmt::format("{}.{}.{}", name, id, member));
+        }
+    }
+    if (!fields.empty()) kept = std::make_shared<const JsonNode>(std::move(carried));
+    return fields;
 }
 
 std::shared_ptr<GameProgressData> GameProgressData::FromGameSnapshot(const PlayerProgressSaveData& s) {

@@ -66,12 +66,19 @@ struct GameProgressData : FeatureProgressData {
     std::optional<OrderedMap<std::string, std::shared_ptr<GameProgressBaseLoadout>>> baseLoadouts;
     int64_t lastProductionTickUtcTicks = 0;
     bool ufoRepaired = false;
+    // The section as the profile held it, when it was read from one; never written.
+    std::shared_ptr<const JsonNode> asRead;
 
     // A deep copy: new containers, copies of every nested record.
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void CopyPropertiesTo(FeatureProgressData& target) const override;
     void WriteMembers(JsonNode& out) const override;
     static std::shared_ptr<GameProgressData> ParseFromJson(const SaveReader& in);
+
+    // Keeps, as they were, the entries of the maps of sites, bases and module lines (and of the maps within them)
+    // under a key the session did not take from the loaded record (an id this world does not have), so that its
+    // saves carry them through; the fields newly kept, by their paths in the section.
+    std::vector<std::string> KeepUntaken(const PlayerProgressSaveData& taken);
 
     static std::shared_ptr<GameProgressData> FromGameSnapshot(const PlayerProgressSaveData& snapshot);
     // A new session record; nothing in it is shared with the section.

@@ -111,6 +111,42 @@ std::string SaveReader::PathOf(std::string_view name) const {
     return path.empty() ? std::string(name) : path + "." + std::string(name);
 }
 
+const JsonNode* SaveReader::Get(std::string_view name) const {
+    if (log && node && node->is_object()) log->named[node].emplace(name);
+    return JsonUtils::GetNode(node, name);
+}
+
+void SaveReader::KeepUnread() const {
+    if (!log) return;
+    auto walk = [this](auto& self, const JsonNode& at, const std::string& where, const std::string& place,
+                       bool inList) -> void {
+        if (at.is_array()) {
+            for (size_t i = 0; i < at.size(); ++i)
+                self(self, at[i], fmt::format("{}[{}]", where, i), place + "/" + std::to_string(i), true);
+            return;
+        }
+        if (!at.is_object()) return;
+        auto asked = log->named.find(&at);
+        for (const auto& [name, value] : at.items()) {
+            std::string field = where.empty() ? name : where + "." + name;
+            if (asked != log->named.end() && !asked->second.contains(name)) {
+                if (kept && !inList) {
+                    Log::Warning("[UserData] {} is read by no field and is kept as it was", field);
+                    log->kept.push_back(field + ": read by no field");
+                    (*kept)[place][name] = value;
+                } else {
+                    Log::Warning("[UserData] {} is read by no field and is left out", field);
+                    log->repaired.push_back(field + ": read by no field");
+                }
+                continue;
+            }
+            self(self, value, field, place + "/" + PointerStep(name), inList);
+        }
+        if (asked != log->named.end()) log->named.erase(asked);
+    };
+    if (node) walk(walk, *node, path, pointer, false);
+}
+
 SaveReader SaveReader::Child(std::string_view name) const {
     return SaveReader(Get(name), PathOf(name), log, kept, pointer + "/" + PointerStep(name));
 }
@@ -129,6 +165,13 @@ void SaveReader::Repaired(std::string_view name, std::string_view why) const {
 }
 
 void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::string* key) const {
+    // What a kept entry holds is carried with it.
+    auto forget = [this](auto& self, const JsonNode& at) -> void {
+        log->named.erase(&at);
+        if (at.is_structured())
+            for (const JsonNode& inner : at) self(self, inner);
+    };
+    if (log) forget(forget, entry);
     std::string line = PathOf(name) + (key ? "." + *key : std::string("[]")) + ": " + Shown(entry);
     if (!kept) {
         Log::Warning("[UserData] {} cannot be read and is left out", line);

@@ -2,12 +2,16 @@
 // whose value is its type's default (0, false, empty text, none) left out, enumerations as numbers.
 // Rule: readers apply their own defaults to absent members, so a zero written out reads back as that default.
 // Reading is tolerant per field: a value of the wrong kind or out of range takes its default with one warning that
-// names the field, and a list entry or map entry that cannot be read is kept as it was, to be written back. Text
-// of a number reads as the number, with the same warning, since it is written back as a number.
+// names the field, and a list entry or map entry that cannot be read, or a member that no read names, is kept as it
+// was, to be written back. Text of a number reads as the number, with the same warning, since it is written back as
+// a number.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +49,8 @@ void PutKept(JsonNode& object, const JsonNode& kept);
 struct SaveReadLog {
     std::vector<std::string> repaired;  // values that could not be read and took their default
     std::vector<std::string> kept;      // sections and entries that could not be read, carried through as they were
+    // While a section is read: the members each object's reader asked for, so that the rest can be told apart.
+    std::map<const JsonNode*, std::set<std::string, std::less<>>> named;
 };
 
 // Reads the members of one saved object. An absent member takes the caller's default silently (the writer leaves
@@ -57,7 +63,8 @@ public:
                         JsonNode* kept = nullptr, std::string pointer = {});
 
     const JsonNode* Node() const { return node; }
-    const JsonNode* Get(std::string_view name) const { return JsonUtils::GetNode(node, name); }
+    // The member, noted as one this object's reader names.
+    const JsonNode* Get(std::string_view name) const;
     bool Has(std::string_view name) const { return Get(name) != nullptr; }
     // The field's path in warnings.
     std::string PathOf(std::string_view name) const;
@@ -98,6 +105,10 @@ public:
     void Repaired(std::string_view name, std::string_view why) const;
     // Keeps the entry of the list (or, with a key, of the map) named so, to be written back as it was.
     void Keep(std::string_view name, const JsonNode& entry, const std::string* key = nullptr) const;
+    // Once the object is read: every member of it, and of the objects read within it, that no read asked for (one
+    // renamed, or one a newer build added) is kept where it stood with one warning naming it. Within a list entry,
+    // whose place a later save may give another, it is noted as lost instead; its bytes are kept aside.
+    void KeepUnread() const;
 
 private:
     template <class Map, class Read>

@@ -29,9 +29,12 @@ bool IsFieldKey(const std::string& key) {
     return std::any_of(std::begin(FieldKeys), std::end(FieldKeys), [&](const char* name) { return key == name; });
 }
 
-// A granted reward as written: an object whose texts are text, one of them set, and whose amount is a whole number.
+// A granted reward as written: an object of these members alone, whose texts are text, one of them set, and whose
+// amount is a whole number.
 bool IsWrittenReward(const JsonNode& entry) {
     if (!entry.is_object()) return false;
+    for (const auto& [name, value] : entry.items())
+        if (name != "resource" && name != "module" && name != "kit" && name != "amount") return false;
     bool named = false;
     for (const char* text : {"resource", "module", "kit"}) {
         const JsonNode* value = JsonUtils::GetNode(&entry, text);

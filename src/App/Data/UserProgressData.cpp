@@ -80,6 +80,7 @@ std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode
         record->pendingMigrationCompensationHours = 0;
     }
     const JsonNode* sections = in.Get("features");
+    record->readLog.named.clear();  // the root's members are not carried
     if (sections && !sections->is_object()) in.Repaired("features", "not an object");
     if (!JsonUtils::IsObject(sections)) return record;
     std::map<std::string, std::string> renamed = RenamedSections(*sections);
@@ -165,6 +166,7 @@ bool HasReader(const std::string& key) {
 
 FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log, bool renamed) {
     std::string path = "features." + name;
+    log.named.clear();
     SaveReader in(node, path, &log);
     std::string type = JsonUtils::GetString(node, "type");
     bool knownName = HasReader(name);
@@ -192,6 +194,8 @@ FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& 
         (knownName ? log.repaired : log.kept).push_back(path + ": not a section");
         return raw;
     }
+    SaveReader(node, path, &log, &kept).KeepUnread();
+    log.named.clear();
     if (!kept.empty()) section->kept = std::make_shared<JsonNode>(std::move(kept));
     return section;
 }

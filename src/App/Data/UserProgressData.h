@@ -83,6 +83,8 @@ public:
     bool IsChanged() const { return isChanged; }
     // Notes a value that the read of the file had to mend outside the record's own readers (a list refused).
     void NoteRepair(std::string what) { readLog.repaired.push_back(std::move(what)); }
+    // Notes an entry that a feature found unreadable once the content naming it was at hand, and carries unread.
+    void NoteKept(std::string what) { readLog.kept.push_back(std::move(what)); }
 
     // The profile JSON: root values left out at their defaults, "features" whenever the map exists.
     JsonNode ToJson() const;

@@ -1,5 +1,7 @@
 #include "App/Shell/GameFeature.h"
 
+#include <fmt/format.h>
+
 #include "App/Analytics/AnalyticsFeature.h"
 #include "App/Analytics/GameAnalyticsSink.h"
 #include "App/AppVersion.h"
@@ -153,9 +155,9 @@ void GameFeature::OnAppInitialized() {
     worldSaves =
         std::make_unique<WorldSaveService>(WorldSaveSettingsFor(userId, Writes(), progress && progress->loadFailed));
 
+    std::shared_ptr<GameProgressData> loadedSection = std::move(pendingLoadedData);
     std::optional<PlayerProgressSaveData> loaded;
-    if (pendingLoadedData) loaded = pendingLoadedData->ToGameSnapshot();
-    pendingLoadedData.reset();
+    if (loadedSection) loaded = loadedSection->ToGameSnapshot();
 
     auto* vip = features ? features->GetAppFeature<VipFeature>() : nullptr;
     auto* notebook = features ? features->GetAppFeature<NotebookFeature>() : nullptr;
@@ -172,7 +174,18 @@ void GameFeature::OnAppInitialized() {
         OnWorldLoadFailed();
         return;
     }
+    KeepWhatTheSessionDidNotTake(loadedSection.get(), session);
     OnSessionRunning(session);
+}
+
+void GameFeature::KeepWhatTheSessionDidNotTake(GameProgressData* loadedSection, const TheGame& session) {
+    UserProgressFeature* progress = features ? features->userProgress() : nullptr;
+    auto taken = loadedSection && progress ? session.BuildProgressSnapshot() : std::nullopt;
+    if (!taken) return;
+    std::vector<std::string> notes;
+    for (const std::string& field : loadedSection->KeepUntaken(*taken))
+        notes.push_back(fmt::format("features.Game.{} names nothing in this world and is kept as it was", field));
+    progress->NoteLoadCarried(notes);
 }
 
 TheGameSetup GameFeature::SessionSetup(std::optional<PlayerProgressSaveData> loaded) {

@@ -74,8 +74,9 @@ public:
     // Writes the record now.
     IoStatus Save(const std::string& userId, const UserProgressData& data);
     // Copies the file a record was read from aside, once, before anything writes over it: a value of the record
-    // turned out damaged only once the content that names it was at hand.
-    virtual IoStatus KeepAside(const std::filesystem::path& source) = 0;
+    // turned out damaged only once the content that names it was at hand. With the record, when what it carries
+    // unread is all the damage: no copy when one kept earlier already holds that.
+    virtual IoStatus KeepAside(const std::filesystem::path& source, const UserProgressData* carrying = nullptr) = 0;
 };
 
 class LocalUserDataProvider : public IUserDataProvider {
@@ -97,7 +98,10 @@ public:
     // Writes the profile, then remembers the user: the profile's write alone decides whether the save succeeded, and
     // a last user file that could not be written is logged and written again at the next save.
     PreparedWrite PrepareSave(const std::string& userId, const UserProgressData& data) override;
-    IoStatus KeepAside(const std::filesystem::path& source) override { return SetAside(source, true); }
+    IoStatus KeepAside(const std::filesystem::path& source, const UserProgressData* carrying = nullptr) override {
+        if (carrying && CarriedByEarlierCopy(source, *carrying)) return {};
+        return SetAside(source, true);
+    }
     void Dispose() override {}
 
     std::filesystem::path ProfilePath(const std::string& userId) const;

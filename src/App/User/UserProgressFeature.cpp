@@ -209,9 +209,21 @@ void UserProgressFeature::SetData(const UserProgressData& record) {
 
 void UserProgressFeature::NoteLoadRepair(const std::string& what) {
     Log::Warning("[UserData] {}", what);
+    KeepLoadedAside(nullptr);
+}
+
+void UserProgressFeature::NoteLoadCarried(const std::vector<std::string>& what) {
+    for (const std::string& line : what) {
+        Log::Warning("[UserData] {}", line);
+        if (lastLoad.record) lastLoad.record->NoteKept(line);
+    }
+    if (!what.empty()) KeepLoadedAside(lastLoad.record.get());
+}
+
+void UserProgressFeature::KeepLoadedAside(const UserProgressData* carrying) {
     IUserDataProvider* provider = userDataProvider();
     if (!lastLoad.source.empty()) {
-        IoStatus status = provider ? provider->KeepAside(lastLoad.source) : IoStatus{"no storage"};
+        IoStatus status = provider ? provider->KeepAside(lastLoad.source, carrying) : IoStatus{"no storage"};
         if (!status) {
             loadFailed = true;
             Log::Error("[UserData] The damaged save of {} could not be kept aside; nothing is saved in this run: {}",

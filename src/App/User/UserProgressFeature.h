@@ -110,6 +110,10 @@ public:
     // table knows) and mended: the file it was read from is kept aside before the mended record is written. When
     // that file cannot be kept, nothing is written in this run.
     void NoteLoadRepair(const std::string& what);
+    // Entries of the loaded record that a feature found it cannot take once the content naming them was at hand,
+    // and now carries unread in its section: the file is kept aside as for a repair, but once, however many starts
+    // carry them again.
+    void NoteLoadCarried(const std::vector<std::string>& what);
     static std::shared_ptr<UserProgressData> GetNewUserData();
     // Hands the record to every storable feature in registry order.
     void SetData(const UserProgressData& record);
@@ -138,6 +142,8 @@ public:
 
 private:
     void OnSaverEvent(const IEvent& event);
+    // Copies the loaded file aside before the record is written back; when that fails, nothing is written in this run.
+    void KeepLoadedAside(const UserProgressData* carrying);
 
     IAppFeatureProvider* features = nullptr;
     std::unique_ptr<EventMessenger> events;

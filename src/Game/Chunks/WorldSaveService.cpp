@@ -488,6 +488,10 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
             if (value.is_null()) notes.push_back(fmt::format("\"{}\" is null and reads as empty", member));
+        // A member no field reads (renamed, or one a newer build added) is in no later save: its bytes go aside too.
+        const JsonNode written = ToJson({});
+        for (const auto& [member, value] : node->items())
+            if (!written.contains(member)) notes.push_back(fmt::format("\"{}\" is read by no field", member));
         // So does every other value that could not be read as written: it alone is gone from play.
         for (const std::string& note : notes) Log::Warning("Chunk save {}: {}", coord.ToString(), note);
         if (mended || !notes.empty()) KeepCopy(path, *raw);

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -272,53 +270,6 @@ void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int l
     }
 }
 
-// Leaves out each pair of triangles that lie on the same three corners facing each other: the walls where two
-// solid tiles meet, each inside the other's rock, which no view can see but which the renderer would shade under
-// the cliff's top, layer on layer, on every pixel of a cliff.
-void DropFacesBetweenSolids(Mesh& mesh) {
-    auto key = [&](uint32_t index) {
-        Vec3 p = mesh.positions[index];
-        return std::array{std::lround(p.x * SeamGrid), std::lround(p.y * SeamGrid), std::lround(p.z * SeamGrid)};
-    };
-    using Corner = std::array<long, 3>;
-    std::vector<SubMesh> parts;
-    std::vector<uint32_t> kept;
-    for (int part = 0; part < mesh.SubMeshCount(); ++part) {
-        SubMesh range = mesh.Part(part);
-        // A triangle's corners in a fixed turn (the least first), and the same corners turned the other way.
-        std::map<std::array<Corner, 3>, std::vector<uint32_t>> facing;
-        auto turned = [&](uint32_t first, bool reverse) {
-            std::array<Corner, 3> c{key(mesh.indices[first]), key(mesh.indices[first + 1]),
-                                    key(mesh.indices[first + 2])};
-            if (reverse) std::swap(c[1], c[2]);
-            std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
-            return c;
-        };
-        for (uint32_t t = range.indexStart; t + 2 < range.indexStart + range.indexCount; t += 3)
-            facing[turned(t, false)].push_back(t);
-        std::vector<bool> dropped(range.indexCount / 3, false);
-        for (uint32_t t = range.indexStart; t + 2 < range.indexStart + range.indexCount; t += 3) {
-            if (dropped[(t - range.indexStart) / 3]) continue;
-            auto it = facing.find(turned(t, true));
-            if (it == facing.end()) continue;
-            for (uint32_t other : it->second) {
-                if (dropped[(other - range.indexStart) / 3]) continue;
-                dropped[(t - range.indexStart) / 3] = dropped[(other - range.indexStart) / 3] = true;
-                break;
-            }
-        }
-        SubMesh out{static_cast<uint32_t>(kept.size()), 0};
-        for (uint32_t t = range.indexStart; t + 2 < range.indexStart + range.indexCount; t += 3) {
-            if (dropped[(t - range.indexStart) / 3]) continue;
-            kept.insert(kept.end(), mesh.indices.begin() + t, mesh.indices.begin() + t + 3);
-            out.indexCount += 3;
-        }
-        parts.push_back(out);
-    }
-    mesh.indices = std::move(kept);
-    if (!mesh.subMeshes.empty()) mesh.subMeshes = std::move(parts);
-}
-
 std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> CombineByMaterial(
     const std::vector<TilePlacement>& list) {
     if (list.empty()) return {};
@@ -341,7 +292,6 @@ std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> C
         p.x = std::round(p.x * SeamGrid) / SeamGrid;
         p.z = std::round(p.z * SeamGrid) / SeamGrid;
     }
-    DropFacesBetweenSolids(*mesh);
     mesh->name = "TileTerrain_Combined";
     mesh->MarkChanged();
     return {mesh, materials};

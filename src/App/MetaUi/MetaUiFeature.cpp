@@ -59,7 +59,7 @@ void MetaUiPanel::Describe(Fields& fields) {
     fields("settingsButton", settingsButton)("marketButton", marketButton)("modulesButton", modulesButton)(
         "battlePassButton", battlePassButton)("notebookButton", notebookButton)("basesButton", basesButton)(
         "vipButton", vipButton)("questPortrait", questPortrait)("questProgress", questProgress)(
-        "questReadyAlert", questReadyAlert)("vipLevelText", vipLevelText)(
+        "questProgressTrack", questProgressTrack)("questReadyAlert", questReadyAlert)("vipLevelText", vipLevelText)(
         "vipButtonBackgroundVip0", vipButtonBackgroundVip0)("vipButtonBackgroundVip1To5", vipButtonBackgroundVip1To5)(
         "vipButtonBackgroundVip5To10", vipButtonBackgroundVip5To10)("vipAlert", vipAlert)(
         "vipAlertCountText", vipAlertCountText)("adOfferSlot", adOfferSlot)(
@@ -168,6 +168,8 @@ void MetaUiPanel::SetQuestProgress(const std::string& portraitSprite, float prog
         questPortrait->color.a = portraitSprite.empty() ? 0.f : 1.f;
         questPortrait->SetSprite(portraitSprite);
     }
+    // The track under the bar shows only with the bar: an empty one under the portrait reads as a broken bar.
+    Show(questProgressTrack, hasQuest);
     if (questProgress) {
         questProgress->Object().SetActive(hasQuest);
         questProgress->fillAmount = std::clamp(progress, 0.f, 1.f);

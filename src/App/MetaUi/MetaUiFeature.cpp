@@ -12,8 +12,12 @@
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Ui/Layout.h"
+#include "Engine/Ui/RectTransform.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/SceneObjectUtils.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 
 REGISTER_COMPONENT(MetaUiPanel);
 REGISTER_COMPONENT(MetaUiFeature);
@@ -252,6 +256,11 @@ void MetaUiFeature::Initialize(IAppFeatureProvider& provider) {
         panel = UiElement::Create<MetaUiPanel>(source.get(), nullptr, false, true);
         if (panel) panel->Initialize(provider);
     }
+    // The windows end above the bottom bar, whose rows depend on the canvas's width, so its buttons stay in view.
+    RectTransform* windows = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Windows) : nullptr;
+    SceneObject* bar = panel ? panel->Object().Find("Buttons") : nullptr;
+    if (windows && bar)
+        SceneObjectUtils::GetOrAddComponent<KeepAbove>(windows->Object()).below = bar->GetComponent<RectTransform>();
     VantleBehaviour::Initialize();
 }
 

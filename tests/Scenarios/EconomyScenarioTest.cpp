@@ -387,6 +387,11 @@ TEST_P(EconomyAtEverySize, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOve
             ASSERT_TRUE(claim && claim->Object().ActiveInHierarchy());
             Label& label = *claim->Object().Find("Label")->GetComponent<Label>();
             EXPECT_TRUE(label.Layout().fits) << language << ": " << label.Text();
+            // With room between its text and the button's edges.
+            UiRect edge = claim->Object().GetComponent<RectTransform>()->WorldBounds();
+            UiRect text = label.Object().GetComponent<RectTransform>()->WorldBounds();
+            EXPECT_GE(text.x - edge.x, 16.0f) << claim->Object().Name();
+            EXPECT_GE(edge.x + edge.width - (text.x + text.width), 16.0f) << claim->Object().Name();
             if (language == "en") {
                 EXPECT_GT(label.Layout().fontSize, figure) << label.Text();
             }

@@ -33,7 +33,10 @@ protected:
         Write("Localization/Languages.json", R"({"en": "English", "de": "German", "fr": "French"})");
         Write("Localization/en/Area.json", R"({"a/greeting": "Hello {0}", "a/two": "Two", "a/three": "Three"})");
         Write("Localization/de/Area.json", R"({"a/greeting": "Hallo", "a/two": "Zwei \u2605", "a/stale": "Alt"})");
-        Write("Localization/nl/Area.json", R"({"a/greeting": "Hallo {0}", "a/two": "Twee"})");  // not listed
+        // Not listed; its two names the same as the English three, which its story quest shows as it lacks a/three.
+        Write("Localization/nl/Area.json", R"({"a/greeting": "Hallo {0}", "a/two": "three"})");
+        Write("Content/StoryQuests.json", R"({"quests": [{"id": "a_story", "title": "a/three"}]})");
+        Write("Content/DravikQuestContent.json", R"({"quests": [{"id": "a_note", "title": "a/two"}]})");
         Write("Content/Thing.json",
               R"({"items": [{"title": "a/two", "description": "a/unwritten"}, {"term": "a/category/Gone"}]})");
         Write("Resources/DefaultAppConfig.json", R"({"uiTemplateConfig": {"entries": [
@@ -96,7 +99,7 @@ protected:
         AssetPaths::SetRoot(folder.path);
         AllowLoggedErrors(true);  // the broken templates log theirs, which the report holds
         report = CheckContent({"templates", "languages", "glyphs", "named terms", "code terms", "interface keys",
-                               "code addresses", "document addresses", "gate tiers", "sound ids"});
+                               "code addresses", "document addresses", "gate tiers", "sound ids", "quest titles"});
         AllowLoggedErrors(false);
         AssetPaths::SetRoot(AssetPaths::DefaultRoot());
     }
@@ -132,6 +135,13 @@ TEST_F(BrokenContent, TranslationsHaveEnglishsTermsAndPlaceholders) {
     EXPECT_TRUE(Holds(report.problems, {"Localization/de lacks 1 of 3 terms: a/three"}));
     EXPECT_TRUE(Holds(report.problems, {"Localization/nl lacks 1 of 3 terms: a/three"}));
     EXPECT_TRUE(report.notes.empty());
+}
+
+TEST_F(BrokenContent, NoTwoQuestsShareATitleInAnyLanguage) {
+    EXPECT_TRUE(Holds(report.problems, {"Localization/nl: the story quest a_story and the notebook quest a_note",
+                                        "both titled \"three\""}));
+    EXPECT_FALSE(Holds(report.problems, {"Localization/en:", "titled"}));
+    EXPECT_FALSE(Holds(report.problems, {"Localization/de:", "titled"}));
 }
 
 TEST_F(BrokenContent, TermsKeysAndAddressesThatContentNamesMustExist) {

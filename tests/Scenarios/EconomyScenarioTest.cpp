@@ -320,7 +320,12 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_EQ(Owned("Iron"), iron + 30);
 }
 
-TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNoLongerShow) {
+// On a tall screen and on a narrow one, where the bar takes two rows on a canvas 800 units wide (400 x 900). On a
+// screen as short as the smallest canvas (1280 x 720, 1440 units) the windows take the whole height over the bar.
+class EconomyAtEverySize : public Economy, public testing::WithParamInterface<Vec2i> {};
+
+TEST_P(EconomyAtEverySize, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNoLongerShow) {
+    windowSize = GetParam();
     Start();
     Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
     auto& vip = *Features().GetAppFeature<VipFeature>();
@@ -346,7 +351,10 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     SceneObject* journal = VantleUi::Instance()->GetLayer(UiLayerId::Windows)->Object().Find("NotebookPopup");
     ASSERT_TRUE(journal && journal->ActiveInHierarchy());
     expectClear(*journal);
-    Run("tap NotebookPopup/Panel/Close\nwait 1\n");
+    Run("tap NotebookPopup/Panel/Close\nwait 1\ntap Buttons/Bases\nwait 1\n");
+    ASSERT_TRUE(VantleUi::Instance()->Windows()->CurrentWindow());
+    expectClear(VantleUi::Instance()->Windows()->CurrentWindow()->Object());
+    Run("tap BaseSetupWindow/Panel/Close\nwait 1\n");
     Run("tap Buttons/Market\nwait 1\n");
     ASSERT_TRUE(TopWindow<MarketPopup>());
     expectClear(TopWindow<MarketPopup>()->Object());
@@ -379,6 +387,11 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
             ASSERT_TRUE(claim && claim->Object().ActiveInHierarchy());
             Label& label = *claim->Object().Find("Label")->GetComponent<Label>();
             EXPECT_TRUE(label.Layout().fits) << language << ": " << label.Text();
+            // With room between its text and the button's edges.
+            UiRect edge = claim->Object().GetComponent<RectTransform>()->WorldBounds();
+            UiRect text = label.Object().GetComponent<RectTransform>()->WorldBounds();
+            EXPECT_GE(text.x - edge.x, 16.0f) << claim->Object().Name();
+            EXPECT_GE(edge.x + edge.width - (text.x + text.width), 16.0f) << claim->Object().Name();
             if (language == "en") {
                 EXPECT_GT(label.Layout().fontSize, figure) << label.Text();
             }
@@ -404,6 +417,11 @@ TEST_F(Economy, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNo
     Run("tap Buttons/Vip\nwait 1\n");
     EXPECT_GT(expectFitted("Panel/Content/Dividends"), locked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EconomyAtEverySize, testing::Values(Vec2i{540, 960}, Vec2i{400, 900}),
+                         [](const testing::TestParamInfo<Vec2i>& size) {
+                             return fmt::format("{}x{}", size.param.x, size.param.y);
+                         });
 
 TEST_F(Economy, TheOpenMarketRewritesItsPriceRowsWhenTheLanguageChanges) {
     Start();

@@ -191,12 +191,56 @@ protected:
         ASSERT_EQ(Tier("thresher"), 2);
     }
 
+    // The drawn element of the ui line whose path ends so, if any.
+    static std::optional<nlohmann::json> Drawn(const nlohmann::json& ui, const std::string& end) {
+        for (const auto& element : ui["elements"])
+            if (element["path"].get<std::string>().ends_with(end) && element["alpha"].get<float>() > 0.05f)
+                return element;
+        return std::nullopt;
+    }
+
     StoryQuestFeature* story = nullptr;
     TheGame* game = nullptr;
     std::vector<StorySite> sites;
 };
 
+// On a 400 x 900 screen, where the journal's detail is narrower than it was laid out for.
+class StoryOnANarrowScreen : public StoryInPlay {
+protected:
+    StoryOnANarrowScreen() { windowSize = {400, 900}; }
+};
+
 }  // namespace
+
+TEST_F(StoryOnANarrowScreen, TheQuestPortraitShowsItsTrackOnlyWithAQuestAndTheJournalLinesUpTheRewardsWithItsText) {
+    const std::string track = "MetaUiPanel/Quest/ProgressTrack", bar = "MetaUiPanel/Quest/Progress";
+    auto ui = Run("ui\n");
+    EXPECT_FALSE(Drawn(ui.at(0), track)) << "no quest, no bar and no empty track";
+    EXPECT_FALSE(Drawn(ui.at(0), bar));
+    AcceptFirstQuest();
+    ui = Run("ui\n");
+    EXPECT_TRUE(Drawn(ui.at(0), track));
+    EXPECT_TRUE(Drawn(ui.at(0), bar));
+
+    // The reward's heading and tiles stand in the column of the description and goal above them.
+    ui = Run("tap Notebook\nwait 1\nui\n");
+    auto text = Drawn(ui.at(0), "/Detail/Description"), heading = Drawn(ui.at(0), "/Detail/Rewards/Header");
+    ASSERT_TRUE(text && heading);
+    float left = (*text)["rect"][0], right = left + (*text)["rect"][2].get<float>();
+    EXPECT_NEAR((*heading)["rect"][0].get<float>(), left, 1.0f);
+    int tiles = 0;
+    for (const auto& element : ui.at(0)["elements"]) {
+        std::string path = element["path"];
+        if (!path.ends_with("/Detail/Rewards/Items/QuestRewardItem") &&
+            !path.ends_with("/Detail/Rewards/Items/RewardItem"))
+            continue;
+        ++tiles;
+        float x = element["rect"][0], width = element["rect"][2];
+        EXPECT_GE(x, left - 1) << path;
+        EXPECT_LE(x + width, right + 1) << path;
+    }
+    EXPECT_EQ(tiles, 4) << "the drill, Bits, copper and iron";
+}
 
 TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionGrantsOnceAndOpensTheNext) {
     ASSERT_EQ(StateOf("first_harvest"), StoryQuestState::Available);

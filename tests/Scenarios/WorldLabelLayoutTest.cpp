@@ -126,9 +126,9 @@ TEST_F(WorldHud, EnemyBarsAreWholeOnScreenClearOfTheHudPanelsAndUnderThemAtEvery
 // The boss at the bench's battle place stands in the screen's upper middle, where at 540 x 960 the labels of its
 // kill bonus reach under the minimap's corner: those labels give way, and its bar, which crosses no panel, is still
 // drawn (at 1280 x 720 nothing of it reaches a panel). At 400 x 900 the minimap, 190 pixels across, reaches over the
-// bar itself there, which is hidden as every element under a panel is.
-TEST_F(WorldHud, ABossBarIsDrawnWhereOnlyItsBonusLabelsReachUnderAPanel) {
-    for (Vec2i size : {Vec2i{540, 960}, Vec2i{1280, 720}}) {
+// bar itself there: the bar moves down out from under it, over the boss's body, and is drawn there.
+TEST_F(WorldHud, ABossBarIsDrawnWhereOnlyItsBonusLabelsOrItsOwnTopReachUnderAPanel) {
+    for (Vec2i size : Sizes) {
         windowSize = size;
         Start();
         auto ui = Run("ready\nwait 1\ngoto 609 651\nwait 2\nui\n");

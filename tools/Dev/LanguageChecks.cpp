@@ -1,11 +1,13 @@
 // Content checks of the translations and of what names them: every language, listed or only a folder, has the same
 // terms as English with the same placeholders, the font has a glyph, regular and bold, for every character of every
 // text and of every label's own text in a template, and every term that content or an interface template names has
-// an English text. The terms that code names are
+// an English text, and no two quests of the journal are titled alike in any language. The terms that code names are
 // listed here too, with those it builds from the ids of module lines, building lines and resources, and need an
 // English text as well.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -151,6 +153,47 @@ ContentCheckRegistration languages("languages", [](ContentReport& report) {
         if (missing.size() > ListedTerms) listed += fmt::format(" and {} more", missing.size() - ListedTerms);
         report.problems.push_back(
             fmt::format("Localization/{} lacks {} of {} terms: {}", code, missing.size(), english.size(), listed));
+    }
+});
+
+// The quests the journal lists, story and notebook alike, each with a title of its own in every language: two
+// quests named alike read as one.
+ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
+    struct Quest {
+        std::string kind, id, title;
+    };
+    std::vector<Quest> quests;
+    for (const auto& [kind, document] : {std::pair{"story quest", "Content/StoryQuests.json"},
+                                         std::pair{"notebook quest", "Content/DravikQuestContent.json"}}) {
+        std::vector<std::string> ids = IdsIn(document, "quests", "id"), titles = IdsIn(document, "quests", "title");
+        for (size_t i = 0; i < ids.size() && i < titles.size(); ++i) quests.push_back({kind, ids[i], titles[i]});
+    }
+    // The language files' own faults are the languages check's to report.
+    ContentReport ignored;
+    std::map<std::string, Term> english = TermsOf(Reference, ignored);
+    for (const std::string& code : Languages(ignored)) {
+        std::map<std::string, Term> terms = code == Reference ? english : TermsOf(code, ignored);
+        // A term the language lacks shows in English, as the game falls back to it.
+        auto text = [&](const std::string& term) {
+            if (auto found = terms.find(term); found != terms.end()) return found->second.text;
+            auto found = english.find(term);
+            return found == english.end() ? term : found->second.text;
+        };
+        auto folded = [](std::string shown) {
+            std::transform(shown.begin(), shown.end(), shown.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return shown;
+        };
+        std::map<std::string, const Quest*> named;
+        for (const Quest& quest : quests) {
+            ++report.checked;
+            std::string title = text(quest.title);
+            auto [first, added] = named.emplace(folded(title), &quest);
+            if (!added)
+                report.problems.push_back(fmt::format("Localization/{}: the {} {} and the {} {} are both titled \"{}\"",
+                                                      code, first->second->kind, first->second->id, quest.kind,
+                                                      quest.id, title));
+        }
     }
 });
 

@@ -12,8 +12,12 @@
 #include "App/User/UserProgressFeature.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Ui/Layout.h"
+#include "Engine/Ui/RectTransform.h"
 #include "GameCore/Loc.h"
 #include "Vantle/Engine/IAssetProvider.h"
+#include "Vantle/Engine/SceneObjectUtils.h"
+#include "Vantle/Engine/Ui/VantleUi.h"
 
 REGISTER_COMPONENT(MetaUiPanel);
 REGISTER_COMPONENT(MetaUiFeature);
@@ -59,7 +63,7 @@ void MetaUiPanel::Describe(Fields& fields) {
     fields("settingsButton", settingsButton)("marketButton", marketButton)("modulesButton", modulesButton)(
         "battlePassButton", battlePassButton)("notebookButton", notebookButton)("basesButton", basesButton)(
         "vipButton", vipButton)("questPortrait", questPortrait)("questProgress", questProgress)(
-        "questReadyAlert", questReadyAlert)("vipLevelText", vipLevelText)(
+        "questProgressTrack", questProgressTrack)("questReadyAlert", questReadyAlert)("vipLevelText", vipLevelText)(
         "vipButtonBackgroundVip0", vipButtonBackgroundVip0)("vipButtonBackgroundVip1To5", vipButtonBackgroundVip1To5)(
         "vipButtonBackgroundVip5To10", vipButtonBackgroundVip5To10)("vipAlert", vipAlert)(
         "vipAlertCountText", vipAlertCountText)("adOfferSlot", adOfferSlot)(
@@ -168,6 +172,8 @@ void MetaUiPanel::SetQuestProgress(const std::string& portraitSprite, float prog
         questPortrait->color.a = portraitSprite.empty() ? 0.f : 1.f;
         questPortrait->SetSprite(portraitSprite);
     }
+    // The track under the bar shows only with the bar: an empty one under the portrait reads as a broken bar.
+    Show(questProgressTrack, hasQuest);
     if (questProgress) {
         questProgress->Object().SetActive(hasQuest);
         questProgress->fillAmount = std::clamp(progress, 0.f, 1.f);
@@ -250,6 +256,11 @@ void MetaUiFeature::Initialize(IAppFeatureProvider& provider) {
         panel = UiElement::Create<MetaUiPanel>(source.get(), nullptr, false, true);
         if (panel) panel->Initialize(provider);
     }
+    // The windows end above the bottom bar, whose rows depend on the canvas's width, so its buttons stay in view.
+    RectTransform* windows = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Windows) : nullptr;
+    SceneObject* bar = panel ? panel->Object().Find("Buttons") : nullptr;
+    if (windows && bar)
+        SceneObjectUtils::GetOrAddComponent<KeepAbove>(windows->Object()).below = bar->GetComponent<RectTransform>();
     VantleBehaviour::Initialize();
 }
 

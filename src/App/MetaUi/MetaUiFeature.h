@@ -72,7 +72,7 @@ public:
 
     Ref<Button> settingsButton, marketButton, modulesButton, battlePassButton, notebookButton, basesButton, vipButton;
     Ref<UiImage> questPortrait, questProgress;
-    Ref<SceneObject> questReadyAlert;
+    Ref<SceneObject> questProgressTrack, questReadyAlert;
     Ref<Label> vipLevelText;
     Ref<SceneObject> vipButtonBackgroundVip0, vipButtonBackgroundVip1To5, vipButtonBackgroundVip5To10;
     Ref<SceneObject> vipAlert;

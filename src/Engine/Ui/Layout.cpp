@@ -16,6 +16,7 @@ REGISTER_COMPONENT(GridLayoutGroup);
 REGISTER_COMPONENT(FlowLayoutGroup);
 REGISTER_COMPONENT(ContentSizeFitter);
 REGISTER_COMPONENT(ParentFitter);
+REGISTER_COMPONENT(KeepAbove);
 REGISTER_COMPONENT(StandAbove);
 REGISTER_COMPONENT(GiveWay);
 
@@ -547,6 +548,12 @@ void ParentFitter::SetLayout(int axis) {
         (*designedSize)[axis] = rect->SizeDelta()[axis];
     float room = parent->Size()[axis], span = room * (rect->AnchorMax()[axis] - rect->AnchorMin()[axis]);
     float lowMargin = margin[axis], highMargin = farMargin[axis] < 0 ? margin[axis] : farMargin[axis];
+    if (axis == 1)
+        for (SceneObject* o = parent->Object().Parent(); o; o = o->Parent())
+            if (auto* keep = o->GetComponent<KeepAbove>(); Live(keep)) {
+                if (auto floor = keep->Floor(*parent)) lowMargin = std::max(lowMargin, *floor);
+                break;
+            }
     float designed = span + (*designedSize)[axis];
     float size = std::max(0.0f, std::min(designed, room - lowMargin - highMargin));
     Vec2 delta = rect->SizeDelta();
@@ -560,6 +567,24 @@ void ParentFitter::SetLayout(int axis) {
     Vec2 position = rect->AnchoredPosition();
     position[axis] = (*designedPosition)[axis] + inside - low;
     rect->SetAnchoredPosition(position);
+}
+
+// --- KeepAbove ---
+
+std::optional<float> KeepAbove::Floor(RectTransform& parent) const {
+    RectTransform* under = below.Get();
+    if (!under || !under->Object().ActiveInHierarchy()) return std::nullopt;
+    // A rect whose canvas is switched off (the HUD during a conversation) is not drawn, and keeps nothing clear.
+    for (SceneObject* o = &under->Object(); o; o = o->Parent())
+        if (auto* canvas = o->GetComponent<Canvas>(); canvas && !canvas->IsActiveAndEnabled()) return std::nullopt;
+    UiRect room = parent.WorldBounds(), bar = under->WorldBounds();
+    float size = parent.Size().y;
+    if (size <= 0 || room.height <= 0 || bar.height <= 0) return std::nullopt;
+    // World units a unit of the parent's, so a rect on a canvas of another scale is measured in the same units.
+    float scale = room.height / size;
+    float floor = (bar.y + bar.height - room.y) / scale + gap;
+    if (size - floor < leastRoom) return std::nullopt;
+    return floor;
 }
 
 // --- StandAbove ---

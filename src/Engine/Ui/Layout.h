@@ -199,6 +199,23 @@ private:
     float LineWidth(const std::vector<RectTransform*>& line);
 };
 
+// Marks a tree whose parent fitters keep their rects a gap above another rect, of another tree, while that one is
+// drawn: the windows' layer so ends every window above the meta layer's bottom bar, however many rows the bar takes
+// on the canvas it has. The fitter's room below is its own margin or the room up to the rect's top, the larger. Where
+// that would leave less than a least room above it (a canvas as short as the smallest one), the windows need the
+// whole height and the rect is not kept clear.
+class KeepAbove : public Component {
+public:
+    void Describe(Fields& fields) override { fields("below", below)("gap", gap)("leastRoom", leastRoom); }
+
+    Ref<RectTransform> below;
+    float gap = 20;          // in the fitted rect's parent's units
+    float leastRoom = 1360;  // the same: the height above the rect that the windows need
+
+    // The height, in the parent's units from its bottom edge, that a fitted rect of that parent stands above.
+    std::optional<float> Floor(RectTransform& parent) const;
+};
+
 // Stands a gap above another rect, on its canvas or another, where that one reaches higher than its own designed
 // place leaves room for: a row of buttons that wraps onto a second line lifts what stands over it, and it comes
 // down again as the row unwraps. On a canvas wider than tall its designed place may move aside: such a screen has
@@ -271,7 +288,8 @@ private:
 // margin on every side: no larger than that room, and moved in where it would stand out of it. A window designed
 // for the full canvas so takes the room a narrower or a shorter canvas has, and what it holds lays out in that.
 // A far margin keeps the room on the right or the top for what stands there; a margin below zero leaves that axis
-// to what else sizes the rect (a window that its own code makes as tall as its lines).
+// to what else sizes the rect (a window that its own code makes as tall as its lines). Under a KeepAbove, the room
+// below ends where that one says.
 class ParentFitter : public Component, public ILayoutController {
 public:
     void Describe(Fields& fields) override { fields("margin", margin)("farMargin", farMargin); }

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Canvas.h"
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Resources/WorldAnchoredUi.h"
 #include "Game/UI/HudPanels.h"
+#include "Game/UI/WorldHudArea.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 
@@ -46,6 +48,15 @@ void UnitHud::SetHp(float currentHp) {
 void UnitHud::UpdatePosition() {
     EnsureInitialized();
     WorldAnchoredUi::Place(rectTransform.Get(), target.Get(), targetOffset, mainCamera);
+    // The HUD's area may move the bar down out from under a panel, as far as the enemy's foot on the screen.
+    auto* slide = Object().GetComponent<WorldHudSlide>();
+    if (!slide) return;
+    slide->reach = 0;
+    if (!target || !mainCamera) return;
+    Vec2 screen = Ui::ScreenSize();
+    Vec3 head = mainCamera->WorldToScreen(target->TransformPoint(targetOffset), screen);
+    Vec3 foot = mainCamera->WorldToScreen(target->Position(), screen);
+    if (head.z > 0 && foot.z > 0) slide->reach = std::max(0.0f, (head.y - foot.y) / Canvas::ScaleFactor());
 }
 
 void UnitHud::SetBonus(IViewsPool* viewsPool, KillBonusStat stat, float amount) {

@@ -14,6 +14,7 @@
 
 REGISTER_COMPONENT(WorldHudArea);
 REGISTER_COMPONENT(WorldHudPart);
+REGISTER_COMPONENT(WorldHudSlide);
 
 namespace {
 
@@ -120,6 +121,21 @@ void WorldHudArea::Judge() {
         // A container of its own (or an element with nothing to draw) is left as it is.
         if (!bounds) continue;
         bool shown = clear(*bounds);
+        if (auto* slide = element.GetComponent<WorldHudSlide>(); !shown && slide && slide->reach > 0) {
+            // Down below each panel that covers it, while that stays within its reach.
+            UiRect moved = *bounds;
+            for (int step = 0; step < 4 && !clear(moved); ++step) {
+                float down = 0;
+                for (const UiRect& panel : panels)
+                    if (Cross(moved, panel)) down = std::max(down, moved.y + moved.height - panel.y);
+                if (down <= 0 || bounds->y - (moved.y - down) > slide->reach) break;
+                moved.y -= down;
+            }
+            if (clear(moved)) {
+                element.SetPosition(element.Position() - Vec3{0, bounds->y - moved.y, 0});
+                shown = true;
+            }
+        }
         SceneObjectUtils::GetOrAddComponent<CanvasGroup>(element).alpha = shown ? 1.0f : 0.0f;
         // Each part is drawn with its element, where it too lies clear.
         for (SceneObject* part : parts) {

@@ -318,8 +318,7 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
 
 bool LocalUserDataProvider::HasSave(const std::string& userId) const {
     auto path = ProfilePath(userId);
-    return Storage::Exists(path) || Storage::Exists(WithSuffix(path, BackupExtension)) ||
-           Storage::Exists(CloudSavePaths::ProfilePath(userId, !Encrypted()));
+    return Storage::Exists(path) || Storage::Exists(WithSuffix(path, BackupExtension));
 }
 
 std::string LocalUserDataProvider::MostRecentUser() const {

@@ -147,7 +147,8 @@ FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& 
         std::string readAs = knownName ? name : type;
         section = ReadAs(readAs, SaveReader(node, path, &log, &kept));
         if (const JsonNode* stored = in.Get("type"); section && type != readAs)
-            in.Repaired("type", (stored ? JsonUtils::Serialize(*stored, false) : "none") + " is not the section's key");
+            in.Repaired("type", (stored ? JsonUtils::Serialize(*stored, false) : "none") + " is not the section's key",
+                        "read by its key");
         if (section) section->type = readAs;
     }
     if (!section) {

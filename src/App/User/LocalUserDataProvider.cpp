@@ -377,8 +377,8 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
                 } else if (entries.is_object() && container.is_object()) {
                     for (const auto& [name, value] : entries.items())
                         if (!container.contains(name) || container[name] != value) return false;
-                } else {
-                    return false;
+                } else if (container != entries) {
+                    return false;  // a member carried whole, as it was
                 }
             }
         }

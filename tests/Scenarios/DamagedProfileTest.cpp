@@ -125,13 +125,22 @@ protected:
         std::replace(field.begin(), field.end(), '/', '.');
         EXPECT_EQ(WarningsNaming(field), 1) << field;
     }
-    // How many copies beside the profile hold exactly these bytes.
-    int CopiesKeptAside(const std::string& bytes) const {
-        int copies = 0;
+    // The copies kept aside beside the profile.
+    std::vector<std::filesystem::path> KeptAside() const {
+        std::vector<std::filesystem::path> copies;
         for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
             if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
-                copies += Storage::ReadText(entry.path()).value == bytes;
+                copies.push_back(entry.path());
         return copies;
+    }
+    // Removes them, so that a case counts only its own.
+    void RemoveKeptAside() const {
+        for (const auto& copy : KeptAside()) std::filesystem::remove(copy);
+    }
+    // How many copies beside the profile hold exactly these bytes.
+    int CopiesKeptAside(const std::string& bytes) const {
+        return static_cast<int>(std::ranges::count_if(
+            KeptAside(), [&](const auto& copy) { return Storage::ReadText(copy).value == bytes; }));
     }
 
     std::filesystem::path path;
@@ -334,19 +343,14 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
           Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}},
           Damage{"an ad's pending reward that is no record", "/features/Ads/pendingAdRewardIntent", 7}}) {
         SCOPED_TRACE(damage.name);
-        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
-            if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
-                std::filesystem::remove(entry.path());
+        RemoveKeptAside();
         WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
         std::string damagedBytes = *Storage::ReadText(path);
         for (int start = 0; start < 3; ++start) {
             ExpectSamePlay(StartAndSave(), before);
             Stop();
         }
-        int copies = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
-            copies += entry.path().filename().string().starts_with(path.filename().string() + ".damaged-");
-        EXPECT_EQ(copies, 1);
+        EXPECT_EQ(KeptAside().size(), 1u);
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
         Json saved = ReadProfile(path);
         const Json& written = saved[Json::json_pointer(damage.pointer)];
@@ -472,5 +476,44 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         Run("tap RewardPopup/Panel/Content/Ok\nwait 2\n");
         EXPECT_EQ(wallet->GetAmount("Bits"), bits + 25);
         Stop();
+    }
+}
+
+// A section under a key no reader knows, whose own "type" names a section: with no section under that key, it is
+// read as that section, with one warning naming its key, and written back under the section's key; beside a section
+// under that key it is carried through as it was. Either way the damaged file is kept aside once over many starts.
+TEST_F(DamagedProfile, ASectionUnderARenamedKeyIsReadByItsTypeAndTheDamagedFileIsKeptAsideOnce) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_GT(before["inventory"].size(), 0u) << before;
+    ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
+    struct Case {
+        const char* section;
+        const char* renamed;
+        bool beside;  // the section stays under its own key too, with another inventory
+    };
+    for (auto [section, renamed, beside] :
+         {Case{"GameInventory", "ZzUnknownGameInventory", false}, Case{"Game", "Gaem", false},
+          Case{"StoryQuests", "Story Quests", false}, Case{"GameInventory", "GameInventoryOld", true}}) {
+        SCOPED_TRACE(renamed);
+        RemoveKeptAside();
+        Json damaged = profile;
+        Json& sections = damaged["features"];
+        sections[renamed] = sections[section];
+        if (beside)
+            sections[renamed]["items"] = {{"Iron", 99}};
+        else
+            sections.erase(section);
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        ExpectSamePlay(StartAndSave(), before);
+        EXPECT_EQ(WarningsNaming(std::string("features.") + renamed), 1);
+        Json expected = beside ? damaged : profile;
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(expected));
+        Stop();
+        ExpectSamePlay(StartAndSave(), before);
+        Stop();
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(expected));
+        EXPECT_EQ(KeptAside().size(), 1u);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
     }
 }

@@ -68,7 +68,7 @@ protected:
         if (blows >= VehicleHealth()->MaxHp()) return false;
         for (EnemyView* other : EnemyView::ActiveBodies())
             if (other != &guard && !other->IsDead() &&
-                WrappedDistance(other->LogicalPosition(), guard.LogicalPosition()) < 2 * guard.AggroRadius())
+                WrappedDistance(other->LogicalPosition(), guard.LogicalPosition()) < 2 * guard.Combat()->AggroRadius)
                 return false;
         return true;
     }
@@ -119,7 +119,7 @@ TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
     Vec2 vehicle = DravikPosition();
     ASSERT_LT(vehicle.x, WorldSize() / 2) << "the vehicle is not across the seam";
     float before = WrappedDistance(guard->LogicalPosition(), vehicle);
-    ASSERT_LT(before, guard->AggroRadius()) << "placed too far from the guard";
+    ASSERT_LT(before, guard->Combat()->AggroRadius) << "placed too far from the guard";
     Run("wait 1.5\nshot play-seam-fight.png\n");
     ASSERT_EQ(guard->Life(), life);
     EXPECT_TRUE(guard->IsAware() || guard->IsDead());
@@ -134,9 +134,9 @@ TEST_F(Play, AGuardChasesTheVehicleAcrossTheSeamAndTheVehicleFightsBack) {
     EXPECT_LT(health->CurrentHp(), hp);
     // With weapons on board its shots cross the seam too, and the guard dies.
     TheGame::instance()->DebugSetDravikLevel(40);
-    float guardHp = guard->CurrentHp();
+    float guardHp = guard->Combat()->CurrentHp;
     Run("wait 1.5\nshot play-seam-shots.png\n");
-    EXPECT_TRUE(guard->Life() != life || guard->IsDead() || guard->CurrentHp() < guardHp);
+    EXPECT_TRUE(guard->Life() != life || guard->IsDead() || guard->Combat()->CurrentHp < guardHp);
     for (int i = 0; i < 20 && guard->Life() == life && !guard->IsDead(); ++i) Run("wait 1\n");
     EXPECT_TRUE(guard->Life() != life || guard->IsDead());
 }

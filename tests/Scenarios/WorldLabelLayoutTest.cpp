@@ -140,10 +140,11 @@ TEST_F(WorldHud, ABossBarIsDrawnWhereOnlyItsBonusLabelsReachUnderAPanel) {
             if (!enemy->IsDead() &&
                 WorldCoordUtils::WrapDistanceSquared(enemy->LogicalPosition(), game.State().position, world) <
                     20 * 20 &&
-                (!boss || enemy->MaxHp() > boss->MaxHp()))
+                (!boss || enemy->Combat()->MaxHp > boss->Combat()->MaxHp))
                 boss = enemy;
         ASSERT_TRUE(boss) << "an enemy stands near the battle place";
-        std::string hp = NumberFormat::Format(static_cast<int>(std::ceil(boss->CurrentHp())), NumberRounding::Down);
+        std::string hp =
+            NumberFormat::Format(static_cast<int>(std::ceil(boss->Combat()->CurrentHp)), NumberRounding::Down);
         bool drawn = false;
         for (const auto& e : ui[0]["elements"])
             if (e["path"].get<std::string>().ends_with("/UnitHud/HpBar/ValueText") && e.value("text", "") == hp &&

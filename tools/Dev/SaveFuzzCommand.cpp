@@ -30,6 +30,7 @@
 #include <sstream>
 #include <thread>
 
+#include "App/Data/UserProgressData.h"
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Shell/AppExit.h"
 #include "App/Shell/AppLaunch.h"
@@ -96,11 +97,26 @@ const std::vector<std::vector<std::string>> BoundValues{
      "/features/Market/dailyDealNextUtcTicks"},
 };
 
-// Values that a rule of the game sets anew from others, by each the values it follows: a damage to one of those
-// may change it, not the other way round. A quest unlocked again (one whose completion or activation was lost) is
-// tracked when no quest is tracked or the tracked one is complete, so the tracked quest follows the quest lists.
-const std::map<std::string, std::vector<std::string>> FollowingValues{
-    {"/features/StoryQuests/trackedQuest", {"/features/StoryQuests/active", "/features/StoryQuests/completed"}},
+// Values that a rule of the game sets anew from others, by each the values it follows and whether the profile lets
+// it: a damage to one of those may then change it, not the other way round. A quest unlocked again (one whose
+// completion or activation was lost) is tracked when no quest is tracked or the tracked one is complete, so the
+// tracked quest follows the quest lists only in a profile that tracks none or a completed one: a quest the player
+// chose stays tracked.
+struct FollowingValue {
+    const char* path;
+    std::vector<std::string> followed;
+    bool (*follows)(const Json& profile);
+};
+const FollowingValue FollowingValues[] = {
+    {"/features/StoryQuests/trackedQuest",
+     {"/features/StoryQuests/active", "/features/StoryQuests/completed"},
+     [](const Json& profile) {
+         const SaveDamage::Path tracked("/features/StoryQuests/trackedQuest");
+         const SaveDamage::Path completed("/features/StoryQuests/completed");
+         if (!profile.contains(tracked) || profile.at(tracked) == "") return true;
+         const Json& done = profile.contains(completed) ? profile.at(completed) : Json::array();
+         return done.is_array() && std::find(done.begin(), done.end(), profile.at(tracked)) != done.end();
+     }},
 };
 
 // Whether a saved version is a version text: two to four numbers parted by dots.
@@ -324,12 +340,11 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         if (auto readNow = BytesRead(); readNow && readBefore) outcome.readyBytes = *readNow - *readBefore;
         if (outcome.ready) {
             outcome.state = AppLaunch::State();
-            // What the play shows, apart from what reaches the disk: a chunk taken for untouched shows no marks,
-            // even when its file is never written again.
+            // What the play shows, apart from what reaches the disk, as a chunk file would hold it: a chunk taken
+            // for untouched shows no marks, even when its file is never written again.
             for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
-                outcome.shown[WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z)] = {
-                    {"harvestedResourceIds", chunk->mutableState.harvestedResourceIds},
-                    {"killedGuardianEnemyIds", chunk->mutableState.killedGuardianEnemyIds}};
+                outcome.shown[WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z)] =
+                    Json::parse(ChunkSaveData::FromState({}, chunk->coord, chunk->mutableState).Text(), nullptr, false);
             // A save of the kind an upgrade asks for: what the application holds goes to disk as it would in play.
             TheApp* app = TheApp::instance();
             if (auto* game = app && app->features() ? app->features()->GetAppFeature<GameFeature>() : nullptr) {
@@ -523,28 +538,22 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         if ((!damage || mended) && !KeptAside(folder.Chunks(), damaged, {file}))
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
         // A damage to one value costs that value alone, on disk and in the play, whether the file went aside or not:
-        // all of a list damaged whole, one entry of a list whose entry was damaged, none where an entry was added.
+        // every other member is as the undamaged start left it (but for what that start changed by itself), a list
+        // whose entry was damaged holds all its other entries. A spot's place is its x and its z, read together.
         for (bool play : {false, true}) {
             const auto& reference = play ? undamaged.shown : undamaged.chunks;
-            const auto& marks = play ? outcome.shown : outcome.chunks;
+            const auto& records = play ? outcome.shown : outcome.chunks;
             if (!damage || version || !reference.contains(key)) continue;
-            auto now = marks.find(key);
-            for (const char* list : {"harvestedResourceIds", "killedGuardianEnemyIds"}) {
-                const Json held = reference.at(key).value(list, Json::array());
-                const Json has = now == marks.end() ? Json::array() : now->second.value(list, Json::array());
-                std::string path = damage->path.to_string(), listPath = std::string("/") + list;
-                bool added =
-                    damage->kind == SaveDamage::Kind::DuplicateEntry || damage->kind == SaveDamage::Kind::ForeignEntry;
-                size_t allowed = path == listPath                     ? (added ? 0 : held.size())
-                                 : SaveDamage::Within(path, listPath) ? 1
-                                                                      : 0;
-                size_t missing = std::count_if(held.begin(), held.end(), [&](const Json& id) {
-                    return !has.is_array() || std::find(has.begin(), has.end(), id) == has.end();
-                });
-                if (missing > allowed)
-                    failures.push_back(fmt::format("chunk {}: {} of its {} {} gone{}, where {} was damaged", key,
-                                                   missing, held.size(), list, play ? " in the play" : "", path));
-            }
+            std::set<std::string> free = SaveDamage::Differences(had, reference.at(key));
+            std::string path = damage->path.to_string();
+            for (auto [one, other] :
+                 {std::pair{"/spotPositionX", "/spotPositionZ"}, {"/spotPositionZ", "/spotPositionX"}})
+                if (SaveDamage::Within(path, one)) free.insert(other + path.substr(std::string_view(one).size()));
+            auto now = records.find(key);
+            const Json has = now == records.end() ? Json::object() : now->second;
+            for (auto& loss : SaveDamage::Losses(reference.at(key), has, *damage, free))
+                failures.push_back(fmt::format("chunk {}{}: lost {}, where {} was damaged", key,
+                                               play ? " in the play" : "", loss, path));
         }
         return fmt::format("chunk file {}: {}", key, how);
     }
@@ -591,6 +600,13 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
 
 void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                                  std::vector<std::string>& failures) const {
+    // A section renamed to a key no reader knows, whose "type" names a section the profile lacks, is that section:
+    // read as it, it costs nothing, and the damaged file is kept aside. It is judged at its own key like any value.
+    bool renamedSection = damage.renamedTo && damage.renamedTo->parent_pointer() == SaveDamage::Path("/features");
+    const Json* renamed = renamedSection ? &damage.document.at(*damage.renamedTo) : nullptr;
+    const Json* type = renamed && renamed->is_object() && renamed->contains("type") ? &(*renamed)["type"] : nullptr;
+    bool readAsItsType = type && type->is_string() && FeatureSectionJson::HasReader(type->get<std::string>()) &&
+                         !damage.document["features"].contains(type->get<std::string>());
     if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
     if (!outcome.profile) {
         failures.push_back("no readable profile was written back");
@@ -603,12 +619,20 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             if (std::any_of(group.begin(), group.end(),
                             [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
                 free.insert(group.begin(), group.end()), bound = true;
-        for (const auto& [follower, followed] : FollowingValues)
-            if (std::any_of(followed.begin(), followed.end(),
-                            [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
+        for (const auto& [follower, followed, follows] : FollowingValues)
+            if (follows(original) && std::any_of(followed.begin(), followed.end(), [&](const std::string& part) {
+                    return SaveDamage::Within(damage.path.to_string(), part);
+                }))
                 free.insert(follower);
-        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, damage, free))
+        SaveDamage::Damage judged = damage;
+        if (readAsItsType) judged.path = *damage.renamedTo;
+        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, judged, free))
             failures.push_back("lost " + loss);
+        if (readAsItsType && outcome.profile->contains(*damage.renamedTo))
+            failures.push_back(
+                fmt::format("the renamed {} was written back beside its section", damage.renamedTo->to_string()));
+        if (readAsItsType && !keptAside)
+            failures.push_back("the renamed section was read but the damaged profile was not kept aside");
         // Every write gives the running version, whatever version was read; a text that is no version is damage.
         bool rewritten = damage.path == SaveDamage::Path("/version") && IsVersion(damage.document["version"]);
         // A value that starts change by themselves cannot be judged on whether it was written back as given: it is
@@ -639,19 +663,15 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                 (read != numbersRead.end() && given && given->is_number() && !read->second(given->get<double>())))
                 failures.push_back("the bound value was repaired but the damaged profile was not kept aside");
         }
-        // A section renamed to a key no reader knows is carried through as it was. One whose type names a reader
-        // is read by that type and written back by it, which leaves out a map that holds nothing, so an empty map
-        // and a missing one are the same value there.
-        if (damage.renamedTo && damage.renamedTo->parent_pointer() == SaveDamage::Path("/features")) {
-            const Json& given = damage.document.at(*damage.renamedTo);
+        // Any other section renamed to a key no reader knows is carried through as it was.
+        if (renamedSection && !readAsItsType) {
             if (!outcome.profile->contains(*damage.renamedTo))
                 failures.push_back(
                     fmt::format("the renamed {} was not carried through", damage.renamedTo->to_string()));
-            else if (auto written = outcome.profile->at(*damage.renamedTo);
-                     SaveDamage::WithoutEmptyMaps(written) != SaveDamage::WithoutEmptyMaps(given))
+            else if (const Json& written = outcome.profile->at(*damage.renamedTo); written != *renamed)
                 failures.push_back(fmt::format("the renamed {} was carried through changed: {}",
                                                damage.renamedTo->to_string(),
-                                               Json::diff(given, written).dump().substr(0, 300)));
+                                               Json::diff(*renamed, written).dump().substr(0, 300)));
         }
         // A member renamed inside a known section is dropped as it is read, which costs the renamed value only:
         // nothing else in the section may differ from what the undamaged start wrote, a value gained included.
@@ -688,7 +708,7 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             }
         }
     }
-    for (auto& difference : StateDifferences(undamaged, outcome, &damage.path))
+    for (auto& difference : StateDifferences(undamaged, outcome, readAsItsType ? nullptr : &damage.path))
         failures.push_back(std::move(difference));
     for (auto& lost : LostMarks(undamaged.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "App/Data/FeatureSections.h"
@@ -16,6 +17,9 @@ namespace {
 
 // The run-time type of a section, taken from a plain reference so that typeid reads no call's result.
 std::string TypeNameOf(const FeatureProgressData& section) { return DebugUtils::ShortTypeName(typeid(section)); }
+
+// The sections that are read under another key than their own, by their own key.
+std::map<std::string, std::string> RenamedSections(const JsonNode& sections);
 
 }  // namespace
 
@@ -78,11 +82,17 @@ std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode
     const JsonNode* sections = in.Get("features");
     if (sections && !sections->is_object()) in.Repaired("features", "not an object");
     if (!JsonUtils::IsObject(sections)) return record;
-    for (const auto& [name, section] : sections->items())
-        if (auto read = FeatureSectionJson::Read(&section, name, record->readLog)) {
-            if (!record->features) record->features.emplace();
-            record->features->Set(name, std::move(read));
-        }
+    std::map<std::string, std::string> renamed = RenamedSections(*sections);
+    for (const auto& [name, section] : sections->items()) {
+        auto to = renamed.find(name);
+        auto read = FeatureSectionJson::Read(&section, name, record->readLog,
+                                             to != renamed.end() && !FeatureSectionJson::HasReader(name));
+        if (!read) continue;
+        std::string key = to == renamed.end() ? name : to->second;
+        read->type = key;
+        if (!record->features) record->features.emplace();
+        record->features->Set(key, std::move(read));
+    }
     return record;
 }
 
@@ -111,9 +121,22 @@ const std::pair<const char*, FeatureSection (*)(const SaveReader&)> SectionReade
     {FeatureId::Vip, ReadSection<VipProgressData>},
 };
 
-// Whether a reader exists for the key.
-bool IsSectionKey(const std::string& key) {
-    return std::ranges::any_of(SectionReaders, [&](const auto& reader) { return key == reader.first; });
+// A section under a key no reader knows whose "type" names a section is that section renamed: the first such one is
+// read under the section's key when the profile holds no object there, and what it holds there instead (no section)
+// is carried under the renamed key in its place. Any other is carried as it was.
+std::map<std::string, std::string> RenamedSections(const JsonNode& sections) {
+    std::map<std::string, std::string> keys;
+    for (const auto& [name, section] : sections.items()) {
+        std::string type = JsonUtils::GetString(&section, "type");
+        const JsonNode* own = JsonUtils::GetNode(&sections, type);
+        bool taken = std::ranges::any_of(keys, [&](const auto& key) { return key.second == type; });
+        if (FeatureSectionJson::HasReader(name) || !JsonUtils::IsObject(&section) ||
+            !FeatureSectionJson::HasReader(type) || taken || JsonUtils::IsObject(own))
+            continue;
+        keys[name] = type;
+        if (own) keys[type] = name;
+    }
+    return keys;
 }
 
 // The reader of a section key; none for a key without one.
@@ -136,26 +159,37 @@ JsonNode Write(const FeatureProgressData& section) {
     return out;
 }
 
-FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log) {
+bool HasReader(const std::string& key) {
+    return std::ranges::any_of(SectionReaders, [&](const auto& reader) { return key == reader.first; });
+}
+
+FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log, bool renamed) {
     std::string path = "features." + name;
     SaveReader in(node, path, &log);
     std::string type = JsonUtils::GetString(node, "type");
-    bool knownName = IsSectionKey(name);
+    bool knownName = HasReader(name);
     JsonNode kept = JsonNode::object();
     FeatureSection section;
-    if (JsonUtils::IsObject(node)) {
+    if (JsonUtils::IsObject(node) && (knownName || renamed)) {
         std::string readAs = knownName ? name : type;
         section = ReadAs(readAs, SaveReader(node, path, &log, &kept));
         if (const JsonNode* stored = in.Get("type"); section && type != readAs)
             in.Repaired("type", (stored ? JsonUtils::Serialize(*stored, false) : "none") + " is not the section's key",
                         "read by its key");
+        if (section && renamed) {
+            log.repaired.push_back(fmt::format("{}: a {} section under a key no reader knows", path, type));
+            Log::Warning("[UserData] {}, read as features.{}", log.repaired.back(), type);
+        }
         if (section) section->type = readAs;
     }
     if (!section) {
         auto raw = std::make_shared<RawFeatureProgressData>();
         raw->raw = node ? std::make_shared<JsonNode>(*node) : nullptr;
         raw->type = name;
-        Log::Warning("[UserData] Unknown feature {} in {}: kept as it was", type, path);
+        if (!knownName && HasReader(type))
+            Log::Warning("[UserData] A second {} section in {}, beside features.{}: kept as it was", type, path, type);
+        else
+            Log::Warning("[UserData] Unknown feature {} in {}: kept as it was", type, path);
         (knownName ? log.repaired : log.kept).push_back(path + ": not a section");
         return raw;
     }

@@ -104,8 +104,11 @@ namespace FeatureSectionJson {
 JsonNode Write(const FeatureProgressData& section);
 // Reads a section by its own "type"; logs "Unknown feature " + type and gives none for a type without a reader.
 FeatureSection Read(const JsonNode* node);
+// Whether the key is a section key with a reader.
+bool HasReader(const std::string& key);
 // Reads the section stored under the name. A known section key selects the reader (a "type" that differs is
-// repaired); under another name the "type" does. A section that still cannot be read is kept raw.
-FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log);
+// repaired); under another name, a section renamed from its key (the profile holds none under the key its "type"
+// names) is read by that "type", noted as repaired. Any other section, and one that still cannot be read, is kept raw.
+FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& log, bool renamed = false);
 
 }  // namespace FeatureSectionJson

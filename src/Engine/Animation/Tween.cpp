@@ -136,13 +136,6 @@ Tween& Ownerless(Tween& tween, SceneObject* object) {
 
 }  // namespace
 
-Tween& Tween::Move(SceneObject* object, Vec3 to, float seconds) {
-    return Ownerless(Value(
-                         3, false, [object] { return Vec4(object->Position(), 0); },
-                         [object](Vec4 v) { object->SetPosition(Vec3(v)); }, Vec4(to, 0), seconds, object),
-                     object);
-}
-
 Tween& Tween::Scale(SceneObject* object, Vec3 to, float seconds) {
     return Ownerless(Value(
                          3, false, [object] { return Vec4(object->LocalScale(), 0); },

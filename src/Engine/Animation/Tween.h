@@ -40,8 +40,7 @@ public:
                         const Tracked* owner = nullptr);
     static Tween& Colour(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float seconds,
                          const Tracked* owner = nullptr);
-    // World position, local position, local scale, world and local rotation of an object.
-    static Tween& Move(SceneObject* object, Vec3 to, float seconds);
+    // The local scale of an object.
     static Tween& Scale(SceneObject* object, Vec3 to, float seconds);
     static Tween& Scale(SceneObject* object, float to, float seconds) { return Scale(object, Vec3(to), seconds); }
     // An empty sequence to fill with Append and Insert.

@@ -161,11 +161,6 @@ SoundHandle SoundManager::PlayUi(const std::shared_ptr<AudioClip>& clip, const P
     return Start(SoundKind::UiSound, clip, options, std::nullopt);
 }
 
-SoundHandle SoundManager::PlayAt(const std::shared_ptr<AudioClip>& clip, glm::vec3 position,
-                                 const PlayOptions& options) {
-    return Start(SoundKind::Sound, clip, options, position);
-}
-
 SoundHandle SoundManager::PlayAttached(const std::shared_ptr<AudioClip>& clip, SoundFollow follow,
                                        const PlayOptions& options) {
     std::optional<glm::vec3> position = follow ? follow() : std::nullopt;

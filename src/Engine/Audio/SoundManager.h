@@ -74,8 +74,6 @@ public:
 
     // An interface sound: not placed in the world.
     SoundHandle PlayUi(const std::shared_ptr<AudioClip>& clip, const PlayOptions& options = {});
-    // A world sound at a fixed point.
-    SoundHandle PlayAt(const std::shared_ptr<AudioClip>& clip, glm::vec3 position, const PlayOptions& options = {});
     // A world sound that moves with whatever follow reports at every Update.
     SoundHandle PlayAttached(const std::shared_ptr<AudioClip>& clip, SoundFollow follow,
                              const PlayOptions& options = {});

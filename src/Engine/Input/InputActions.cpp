@@ -21,8 +21,6 @@ Vec2 InputAction::ReadVec2() const {
     return length > 1 ? value / length : value;
 }
 
-bool InputAction::Enabled() const { return enabled && (!map || map->Enabled()); }
-
 void InputAction::AddKeys(std::string up, std::string down, std::string left, std::string right) {
     keys.push_back({std::move(up), std::move(down), std::move(left), std::move(right)});
 }
@@ -33,7 +31,6 @@ void InputAction::AddStick(std::string xAxis, std::string yAxis) {
 
 InputAction& InputActionMap::Add(std::string actionName) {
     actions.push_back(std::make_unique<InputAction>(std::move(actionName)));
-    actions.back()->map = this;
     return *actions.back();
 }
 

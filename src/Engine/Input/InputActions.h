@@ -1,7 +1,7 @@
 // Input actions: named values that game code reads instead of keys. Their maps and bindings come from a content
 // document (the game's holds the map "Player" with "Move", a 2D value from W/A/S/D, the arrow keys and a
 // controller's left stick); Escape is the back key.
-// Rule: read an action once per frame through its map; a disabled map reads as zero.
+// Rule: read an action once per frame through its map; a disabled action reads as zero.
 #pragma once
 
 #include <memory>
@@ -17,9 +17,9 @@ public:
     explicit InputAction(std::string name) : name(std::move(name)) {}
 
     const std::string& Name() const { return name; }
-    // The 2D value, length at most 1; zero while the action or its map is disabled.
+    // The 2D value, length at most 1; zero while the action is disabled.
     Vec2 ReadVec2() const;
-    bool Enabled() const;
+    bool Enabled() const { return enabled; }
     // Key composites and sticks bound to the action.
     int BindingCount() const { return static_cast<int>(keys.size() + sticks.size()); }
     void Enable() { enabled = true; }
@@ -41,7 +41,6 @@ private:
 
     std::string name;
     bool enabled = true;
-    const class InputActionMap* map = nullptr;
     std::vector<Keys> keys;
     std::vector<Stick> sticks;
 };
@@ -87,13 +86,9 @@ public:
     InputAction& Bind(const InputActionConfig& config);
     // The action of that name, or null.
     InputAction* Find(std::string_view actionName);
-    bool Enabled() const { return enabled; }
-    void Enable() { enabled = true; }
-    void Disable() { enabled = false; }
 
 private:
     std::string name;
-    bool enabled = true;
     std::vector<std::unique_ptr<InputAction>> actions;
 };
 

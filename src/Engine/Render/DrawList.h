@@ -68,9 +68,6 @@ struct DrawList {
         particles.clear();
         texts.clear();
     }
-    // Adds every sub-mesh of a mesh with one material per sub-mesh (the last one repeats when there are fewer).
-    void Add(const Mesh& mesh, std::span<const Material* const> materials, const Mat4& transform,
-             std::optional<Color> baseColor = std::nullopt);
 };
 
 // Puts blended draws in drawing order: by material queue, then by sorting place, then far to near from the eye

@@ -6,12 +6,6 @@ uint32_t nextId = 1;
 
 Material::Material(std::shared_ptr<Shader> shader) : shader(std::move(shader)), id(nextId++) {}
 
-std::optional<float> Material::GetFloat(const std::string& name) const {
-    auto it = properties.find(name);
-    if (it == properties.end() || !std::holds_alternative<float>(it->second)) return std::nullopt;
-    return std::get<float>(it->second);
-}
-
 std::optional<Color> Material::GetColor(const std::string& name) const {
     auto it = properties.find(name);
     if (it == properties.end() || !std::holds_alternative<Color>(it->second)) return std::nullopt;

@@ -33,7 +33,6 @@ public:
     void SetColor(const std::string& name, Color value) { properties[name] = value; }
     void SetTexture(const std::string& name, std::shared_ptr<Texture> value) { properties[name] = std::move(value); }
 
-    std::optional<float> GetFloat(const std::string& name) const;
     std::optional<Color> GetColor(const std::string& name) const;
     std::shared_ptr<Texture> GetTexture(const std::string& name) const;
     // The colour draws use when they do not override it: "_BaseColor", else white.

@@ -83,7 +83,7 @@ int Shader::Uniform(const std::string& uniform) const {
     return location;
 }
 
-std::shared_ptr<Shader> ShaderLibrary::Compile(const std::string& name, const std::string& source, std::string& error) {
+std::shared_ptr<Shader> ShaderLibrary::Compile(const std::string& source, std::string& error) {
     GLuint vertex = CompileStage(GL_VERTEX_SHADER, source, error);
     if (!vertex) return nullptr;
     GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, source, error);
@@ -111,7 +111,6 @@ std::shared_ptr<Shader> ShaderLibrary::Compile(const std::string& name, const st
         return nullptr;
     }
     auto shader = std::shared_ptr<Shader>(new Shader());
-    shader->name = name;
     shader->program = program;
     shader->generation = Gpu::Generation();
     return shader;
@@ -128,7 +127,7 @@ std::shared_ptr<Shader> ShaderLibrary::Find(const std::string& name) {
         return nullptr;
     }
     std::shared_ptr<Shader> shader;
-    if (ExpandIncludes(folder, *source, error)) shader = Compile(name, *source, error);
+    if (ExpandIncludes(folder, *source, error)) shader = Compile(*source, error);
     if (!shader) {
         Log::Error("[Render] shader \"{}\" does not build: {}", name, error);
         return nullptr;

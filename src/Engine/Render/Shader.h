@@ -20,7 +20,6 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
-    const std::string& Name() const { return name; }
     uint32_t Program() const { return program; }
     // The location of a uniform, -1 when the program has none of that name (looked up once).
     int Uniform(const std::string& uniform) const;
@@ -30,7 +29,6 @@ public:
 private:
     friend class ShaderLibrary;
     Shader() = default;
-    std::string name;
     uint32_t program = 0;
     uint32_t generation = 0;
     mutable std::map<std::string, int, std::less<>> uniforms;
@@ -44,7 +42,7 @@ public:
     // does not compile.
     std::shared_ptr<Shader> Find(const std::string& name);
     // Compiles a shader from source text, for code that makes its own.
-    static std::shared_ptr<Shader> Compile(const std::string& name, const std::string& source, std::string& error);
+    static std::shared_ptr<Shader> Compile(const std::string& source, std::string& error);
 
 private:
     std::filesystem::path folder;

@@ -80,8 +80,6 @@ const ComponentType* Find(std::string_view name) {
     return nullptr;
 }
 
-const std::vector<const ComponentType*>& All() { return Registry(); }
-
 void Add(const ComponentType* type) {
     if (Find(type->name)) throw std::logic_error("component type registered twice: " + type->name);
     Registry().push_back(type);

@@ -106,9 +106,6 @@ namespace ComponentTypes {
 // The type registered under this name, or null.
 const ComponentType* Find(std::string_view name);
 
-// Every registered type, in registration order.
-const std::vector<const ComponentType*>& All();
-
 void Add(const ComponentType* type);
 
 // A readable type name for types that did not register one.

@@ -181,8 +181,3 @@ void RoutineScheduler::StopEverything() {
     for (auto& state : std::vector(Routines())) RoutineHandle(state).Stop();
     std::erase_if(Routines(), [](const std::shared_ptr<RoutineState>& s) { return !s->root; });
 }
-
-size_t RoutineScheduler::Count() {
-    return std::count_if(Routines().begin(), Routines().end(),
-                         [](const std::shared_ptr<RoutineState>& s) { return s->root != nullptr; });
-}

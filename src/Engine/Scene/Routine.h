@@ -132,5 +132,4 @@ struct RoutineScheduler {
     // Stops every routine of the owner.
     static void StopAll(const Component* owner);
     static void StopEverything();
-    static size_t Count();
 };

@@ -153,12 +153,6 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return const_cast<SceneObject*>(current == this ? nullptr : current);
 }
 
-SceneObject* SceneObject::Root() {
-    SceneObject* o = this;
-    while (o->parent) o = o->parent;
-    return o;
-}
-
 int SceneObject::SiblingIndex() const {
     const auto& siblings = parent ? parent->children : Scene::Roots();
     auto it = std::find(siblings.begin(), siblings.end(), this);

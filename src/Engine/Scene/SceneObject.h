@@ -107,7 +107,6 @@ public:
     SceneObject* Child(int index) const;
     // A descendant by a path of names such as "Panel/Buttons/Ok"; null when there is none.
     SceneObject* Find(std::string_view path) const;
-    SceneObject* Root();
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -19,7 +19,6 @@ public:
     void Describe(Fields& fields) override;
 
     void SetText(std::string value);
-    const std::string& Text() const { return text; }
 
     std::string text;
     float height = 1;  // world units per line

@@ -286,6 +286,8 @@ ChunkMutableState ChunkSaveData::ToState() const {
     return state;
 }
 
+std::string ChunkSaveData::Text() const { return JsonUtils::Serialize(ToJson(*this)); }
+
 WorldSaveService::WorldSaveService(WorldSaveSettings settingsIn) : settings(std::move(settingsIn)) {
     if (settings.useBinarySave && !settings.cipher)
         throw std::invalid_argument("WorldSaveService: binary saves need a cipher");
@@ -505,7 +507,7 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     // A file this run could not read, or could not move aside, stays for a later run to read while this run has
     // nothing of its own in the chunk.
     if (IsEmpty(state) && heldBack.contains(ChunkFilePath(coord.x, coord.z).filename().string())) return {};
-    return Write(coord, JsonUtils::Serialize(ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state))));
+    return Write(coord, ChunkSaveData::FromState(settings.appVersion, coord, state).Text());
 }
 
 void WorldSaveService::RetryFailed() {

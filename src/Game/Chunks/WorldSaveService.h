@@ -71,6 +71,8 @@ struct ChunkSaveData {
     static ChunkSaveData FromState(std::string appVersion, ChunkCoord coord, const ChunkMutableState& state);
     // The state it holds; a position needs both its x and its z.
     ChunkMutableState ToState() const;
+    // The chunk file's text, before its cipher.
+    std::string Text() const;
 };
 
 struct WorldSaveSettings {

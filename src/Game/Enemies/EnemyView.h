@@ -121,11 +121,7 @@ public:
     SceneObject* HeroTransform() const { return dravikTransform.Get(); }
     HeroHealth* GetHeroHealth() const { return dravikHealth.Get(); }
     IWorldOrigin* WorldOrigin() const { return origin; }
-    float CurrentHp() const { return combat ? combat->CurrentHp : 0; }
-    float MaxHp() const { return combat ? combat->MaxHp : 0; }
     float EffectiveDamage() const { return effectiveDamage; }
-    float AggroRadius() const { return combat ? combat->AggroRadius : 0; }
-    AiState State() const { return state; }
     const EnemyCombatCore* Combat() const { return combat.get(); }
     // The body's logical (x, z) on the torus; the scene (x, z) without a chunk.
     Vec2 LogicalPosition() const;
@@ -169,7 +165,7 @@ protected:
     void OnLateFrame() override;
 
 private:
-    // The tests' view of an enemy's body: its movement strategy and whether its HUD shows.
+    // The tests' view of an enemy's body: its behaviour's state, its movement strategy and whether its HUD shows.
     friend struct EnemyViewProbe;
 
     void UpdateState(float dist, float deltaTime);

@@ -31,11 +31,8 @@ void HarvestProgressBarView::SetVisible(bool visible) {
 bool HarvestProgressBarView::IsVisible() const { return Root().ActiveSelf() && Object().ActiveSelf(); }
 
 void HarvestProgressBarView::SetProgress(float progress01) {
-    progress = std::clamp(progress01, 0.0f, 1.0f);
-    if (UiImage* image = fillImage.Get()) image->fillAmount = progress;
+    if (UiImage* image = fillImage.Get()) image->fillAmount = std::clamp(progress01, 0.0f, 1.0f);
 }
-
-float HarvestProgressBarView::Progress() const { return progress; }
 
 void HarvestProgressBarView::UpdatePosition() {
     if (!IsVisible() || !target) return;

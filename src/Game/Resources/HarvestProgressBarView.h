@@ -22,7 +22,6 @@ public:
     bool IsVisible() const;
     // Sets the fill to the progress clamped to [0, 1].
     void SetProgress(float progress01);
-    float Progress() const;
     // Moves the bar over its target's point; nothing while hidden or without a target or camera.
     void UpdatePosition();
 
@@ -41,5 +40,4 @@ private:
     Ref<SceneObject> target;
     Vec3 targetOffset{0, 0, 0};
     Ref<CameraView> mainCamera;
-    float progress = 0;
 };

@@ -75,7 +75,6 @@ public:
     void Refresh(IViewsPool* viewsPool, const IGameInventory& inventory, const StorageCapacityService* storage);
     // Gives every row and its icon back to the pool, as the HUD goes.
     void ReleaseRows(IViewsPool* viewsPool);
-    const std::vector<ResourceItemPanel*>& Items() const { return items; }
 
 private:
     std::vector<ResourceItemPanel*> items;

@@ -89,9 +89,10 @@ public:
     // Removes and disposes every entry, newest first.
     static void ReleaseAll();
 
-    static size_t Count() { return Entries().size(); }
-
 private:
+    // The tests' view of the registry: how many entries it holds.
+    friend struct SingletonProbe;
+
     struct Entry {
         std::type_index type;
         std::string name;

@@ -34,13 +34,14 @@ public:
     // forgets the provider.
     void Dispose() override;
 
-    SceneObject* PoolContainer() const { return poolContainer.Get(); }
-
     Event<SceneObject*> OnCreate;
     Event<SceneObject*> OnRelease;
     Event<SceneObject*> OnViewDestroy;
 
 private:
+    // The tests' view of a pool: the container its parked views wait in.
+    friend struct ViewsPoolProbe;
+
     using Pool = ObjectPool<Ref<SceneObject>>;
 
     std::unique_ptr<Pool> MakePool(const std::string& address);

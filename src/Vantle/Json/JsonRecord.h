@@ -5,7 +5,7 @@
 //         std::vector<GameResourceType> costs;
 //         void Describe(JsonFields& fields) { fields("id", id)("price", price)("costs", costs); }
 //     };
-//     Offer offer = JsonRecord::Read<Offer>(node);     std::string text = JsonRecord::Serialize(offer);
+//     Offer offer = JsonRecord::Read<Offer>(node);     JsonRecord::Write(offer, out);
 // Rule: reading never throws. A missing member, or one of the wrong kind or shape, leaves the field at its default
 // value; an unreadable list element becomes the element type's default. Writing leaves out a member whose value
 // equals the default-constructed record's, so a written record reads back the same (map values and list elements
@@ -304,14 +304,6 @@ std::optional<R> FromText(std::string_view text) {
 template <class T>
 void Write(const T& value, JsonNode& out) {
     JsonValue<T>::Write(out, value);
-}
-
-// The value as JSON text, indented by default.
-template <class T>
-std::string Serialize(const T& value, bool useFormatting = true) {
-    auto node = JsonWrite::NewNode();
-    JsonValue<T>::Write(*node, value);
-    return JsonUtils::Serialize(*node, useFormatting);
 }
 
 }  // namespace JsonRecord

@@ -78,8 +78,8 @@ TEST(UserProgressData, SectionsAreReadByTheirKeyOrTypeAndUnreadableOnesAreWritte
         "Game": 12}})");
     ASSERT_TRUE(record && record->features);
     EXPECT_EQ(record->features->Size(), 4u);
-    // Under a name that is no section key, the section's own type picks its reader.
-    EXPECT_EQ(record->GetFeatureProgressData<VipProgressData>("Old")->totalPoints, 5);
+    // Under a name that is no section key, a section whose type names one the profile lacks is that section renamed.
+    EXPECT_EQ(record->GetFeatureProgressData<VipProgressData>("Vip")->totalPoints, 5);
     // Under a section key, the key does, and a type that differs is repaired.
     auto resources = record->GetFeatureProgressData<ResourcesProgressData>("Resources");
     ASSERT_TRUE(resources);
@@ -87,7 +87,8 @@ TEST(UserProgressData, SectionsAreReadByTheirKeyOrTypeAndUnreadableOnesAreWritte
     EXPECT_EQ(*resources->resources->Find("Bits"), 7);
     EXPECT_FALSE(record->GetFeatureProgressData<GameProgressData>("Game"));
     EXPECT_EQ(record->ReadLog().repaired,
-              (std::vector<std::string>{"features.Resources.type: \"Vip\" is not the section's key",
+              (std::vector<std::string>{"features.Old: a Vip section under a key no reader knows",
+                                        "features.Resources.type: \"Vip\" is not the section's key",
                                         "features.Game: not a section"}));
     EXPECT_EQ(record->ReadLog().kept, (std::vector<std::string>{"features.Hero: not a section"}));
 
@@ -95,6 +96,37 @@ TEST(UserProgressData, SectionsAreReadByTheirKeyOrTypeAndUnreadableOnesAreWritte
     EXPECT_EQ(json["features"]["Hero"], JsonNode::parse(R"({"type": "Hero", "level": 3})"));
     EXPECT_EQ(json["features"]["Game"], 12);
     EXPECT_EQ(json["features"]["Resources"]["type"], "Resources");
+    EXPECT_FALSE(json["features"].contains("Old"));
+    EXPECT_EQ(json["features"]["Vip"]["totalPoints"], 5);
+}
+
+TEST(UserProgressData, ARenamedSectionIsReadUnderItsKeyAndOneBesideItsKeyIsWrittenBackAsItWas) {
+    auto record = Read(R"({"version": "1.0.0", "features": {
+        "Game": 12,
+        "OldGame": {"type": "Game", "chassisTier": 3},
+        "Resources": {"type": "Resources", "resources": {"Bits": 7}},
+        "Resources2": {"type": "Resources", "resources": {"Bits": 9}},
+        "Vip1": {"type": "Vip", "totalPoints": 5},
+        "Vip2": {"type": "Vip", "totalPoints": 6}}})");
+    ASSERT_TRUE(record && record->features);
+    // The renamed section is played under its key; what stood there, no section, is carried under the renamed key.
+    EXPECT_EQ(record->GetFeatureProgressData<GameProgressData>("Game")->chassisTier, 3);
+    EXPECT_EQ(*record->GetFeatureProgressData<ResourcesProgressData>("Resources")->resources->Find("Bits"), 7);
+    // Of two renamed ones, the first.
+    EXPECT_EQ(record->GetFeatureProgressData<VipProgressData>("Vip")->totalPoints, 5);
+    EXPECT_EQ(record->ReadLog().repaired,
+              (std::vector<std::string>{"features.Game: not a section",
+                                        "features.OldGame: a Game section under a key no reader knows",
+                                        "features.Vip1: a Vip section under a key no reader knows"}));
+    EXPECT_EQ(record->ReadLog().kept,
+              (std::vector<std::string>{"features.Resources2: not a section", "features.Vip2: not a section"}));
+
+    auto json = record->ToJson();
+    EXPECT_EQ(json["features"]["OldGame"], 12);
+    EXPECT_EQ(json["features"]["Game"]["chassisTier"], 3);
+    EXPECT_EQ(json["features"]["Resources2"], JsonNode::parse(R"({"type": "Resources", "resources": {"Bits": 9}})"));
+    EXPECT_EQ(json["features"]["Vip2"], JsonNode::parse(R"({"type": "Vip", "totalPoints": 6})"));
+    EXPECT_FALSE(json["features"].contains("Vip1"));
 }
 
 TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) {

@@ -93,7 +93,7 @@ TEST_F(Tweening, KillingEndsQuietlyAndKillingWithCompletionJumpsToTheEnd) {
 TEST_F(Tweening, ATweenWhoseObjectWasDestroyedEndsQuietly) {
     SceneObject* box = SceneObject::Create("Box");
     bool completed = false;
-    Ref<Tween> tween = &Tween::Move(box, {5, 0, 0}, 1).OnComplete([&] { completed = true; });
+    Ref<Tween> tween = &Tween::Scale(box, 5, 1).OnComplete([&] { completed = true; });
     Tween& sequence = Tween::Sequence();
     sequence.Append(Tween::Scale(box, 3, 0.5f)).AppendCallback([&] { completed = true; });
     Run(2);
@@ -158,12 +158,14 @@ TEST_F(Tweening, CallbacksMayKillTheirOwnTweenOrStartNewOnes) {
 TEST_F(Tweening, KillOfEndsEveryTweenOfAnOwner) {
     SceneObject* a = SceneObject::Create("A");
     SceneObject* b = SceneObject::Create("B");
-    Tween::Move(a, {1, 0, 0}, 1);
+    float value = -1;
+    Tween::Float(
+        0, 1, 1, [&](float v) { value = v; }, a);
     Tween::Scale(a, 2, 1);
     Tween::Scale(b, 2, 1);
     EXPECT_EQ(Tweens::KillOf(a), 2);
     Run(5);
-    EXPECT_EQ(a->Position(), Vec3(0));
+    EXPECT_EQ(value, -1);
     EXPECT_EQ(a->LocalScale(), Vec3(1));
     EXPECT_GT(b->LocalScale().x, 1);
 }

@@ -33,6 +33,11 @@ WavData Tone(float seconds, int channels = 1, float amplitude = 0.5f, int rate =
     return wav;
 }
 
+// A world sound standing still, as an attach point that never moves reports it.
+SoundFollow At(glm::vec3 position) {
+    return [position] { return std::optional(position); };
+}
+
 struct Level {
     float rms = 0;
     float peak = 0;
@@ -128,7 +133,7 @@ TEST_F(SoundManagerTest, VolumesOfKindAndGlobalScaleTheMix) {
 
 TEST_F(SoundManagerTest, LoopsPlayOnUntilStoppedAndPauseAllHoldsEverything) {
     auto clip = audio.CreateClip(Tone(0.2f));
-    SoundHandle loop = audio.PlayAt(clip, {0, 0, 2}, {.loop = true});
+    SoundHandle loop = audio.PlayAttached(clip, At({0, 0, 2}), {.loop = true});
     SoundHandle once = audio.PlayUi(clip);
     Run(0.5f);
     EXPECT_TRUE(audio.IsPlaying(loop));
@@ -201,7 +206,7 @@ TEST_F(SoundManagerTest, AttachedSoundsFollowAndStopWhenTheirTargetGoes) {
 TEST_F(SoundManagerTest, PositionalSoundsPanTowardTheirSide) {
     auto clip = audio.CreateClip(Tone(1.f));
     audio.SetListener({0, 0, 0}, {0, 0, 1});
-    audio.PlayAt(clip, {3, 0, 0}, {.loop = true, .minDistance = 1, .maxDistance = 50});
+    audio.PlayAttached(clip, At({3, 0, 0}), {.loop = true, .minDistance = 1, .maxDistance = 50});
     std::vector<float> mixed = Run(0.2f);
     double left = 0, right = 0;
     for (size_t i = 0; i + 1 < mixed.size(); i += 2) {
@@ -228,7 +233,8 @@ TEST_F(SoundManagerTest, PitchShortensAClipAndLoopingCanBeSwitchedOff) {
 TEST_F(SoundManagerTest, FarSoundsAreQuieterAndTracksFadeOverTheirEnd) {
     auto clip = audio.CreateClip(Tone(2.f));
     auto levelAt = [&](float distance) {
-        SoundHandle handle = audio.PlayAt(clip, {0, 0, distance}, {.loop = true, .minDistance = 1, .maxDistance = 50});
+        SoundHandle handle =
+            audio.PlayAttached(clip, At({0, 0, distance}), {.loop = true, .minDistance = 1, .maxDistance = 50});
         Run(0.1f);
         float rms = Measure(Run(0.2f)).rms;
         audio.Stop(handle);
@@ -250,7 +256,7 @@ TEST(SilentSoundManager, SoundsLastTheirLengthWithoutAMixer) {
     SoundManager audio{SoundManager::Output::Silent};
     EXPECT_FALSE(SoundManagerProbe::Mixing(audio));
     auto clip = audio.CreateClip(Tone(0.5f));
-    SoundHandle once = audio.PlayAt(clip, {1, 2, 3});
+    SoundHandle once = audio.PlayAttached(clip, At({1, 2, 3}));
     SoundHandle loop = audio.PlayMusic(clip, {.loop = true});
     ASSERT_TRUE(once.Valid());
     for (int i = 0; i < 6; ++i) audio.Update(Frame);

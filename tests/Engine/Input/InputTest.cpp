@@ -62,9 +62,9 @@ TEST(Input, MoveReadsKeysAndTheStickWithinTheUnitCircle) {
     EXPECT_NEAR(move->ReadVec2().y, 1.0f, 1e-5f);  // a controller's up is negative y
     Frame({GamepadAxisEvent{0, "lefty", 0.1f}});
     EXPECT_EQ(move->ReadVec2(), Vec2(0));  // inside the dead zone
-    InputActions::Map("Player").Disable();
+    move->Disable();
     Frame({GamepadAxisEvent{0, "leftx", 1.0f}});
     EXPECT_EQ(move->ReadVec2(), Vec2(0));
-    InputActions::Map("Player").Enable();
+    move->Enable();
     Input::Reset();
 }

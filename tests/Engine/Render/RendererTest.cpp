@@ -378,6 +378,6 @@ TEST_F(RendererTest, AMissingOrBrokenShaderIsLoggedAndGivesNoMaterial) {
     ExpectLoggedError("no shader \"../Shaders/Lit\"");
     EXPECT_EQ(renderer->CreateMaterial("../Shaders/Lit"), nullptr);
     std::string error;
-    EXPECT_EQ(ShaderLibrary::Compile("Broken", "void main() { nonsense; }", error), nullptr);
+    EXPECT_EQ(ShaderLibrary::Compile("void main() { nonsense; }", error), nullptr);
     EXPECT_NE(error.find("vertex"), std::string::npos);
 }

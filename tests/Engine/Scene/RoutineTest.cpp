@@ -5,6 +5,14 @@
 
 namespace {
 
+// Frames of routines not yet freed: each routine below holds one of these as a local, which goes with its frame.
+int liveFrames = 0;
+struct FrameLife {
+    FrameLife() { ++liveFrames; }
+    ~FrameLife() { --liveFrames; }
+    FrameLife(const FrameLife&) = delete;
+};
+
 class Stepper : public Component {
 public:
     int steps = 0;
@@ -12,6 +20,7 @@ public:
     RoutineHandle handle;
 
     Routine Count(int count) {
+        FrameLife life;
         for (int i = 0; i < count; ++i) {
             ++steps;
             co_await NextFrame{};
@@ -32,6 +41,7 @@ public:
     }
 
     Routine StopsItself() {
+        FrameLife life;
         ++steps;
         StopAllRoutines();
         ++steps;  // runs on to the next wait
@@ -98,7 +108,7 @@ TEST_F(Routines, OneThatStopsItselfRunsOnToItsNextWait) {
     EXPECT_FALSE(s.handle.Running());
     Frames(3);
     EXPECT_EQ(s.steps, 2);
-    EXPECT_EQ(RoutineScheduler::Count(), 0u);
+    EXPECT_EQ(liveFrames, 0) << "its frames are freed";
 }
 
 TEST_F(Routines, EndWhenTheirObjectIsDeactivatedButNotWhenTheComponentIsDisabled) {
@@ -133,5 +143,5 @@ TEST_F(Routines, ADestroyedOwnerTakesItsRoutinesWithIt) {
     SceneObject::Destroy(object);
     Frames();
     EXPECT_FALSE(handle.Running());
-    EXPECT_EQ(RoutineScheduler::Count(), 0u);
+    EXPECT_EQ(liveFrames, 0) << "its frames are freed";
 }

@@ -10,6 +10,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Graphic.h"
 #include "FakeWorldQuery.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Chunks/ChunkView.h"
@@ -40,12 +41,15 @@ struct ResourceSpotHudProbe {
 
 namespace {
 
-// Hands out a fresh object per take (a progress bar template carries its view) and records every hand-back.
+// Hands out a fresh object per take (a progress bar template carries its view and its fill) and records every
+// hand-back.
 struct RecordingPool : IViewsPool {
     SceneObject* Take(const std::string& address) override {
         taken.push_back(address);
         SceneObject* object = SceneObject::Create(address);
-        if (address == "Game/Prefabs/HarvestProgressBar.prefab") object->AddComponent<HarvestProgressBarView>();
+        if (address == "Game/Prefabs/HarvestProgressBar.prefab")
+            object->AddComponent<HarvestProgressBarView>().fillImage =
+                &SceneObject::Create("Fill", object)->AddComponent<UiImage>();
         return object;
     }
     void Release(const std::string& address, SceneObject* view) override {
@@ -227,7 +231,7 @@ TEST_F(Chunks, BuildingSpawnsTheVisibleUnharvestedPointsTheirGuardsAndTheBossOfA
     // The surviving guard and the boss at its zone's centre; the second region's guard waits.
     ASSERT_EQ(GuardSpawnIds(chunk), (std::vector<int>{150, -1}));
     EnemyView& guard = *Bodies(chunk)[0];
-    EXPECT_FLOAT_EQ(guard.MaxHp(), 300);  // the encounter's hit points, whatever the definition says
+    EXPECT_FLOAT_EQ(guard.Combat()->MaxHp, 300);  // the encounter's hit points, whatever the definition says
     EXPECT_EQ(guard.Level, 3);
     EXPECT_EQ(guard.SpotId, 1);
     EnemyView& boss = *Bodies(chunk)[1];
@@ -366,7 +370,7 @@ TEST_F(Chunks, ARegeneratedDepositKeepsItsLivingGuardAndItsKilledOneStaysDead) {
     EXPECT_EQ(PointIds(chunk), std::vector<int>{10'100});
     ASSERT_EQ(GuardSpawnIds(chunk), (std::vector<int>{10'150, -1}));
     EXPECT_EQ(Bodies(chunk)[0], &survivor);
-    EXPECT_FLOAT_EQ(survivor.CurrentHp(), 290);
+    EXPECT_FLOAT_EQ(survivor.Combat()->CurrentHp, 290);
     EXPECT_TRUE(chunk.mutableState.IsGuardianKilled(10'151));
 }
 
@@ -412,7 +416,7 @@ TEST_F(Chunks, ADyingRoamerWithoutAnEncounterForItsLevelSpawnsNoUnitsButStillPay
         EnemyView& body = *Bodies(chunk)[i];
         Vec3 at = body.Object().LocalPosition();
         EXPECT_LE(std::hypot(at.x - 10, at.z - 10), 3.0f);
-        EXPECT_FLOAT_EQ(body.MaxHp(), 80);
+        EXPECT_FLOAT_EQ(body.Combat()->MaxHp, 80);
         EXPECT_EQ(body.SpotId, -1);
     }
     EXPECT_EQ(season.added.back(), std::pair(ChunkView::KillPoints, SeasonPointReason::KillEnemy));
@@ -436,7 +440,7 @@ TEST_F(Chunks, WallPassagesSpawnClosedWithTheirSavedProgressAndOpenForGood) {
     WallPassageObstacleView& obstacle = *chunk.wallPassageViews()[0];
     EXPECT_EQ(obstacle.Object().Name(), "WallPassage_Outer_East_8");
     EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::CurrentProgress(obstacle), 0.4f);
-    EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::ProgressBar(obstacle)->Progress(), 0.4f);
+    EXPECT_FLOAT_EQ(WallPassageObstacleViewProbe::ProgressBar(obstacle)->fillImage->fillAmount, 0.4f);
     // Without a visual the fallback box blocks: an east face is thin along x.
     EXPECT_EQ(obstacle.RectHalfExtents(), Vec2(4, 16));
     EXPECT_FLOAT_EQ(obstacle.Radius(), 16);

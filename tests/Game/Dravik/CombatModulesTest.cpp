@@ -155,17 +155,17 @@ TEST_F(Combat, TheLaserWaitsOutItsCooldownAndHoldsFireInDialogue) {
     EnemyView& golem = Enemy({0, 0, 4});
     Install<LaserTurretModule>(Laser(15, 2, 8, 1));
     Frames(1);
-    EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
+    EXPECT_FLOAT_EQ(golem.Combat()->CurrentHp, 985);
     Frames(50);
-    EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
+    EXPECT_FLOAT_EQ(golem.Combat()->CurrentHp, 985);
     DialogueMode::Acquire(this);
     Frames(30);  // the cooldown does not run on in dialogue
-    EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
+    EXPECT_FLOAT_EQ(golem.Combat()->CurrentHp, 985);
     DialogueMode::Release(this);
     Frames(8);
-    EXPECT_FLOAT_EQ(golem.CurrentHp(), 985);
+    EXPECT_FLOAT_EQ(golem.Combat()->CurrentHp, 985);
     Frames(4);
-    EXPECT_FLOAT_EQ(golem.CurrentHp(), 970);
+    EXPECT_FLOAT_EQ(golem.Combat()->CurrentHp, 970);
 }
 
 TEST_F(Combat, AMissileLandsWhereAGroundTargetWasAndSplashesUpToItsRimInclusive) {
@@ -183,9 +183,9 @@ TEST_F(Combat, AMissileLandsWhereAGroundTargetWasAndSplashesUpToItsRimInclusive)
     target.Object().SetPosition({6, 0.6f, -3});  // walks away: the missile keeps its aim point
     rim.Object().SetPosition({6, 0.6f, 2});
     Frames(20);
-    EXPECT_FLOAT_EQ(target.CurrentHp(), 100);
-    EXPECT_FLOAT_EQ(rim.CurrentHp(), 60);  // 30 + 10 bonus
-    EXPECT_FLOAT_EQ(outside.CurrentHp(), 100);
+    EXPECT_FLOAT_EQ(target.Combat()->CurrentHp, 100);
+    EXPECT_FLOAT_EQ(rim.Combat()->CurrentHp, 60);  // 30 + 10 bonus
+    EXPECT_FLOAT_EQ(outside.Combat()->CurrentHp, 100);
     EXPECT_EQ(sounds.back(), "MissileExplosion");
 }
 
@@ -205,7 +205,7 @@ TEST_F(Combat, AMissileFollowsAFlyingTargetAndAnOriginShift) {
     Ref<MissileProjectile> alive = &missile;                          // the missile's object goes once it has exploded
     Frames(20);
     EXPECT_TRUE(!alive || alive->IsDestroyed());
-    EXPECT_FLOAT_EQ(flyer.CurrentHp(), 75);
+    EXPECT_FLOAT_EQ(flyer.Combat()->CurrentHp, 75);
 }
 
 TEST_F(Combat, ThePadLaunchesAtLeastOneDroneThatShootsAndIsReleasedWithThePad) {
@@ -218,7 +218,7 @@ TEST_F(Combat, ThePadLaunchesAtLeastOneDroneThatShootsAndIsReleasedWithThePad) {
     Frames(2);
     ASSERT_EQ(DronePadModuleProbe::SpawnedDrones(pad).size(), 1u);
     SceneObject* drone = DronePadModuleProbe::SpawnedDrones(pad)[0].Get();
-    EXPECT_FLOAT_EQ(golem.CurrentHp(), 90);  // 6 + 4
+    EXPECT_FLOAT_EQ(golem.Combat()->CurrentHp, 90);  // 6 + 4
     Vec3 offset = drone->Position() - vehicle->Position();
     EXPECT_NEAR(offset.y, 2, 1e-4f);
     pad.SetEnabled(false);  // the vehicle died: the drones pause out of sight

@@ -149,7 +149,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     ship->Object().SetPosition({150, 0.6f, 1});
     Frames(30);
     ASSERT_EQ(AlienShipBehaviorProbe::State(*behavior), AlienShipBehavior::ShipState::Harvest);
-    EXPECT_LT(target.CurrentHp(), 1000);
+    EXPECT_LT(target.Combat()->CurrentHp, 1000);
     // The beam hangs under the ship as a playing pooled effect, so its particles follow origin shifts.
     auto* beamEffect = ship->Object().GetComponentInChildren<PooledParticleEffect>();
     ASSERT_TRUE(beamEffect);
@@ -163,7 +163,7 @@ TEST_F(Ship, AHitShipFleesFarAndAHuntedGolemReleasedToItsPoolIsDropped) {
     Frames(2);
     EXPECT_EQ(behavior->TargetEnemy(), nullptr);
     EXPECT_EQ(AlienShipBehaviorProbe::State(*behavior), AlienShipBehavior::ShipState::Roam);
-    EXPECT_FLOAT_EQ(target.CurrentHp(), 1000);
+    EXPECT_FLOAT_EQ(target.Combat()->CurrentHp, 1000);
     EXPECT_FALSE(ship->Object().GetComponentInChildren<PooledParticleEffect>());
     EXPECT_EQ(pool.Outstanding(AlienShipBehavior::HarvestFx), 0);  // it faded out and went back by itself
 

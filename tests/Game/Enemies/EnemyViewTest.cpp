@@ -17,8 +17,9 @@
 #include "LogGuard.h"
 #include "Vantle/Engine/ViewsPool.h"
 
-// The tests' view of an enemy's body: its movement strategy and whether its HUD shows.
+// The tests' view of an enemy's body: its behaviour's state, its movement strategy and whether its HUD shows.
 struct EnemyViewProbe {
+    static EnemyView::AiState State(const EnemyView& o) { return o.state; }
     static IEnemyMovementStrategy* MovementStrategy(const EnemyView& o) { return o.movementStrategy.get(); }
     static bool HudVisible(const EnemyView& o) { return o.hudVisible; }
 };
@@ -117,10 +118,11 @@ TEST_F(EnemyBody, AGuardAggroesChasesAndHitsOnItsCooldownFromTheFirstAttackFrame
                           .collisionRadius = 0.5f};
     EnemyView& body = Spawn(golem, {0, 12}, {0, 12});
     Frames(1);
-    EXPECT_EQ(body.State(), EnemyView::AiState::Chase);  // exactly at the aggro radius
+    EXPECT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Chase);  // exactly at the aggro radius
     int framesToAttack = 0;
-    while (body.State() != EnemyView::AiState::Attack && framesToAttack < 300) Frames(1), ++framesToAttack;
-    ASSERT_EQ(body.State(), EnemyView::AiState::Attack);
+    while (EnemyViewProbe::State(body) != EnemyView::AiState::Attack && framesToAttack < 300)
+        Frames(1), ++framesToAttack;
+    ASSERT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Attack);
     EXPECT_FLOAT_EQ(health->CurrentHp(), 95);  // the first hit lands in the first attack frame
     Frames(14);
     EXPECT_FLOAT_EQ(health->CurrentHp(), 95);
@@ -133,31 +135,31 @@ TEST_F(EnemyBody, AChaseThatNeverReachesGivesUpAfterEightSecondsAndReturnsToItsS
     EnemyDefinition stuck{.enemyId = "iron_golem_small", .moveSpeed = 0, .aggroRadius = 12, .attackRange = 1};
     EnemyView& body = Spawn(stuck, {0, 10}, {0, 10});
     Frames(1);
-    ASSERT_EQ(body.State(), EnemyView::AiState::Chase);
+    ASSERT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Chase);
     Frames(239);  // 8 s of chasing in all
-    EXPECT_EQ(body.State(), EnemyView::AiState::Chase);
+    EXPECT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Chase);
     Frames(2);
-    EXPECT_NE(body.State(), EnemyView::AiState::Chase);  // returned, and at its spot already idle
+    EXPECT_NE(EnemyViewProbe::State(body), EnemyView::AiState::Chase);  // returned, and at its spot already idle
     Frames(1);
-    EXPECT_EQ(body.State(), EnemyView::AiState::Idle);
+    EXPECT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Idle);
 }
 
 TEST_F(EnemyBody, RegenerationWaitsTenSecondsOfPlayAfterAHitThenRestoresFivePercentASecond) {
     EnemyDefinition golem{.enemyId = "iron_golem_small", .maxHp = 100, .moveSpeed = 0, .aggroRadius = 1};
     EnemyView& body = Spawn(golem, {0, 50}, {0, 50});
     body.TakeDamage(40);
-    EXPECT_FLOAT_EQ(body.CurrentHp(), 60);
+    EXPECT_FLOAT_EQ(body.Combat()->CurrentHp, 60);
     Frames(150);
     Time::SetScale(0);  // a window pauses play: the wait after the hit stands still
     Frames(600);
     Time::SetScale(1);
-    EXPECT_FLOAT_EQ(body.CurrentHp(), 60);
+    EXPECT_FLOAT_EQ(body.Combat()->CurrentHp, 60);
     Frames(150);  // 10 s of play: still waiting
-    EXPECT_NEAR(body.CurrentHp(), 60, 0.2f);
+    EXPECT_NEAR(body.Combat()->CurrentHp, 60, 0.2f);
     Frames(60);  // 2 s of regeneration
-    EXPECT_NEAR(body.CurrentHp(), 70, 0.5f);
+    EXPECT_NEAR(body.Combat()->CurrentHp, 70, 0.5f);
     Frames(3000);
-    EXPECT_FLOAT_EQ(body.CurrentHp(), 100);
+    EXPECT_FLOAT_EQ(body.Combat()->CurrentHp, 100);
 }
 
 TEST_F(EnemyBody, DamageToExactlyZeroKillsOncePaysOnceAndIsThenIgnored) {
@@ -188,12 +190,12 @@ TEST_F(EnemyBody, AliensAtPeaceNeitherAggroNorTakeDamage) {
     chunk->peace = true;
     EnemyView& body = Spawn(alien, {0, 5}, {0, 5});
     Frames(2);
-    EXPECT_EQ(body.State(), EnemyView::AiState::Idle);
+    EXPECT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Idle);
     body.TakeDamage(10);
-    EXPECT_FLOAT_EQ(body.CurrentHp(), 30);
+    EXPECT_FLOAT_EQ(body.Combat()->CurrentHp, 30);
     chunk->peace = false;
     body.TakeDamage(10);
-    EXPECT_FLOAT_EQ(body.CurrentHp(), 20);
+    EXPECT_FLOAT_EQ(body.Combat()->CurrentHp, 20);
 }
 
 TEST_F(EnemyBody, ASinkingBodyMovesWithItsChunkWhenTheOriginShifts) {
@@ -303,8 +305,8 @@ TEST_F(EnemyBody, ATakenBackBodyStartsIdleWithFullHitPointsAndKeepsItsMovementSt
     body.Init(&golem, health, vehicle, chunk.get(), {0, 50}, {0, 50}, 1, 1, KillBonusStat::MaxHp, 0, 1, nullptr, 0,
               1.5f, 1, 1);
     EXPECT_FALSE(body.IsDead());
-    EXPECT_FLOAT_EQ(body.CurrentHp(), 30);
-    EXPECT_EQ(body.State(), EnemyView::AiState::Idle);
+    EXPECT_FLOAT_EQ(body.Combat()->CurrentHp, 30);
+    EXPECT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Idle);
     EXPECT_EQ(EnemyViewProbe::MovementStrategy(body), strategy);
 }
 
@@ -324,8 +326,8 @@ TEST_F(EnemyBody, AGuardChasesAVehicleAcrossTheWorldsSeamAroundAWall) {
     EnemyView& body = Spawn(golem, {122, 116}, {122, 116});
     EXPECT_NEAR(body.LogicalPosition().x, 1018, 1e-3f);
     int frames = 0;
-    while (body.State() != EnemyView::AiState::Attack && frames < 300) Frames(1), ++frames;
-    EXPECT_EQ(body.State(), EnemyView::AiState::Attack);  // round the wall within its 8 s of patience
+    while (EnemyViewProbe::State(body) != EnemyView::AiState::Attack && frames < 300) Frames(1), ++frames;
+    EXPECT_EQ(EnemyViewProbe::State(body), EnemyView::AiState::Attack);  // round the wall within its 8 s of patience
     Vec2 at = body.LogicalPosition();
     EXPECT_TRUE(at.x < 20 || at.x > 1000);  // never the long way round the world
 }

@@ -5,6 +5,7 @@
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Ui/Graphic.h"
 #include "Game/Chunks/ChunkView.h"
 #include "Game/Chunks/DetailTemplates.h"
 #include "Game/Chunks/ResourceSpotHud.h"
@@ -69,7 +70,7 @@ TEST_F(ShippedTemplates, TheProgressBarSpotHudAndSparksCarryTheirParts) {
     auto* view = bar->GetComponent<HarvestProgressBarView>();
     ASSERT_TRUE(view && view->fillImage);
     view->SetProgress(1.4f);
-    EXPECT_FLOAT_EQ(view->Progress(), 1);
+    EXPECT_FLOAT_EQ(view->fillImage->fillAmount, 1);
 
     SceneObject* hud = Instance(GameAssetPaths::ResourceSpotHud);
     ASSERT_TRUE(hud && hud->GetComponent<ResourceSpotHud>());

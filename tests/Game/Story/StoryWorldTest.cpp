@@ -250,7 +250,7 @@ TEST(StoryCharacterMarker, TheSignShowsTheStateInTheRightColour) {
         marker.SetState(c.state, c.frightened);
         EXPECT_EQ(sign->ActiveSelf(), c.shown);
         if (!c.text) continue;
-        EXPECT_EQ(label.Text(), c.text);
+        EXPECT_EQ(label.text, c.text);
         EXPECT_EQ(label.color, c.frightened ? marker.frightenedColor : marker.availableColor);
     }
     Scene::Reset();

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "../../Vantle/Engine/ViewsPoolProbe.h"
 #include "../Bases/BasesFixture.h"
 #include "BaseSetupWindowProbe.h"
 #include "Game/Bases/BaseBuildingService.h"
@@ -317,7 +318,7 @@ TEST_F(BaseWindow, ClosingPlaysItsSoundsAndGivesEveryPooledViewBack) {
     for (const auto& view : pooled) {
         ASSERT_TRUE(view.Alive());
         EXPECT_FALSE(view->ActiveSelf());
-        EXPECT_EQ(view->Parent(), pool->PoolContainer());
+        EXPECT_EQ(view->Parent(), ViewsPoolProbe::Container(*pool));
     }
 }
 
@@ -330,7 +331,7 @@ TEST_F(BaseWindow, AWindowDestroyedWithItsLayerTakesItsViewsAlongAndLeavesThePoo
     SceneObject::Destroy(&W());
     Frames(1);
     EXPECT_FALSE(button.Alive());
-    EXPECT_EQ(pool->PoolContainer()->ChildCount(), 0);
+    EXPECT_EQ(ViewsPoolProbe::Container(*pool)->ChildCount(), 0);
     pool->Dispose();  // walks its container: no child of it may be gone
 }
 

@@ -24,6 +24,7 @@
 #include "GameCore/UiTemplateConfig.h"
 #include "LogGuard.h"
 #include "ShippedUiTemplates.h"
+#include "ShownResourceRows.h"
 #include "UnitHudProbe.h"
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -187,8 +188,8 @@ TEST_F(Hud, EveryRefreshCountsTheModuleAndChassisUpgradesThatCanBePaidNow) {
     EXPECT_EQ(reports.back(), (std::pair{false, 0}));
     inventory.Add("Iron", 10);  // the inventory's change refreshes the HUD
     EXPECT_EQ(reports.back(), (std::pair{true, 3}));
-    ASSERT_EQ(hud.resourcesPanel->Items().size(), 1u);
-    EXPECT_EQ(hud.resourcesPanel->Items()[0]->valueText->Text(), "10");
+    ASSERT_EQ(ShownResourceRows(*hud.resourcesPanel).size(), 1u);
+    EXPECT_EQ(ShownResourceRows(*hud.resourcesPanel)[0]->valueText->Text(), "10");
     size_t before = reports.size();
     hud.Refresh();
     EXPECT_EQ(reports.size(), before + 1);  // raised again at every refresh

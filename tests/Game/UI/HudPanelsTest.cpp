@@ -13,6 +13,7 @@
 #include "GameCore/GameInventory.h"
 #include "GameCore/UiSounds.h"
 #include "LogGuard.h"
+#include "ShownResourceRows.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
     }
 
     std::string RowText(GameResourceType type) {
-        for (ResourceItemPanel* row : resources->Items())
+        for (ResourceItemPanel* row : ShownResourceRows(*resources))
             if (row->Type() == type) return row->valueText->Text();
         return "<none>";
     }
@@ -65,27 +66,27 @@ protected:
 TEST_F(HudPanels, TheFirstResourceRefreshNeverFlashesAndALaterGainFlashesForATenthOfASecondOfRealTime) {
     inventory.Add("Iron", 10);
     resources->Refresh(&pool, inventory, nullptr);
-    ASSERT_EQ(resources->Items().size(), 1u);  // water 0 has no row
-    EXPECT_FALSE(Flashing(resources->Items()[0]));
+    ASSERT_EQ(ShownResourceRows(*resources).size(), 1u);  // water 0 has no row
+    EXPECT_FALSE(Flashing(ShownResourceRows(*resources)[0]));
     EXPECT_EQ(RowText(GameResourceType::Iron), "10");
 
     inventory.Add("Iron", 2);
     inventory.Add("Water", 5);  // a new row counts as grown from 0
     resources->Refresh(&pool, inventory, nullptr);
-    ASSERT_EQ(resources->Items().size(), 2u);
-    for (ResourceItemPanel* row : resources->Items()) {
+    ASSERT_EQ(ShownResourceRows(*resources).size(), 2u);
+    for (ResourceItemPanel* row : ShownResourceRows(*resources)) {
         EXPECT_TRUE(Flashing(row));
     }
     Time::SetScale(0);  // real time: the flash ends while play is paused
     Frames(5);
-    for (ResourceItemPanel* row : resources->Items()) EXPECT_FLOAT_EQ(row->Object().LocalScale().x, 1);
+    for (ResourceItemPanel* row : ShownResourceRows(*resources)) EXPECT_FLOAT_EQ(row->Object().LocalScale().x, 1);
     Time::SetScale(1);
 
     // Rows and icons go back to the pool on every refresh, so nothing new is made.
     resources->Refresh(&pool, inventory, nullptr);
     EXPECT_EQ(pool.created[ResourcesPanel::RowTemplate], 2);
     EXPECT_EQ(pool.Outstanding(ResourceCatalog::IconTemplatePath(GameResourceType::Iron)), 1);
-    EXPECT_FALSE(Flashing(resources->Items()[0]));
+    EXPECT_FALSE(Flashing(ShownResourceRows(*resources)[0]));
 }
 
 TEST_F(HudPanels, AResourceTurnsOrangeFromNinetyFivePercentOfAPositiveCapacity) {

@@ -9,6 +9,7 @@
 #include "Vantle/Engine/AddressedAssetProvider.h"
 #include "Vantle/Engine/TemplateCache.h"
 #include "Vantle/Engine/ViewsPool.h"
+#include "ViewsPoolProbe.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(Views, AReleasedViewComesBackActiveOnTheNextTake) {
     first->SetParent(holder, false);
     pool->Release("Piece", first);
     EXPECT_FALSE(first->ActiveSelf());
-    EXPECT_EQ(first->Parent(), pool->PoolContainer());
+    EXPECT_EQ(first->Parent(), ViewsPoolProbe::Container(*pool));
 
     SceneObject* second = pool->Take("Piece");
     EXPECT_EQ(second, first);

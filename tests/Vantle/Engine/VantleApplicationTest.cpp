@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "LogGuard.h"
+#include "SingletonProbe.h"
 #include "Vantle/Core/Tasks/SimpleTask.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/VantleApplication.h"
@@ -72,7 +73,7 @@ TEST_F(Application, QuittingInTheMiddleOfTheStartUpQueueEndsItsCallbacksQuietly)
     lateFail();
     EXPECT_EQ(wait->State(), TaskState::Disposed);
     Frames(5);
-    EXPECT_EQ(Singleton::Count(), 0u);
+    EXPECT_EQ(SingletonProbe::Count(), 0u);
     (void)app;
 }
 

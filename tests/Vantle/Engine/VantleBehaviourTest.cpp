@@ -6,6 +6,7 @@
 #include "../../Engine/Scene/SceneFixture.h"
 #include "Engine/Core/Log.h"
 #include "LogGuard.h"
+#include "SingletonProbe.h"
 #include "Vantle/Engine/Singleton.h"
 #include "Vantle/Engine/VantleBehaviour.h"
 
@@ -197,7 +198,7 @@ TEST(SingletonRegistry, ReleaseAllDisposesNewestFirstAndLeavesNothing) {
     NotDisposable plain;
     Singleton::RegisterInstance<NotDisposable>(&plain);
     EXPECT_THROW(Singleton::ReleaseAll(), std::bad_cast);
-    EXPECT_EQ(Singleton::Count(), 0u);
+    EXPECT_EQ(SingletonProbe::Count(), 0u);
 }
 
 TEST(SingletonRegistry, AnInstanceThatLeavesInItsDisposeIsReleasedWithoutAWarning) {

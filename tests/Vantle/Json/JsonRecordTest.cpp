@@ -38,6 +38,14 @@ struct Offer {
 
 JsonNode Doc(const char* text) { return JsonNode::parse(text); }
 
+// The value as compact JSON text, written into a node as the saved records are.
+template <class T>
+std::string Text(const T& value) {
+    JsonNode node;
+    JsonRecord::Write(value, node);
+    return JsonUtils::Serialize(node, false);
+}
+
 }  // namespace
 
 TEST(JsonRecord, AWrittenRecordLeavesOutDefaultMembersAndReadsBackTheSame) {
@@ -52,23 +60,23 @@ TEST(JsonRecord, AWrittenRecordLeavesOutDefaultMembersAndReadsBackTheSame) {
     offer.stock.Set("a", 2);
     offer.endsAt = 638501634000000000;
 
-    std::string text = JsonRecord::Serialize(offer, false);
+    std::string text = Text(offer);
     EXPECT_EQ(text,
               R"({"id":"starter","discount":0.0,"kind":2,"cell":[3,-4],"costs":[{"resource":"iron"},)"
               R"({"resource":"gold","amount":5}],"weights":[],"stock":{"b":0,"a":2},"endsAt":638501634000000000})");
 
     auto back = JsonRecord::FromText<Offer>(text);
     ASSERT_TRUE(back);
-    EXPECT_EQ(JsonRecord::Serialize(*back, false), text);
+    EXPECT_EQ(Text(*back), text);
     EXPECT_EQ(back->discount, 0);
     EXPECT_TRUE(back->cell.IsValid());
     EXPECT_EQ(back->stock.Find("b") ? *back->stock.Find("b") : -1, 0);
-    EXPECT_EQ(JsonRecord::Serialize(Offer{}, false), "{}");
+    EXPECT_EQ(Text(Offer{}), "{}");
 }
 
 TEST(JsonRecord, FloatsAreWrittenAsTheirShortestTextAndNeverAsNanOrInfinity) {
     std::vector<float> values{0.1f, 2.35f, 1e-7f, 16777216.0f, INFINITY, -INFINITY, NAN};
-    std::string text = JsonRecord::Serialize(values, false);
+    std::string text = Text(values);
     EXPECT_EQ(text, "[0.1,2.35,1e-07,16777216.0,1e+39,-1e+39,null]");
     std::vector<float> back;
     auto parsed = JsonUtils::Parse(text);
@@ -141,8 +149,8 @@ TEST(JsonRecord, PointsReadFromArraysOrObjectsAndInvalidOnesAreWrittenAsNull) {
     EXPECT_TRUE(spots.pose.IsValid());
     EXPECT_EQ(spots.pose.rot, 0);
     std::vector<CellPoint> list{CellPoint(0, 0), CellPoint()};
-    EXPECT_EQ(JsonRecord::Serialize(list, false), "[[0,0],null]");
-    EXPECT_EQ(JsonRecord::Serialize(spots, false),
+    EXPECT_EQ(Text(list), "[[0,0],null]");
+    EXPECT_EQ(Text(spots),
               R"({"cell":[2,4],"fromObject":[1,-2],"real":{"x":0.5,"z":1.5},"pose":{"x":1.0,"z":2.0,"rot":0.0}})");
 }
 
@@ -199,7 +207,7 @@ TEST(JsonParser, ReadsThroughTheChainOfMappingsAndRefusesASecondRegistration) {
     EXPECT_EQ(coins->coins, 30);
     EXPECT_TRUE(std::dynamic_pointer_cast<GemReward>(bundle.rewards[1]));
     EXPECT_EQ(bundle.rewards[2], nullptr);
-    EXPECT_EQ(JsonRecord::Serialize(bundle, false), R"({"rewards":[{"type":1,"coins":30},{"type":2},null]})");
+    EXPECT_EQ(Text(bundle), R"({"rewards":[{"type":1,"coins":30},{"type":2},null]})");
 
     // Two steps: a coin reward is read by the reward parser and comes back as a coin reward.
     JsonNode coin = Doc(R"({"type": 1, "coins": 4})");

@@ -23,7 +23,6 @@ public:
 
     // The held tasks, head first.
     const std::vector<std::shared_ptr<ITask>>& SubTasks() const override { return tasks; }
-    bool IsEmpty() const { return tasks.empty(); }
 
     // Appends the task; false on a disposed queue, and for a finished task unless autoRestart.
     bool AddTask(std::shared_ptr<ITask> task) override;

@@ -18,8 +18,6 @@ public:
     // "UI Blocker" under the parent, stretched over it, inactive and initialised.
     static UiBlocker* Create(RectTransform* parent);
 
-    bool IsBlocked() const { return blockCounter > 0; }
-
     // One more block, counted for the object when one is given.
     void Block(const void* blocker = nullptr);
     // One block less; a known object's own count goes down too (its entry stays, even at 0).

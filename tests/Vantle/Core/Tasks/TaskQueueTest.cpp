@@ -89,7 +89,7 @@ TEST(TaskQueue, SimpleTasksChainInsideStartInOrderAndEachIsDisposedAfterTheNextR
     EXPECT_EQ(calls, (std::vector<std::string>{"a---", "b---", "c---"}));
     for (auto& task : tasks) EXPECT_EQ(task->State(), TaskState::Disposed);
     EXPECT_EQ(queue->State(), TaskState::Disposed);
-    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_TRUE(queue->SubTasks().empty());
 }
 
 TEST(TaskQueue, InFailOnAnyTaskOneFailureFailsTheQueueAndTheRestNeverRuns) {
@@ -154,7 +154,7 @@ TEST(TaskQueue, AFinishedTaskIsRefusedUnlessTheQueueRestarts) {
     auto plain = std::make_shared<TaskQueue>();
     EXPECT_FALSE(plain->AddTask(done));
     EXPECT_FALSE(plain->AddTask(failed));
-    EXPECT_TRUE(plain->IsEmpty());
+    EXPECT_TRUE(plain->SubTasks().empty());
 
     auto restarting = std::make_shared<TaskQueue>(TaskQueueMode::NeverFail, true);
     EXPECT_TRUE(restarting->AddTask(done));

@@ -37,7 +37,6 @@ TEST_F(InterfaceRoot, TheBlockerCountsBlocksAndShowsOnlyWhileAnyIsInForce) {
     int a = 0, b = 0;
     blocker.Block();
     blocker.Unblock();
-    EXPECT_FALSE(blocker.IsBlocked());
     EXPECT_FALSE(blocker.Object().ActiveSelf());
 
     blocker.Block(&a);
@@ -45,7 +44,7 @@ TEST_F(InterfaceRoot, TheBlockerCountsBlocksAndShowsOnlyWhileAnyIsInForce) {
     blocker.Block(&b);
     EXPECT_TRUE(blocker.Object().ActiveSelf());
     blocker.UnblockAll(&a);
-    EXPECT_TRUE(blocker.IsBlocked());
+    EXPECT_TRUE(blocker.Object().ActiveSelf());
     blocker.Unblock(&b);
     EXPECT_FALSE(blocker.Object().ActiveSelf());
 

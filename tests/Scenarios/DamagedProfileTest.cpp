@@ -108,6 +108,12 @@ protected:
         for (const auto& line : warnings) count += line.find(field) != std::string::npos;
         return count;
     }
+    // The first warning that names the field; empty when none does.
+    std::string WarningNaming(const std::string& field) const {
+        for (const auto& line : warnings)
+            if (line.find(field) != std::string::npos) return line;
+        return {};
+    }
     // Starts on the profile with the one value damaged and saves: the play is as before, and one warning names the
     // damaged field.
     void StartWithOneValueDamaged(const Json& profile, const Damage& damage, const Json& before) {
@@ -342,7 +348,8 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     auto [before, profile] = MakeProfile();
     for (const Damage& damage :
          {Damage{"an unlock that is no id", "/features/Unlocks/features", 5},
-          Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}}}) {
+          Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}},
+          Damage{"an ad's pending reward that is no record", "/features/Ads/pendingAdRewardIntent", 7}}) {
         SCOPED_TRACE(damage.name);
         RemoveKeptAside();
         WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
@@ -404,8 +411,10 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
 
 // A pending reward (one whose popup was open at quit) and an ad's reward left pending (its ad still running at quit)
 // with one value damaged: the value takes its default with one warning naming it, or is read as the number its text
-// holds; an item that cannot be read is written back as it was; the rest is kept and the damaged file kept aside.
-// The ad's reward moves into the queue of pending rewards at the start, as an undamaged one does.
+// holds; an item that cannot be read (of no kind a reward grants, or a resource without its name) is written back as
+// it was, inside its reward; the rest is kept and the damaged file kept aside. The ad's reward moves into the queue
+// of pending rewards at the start, as an undamaged one does; one that cannot be read stays where it was. The reward
+// shown is granted without what could not be read.
 TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTheDamagedFileIsKeptAside) {
     MakeProfile();
     Start();
@@ -439,17 +448,26 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         Json value;
         const char* written;  // where the start writes it: the value as expected, or none when left out
         Json expected;
-        const char* warning;  // what the one warning names
+        const char* warning;         // what the one warning names
+        const char* says = nullptr;  // how that warning ends, where it tells what was done
+        const char* gone = nullptr;  // what the undamaged start writes and this one does not
     };
     const char* rewardValue = "/features/Rewards/pendingRewards/0/reward/items/0/value";
     const char* rewardItems = "/features/Rewards/pendingRewards/0/reward/items";
     const char* adValue = "/features/Ads/pendingAdRewardIntent/reward/items/1/value";
     const char* adItems = "/features/Ads/pendingAdRewardIntent/reward/items";
     const Json unreadable = {{"type", "Torn"}, {"left", 3}};
+    // An item that cannot be read goes after the items written: the reward's items as the start writes them then.
+    const Json& items = undamaged["features"]["Rewards"]["pendingRewards"][0]["reward"]["items"];
+    Json nameless = items[0];
+    nameless["id"] = "";
+    Json adIntent = profile["features"]["Ads"]["pendingAdRewardIntent"];
+    adIntent["reward"] = "torn";
     const std::vector<Case> cases{
-        {"text", rewardValue, "many", rewardValue, nullptr, "features.Rewards.pendingRewards[0].reward.items[0].value"},
+        {"text", rewardValue, "many", rewardValue, nullptr, "features.Rewards.pendingRewards[0].reward.items[0].value",
+         "is not a whole number, read as its default"},
         {"text of a number", rewardValue, "3", rewardValue, 3,
-         "features.Rewards.pendingRewards[0].reward.items[0].value"},
+         "features.Rewards.pendingRewards[0].reward.items[0].value", "\"3\" is text, read as a number"},
         {"a fraction", rewardValue, 2.5, rewardValue, nullptr,
          "features.Rewards.pendingRewards[0].reward.items[0].value"},
         {"null", rewardValue, nullptr, rewardValue, nullptr,
@@ -465,6 +483,15 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
          "features.Ads.pendingAdRewardIntent.reward.items[1].value"},
         {"the ad's, an item of no known kind", adItems, unreadable, "/features/Rewards/pendingRewards/1/reward/items/2",
          unreadable, "features.Ads.pendingAdRewardIntent.reward.items"},
+        {"an item that is empty text", "/features/Rewards/pendingRewards/0/reward/items/0", "", rewardItems,
+         Json::array({items[1], ""}), "features.Rewards.pendingRewards[0].reward.items"},
+        {"an item whose name is empty", "/features/Rewards/pendingRewards/0/reward/items/0/id", "", rewardItems,
+         Json::array({items[1], nameless}), "features.Rewards.pendingRewards[0].reward.items"},
+        {"an item that is text", rewardItems, "iron_in_the_hold", "/features/Rewards/pendingRewards/0/reward/items/2",
+         "iron_in_the_hold", "features.Rewards.pendingRewards[0].reward.items"},
+        {"the ad's reward, text", "/features/Ads/pendingAdRewardIntent/reward", "torn",
+         "/features/Ads/pendingAdRewardIntent", adIntent, "features.Ads.pendingAdRewardIntent", nullptr,
+         "/features/Rewards/pendingRewards/1"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -474,8 +501,15 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         ASSERT_TRUE(Features().GetAppFeature<GameFeature>()->IsGameReady());
         ExpectSamePlay(state, before);
         EXPECT_EQ(WarningsNaming(each.warning), 1) << each.warning;
+        if (each.says) {
+            EXPECT_TRUE(WarningNaming(each.warning).ends_with(each.says)) << WarningNaming(each.warning);
+        }
         for (const auto& line : warnings) EXPECT_EQ(line.find("!!!"), std::string::npos) << line;
         Json expected = undamaged;
+        if (each.gone) {
+            Json::json_pointer gone(each.gone);
+            expected[gone.parent_pointer()].erase(std::stoul(gone.back()));
+        }
         Json::json_pointer written(each.written);
         if (each.expected.is_null())
             expected[written.parent_pointer()].erase(written.back());
@@ -483,6 +517,12 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
             expected[written] = each.expected;
         EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(expected));
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        // The reward shown first is granted once its popup has shown and hidden: its Bits, never damaged here, reach
+        // the wallet.
+        auto* wallet = Features().GetAppFeature<ResourcesFeature>();
+        int bits = wallet->GetAmount("Bits");
+        Run("tap RewardPopup/Panel/Content/Ok\nwait 2\n");
+        EXPECT_EQ(wallet->GetAmount("Bits"), bits + 25);
         Stop();
     }
 }

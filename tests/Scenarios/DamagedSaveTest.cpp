@@ -270,8 +270,10 @@ TEST_F(DamagedSave, AProfileTheDiskCannotReadGivesWayToTheBackupAndIsNeverWritte
 TEST_F(DamagedSave, ADamagedLastUserFileGivesWayToTheMostRecentlySavedProfile) {
     const Outcome& expected = Baseline();
     std::string junk(60'000'000, 'x');
-    // "3619" is an id as a last user file holds one, but no save and no sign-in on this device is its.
-    for (std::string lastUser : {junk, std::string("\x01\xff\x00 7", 5), std::string(), std::string("3619")}) {
+    // "3619" is an id as a last user file holds one, but no save and no sign-in on this device is its; "2222" has a
+    // profile only of the other save mode, which this one cannot load.
+    for (std::string lastUser :
+         {junk, std::string("\x01\xff\x00 7", 5), std::string(), std::string("3619"), std::string("2222")}) {
         SCOPED_TRACE(lastUser.substr(0, 8));
         PutSave(Encipher(Played()), Encipher(Played()));
         // An older profile of someone else, which must not be taken for the last one.

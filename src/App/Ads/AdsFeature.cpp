@@ -166,11 +166,13 @@ void AdsFeature::LoadData(const UserProgressData& data) {
         firstInterstitialShown = false;
         interstitialIntervalAnchor = 0;
         pendingAdRewardIntent.reset();
+        unreadAdRewardIntent.reset();
         return;
     }
     firstInterstitialShown = section->lastInterstitialPlaytimeSeconds >= 0;
     interstitialIntervalAnchor = firstInterstitialShown ? section->lastInterstitialPlaytimeSeconds : 0;
     pendingAdRewardIntent = section->pendingAdRewardIntent ? section->pendingAdRewardIntent->MakeClone() : nullptr;
+    unreadAdRewardIntent = section->unreadIntent;
 }
 
 void AdsFeature::SaveData(UserProgressData& data) {
@@ -178,6 +180,7 @@ void AdsFeature::SaveData(UserProgressData& data) {
     section->type = SectionType;
     section->lastInterstitialPlaytimeSeconds = firstInterstitialShown ? interstitialIntervalAnchor : -1;
     section->pendingAdRewardIntent = pendingAdRewardIntent ? pendingAdRewardIntent->MakeClone() : nullptr;
+    section->unreadIntent = unreadAdRewardIntent;
     data.SetFeatureProgressData(SectionType, section);
 }
 
@@ -246,6 +249,7 @@ void AdsFeature::ShowRewardedAd(const std::string& placement, std::function<void
 void AdsFeature::ShowRewardedAdForReward(const std::string& placement, PendingRewardPtr intent,
                                          std::function<void(bool)> callback) {
     pendingAdRewardIntent = std::move(intent);
+    unreadAdRewardIntent.reset();
     MarkChanged(true);
     Ref<AdsFeature> self(this);
     ShowRewardedAd(placement, [self, callback = std::move(callback)](bool success) {

@@ -163,6 +163,8 @@ private:
     bool firstInterstitialShown = false;
     bool modalWasOpen = false;
     PendingRewardPtr pendingAdRewardIntent;
+    // A saved intent that could not be read: saved again as it was until an intent of this run takes its place.
+    std::shared_ptr<const JsonNode> unreadAdRewardIntent;
     int adPauseDepth = 0;
     double lastSuccessfulRewardedRealtime = -1;
 };

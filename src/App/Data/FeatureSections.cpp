@@ -24,6 +24,13 @@ IntMap IntMapOrEmpty(const SaveReader& in, std::string_view name) { return in.In
 
 PendingRewardPtr ClonePending(const PendingRewardPtr& pending) { return pending ? pending->MakeClone() : nullptr; }
 
+// The pending reward saved at the element, when it could ever be granted: one with a reward that holds an item.
+PendingRewardPtr GrantablePending(const SaveReader& element) {
+    if (!JsonUtils::IsObject(element.Node())) return nullptr;
+    auto pending = PendingRewardData::ParseFromJson(element);
+    return pending && pending->reward && !pending->reward->items.empty() ? pending : nullptr;
+}
+
 }  // namespace
 
 PendingRewardPtr PendingRewardData::MakeClone() const {
@@ -71,7 +78,10 @@ std::shared_ptr<FeatureProgressData> AdsProgressData::MakeClone() const {
 
 void AdsProgressData::WriteMembers(JsonNode& out) const {
     SaveJson::PutFloat(out, "lastInterstitialPlaytimeSeconds", lastInterstitialPlaytimeSeconds);
-    if (pendingAdRewardIntent) out["pendingAdRewardIntent"] = pendingAdRewardIntent->ToJson();
+    if (pendingAdRewardIntent)
+        out["pendingAdRewardIntent"] = pendingAdRewardIntent->ToJson();
+    else if (unreadIntent)
+        out["pendingAdRewardIntent"] = *unreadIntent;
 }
 
 std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader& in) {
@@ -85,12 +95,10 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
         section->lastInterstitialPlaytimeSeconds = -1;
     }
     if (const JsonNode* intent = in.Get("pendingAdRewardIntent")) {
-        section->pendingAdRewardIntent = PendingRewardData::ParseFromJson(in.Child("pendingAdRewardIntent"));
-        // An intent whose reward cannot be read could never be granted: none, with its warning.
-        if (!section->pendingAdRewardIntent || !section->pendingAdRewardIntent->reward) {
-            in.Repaired("pendingAdRewardIntent",
-                        JsonUtils::Serialize(*intent, false).substr(0, 40) + " holds no reward that can be read");
-            section->pendingAdRewardIntent.reset();
+        section->pendingAdRewardIntent = GrantablePending(in.Child("pendingAdRewardIntent"));
+        if (!section->pendingAdRewardIntent) {
+            in.KeepWhole("pendingAdRewardIntent");
+            section->unreadIntent = std::make_shared<const JsonNode>(*intent);
         }
     }
     return section;
@@ -99,6 +107,7 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
 JsonNode AdsProgressData::KeptEntries() const {
     JsonNode entries = FeatureProgressData::KeptEntries();
     if (pendingAdRewardIntent) pendingAdRewardIntent->AddKeptEntries(entries, "/pendingAdRewardIntent");
+    if (unreadIntent) entries["/pendingAdRewardIntent"] = *unreadIntent;
     return entries;
 }
 
@@ -227,13 +236,10 @@ std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const Sa
     const JsonNode* list = in.List("pendingRewards");
     if (!list) return section;
     for (size_t i = 0; i < list->size(); ++i) {
-        const JsonNode& element = (*list)[i];
-        auto pending =
-            element.is_object() ? PendingRewardData::ParseFromJson(in.Child("pendingRewards").At(i)) : nullptr;
-        if (pending && pending->reward && !pending->reward->items.empty())
+        if (auto pending = GrantablePending(in.Child("pendingRewards").At(i)))
             section->pendingRewards.push_back(pending);
         else
-            in.Keep("pendingRewards", element);
+            in.Keep("pendingRewards", (*list)[i]);
     }
     return section;
 }

@@ -52,10 +52,14 @@ struct SectionOf : FeatureProgressData {
 struct AdsProgressData : SectionOf<AdsProgressData> {
     float lastInterstitialPlaytimeSeconds = -1;  // play time of the last interstitial ad; -1 when none was shown
     PendingRewardPtr pendingAdRewardIntent;
+    // An intent that could not be read, as it was: written back in its place while no intent replaces it.
+    std::shared_ptr<const JsonNode> unreadIntent;
 
     std::shared_ptr<FeatureProgressData> MakeClone() const override;
     void WriteMembers(JsonNode& out) const override;
     JsonNode KeptEntries() const override;
+    // An intent without a reward, or whose reward holds no item that can be read, could never be granted: it is
+    // kept unread, as a pending reward of the Rewards section is.
     static std::shared_ptr<AdsProgressData> ParseFromJson(const SaveReader& in);
 };
 

@@ -118,26 +118,6 @@ RewardPtr ResourceOf(const std::string& id, const SaveReader& in) {
     return reward;
 }
 
-// The items of a list reward: an object reads as resource names and amounts, and an entry of a list that cannot
-// be read is kept as it was.
-template <class R>
-void ReadSaveItems(const SaveReader& in, R& record) {
-    const JsonNode* items = in.Get("items");
-    if (items && items->is_object()) {
-        SaveReader map = in.Child("items");
-        for (const auto& [name, value] : items->items()) record.items.push_back(ResourceOf(name, map));
-        return;
-    }
-    if (!in.List("items")) return;
-    SaveReader list = in.Child("items");
-    for (size_t i = 0; i < items->size(); ++i) {
-        if (auto reward = ReadSave(list.At(i)))
-            record.items.push_back(reward);
-        else
-            in.Keep("items", (*items)[i]);
-    }
-}
-
 // The kind's name from its name or its number; empty when the member is absent or is neither.
 std::string TypeText(const JsonNode* type) {
     if (JsonUtils::IsString(type)) return type->get<std::string>();
@@ -147,6 +127,64 @@ std::string TypeText(const JsonNode* type) {
         return name ? std::string(*name) : std::to_string(static_cast<int>(kind));
     }
     return {};
+}
+
+// The member in which an item of the kind names what it gives, for the kinds that give nothing without it.
+const char* NameMember(std::string_view type) {
+    if (type == "Resource") return "id";
+    if (type == "BuildKit" || type == "ModuleUpgrade") return "lineId";
+    return nullptr;
+}
+
+// Whether the item is of a kind that names what it gives, and its name is not text or is empty.
+bool Unnamed(const JsonNode& item) {
+    const char* name = item.is_object() ? NameMember(TypeText(JsonUtils::GetNode(&item, "type"))) : nullptr;
+    const JsonNode* named = name ? JsonUtils::GetNode(&item, name) : nullptr;
+    return name && !(JsonUtils::IsString(named) && !named->get_ref<const std::string&>().empty());
+}
+
+// Whether an opened reward's item can be shown and granted as it is: a kind the reward's grant knows (a named
+// reward or a list is opened before it is granted, never after), naming what it gives where its kind names it.
+bool Grantable(const RewardData& item) {
+    switch (item.Type()) {
+        case RewardTypeId::Resource: return !static_cast<const ResourceRewardData&>(item).itemId.empty();
+        case RewardTypeId::BuildKit: return !static_cast<const BuildKitRewardData&>(item).lineId.empty();
+        case RewardTypeId::ModuleUpgrade: return !static_cast<const ModuleUpgradeRewardData&>(item).lineId.empty();
+        case RewardTypeId::DynamicGameResource:
+        case RewardTypeId::BattlePassPremiumUnlock:
+        case RewardTypeId::ChassisUpgrade:
+        case RewardTypeId::PremiumParametersBoost:
+        case RewardTypeId::KillBonus: return true;
+        default: return false;
+    }
+}
+
+// The items of a list reward: an object reads as resource names and amounts, and an entry of a list that cannot
+// be read is kept as it was. So is an opened reward's item that cannot be granted as it is; an unnamed one is kept
+// without being read, so that its one warning is that of the item kept.
+template <class R>
+void ReadSaveItems(const SaveReader& in, R& record, bool opened) {
+    const JsonNode* items = in.Get("items");
+    if (items && items->is_object()) {
+        // An opened reward's items are written back as a list, so its map is noted as it is read, as text of a
+        // number is.
+        if (opened)
+            in.Repaired("items", JsonUtils::Serialize(*items, false).substr(0, 40) + " is a map of amounts",
+                        "read as its resources");
+        SaveReader map = in.Child("items");
+        for (const auto& [name, value] : items->items()) record.items.push_back(ResourceOf(name, map));
+        return;
+    }
+    if (!in.List("items")) return;
+    SaveReader list = in.Child("items");
+    for (size_t i = 0; i < items->size(); ++i) {
+        const JsonNode& entry = (*items)[i];
+        RewardPtr reward = opened && Unnamed(entry) ? nullptr : ReadSave(list.At(i));
+        if (reward && (!opened || Grantable(*reward)))
+            record.items.push_back(reward);
+        else
+            in.Keep("items", entry);
+    }
 }
 
 // An object of resource names and amounts: one resource, or a composite of several; null when empty.
@@ -226,17 +264,17 @@ RewardPtr ReadSaveObject(const SaveReader& in) {
     }
     if (type == "Composite") {
         auto reward = std::make_shared<CompositeRewardData>();
-        ReadSaveItems(in, *reward);
+        ReadSaveItems(in, *reward, false);
         return reward;
     }
     if (type == "Opened") {
         auto reward = std::make_shared<OpenedRewardData>();
-        ReadSaveItems(in, *reward);
+        ReadSaveItems(in, *reward, true);
         return reward;
     }
     if (type == "Random") {
         auto reward = std::make_shared<RandomRewardData>();
-        ReadSaveItems(in, *reward);
+        ReadSaveItems(in, *reward, false);
         if (in.Has("weights")) reward->weights = in.IntList("weights");
         return reward;
     }

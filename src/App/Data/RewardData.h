@@ -185,8 +185,9 @@ namespace RewardSaveJson {
 JsonNode Write(const RewardData& reward);
 // The save-dialect reader: objects, texts (a named reward), arrays (a composite) and amount maps. Tolerant per
 // field as the profile's sections are: a member that cannot be read takes its default with a warning naming it, an
-// item that cannot be read is kept as it was. None, noting nothing, for a value of another kind or a kind no reader
-// knows: the caller keeps or repairs the member or entry it was.
+// item that cannot be read (in an opened reward, also one its grant cannot give as it is) is kept as it was. None,
+// noting nothing, for a value of another kind or a kind no reader knows: the caller keeps or repairs the member or
+// entry it was.
 RewardPtr Read(const SaveReader& in);
 // The same for a value outside a profile; none, with a warning, for what it cannot read.
 RewardPtr Read(const JsonNode* node);

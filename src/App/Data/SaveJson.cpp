@@ -158,9 +158,9 @@ SaveReader SaveReader::At(size_t index) const {
 
 SaveReader SaveReader::KeepingIn(JsonNode* store) const { return SaveReader(node, path, log, store); }
 
-void SaveReader::Repaired(std::string_view name, std::string_view why) const {
+void SaveReader::Repaired(std::string_view name, std::string_view why, std::string_view done) const {
     std::string line = PathOf(name) + ": " + std::string(why);
-    Log::Warning("[UserData] {}, read as its default", line);
+    Log::Warning("[UserData] {}, {}", line, done);
     if (log) log->repaired.push_back(std::move(line));
 }
 
@@ -189,6 +189,13 @@ void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::s
     }
 }
 
+void SaveReader::KeepWhole(std::string_view name) const {
+    const JsonNode* value = Get(name);
+    std::string line = PathOf(name) + ": " + (value ? Shown(*value) : std::string("none"));
+    Log::Warning("[UserData] {} cannot be read and is kept as it was", line);
+    if (log) log->kept.push_back(std::move(line));
+}
+
 int32_t SaveReader::Int(std::string_view name, int32_t fallback) const {
     int64_t value = Long(name, fallback);
     if (std::in_range<int32_t>(value)) return static_cast<int32_t>(value);
@@ -201,7 +208,7 @@ int64_t SaveReader::Long(std::string_view name, int64_t fallback) const {
     if (!value) return fallback;
     if (auto read = JsonRead::Whole(*value)) {
         // Text of a number is read, and noted, since it is written back as a number.
-        if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
+        if (!value->is_number()) Repaired(name, Shown(*value) + " is text", "read as a number");
         return *read;
     }
     Repaired(name, Shown(*value) + " is not a whole number");
@@ -214,12 +221,12 @@ float SaveReader::Float(std::string_view name, float fallback) const {
     auto read = static_cast<float>(JsonUtils::ToDouble(value, std::numeric_limits<double>::quiet_NaN()));
     if (std::isfinite(read)) {
         // Text of a number is read, and noted, since it is written back as a number.
-        if (!value->is_number()) Repaired(name, Shown(*value) + " is text, read as a number");
+        if (!value->is_number()) Repaired(name, Shown(*value) + " is text", "read as a number");
         // So is a whole number (the writer never leaves one here) that the float cannot hold as it was written.
         JsonNode written;
         JsonWrite::Float(written, read);
         if (value->is_number_integer() && written != *value)
-            Repaired(name, fmt::format("{} is past a float's precision, read as {}", Shown(*value), read));
+            Repaired(name, Shown(*value) + " is past a float's precision", fmt::format("read as {}", read));
         return read;
     }
     Repaired(name, Shown(*value) + " is not a finite number");
@@ -261,7 +268,7 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const
             Keep(name, entry, &key);
         // Text of a number is read, and noted, since it is written back as a number.
         if (number && !entry.is_number())
-            Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is text, read as a number");
+            Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is text", "read as a number");
     }
     if (map.Empty()) return std::nullopt;
     return map;
@@ -283,7 +290,7 @@ std::optional<IntMap> SaveReader::IntMapFrom(std::string_view name, int32_t leas
         if (value >= least)
             within.Set(key, value);
         else
-            Repaired(fmt::format("{}.{}", name, key), fmt::format("{} is below {}", value, least));
+            Repaired(fmt::format("{}.{}", name, key), fmt::format("{} is below {}", value, least), "left out");
     }
     if (within.Empty()) return std::nullopt;
     return within;
@@ -303,8 +310,8 @@ std::optional<FloatMap> SaveReader::FloatMapOf(std::string_view name) const {
                 JsonNode written;
                 JsonWrite::Float(written, *read);
                 if (written != entry)
-                    Repaired(fmt::format("{}.{}", name, key),
-                             fmt::format("{} is past a float's precision, read as {}", Shown(entry), *read));
+                    Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is past a float's precision",
+                             fmt::format("read as {}", *read));
             }
     return map;
 }
@@ -340,7 +347,7 @@ std::optional<std::vector<std::string>> SaveReader::IdSet(std::string_view name)
         if (std::find(unique.begin(), unique.end(), id) == unique.end())
             unique.push_back(std::move(id));
         else
-            Repaired(name, "\"" + id + "\" is listed twice, read once");
+            Repaired(name, "\"" + id + "\" is listed twice", "read once");
     }
     return unique;
 }
@@ -357,7 +364,7 @@ std::optional<std::vector<int32_t>> SaveReader::IntList(std::string_view name) c
             Keep(name, entry);
         // Text of a number is read, and noted, since it is written back as a number.
         if (read && std::in_range<int32_t>(*read) && !entry.is_number())
-            Repaired(fmt::format("{}[{}]", name, list.size() - 1), Shown(entry) + " is text, read as a number");
+            Repaired(fmt::format("{}[{}]", name, list.size() - 1), Shown(entry) + " is text", "read as a number");
     }
     return list;
 }
@@ -373,7 +380,7 @@ std::vector<T> SaveReader::Slots(std::string_view name, Read read) const {
         // Text of a number is read, and noted, since it is written back as a number.
         if constexpr (std::is_arithmetic_v<T>)
             if (slot && !(*value)[i].is_number())
-                Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " is text, read as a number");
+                Repaired(fmt::format("{}[{}]", name, i), Shown((*value)[i]) + " is text", "read as a number");
         list.push_back(slot.value_or(T{}));
     }
     return list;

@@ -3,8 +3,8 @@
 // Rule: readers apply their own defaults to absent members, so a zero written out reads back as that default.
 // Reading is tolerant per field: a value of the wrong kind or out of range takes its default with one warning that
 // names the field, and a list entry or map entry that cannot be read, or a member that no read names, is kept as it
-// was, to be written back. Text of a number reads as the number, with the same warning, since it is written back as
-// a number.
+// was, to be written back. Text of a number reads as the number, with a warning that says so, since it is written
+// back as a number.
 #pragma once
 
 #include <cstdint>
@@ -101,14 +101,16 @@ public:
     std::vector<int32_t> IntSlots(std::string_view name) const;
     std::vector<int64_t> LongSlots(std::string_view name) const;
 
-    // Notes a value that could not be read and took its default.
-    void Repaired(std::string_view name, std::string_view why) const;
+    // Notes a value that could not be read as it was written: why, and what was read instead.
+    void Repaired(std::string_view name, std::string_view why, std::string_view done = "read as its default") const;
     // Keeps the entry of the list (or, with a key, of the map) named so, to be written back as it was.
     void Keep(std::string_view name, const JsonNode& entry, const std::string* key = nullptr) const;
     // Once the object is read: every member of it, and of the objects read within it, that no read asked for (one
     // renamed, or one a newer build added) is kept where it stood with one warning naming it. Within a list entry,
     // whose place a later save may give another, it is noted as lost instead; its bytes are kept aside.
     void KeepUnread() const;
+    // Notes the member that cannot be read as carried through whole: the caller writes it back as it was.
+    void KeepWhole(std::string_view name) const;
 
 private:
     template <class Map, class Read>

@@ -176,7 +176,8 @@ FeatureSection Read(const JsonNode* node, const std::string& name, SaveReadLog& 
         std::string readAs = knownName ? name : type;
         section = ReadAs(readAs, SaveReader(node, path, &log, &kept));
         if (const JsonNode* stored = in.Get("type"); section && type != readAs)
-            in.Repaired("type", (stored ? JsonUtils::Serialize(*stored, false) : "none") + " is not the section's key");
+            in.Repaired("type", (stored ? JsonUtils::Serialize(*stored, false) : "none") + " is not the section's key",
+                        "read by its key");
         if (section && renamed) {
             log.repaired.push_back(fmt::format("{}: a {} section under a key no reader knows", path, type));
             Log::Warning("[UserData] {}, read as features.{}", log.repaired.back(), type);

@@ -26,8 +26,8 @@ struct FeatureProgressData {
     virtual void CopyPropertiesTo(FeatureProgressData& target) const { target.type = type; }
     // The section's own members in the save dialect ("type" is added by the record's writer).
     virtual void WriteMembers(JsonNode& out) const = 0;
-    // Every entry carried unread, by the JSON pointer of its container in the section: those of `kept` and those
-    // that records within the section carry with them.
+    // Every entry carried unread, by the JSON pointer of its container in the section (or of a member carried
+    // whole): those of `kept` and those that records within the section carry with them.
     virtual JsonNode KeptEntries() const { return kept ? *kept : JsonNode::object(); }
 };
 

@@ -318,8 +318,7 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
 
 bool LocalUserDataProvider::HasSave(const std::string& userId) const {
     auto path = ProfilePath(userId);
-    return Storage::Exists(path) || Storage::Exists(WithSuffix(path, BackupExtension)) ||
-           Storage::Exists(CloudSavePaths::ProfilePath(userId, !Encrypted()));
+    return Storage::Exists(path) || Storage::Exists(WithSuffix(path, BackupExtension));
 }
 
 std::string LocalUserDataProvider::MostRecentUser() const {
@@ -378,8 +377,8 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
                 } else if (entries.is_object() && container.is_object()) {
                     for (const auto& [name, value] : entries.items())
                         if (!container.contains(name) || container[name] != value) return false;
-                } else {
-                    return false;
+                } else if (container != entries) {
+                    return false;  // a member carried whole, as it was
                 }
             }
         }

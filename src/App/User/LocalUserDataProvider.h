@@ -124,7 +124,7 @@ private:
     FileRead ParseText(const std::string& text);
     // The result for a record read from the file; one with repairs has the file's bytes kept aside first.
     UserLoadResult Loaded(const std::filesystem::path& path, std::shared_ptr<UserProgressData> record, bool fromBackup);
-    // Whether the user has a profile or a backup in either form.
+    // Whether the user has a profile or a backup that Load reads: one of this save mode.
     bool HasSave(const std::string& userId) const;
     // The profile document of the file, deciphered and parsed; none when it cannot be read. Logs nothing.
     std::optional<JsonNode> Document(const std::filesystem::path& path) const;

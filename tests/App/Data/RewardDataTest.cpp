@@ -4,6 +4,7 @@
 #include "App/Data/JsonParserRegister.h"
 #include "App/Data/RequirementData.h"
 #include "App/Data/RewardData.h"
+#include "App/Data/SaveJson.h"
 #include "LogGuard.h"
 #include "Vantle/Core/Data/ValueTypes.h"
 #include "Vantle/Json/JsonParser.h"
@@ -54,6 +55,28 @@ TEST(RewardSaveDialect, UnknownKindsReadAsNone) {
     EXPECT_FALSE(SaveRead(R"(["a", 7])"));
     EXPECT_FALSE(SaveRead("{}"));
     EXPECT_FALSE(SaveRead("7"));
+}
+
+// An opened reward is shown and granted item by item as it stands: an item its grant cannot give (a named reward, a
+// list, a resource or kit that names nothing) is not read into it, and a profile's reader keeps it as it was. A
+// composite is opened before it is granted, so a named reward in it is read.
+TEST(RewardSaveDialect, AnOpenedRewardReadsOnlyTheItemsItsGrantCanGive) {
+    auto opened = As<OpenedRewardData>(SaveRead(R"({"type": 1, "items": [
+        {"type": 8, "id": "Iron", "value": 3}, "starter", [{"Iron": 1}], {"type": 2, "items": []}, {"type": 8},
+        {"type": 8, "id": 5, "value": 4}, {"type": 8, "id": "", "value": 4}, {"type": 10, "lineId": ""},
+        {"type": 16}, {"type": 16, "lineId": "farm"}, {"type": 13}]})"));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->items.size(), 3u);
+    EXPECT_EQ(As<ResourceRewardData>(opened->items[0])->value, 3);
+    EXPECT_EQ(As<BuildKitRewardData>(opened->items[1])->lineId, "farm");
+    EXPECT_TRUE(As<ChassisUpgradeRewardData>(opened->items[2]));
+    EXPECT_EQ(As<CompositeRewardData>(SaveRead(R"({"type": 2, "items": ["starter", {"type": 13}]})"))->items.size(),
+              2u);
+    // Its items as a map of amounts are written back as a list: read, and noted.
+    SaveReadLog log;
+    auto map = JsonNode::parse(R"({"type": 1, "items": {"Iron": 5}})");
+    EXPECT_EQ(As<OpenedRewardData>(RewardSaveJson::Read(SaveReader(&map, "reward", &log)))->items.size(), 1u);
+    EXPECT_EQ(log.repaired.size(), 1u);
 }
 
 TEST(RewardSaveDialect, EveryKindRoundTripsThroughTheWriter) {

@@ -246,7 +246,7 @@ TEST_F(StoryInPlay, AHalfReadOfferResumesAfterARestartAndASubmissionGrantsOnceAn
     ASSERT_EQ(StateOf("first_harvest"), StoryQuestState::Available);
     ASSERT_TRUE(DriveTo("Mechanic"));
     Run("wait 0.3\ntap Interact\nwait 1.5\n");
-    ASSERT_NE(story->View->Chat(), nullptr);
+    ASSERT_NE(StoryQuestViewProbe::Chat(*story->View), nullptr);
     EXPECT_TRUE(Shows(Line("first_harvest", false, 0)));
     Run("tap Continue\nwait 0.3\n");
     EXPECT_TRUE(Shows(Line("first_harvest", false, 1)));

@@ -54,10 +54,6 @@ void PutLongList(JsonNode& object, std::string_view name, const std::optional<st
     if (list) object[std::string(name)] = *list;
 }
 
-std::optional<std::vector<int32_t>> GetIntList(const JsonNode* node, std::string_view name) {
-    return JsonUtils::GetIntList(JsonUtils::GetNode(node, name));
-}
-
 void PutKept(JsonNode& object, const JsonNode& kept) {
     if (!object.is_object() || !kept.is_object()) return;
     for (const auto& [where, entries] : kept.items()) {

@@ -36,9 +36,6 @@ void PutTextList(JsonNode& object, std::string_view name, const std::optional<st
 void PutIntList(JsonNode& object, std::string_view name, const std::optional<std::vector<int32_t>>& list);
 void PutLongList(JsonNode& object, std::string_view name, const std::optional<std::vector<int64_t>>& list);
 
-// A list of integers read leniently (an unreadable element gives 0); none when absent or not an array.
-std::optional<std::vector<int32_t>> GetIntList(const JsonNode* node, std::string_view name);
-
 // Writes back the entries a read kept (SaveReader::Keep) into the containers they came from: list entries after
 // the written ones, map entries whose key the written map does not hold. A container of another kind is left alone.
 void PutKept(JsonNode& object, const JsonNode& kept);

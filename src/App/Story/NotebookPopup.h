@@ -39,8 +39,6 @@ public:
     // Gives back every pooled view, unwires the track button and forgets the quest.
     void Release();
 
-    const StoryQuestDefinition* Quest() const { return quest; }
-
     Ref<Label> title, description, objective, status, trackLabel;
     Ref<RectTransform> costContainer;
     Ref<SceneObject> iconContainer;
@@ -53,6 +51,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests read the shown quest through the story window's probe.
+    friend struct StoryQuestViewProbe;
+
     IViewsPool* Pool() const;
 
     StoryQuestFeature* story = nullptr;

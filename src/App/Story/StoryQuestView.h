@@ -88,7 +88,6 @@ public:
     void Dispose() override;
 
     // --- Read by tests and the developer driver ---
-    QuestDialoguePopup* Chat() const { return chat.Get(); }
     const std::optional<std::string>& Selected() const { return selected; }
 
 private:

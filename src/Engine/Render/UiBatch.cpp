@@ -28,11 +28,6 @@ void UiBatch::Quad(const std::array<Vec2, 4>& corners, Rect uv, Color color, con
            color, texture);
 }
 
-void UiBatch::Quad(Rect rect, Color color, const Texture* texture, Rect uv) {
-    Vec2 a = rect.Min(), b = rect.Max();
-    Quad({a, Vec2(a.x, b.y), b, Vec2(b.x, a.y)}, uv, color, texture);
-}
-
 void UiBatch::PushClip(Rect rect) {
     std::optional<Rect> current = clips.empty() ? std::nullopt : clips.back();
     clips.push_back(current ? current->Intersection(rect) : rect);

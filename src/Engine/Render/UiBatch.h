@@ -43,8 +43,6 @@ public:
               const Texture* texture = nullptr) {
         Append(corners, uvs, color, texture);
     }
-    // An axis-aligned quad over a uv rectangle (the whole texture by default).
-    void Quad(Rect rect, Color color, const Texture* texture = nullptr, Rect uv = {0, 0, 1, 1});
 
     // Clips what follows to a rectangle, inside the current clip; Pop returns to the one before.
     void PushClip(Rect rect);

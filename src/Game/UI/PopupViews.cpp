@@ -139,8 +139,6 @@ bool UpgradeFxPopupView::Initialize() {
     return true;
 }
 
-bool UpgradeFxPopupView::Stacked() const { return column && column->Enabled(); }
-
 void UpgradeFxPopupView::Arrange(bool stacked) {
     if (!row || !column) return;
     row->SetEnabled(!stacked);

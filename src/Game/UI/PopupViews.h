@@ -113,8 +113,6 @@ public:
     // With an icon the toast fits its one line, or where that line is wider than the room between the HUD's side
     // columns, stacks the icon over the text; without one it is 900 wide and wraps.
     void Enqueue(std::optional<std::string> iconTemplatePath, std::string text);
-    // Whether the toast shows its icon over its text.
-    bool Stacked() const;
 
 protected:
     void Present(const Entry& entry) override;
@@ -122,6 +120,9 @@ protected:
     CanvasGroup* Group() override { return canvasGroup.Get(); }
 
 private:
+    // The tests read whether the toast shows its icon over its text.
+    friend struct UpgradeFxPopupViewProbe;
+
     // Lays the icon and the text out in a column (the stacked toast) or in the designed row.
     void Arrange(bool stacked);
 

@@ -2,12 +2,16 @@
 // Rule: read-only; the tests drive the window through its buttons and the story's calls.
 #pragma once
 
+#include "App/Story/NotebookPopup.h"
 #include "App/Story/StoryQuestView.h"
 
 // The tests' view of the story's window: its HUD panel, journal, chat state and rows.
 struct StoryQuestViewProbe {
     static StoryHudPanel* Hud(const StoryQuestView& o) { return o.hud.Get(); }
     static NotebookPopup* Journal(const StoryQuestView& o) { return o.journal.Get(); }
+    static QuestDialoguePopup* Chat(const StoryQuestView& o) { return o.chat.Get(); }
+    // The quest the journal's detail panel shows, none once it let it go.
+    static const StoryQuestDefinition* DetailQuest(const StoryQuestView& o) { return o.journal->detailPanel->quest; }
     static int LineIndex(const StoryQuestView& o) { return o.lineIndex; }
     static const std::string& DialogueKey(const StoryQuestView& o) { return o.dialogueKey; }
     static const std::vector<Ref<SceneObject>>& Messages(const StoryQuestView& o) { return o.messages; }

@@ -122,7 +122,7 @@ protected:
         return *story->View;
     }
     StoryQuestView& View() { return *story->View; }
-    QuestDialoguePopup& Chat() { return *View().Chat(); }
+    QuestDialoguePopup& Chat() { return *StoryQuestViewProbe::Chat(View()); }
     int Stored(const std::string& key) {
         const int32_t* stage = story->Progress->dialogueStages.Find(key);
         return stage ? *stage : -1;
@@ -190,7 +190,7 @@ TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
     EXPECT_FALSE(DialogueMode::Active());
     ASSERT_TRUE(StoryQuestViewProbe::Journal(view)->Object().ActiveSelf());
     EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
-    EXPECT_EQ(StoryQuestViewProbe::Journal(view)->detailPanel->Quest(), Quest("first"));
+    EXPECT_EQ(StoryQuestViewProbe::DetailQuest(view), Quest("first"));
     EXPECT_FALSE(StoryQuestViewProbe::Journal(view)->questListPanel->ActiveSelf());
     EXPECT_TRUE(GameplayPause::IsPaused());
 
@@ -198,7 +198,7 @@ TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
     EXPECT_EQ(audio->heard, (std::vector<std::string>{"ButtonTap", "ButtonTap"}));
     EXPECT_FALSE(StoryQuestViewProbe::Journal(view)->Object().ActiveSelf());
     EXPECT_FALSE(GameplayPause::IsPaused());
-    EXPECT_EQ(StoryQuestViewProbe::Journal(view)->detailPanel->Quest(), nullptr);
+    EXPECT_EQ(StoryQuestViewProbe::DetailQuest(view), nullptr);
 }
 
 TEST_F(StoryViews, AFinishStoresItsFullLengthAndCompletingClosesTheChat) {
@@ -360,7 +360,7 @@ TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDeta
     StoryQuestViewProbe::QuestRows(view)[1]->button->onClick.Raise();  // the rebuild destroys the row that was clicked
     EXPECT_EQ(view.Selected(), std::optional<std::string>("silent"));
     EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view).empty());
-    EXPECT_EQ(StoryQuestViewProbe::Journal(view)->detailPanel->Quest(), Quest("silent"));
+    EXPECT_EQ(StoryQuestViewProbe::DetailQuest(view), Quest("silent"));
     // The track button shows for a quest that is not the tracked one and makes it tracked.
     EXPECT_TRUE(StoryQuestViewProbe::Journal(view)->detailPanel->trackButton->Object().ActiveSelf());
     audio->heard.clear();

@@ -11,6 +11,7 @@
 #include "GpuTest.h"
 #include "LogGuard.h"
 #include "TestMeshes.h"
+#include "TestQuads.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsew
 
     // The target's texture drawn by the interface over the whole screen shows the same picture.
     UiBatch batch;
-    batch.Quad(Rect{-1, -1, 2, 2}, {1, 1, 1, 1}, target.ColorTexture().get(), Rect{0, 1, 1, -1});
+    batch.Quad(TestQuads::Corners({-1, -1, 2, 2}), Rect{0, 1, 1, -1}, {1, 1, 1, 1}, target.ColorTexture().get());
     renderer->DrawUi(batch, Mat4(1), Screen());
     Image frame = renderer->Capture(Screen());
     EXPECT_GT(frame.At(270, 480).g, 0.3f);
@@ -274,9 +275,10 @@ TEST_F(RendererTest, InterfaceQuadsAreClippedAndGlyphUpdatesReachTheScreen) {
     Mat4 canvas = glm::ortho(0.0f, 540.0f, 0.0f, 960.0f);
     UiBatch batch;
     batch.PushClip({0, 0, 270, 960});
-    batch.Quad(Rect{0, 0, 540, 960}, {1, 0, 0, 1});
+    batch.Quad(TestQuads::Corners({0, 0, 540, 960}), Rect{0, 0, 1, 1}, {1, 0, 0, 1});
     batch.PopClip();
-    batch.Quad(Rect{400, 700, 100, 100}, {0, 1, 0, 1}, &atlas);  // a glyph's quad, sampled as alpha
+    batch.Quad(TestQuads::Corners({400, 700, 100, 100}), Rect{0, 0, 1, 1}, {0, 1, 0, 1},
+               &atlas);  // a glyph's quad, sampled as alpha
     Camera camera;
     camera.background = {0, 0, 0, 1};
     renderer->Draw(camera, DrawList{}, Screen());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Render/UiBatch.h"
+#include "TestQuads.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ Rect QuadRect(const UiBatch& batch, size_t quad) {
 TEST(UiBatch, QuadsOfOneTextureShareARunAndClipsSplitRuns) {
     Texture bar(10, 10);
     UiBatch batch;
-    batch.Quad(Rect{0, 0, 25, 20}, {1, 1, 1, 1}, &bar, {0, 0, 0.25f, 1});
-    batch.Quad(Rect{0, 0, 100, 10}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 25, 20}), Rect{0, 0, 0.25f, 1}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 100, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
     EXPECT_FLOAT_EQ(QuadRect(batch, 0).width, 25);
     EXPECT_FLOAT_EQ(batch.Vertices()[2].uv.x, 0.25f);
     EXPECT_FLOAT_EQ(QuadRect(batch, 1).height, 10);
@@ -24,12 +25,12 @@ TEST(UiBatch, QuadsOfOneTextureShareARunAndClipsSplitRuns) {
     EXPECT_EQ(batch.Runs().size(), 1u);
 
     batch.PushClip({0, 0, 50, 50});
-    batch.Quad(Rect{0, 0, 10, 10}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
     batch.PushClip({100, 100, 10, 10});  // outside the first: nothing inside shows
-    batch.Quad(Rect{0, 0, 10, 10}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
     batch.PopClip();
     batch.PopClip();
-    batch.Quad(Rect{0, 0, 10, 10}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
     ASSERT_EQ(batch.Runs().size(), 3u);
     EXPECT_TRUE(batch.Runs()[1].clip.has_value());
     EXPECT_FALSE(batch.Runs()[2].clip.has_value());

@@ -13,6 +13,11 @@
 #include "Game/UI/PopupViews.h"
 #include "LogGuard.h"
 
+// The tests' view of the toast: whether it shows its icon over its text.
+struct UpgradeFxPopupViewProbe {
+    static bool Stacked(const UpgradeFxPopupView& o) { return o.column && o.column->Enabled(); }
+};
+
 namespace {
 
 Label& MakeLabel(SceneObject* parent, const char* name) {
@@ -129,7 +134,7 @@ TEST_F(Popups, AToastWithAnIconStacksItOverItsTextWhereItsLineIsWiderThanTheRoom
         Frames(1);
         RectTransform& rect = *toast.Rect();
         bool narrow = width < 1080;
-        EXPECT_EQ(toast.Stacked(), narrow);
+        EXPECT_EQ(UpgradeFxPopupViewProbe::Stacked(toast), narrow);
         EXPECT_EQ(toast.valueText->wrap, narrow);
         if (narrow) {
             EXPECT_FLOAT_EQ(rect.Size().x, width - 2 * UpgradeFxPopupView::HudSideClearance);

@@ -92,11 +92,12 @@ TEST(FrameLimiter, SleepsToEachDeadlineWithoutSpinning) {
     slow.Wait();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count(), 0.1);
 
+    // Ten frames after the one that sets the first deadline take at least ten periods from before that one, however
+    // late this thread is woken.
     FrameLimiter limiter(100);
-    limiter.Wait();
-
     std::clock_t cpuStart = std::clock();
     auto start = std::chrono::steady_clock::now();
+    limiter.Wait();
     for (int i = 0; i < 10; ++i) limiter.Wait();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -105,12 +106,14 @@ TEST(FrameLimiter, SleepsToEachDeadlineWithoutSpinning) {
     EXPECT_LT(cpu, wall * 0.3);  // asleep, not busy
 
     // A late frame does not make the next ones rush to catch up.
+    // The late frame's wait starts the deadlines afresh from its own call, so the next frame comes a whole period
+    // after the moment before that call.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    auto late = std::chrono::steady_clock::now();
     limiter.Wait();
-    auto before = std::chrono::steady_clock::now();
     limiter.Wait();
-    double gap = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    EXPECT_GE(gap, 0.008);
+    double gap = std::chrono::duration<double>(std::chrono::steady_clock::now() - late).count();
+    EXPECT_GE(gap, 0.01);
 }
 
 // A request cannot be taken back, so each signal goes to a process of its own, which exits with 0 when it was asked

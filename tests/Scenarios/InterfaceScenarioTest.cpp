@@ -1,5 +1,6 @@
 // What the player sees of the windows in the real application, tapped through the script driver: a muted sound's
-// slider looks and acts off, a reward names what it gives, and every window goes by the name its button gives it.
+// slider looks and acts off, a reward names what it gives, every window goes by the name its button gives it, and a
+// price shows in the lacking colour only while the player cannot pay it.
 #include <gtest/gtest.h>
 
 #include "App/BattlePass/BattlePassFeature.h"
@@ -31,6 +32,26 @@ protected:
                 label && placed.alpha > 0 && label->Object().Path().ends_with(end))
                 text = label->Text();
         return text;
+    }
+    // A price row of the vehicle window as drawn: its amount and the colours of its glyphs.
+    struct DrawnAmount {
+        std::string text;
+        Color textColor;
+        std::vector<Color> glyphs;
+    };
+    static std::vector<DrawnAmount> DrawnPrices() {
+        std::vector<DrawnAmount> rows;
+        for (const PlacedGraphic& placed : Ui::Graphics())
+            if (auto* label = dynamic_cast<Label*>(placed.graphic); label && placed.alpha > 0) {
+                std::string path = label->Object().Path();
+                if (path.find("DravikSetupWindow/") == std::string::npos ||
+                    path.find("/Info/Price/") == std::string::npos || !path.ends_with("/Amount"))
+                    continue;
+                DrawnAmount row{label->Text(), label->color, {}};
+                for (const TextQuad& glyph : label->Layout().quads) row.glyphs.push_back(glyph.color);
+                rows.push_back(std::move(row));
+            }
+        return rows;
     }
     // The opacity the named object is drawn with: its canvas groups' alpha multiplied down to it.
     static float DrawnAlpha(const std::string& name) {
@@ -102,4 +123,27 @@ TEST_F(Interface, InEveryLanguageEachWindowIsTitledAsTheButtonThatOpensItIsLabel
             Run("tap Panel/Close\nwait 0.5\n");
         }
     }
+}
+
+TEST_F(Interface, APriceThePlayerCannotPayIsDrawnInTheLackingColourAndOneTheyCanInTheRowsTextColour) {
+    TheApp::SetDebugFeatures(true);  // the console's cheat pays for the next tier
+    Start();
+    const Color lacking = Color::Bytes(0xff, 0x45, 0x00);
+    auto allOf = [](const DrawnAmount& row, Color color) {
+        return !row.glyphs.empty() &&
+               std::all_of(row.glyphs.begin(), row.glyphs.end(), [&](const Color& c) { return c == color; });
+    };
+    // A new player holds no iron, which the thresher's next tier asks for, and has more energy free than it needs.
+    Run("ready\ntap Buttons/Modules\nwait 1\ntap Modules/thresher\nwait 0.5\n");
+    std::vector<DrawnAmount> rows = DrawnPrices();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1].textColor, lacking);
+    EXPECT_TRUE(allOf(rows[0], lacking)) << rows[0].text;
+    EXPECT_TRUE(allOf(rows[1], rows[1].textColor)) << rows[1].text;
+
+    Run("tap DravikSetupWindow/Panel/Close\nwait 1\ntap Open\ntap CheatsTab\ntap Add10K\ntap Sheet/Close\nwait 1\n"
+        "tap Buttons/Modules\nwait 1\ntap Modules/thresher\nwait 0.5\n");
+    rows = DrawnPrices();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const DrawnAmount& row : rows) EXPECT_TRUE(allOf(row, row.textColor)) << row.text << " once it is paid for";
 }

@@ -20,7 +20,6 @@
 #include "Engine/Ui/Dropdown.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Layout.h"
-#include "Engine/Ui/PriceRow.h"
 #include "Engine/Ui/ScrollRect.h"
 #include "Engine/Ui/UiRendering.h"
 
@@ -249,8 +248,9 @@ protected:
         const char* rows[] = {"Железо", "Медь", "Золото", "Сапфир", "Рубин", "Изумруд"};
         for (int i = 0; i < 6; ++i) {
             SceneObject* price = Make("Ui/PriceRow", &list.Object());
-            price->GetComponent<PriceRow>()->Show(fmt::format("{} × {}", rows[i], (i + 1) * 150), i % 3 == 2,
-                                                  "Ui/Badge.png");
+            Make("Ui/Icon", price->Find("Icon"))->GetComponent<UiImage>()->SetSprite("Ui/Badge.png");
+            std::string amount = fmt::format("{} × {}", rows[i], (i + 1) * 150);
+            SetText(price, "Amount", i % 3 == 2 ? "<color=\"lacking\">" + amount + "</color>" : amount);
         }
         Frames();
         scroll.SetNormalizedPosition({0, 0.6f});

@@ -6,7 +6,6 @@
 #include "Engine/Assets/TemplateFields.h"
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/Label.h"
-#include "Engine/Ui/PriceRow.h"
 #include "UiFixture.h"
 
 namespace {
@@ -64,18 +63,18 @@ TEST_F(WindowTemplates, AFrameClosesFromItsCloseButtonAndItsBackdropLetsOutsideT
     EXPECT_FALSE(alive.Alive());
 }
 
-TEST_F(WindowTemplates, APriceRowTurnsToTheLackingColourAndFitsItsAmount) {
+// The game's price and cost rows extend this one: an icon slot beside an amount in the palette's text colour, the row
+// as wide as its amount.
+TEST_F(WindowTemplates, APriceRowFitsItsAmountBesideItsIcon) {
     SceneObject* row = AssetStore::Instantiate("Ui/PriceRow", canvas);
     ASSERT_TRUE(row);
-    auto* price = row->GetComponent<PriceRow>();
-    price->Show("1 250", true, "Ui/Badge.png");
-    Frames();
     Label* amount = row->Find("Amount")->GetComponent<Label>();
-    EXPECT_EQ(amount->color, Color::Bytes(0xe8, 0x55, 0x2c));
-    float wide = row->GetComponent<RectTransform>()->Size().x;
-    price->Show("5", false);
-    Frames();
     EXPECT_EQ(amount->color, Color::Bytes(255, 255, 255));
+    amount->SetText("1 250");
+    Frames();
+    float wide = row->GetComponent<RectTransform>()->Size().x;
+    amount->SetText("5");
+    Frames();
     EXPECT_LT(row->GetComponent<RectTransform>()->Size().x, wide);
-    EXPECT_GT(row->GetComponent<RectTransform>()->Size().x, 64);
+    EXPECT_GT(row->GetComponent<RectTransform>()->Size().x, row->Find("Icon")->GetComponent<RectTransform>()->Size().x);
 }

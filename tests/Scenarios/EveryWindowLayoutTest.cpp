@@ -5,11 +5,14 @@
 // with them: no part of the HUD hides one. Meant overlaps are listed with their reasons. The game runs as a debug
 // build, whose developer console (its button, frame counter and sheet) is read as the rest is, and which reaches the
 // middle game; one start serves each language and size, so the 21 of them run side by side. The market's deal cards are
-// read again with every deal a day can draw.
+// read again with every deal a day can draw, and the messages of a damaged save, a failed start, a reset version and a
+// cloud copy that cannot be applied through starts on files so damaged.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "App/CloudSave/CloudSaveArchive.h"
@@ -20,17 +23,21 @@
 #include "App/Market/MarketFeature.h"
 #include "App/RateUs/RateUsFeature.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Shell/StartupTasks.h"
+#include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Storage/Storage.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Story/StorySite.h"
 #include "Game/TheGame.h"
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/KillBonusStat.h"
 #include "GameCore/Loc.h"
+#include "LogGuard.h"
 #include "RealApplication.h"
 #include "Vantle/Core/EnumUtils.h"
 
@@ -200,6 +207,9 @@ struct Visit {
     // Whether the world-anchored labels of what stands nearby are read too: away from the start, where enemies
     // come and go, they are left to the HUD's own checks and the view is read for its window.
     bool worldLabels = true;
+    // An element the view must show for its check to read it (a button only some starts offer), by the end of its
+    // path.
+    std::string shows;
 };
 
 // A window closed by its close button, at the end of this path.
@@ -238,6 +248,8 @@ std::vector<Visit> LaterVisits() {
     Visit reward =
         Window("reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup", "Panel/Content/Ok");
     reward.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
+    // With the ad that doubles it, which the middle game offers.
+    reward.shows = "RewardPopup/Panel/Content/AdDouble/Label";
     // Its premium track bought with bits from the console: the first tier's premium reward to claim, then claimed.
     Visit premium =
         Window("battle pass with premium",
@@ -331,6 +343,14 @@ protected:
                              e["path"].get<std::string>().ends_with("/" + visit.window) ||
                              e["path"].get<std::string>().find("/" + visit.window + "/") != std::string::npos;
                 EXPECT_TRUE(shown) << visit.name << " shows no " << visit.window;
+            }
+            if (!visit.shows.empty()) {
+                bool shown =
+                    std::any_of(lines[0]["elements"].begin(), lines[0]["elements"].end(), [&](const nlohmann::json& e) {
+                        return e["path"].get<std::string>().ends_with("/" + visit.shows) &&
+                               e["alpha"].get<float>() > 0.05f;
+                    });
+                EXPECT_TRUE(shown) << visit.name << " shows no " << visit.shows;
             }
             for (const std::string& fault : Faults(lines[0], screen, visit.worldLabels))
                 if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
@@ -517,3 +537,135 @@ TEST_P(EveryDeal, EveryDealCardHoldsItsTitleItsRewardAndItsCaption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryDeal, testing::ValuesIn(Settings()), SettingName);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The messages the game gives in a box of its own: what a damaged save left of the play, the start that could not
+// load, the compensation of a reset version, and the cloud copy that could not be applied. Each is reached as a
+// player meets it, through a start on files damaged so; the language chosen first stays for every start.
+class EveryMessage : public EveryWindow {
+protected:
+    fs::path Users() const { return folder.path / "Users"; }
+    fs::path Profile() const { return Users() / (userId + ".bin"); }
+    fs::path Backup() const { return Users() / (userId + ".bin.bak"); }
+
+    static std::string Bytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Put(const fs::path& path, const std::optional<std::string>& bytes) {
+        fs::remove(path);
+        if (bytes) std::ofstream(path, std::ios::binary) << *bytes;
+    }
+
+    // Starts on the profile and backup given (none where absent), reads the message the start brings up, whose
+    // body is the term's text, and quits.
+    void StartAndRead(const std::string& name, const std::optional<std::string>& profile,
+                      const std::optional<std::string>& backup, const char* body, const std::string& close,
+                      std::vector<std::string>& unexpected) {
+        Put(Profile(), profile);
+        Put(Backup(), backup);
+        Put(Users() / "LastUser.txt", userId);
+        Start();
+        Run("ready\nwait 1\n");
+        ExpectBody(name, body);
+        Check({{name, "", "MessageWindow", close}}, unexpected);
+        Stop();
+    }
+
+    // Whether the screen reads the term's text.
+    void ExpectBody(const std::string& name, const char* body) {
+        auto texts = Steps("ui\n").at(0)["texts"].get<std::vector<std::string>>();
+        EXPECT_TRUE(std::ranges::count(texts, Loc::Get(body))) << name << " reads no " << body;
+    }
+
+    // Reads the message on screen after an error logged on purpose, with the same rules as every other view.
+    void CheckAfterAnError(const std::string& name, std::vector<std::string>& unexpected) {
+        auto lines = Steps("ui\n");
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_TRUE(std::any_of(
+            lines[0]["elements"].begin(), lines[0]["elements"].end(),
+            [](const nlohmann::json& e) { return e["view"].get<std::string>().ends_with("/MessageWindow"); }))
+            << name << " shows no MessageWindow";
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        for (const std::string& fault : Faults(lines[0], screen, true))
+            if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", name, fault));
+    }
+
+    // Runs the steps one by one, as a run of the driver stops at the first error logged, even one logged on
+    // purpose; the JSON lines they printed.
+    std::vector<nlohmann::json> Steps(const std::string& script) {
+        out.str("");
+        std::istringstream in(script);
+        std::string error;
+        for (std::string line; std::getline(in, line);) EXPECT_TRUE(driver->Step(line, error)) << line << ": " << error;
+        std::vector<nlohmann::json> lines;
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);)
+            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+
+    std::string userId;
+};
+
+}  // namespace
+
+TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
+    std::vector<std::string> unexpected;
+    userId = Features().userProgress()->userId;
+    // The cloud copy that cannot be applied: the disk refuses to swap its files in.
+    OfferACloudCopy();
+    Run("wait 1\n");
+    Storage::FailEvery(StorageOp::Rename);
+    ExpectLoggedError("[CloudSave] Failed to apply cloud save");
+    Steps("tap YesNoWindow/Panel/Content/Yes\nwait 1\n");
+    Storage::ResetFaults();
+    ExpectBody("cloud save failure", "ui/cloud_save/failed_body");
+    CheckAfterAnError("cloud save failure", unexpected);
+    Steps("tap MessageWindow/Panel/Content/Ok\nwait 1\n");
+    Stop();
+
+    // The save as the quit left it, then damaged in each way a start tells the player of.
+    std::string good = Bytes(Profile()), damaged = "not a profile";
+    ASSERT_FALSE(good.empty());
+    const std::string close = "tap MessageWindow/Panel/Content/Ok\nwait 1\n";
+    StartAndRead("restored notice", damaged, good, "ui/save/restored_body", close, unexpected);
+    StartAndRead("restored from a missing profile", std::nullopt, good, "ui/save/restored_missing_body", close,
+                 unexpected);
+    StartAndRead("lost notice", damaged, damaged, "ui/save/lost_body", close, unexpected);
+    StartAndRead("lost with a missing profile", std::nullopt, damaged, "ui/save/lost_backup_body", close, unexpected);
+    StartAndRead("lost without a backup", damaged, std::nullopt, "ui/save/lost_alone_body", close, unexpected);
+
+    // The compensation a reset version leaves for the next start, its rewards shown once it is read.
+    std::string error;
+    auto cipher = SimplerAES::FromSettingFile(fs::path(DRAVIK_SOURCE_ASSETS) / SimplerAES::SettingPath, error);
+    ASSERT_TRUE(cipher) << error;
+    auto plain = cipher->Decrypt(good);
+    ASSERT_TRUE(plain);
+    nlohmann::json profile = nlohmann::json::parse(*plain);
+    profile["pendingMigrationCompensationHours"] = 3;
+    StartAndRead("migration notice", cipher->Encrypt(profile.dump()), good, "ui/migration/body",
+                 close + "tap RewardPopup/Panel/Content/Ok\nwait 1\n", unexpected);
+
+    // The start that cannot reach the play: a step of the start-up fails.
+    Put(Profile(), good);
+    Put(Users() / "LastUser.txt", userId);
+    Start();
+    for (int frame = 0; frame < 10 && !TheApp::instance(); ++frame) driver->Frames(1);
+    ASSERT_TRUE(TheApp::instance());
+    TheApp::instance()->InitTasks()->AddTask(
+        std::make_shared<StartupStep>("Broken", [] { throw std::runtime_error("broken on purpose"); }));
+    ExpectLoggedError("[Broken] Failed: broken on purpose");
+    ExpectLoggedError("[TheApp] Start-up failed");
+    Steps("wait 3\n");
+    ExpectBody("load error", "ui/loading/error_body");
+    // Its button quits; the check leaves it untapped.
+    CheckAfterAnError("load error", unexpected);
+    EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryMessage, testing::ValuesIn(Settings()), SettingName);

@@ -1,13 +1,12 @@
 // Content checks of the translations and of what names them: every language, listed or only a folder, has the same
 // terms as English with the same placeholders, the font has a glyph, regular and bold, for every character of every
 // text and of every label's own text in a template, and every term that content or an interface template names has
-// an English text, and no two quests of the journal are titled alike in any language. The terms that code names are
-// listed here too, with those it builds from the ids of module lines, building lines and resources, and need an
-// English text as well.
+// an English text, and no two quests of the journal are titled alike or described alike in any language. The terms that
+// code names are listed here too, with those it builds from the ids of module lines, building lines and resources, and
+// need an English text as well.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -17,6 +16,7 @@
 
 #include "Dev/ContentChecks.h"
 #include "Engine/Assets/AssetPaths.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Render/Font.h"
 #include "GameCore/ResourceCatalog.h"
 #include "fmt/format.h"
@@ -157,16 +157,19 @@ ContentCheckRegistration languages("languages", [](ContentReport& report) {
 });
 
 // The quests the journal lists, story and notebook alike, each with a title of its own in every language: two
-// quests named alike read as one.
+// quests named alike read as one. Their descriptions likewise: one that reads as another's, or as a part of it, tells
+// the player that two quests ask the same.
 ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
     struct Quest {
-        std::string kind, id, title;
+        std::string kind, id, title, description;
     };
     std::vector<Quest> quests;
     for (const auto& [kind, document] : {std::pair{"story quest", "Content/StoryQuests.json"},
                                          std::pair{"notebook quest", "Content/DravikQuestContent.json"}}) {
-        std::vector<std::string> ids = IdsIn(document, "quests", "id"), titles = IdsIn(document, "quests", "title");
-        for (size_t i = 0; i < ids.size() && i < titles.size(); ++i) quests.push_back({kind, ids[i], titles[i]});
+        std::vector<std::string> ids = IdsIn(document, "quests", "id"), titles = IdsIn(document, "quests", "title"),
+                                 descriptions = IdsIn(document, "quests", "description");
+        for (size_t i = 0; i < ids.size() && i < titles.size(); ++i)
+            quests.push_back({kind, ids[i], titles[i], i < descriptions.size() ? descriptions[i] : std::string()});
     }
     // The language files' own faults are the languages check's to report.
     ContentReport ignored;
@@ -179,10 +182,19 @@ ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
             auto found = english.find(term);
             return found == english.end() ? term : found->second.text;
         };
-        auto folded = [](std::string shown) {
-            std::transform(shown.begin(), shown.end(), shown.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            return shown;
+        // As a reader compares them: in small letters, Latin and Cyrillic, without the closing stop.
+        auto folded = [](const std::string& shown) {
+            std::string small;
+            for (size_t at = 0; at < shown.size();) {
+                char32_t c = Utf8::Next(shown, at);
+                if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x410 && c <= 0x42F))
+                    c += 32;
+                else if (c >= 0x400 && c <= 0x40F)
+                    c += 80;
+                Utf8::Append(small, c);
+            }
+            while (!small.empty() && (small.back() == '.' || small.back() == ' ')) small.pop_back();
+            return small;
         };
         std::map<std::string, const Quest*> named;
         for (const Quest& quest : quests) {
@@ -194,6 +206,18 @@ ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
                                                       code, first->second->kind, first->second->id, quest.kind,
                                                       quest.id, title));
         }
+        for (size_t i = 0; i < quests.size(); ++i)
+            for (size_t j = i + 1; j < quests.size(); ++j) {
+                const Quest &a = quests[i], &b = quests[j];
+                if (a.description.empty() || b.description.empty()) continue;
+                std::string aText = folded(text(a.description)), bText = folded(text(b.description));
+                const std::string& shorter = aText.size() <= bText.size() ? aText : bText;
+                const std::string& longer = aText.size() <= bText.size() ? bText : aText;
+                if (!shorter.empty() && longer.find(shorter) != std::string::npos)
+                    report.problems.push_back(
+                        fmt::format("Localization/{}: the {} {} and the {} {} both ask to \"{}\"", code, a.kind, a.id,
+                                    b.kind, b.id, text(aText.size() <= bText.size() ? a.description : b.description)));
+            }
     }
 });
 

@@ -2,14 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 #include "Engine/Assets/AssetPaths.h"
@@ -274,76 +270,6 @@ void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int l
     }
 }
 
-// Leaves out each pair of triangles that lie on the same three corners facing each other: the walls where two
-// solid tiles meet, each inside the other's rock, which no view can see but which the renderer would shade under
-// the cliff's top, layer on layer, on every pixel of a cliff. Each triangle is keyed by its corners in order and by
-// the way it turns; one sort of those keys puts the two faces of a wall side by side. Only the upright triangles on
-// the planes where cells meet are keyed, so that the test costs a chunk's build on the main thread little more
-// than one look at each triangle.
-void DropFacesBetweenSolids(Mesh& mesh) {
-    using Corner = std::array<int32_t, 3>;
-    struct Face {
-        std::array<Corner, 3> corners;  // in order, the least first
-        bool turnsBack = false;         // whether the triangle runs through them the other way
-        uint32_t first = 0;             // its first index
-        bool operator<(const Face& o) const {
-            return std::tie(corners, turnsBack, first) < std::tie(o.corners, o.turnsBack, o.first);
-        }
-    };
-    auto corner = [&](uint32_t index) {
-        Vec3 p = mesh.positions[index];
-        return Corner{static_cast<int32_t>(std::lround(p.x * SeamGrid)),
-                      static_cast<int32_t>(std::lround(p.y * SeamGrid)),
-                      static_cast<int32_t>(std::lround(p.z * SeamGrid))};
-    };
-    std::vector<SubMesh> parts;
-    std::vector<uint32_t> kept;
-    kept.reserve(mesh.indices.size());
-    std::vector<Face> faces;
-    std::vector<bool> dropped;
-    for (int part = 0; part < mesh.SubMeshCount(); ++part) {
-        SubMesh range = mesh.Part(part);
-        uint32_t end = range.indexStart + range.indexCount;
-        faces.clear();
-        for (uint32_t t = range.indexStart; t + 2 < end; t += 3) {
-            // Tiles meet on the planes of their cells' sides, where the seams' snapping has left each corner's x
-            // and z exact: only a triangle upright on such a plane can be one face of a wall.
-            const Vec3 &p0 = mesh.positions[mesh.indices[t]], &p1 = mesh.positions[mesh.indices[t + 1]],
-                       &p2 = mesh.positions[mesh.indices[t + 2]];
-            if (!(p0.x == p1.x && p1.x == p2.x) && !(p0.z == p1.z && p1.z == p2.z)) continue;
-            std::array<Corner, 3> c{corner(mesh.indices[t]), corner(mesh.indices[t + 1]), corner(mesh.indices[t + 2])};
-            // Turned to start at the least corner, a triangle runs through the other two in order or against it.
-            std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
-            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;  // no area, no way it turns
-            bool turnsBack = c[2] < c[1];
-            if (turnsBack) std::swap(c[1], c[2]);
-            faces.push_back({c, turnsBack, t});
-        }
-        std::sort(faces.begin(), faces.end());
-        dropped.assign(range.indexCount / 3, false);
-        // Within a run of faces on the same corners, those that turn one way come first; each pairs with one of the
-        // others, in the order of the mesh.
-        for (size_t run = 0; run < faces.size();) {
-            size_t back = run, next = run;
-            while (next < faces.size() && faces[next].corners == faces[run].corners) ++next;
-            while (back < next && !faces[back].turnsBack) ++back;
-            for (size_t a = run, b = back; a < back && b < next; ++a, ++b)
-                dropped[(faces[a].first - range.indexStart) / 3] = dropped[(faces[b].first - range.indexStart) / 3] =
-                    true;
-            run = next;
-        }
-        SubMesh out{static_cast<uint32_t>(kept.size()), 0};
-        for (uint32_t t = range.indexStart; t + 2 < end; t += 3) {
-            if (dropped[(t - range.indexStart) / 3]) continue;
-            kept.insert(kept.end(), mesh.indices.begin() + t, mesh.indices.begin() + t + 3);
-            out.indexCount += 3;
-        }
-        parts.push_back(out);
-    }
-    mesh.indices = std::move(kept);
-    if (!mesh.subMeshes.empty()) mesh.subMeshes = std::move(parts);
-}
-
 std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> CombineByMaterial(
     const std::vector<TilePlacement>& list) {
     if (list.empty()) return {};
@@ -366,7 +292,6 @@ std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> C
         p.x = std::round(p.x * SeamGrid) / SeamGrid;
         p.z = std::round(p.z * SeamGrid) / SeamGrid;
     }
-    DropFacesBetweenSolids(*mesh);
     mesh->name = "TileTerrain_Combined";
     mesh->MarkChanged();
     return {mesh, materials};

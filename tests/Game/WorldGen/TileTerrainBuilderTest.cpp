@@ -162,46 +162,6 @@ TEST(TileTerrain, CombiningGroupsByMaterialInOrderOfFirstUse) {
     EXPECT_TRUE(noMaterials.empty());
 }
 
-TEST(TileTerrain, CombiningLeavesOutTheWallsWhereTwoTilesOfOneMaterialMeet) {
-    FakeVisuals fake;
-    auto rock = std::make_shared<Material>(), snow = std::make_shared<Material>();
-    // The second tile mirrored, so that its wall toward the first is split along the same diagonal as the first's.
-    auto at = [](float x, float z, float mirror = 1) {
-        return Math::TRS({x, 0, z}, Quat(1, 0, 0, 0), Vec3(mirror, 1, 1));
-    };
-    auto wallsAt = [](const Mesh& mesh, int part, float x) {
-        int walls = 0;
-        SubMesh range = mesh.Part(part);
-        for (uint32_t i = range.indexStart; i < range.indexStart + range.indexCount; i += 3) {
-            bool onPlane = true;
-            for (uint32_t k = 0; k < 3; ++k)
-                onPlane = onPlane && std::abs(mesh.positions[mesh.indices[i + k]].x - x) < 1e-4f;
-            walls += onPlane;
-        }
-        return walls;
-    };
-    size_t box = fake.tile->indices.size();
-    // Two rock tiles side by side: the two walls between them, on the same corners, go; each tile's outer walls and
-    // tops stay.
-    auto [joined, joinedMaterials] =
-        TileTerrainBuilder::CombineByMaterial({{fake.tile, rock, at(0, 0)}, {fake.tile, rock, at(1, 0, -1)}});
-    ASSERT_TRUE(joined);
-    EXPECT_EQ(joined->Part(0).indexCount, 2 * box - 12);
-    EXPECT_EQ(wallsAt(*joined, 0, 0.5f), 0);
-    EXPECT_EQ(wallsAt(*joined, 0, -0.5f), 2);
-    EXPECT_EQ(wallsAt(*joined, 0, 1.5f), 2);
-    // Tiles of two materials, or apart, keep every face.
-    auto [mixed, mixedMaterials] =
-        TileTerrainBuilder::CombineByMaterial({{fake.tile, rock, at(0, 0)}, {fake.tile, snow, at(1, 0, -1)}});
-    ASSERT_TRUE(mixed);
-    EXPECT_EQ(mixed->Part(0).indexCount + mixed->Part(1).indexCount, 2 * box);
-    EXPECT_EQ(wallsAt(*mixed, 0, 0.5f) + wallsAt(*mixed, 1, 0.5f), 4);
-    auto [apart, apartMaterials] =
-        TileTerrainBuilder::CombineByMaterial({{fake.tile, rock, at(0, 0)}, {fake.tile, rock, at(0, 1.5f)}});
-    ASSERT_TRUE(apart);
-    EXPECT_EQ(apart->Part(0).indexCount, 2 * box);
-}
-
 TEST(TileTerrain, ATileSetWithoutAShapeLeavesThoseTilesOut) {
     FakeVisuals fake;
     auto set = std::make_shared<TerrainTileSet>(*fake.Set("ground"));

@@ -372,7 +372,8 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
 // A member renamed inside a known section, as a newer build's member reads to this one, and an entry of the game's
 // id maps renamed to an id this world does not have: it is carried through under its own name with one warning naming
 // it, the damaged profile is kept aside once over two starts, and every other value is what it was. So for a member
-// whose value is its default, for one the quests' section carries by itself, and for a key of the game's maps.
+// whose value is its default, for one the quests' section carries by itself, for a key of the game's maps, and for
+// a member of the profile's root (the save count, which the cloud's archive packs).
 TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAsideOnce) {
     auto [before, profile] = MakeProfile();
     ASSERT_EQ(profile["features"]["Rewards"]["pendingRewards"], Json::array()) << "a member at its default";
@@ -381,7 +382,7 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
          {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Resources/resources",
           "/features/Rewards/pendingRewards", "/features/StoryQuests/active",
           "/features/Game/bossRewards/settledBossIds", "/features/Game/constructionSites/Mine",
-          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher"}) {
+          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher", "/revision"}) {
         SCOPED_TRACE(renamed);
         Json::json_pointer old(renamed);
         ASSERT_TRUE(profile.contains(old)) << profile["features"];
@@ -393,8 +394,9 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
         std::string damagedBytes = *Storage::ReadText(path);
         int asideBefore = CopiesAside();
         StartAndSave();
-        std::string field = old.parent_pointer().to_string().substr(1) + "/" + name;
+        std::string field = old.parent_pointer().to_string() + "/" + name;
         std::replace(field.begin(), field.end(), '/', '.');
+        field = field.substr(1);
         EXPECT_EQ(WarningsNaming(field), 1) << field;
         Stop();
         StartAndSave();

@@ -372,7 +372,8 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
 // A member renamed inside a known section, as a newer build's member reads to this one, and an entry of the game's
 // id maps renamed to an id this world does not have: it is carried through under its own name with one warning naming
 // it, the damaged profile is kept aside once over two starts, and every other value is what it was. So for a member
-// whose value is its default, for one the quests' section carries by itself, and for a key of the game's maps.
+// whose value is its default, for one the quests' section carries by itself, for a key of the game's maps, and for
+// a member of the profile's root (the save count, which the cloud's archive packs).
 TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAsideOnce) {
     auto [before, profile] = MakeProfile();
     ASSERT_EQ(profile["features"]["Rewards"]["pendingRewards"], Json::array()) << "a member at its default";
@@ -381,7 +382,7 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
          {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Resources/resources",
           "/features/Rewards/pendingRewards", "/features/StoryQuests/active",
           "/features/Game/bossRewards/settledBossIds", "/features/Game/constructionSites/Mine",
-          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher"}) {
+          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher", "/revision"}) {
         SCOPED_TRACE(renamed);
         Json::json_pointer old(renamed);
         ASSERT_TRUE(profile.contains(old)) << profile["features"];
@@ -393,8 +394,9 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
         std::string damagedBytes = *Storage::ReadText(path);
         int asideBefore = CopiesAside();
         StartAndSave();
-        std::string field = old.parent_pointer().to_string().substr(1) + "/" + name;
+        std::string field = old.parent_pointer().to_string() + "/" + name;
         std::replace(field.begin(), field.end(), '/', '.');
+        field = field.substr(1);
         EXPECT_EQ(WarningsNaming(field), 1) << field;
         Stop();
         StartAndSave();
@@ -411,8 +413,9 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
 
 // A pending reward (one whose popup was open at quit) and an ad's reward left pending (its ad still running at quit)
 // with one value damaged: the value takes its default with one warning naming it, or is read as the number its text
-// holds; an item that cannot be read (of no kind a reward grants, or a resource without its name) is written back as
-// it was, inside its reward; the rest is kept and the damaged file kept aside. The ad's reward moves into the queue
+// holds; an item that cannot be read (of no kind a reward grants, a resource without its name, or one holding a member
+// no field reads) is written back as it was, inside its reward, and after its reward is granted, unpaid in a reward
+// of its own; the rest is kept and the damaged file kept aside. The ad's reward moves into the queue
 // of pending rewards at the start, as an undamaged one does; one that cannot be read stays where it was. The reward
 // shown is granted without what could not be read.
 TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTheDamagedFileIsKeptAside) {
@@ -451,6 +454,7 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         const char* warning;         // what the one warning names
         const char* says = nullptr;  // how that warning ends, where it tells what was done
         const char* gone = nullptr;  // what the undamaged start writes and this one does not
+        Json unpaid = nullptr;       // an item of the reward shown first that its grant leaves in the profile unpaid
     };
     const char* rewardValue = "/features/Rewards/pendingRewards/0/reward/items/0/value";
     const char* rewardItems = "/features/Rewards/pendingRewards/0/reward/items";
@@ -461,6 +465,9 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
     const Json& items = undamaged["features"]["Rewards"]["pendingRewards"][0]["reward"]["items"];
     Json nameless = items[0];
     nameless["id"] = "";
+    Json renamed = pending[0]["reward"]["items"][0];
+    renamed["valu"] = renamed["value"];
+    renamed.erase("value");
     Json adIntent = profile["features"]["Ads"]["pendingAdRewardIntent"];
     adIntent["reward"] = "torn";
     const std::vector<Case> cases{
@@ -474,9 +481,12 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
          "features.Rewards.pendingRewards[0].reward.items[0].value"},
         {"true", rewardValue, true, rewardValue, nullptr, "features.Rewards.pendingRewards[0].reward.items[0].value"},
         {"an item of no known kind", rewardItems, unreadable, "/features/Rewards/pendingRewards/0/reward/items/2",
-         unreadable, "features.Rewards.pendingRewards[0].reward.items"},
+         unreadable, "features.Rewards.pendingRewards[0].reward.items", nullptr, nullptr, unreadable},
         {"an item that is a number", rewardItems, 7, "/features/Rewards/pendingRewards/0/reward/items/2", 7,
-         "features.Rewards.pendingRewards[0].reward.items"},
+         "features.Rewards.pendingRewards[0].reward.items", nullptr, nullptr, 7},
+        {"an item's amount under a name no field reads", "/features/Rewards/pendingRewards/0/reward/items/0", renamed,
+         rewardItems, Json::array({items[1], renamed}), "features.Rewards.pendingRewards[0].reward.items",
+         "holds valu, which no field reads, and is kept as it was", nullptr, renamed},
         {"the ad's, a fraction", adValue, 0.5, "/features/Rewards/pendingRewards/1/reward/items/1/value", nullptr,
          "features.Ads.pendingAdRewardIntent.reward.items[1].value"},
         {"the ad's, text", adValue, "lots", "/features/Rewards/pendingRewards/1/reward/items/1/value", nullptr,
@@ -486,9 +496,10 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         {"an item that is empty text", "/features/Rewards/pendingRewards/0/reward/items/0", "", rewardItems,
          Json::array({items[1], ""}), "features.Rewards.pendingRewards[0].reward.items"},
         {"an item whose name is empty", "/features/Rewards/pendingRewards/0/reward/items/0/id", "", rewardItems,
-         Json::array({items[1], nameless}), "features.Rewards.pendingRewards[0].reward.items"},
+         Json::array({items[1], nameless}), "features.Rewards.pendingRewards[0].reward.items", nullptr, nullptr,
+         nameless},
         {"an item that is text", rewardItems, "iron_in_the_hold", "/features/Rewards/pendingRewards/0/reward/items/2",
-         "iron_in_the_hold", "features.Rewards.pendingRewards[0].reward.items"},
+         "iron_in_the_hold", "features.Rewards.pendingRewards[0].reward.items", nullptr, nullptr, "iron_in_the_hold"},
         {"the ad's reward, text", "/features/Ads/pendingAdRewardIntent/reward", "torn",
          "/features/Ads/pendingAdRewardIntent", adIntent, "features.Ads.pendingAdRewardIntent", nullptr,
          "/features/Rewards/pendingRewards/1"},
@@ -523,6 +534,15 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         int bits = wallet->GetAmount("Bits");
         Run("tap RewardPopup/Panel/Content/Ok\nwait 2\n");
         EXPECT_EQ(wallet->GetAmount("Bits"), bits + 25);
+        if (!each.unpaid.is_null()) {
+            // What the grant could not give stays in the profile as it was, in a reward of its own.
+            Save();
+            Json carried = ReadProfile(path)["features"]["Rewards"]["pendingRewards"];
+            EXPECT_TRUE(std::ranges::any_of(carried, [&](const Json& reward) {
+                const Json& kept = reward["reward"]["items"];
+                return std::find(kept.begin(), kept.end(), each.unpaid) != kept.end();
+            })) << carried;
+        }
         Stop();
     }
 }

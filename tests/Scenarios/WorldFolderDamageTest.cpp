@@ -23,6 +23,7 @@
 #include "App/Shell/GameFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
 #include "Engine/Storage/WriteQueue.h"
@@ -284,7 +285,8 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
 // A chunk value that cannot be read as written costs that value alone: a member null or of another kind reads as
 // empty, an entry that is no id (a fraction: no id to round to a neighbour's) is left out, and a whole number a float
 // cannot hold is read as the float holds it, and a member renamed is read by no field; every other mark of the chunk
-// stays in play, and the bytes are copied aside once before the chunk is written again.
+// stays in play, the start warns of the chunk once, however many of its values and readers, and the bytes are copied
+// aside once before the chunk is written again.
 TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsBytesCopiedAsideOnce) {
     WorldMarks played = PlayAndQuit();
     std::string damaged;
@@ -322,6 +324,12 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
              chunk.erase("killedGuardianEnemyIds");
          },
          [](Marks& marks) { marks.killed.clear(); }},
+        {"two values null",
+         [](auto& chunk) {
+             chunk["progress"] = nullptr;
+             chunk["harvestedResourceIds"] = nullptr;
+         },
+         [](Marks& marks) { marks.harvested.clear(); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -332,7 +340,16 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), changed));
         WorldMarks expected = played;
         damage.costs(expected[damaged]);
+        // The chunk is read by the streaming and by the world map; the start warns of it once.
+        std::vector<std::string> warned;
+        std::string named = "Chunk save (" + damaged + "):";
+        std::replace(named.begin(), named.end(), '_', ',');
+        int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Warning && text.find(named) != std::string_view::npos) warned.emplace_back(text);
+        });
         EXPECT_EQ(Restart(), expected);
+        Log::RemoveSink(sink);
+        EXPECT_EQ(warned.size(), 1u) << testing::PrintToString(warned);
         Stop();
         auto aside = FilesStartingWith(damaged + ".bin.damaged-");
         ASSERT_EQ(aside.size(), 1u) << "the bytes read with a value mended are copied aside";

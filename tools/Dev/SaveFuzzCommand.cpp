@@ -135,6 +135,13 @@ bool Touches(const std::string& a, const std::string& b) {
     return SaveDamage::Within(a, b) || SaveDamage::Within(b, a);
 }
 
+// The innermost list entry that holds the path, when a list holds it.
+std::optional<SaveDamage::Path> EntryHolding(const Json& document, const SaveDamage::Path& path) {
+    for (SaveDamage::Path at = path.parent_pointer(); !at.empty(); at = at.parent_pointer())
+        if (document.contains(at.parent_pointer()) && document.at(at.parent_pointer()).is_array()) return at;
+    return std::nullopt;
+}
+
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -666,16 +673,33 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         }
         // A member or a map's key renamed to a name no reader knows is carried through as it was, and the damaged
         // profile is kept aside; so is a section renamed to a key no reader knows whose type names none (one whose
-        // type names a reader is judged above, at its own key). A key of a map that the game holds by id whatever the
-        // id is another id, held and written back as it was.
+        // type names a reader is judged above, at its own key), and a member of the root but the sections. A key of a
+        // map that the game holds by id whatever the id is another id, held and written back as it was. A list
+        // entry holding the renamed member is carried through whole, wherever the list now holds it.
         static const std::set<std::string> heldById{"/features/GameInventory/items", "/features/StoryQuests/awarded",
                                                     "/features/StoryQuests/dialogueStages"};
-        bool renamedMember =
-            damage.renamedTo && SaveDamage::Within(damage.renamedTo->to_string(), "/features") && !renamedSection;
+        bool renamedRoot = damage.renamedTo && damage.renamedTo->parent_pointer().empty() &&
+                           damage.path != SaveDamage::Path("/features");
+        bool renamedMember = damage.renamedTo &&
+                             (SaveDamage::Within(damage.renamedTo->to_string(), "/features") || renamedRoot) &&
+                             !renamedSection;
+        std::optional<SaveDamage::Path> entry =
+            renamedMember ? EntryHolding(damage.document, *damage.renamedTo) : std::nullopt;
         if (renamedMember && !heldById.contains(damage.renamedTo->parent_pointer().to_string()) && !keptAside)
             failures.push_back(
                 fmt::format("{} was renamed but the damaged profile was not kept aside", damage.path.to_string()));
-        if (renamedMember || (renamedSection && !readAsItsType)) {
+        if (entry) {
+            const Json& given = damage.document.at(*entry);
+            SaveDamage::Path list = entry->parent_pointer();
+            const Json* written = outcome.profile->contains(list) ? &outcome.profile->at(list) : nullptr;
+            // Members in any order: a record writes its own before those it carried.
+            auto same = [&](const Json& other) {
+                return nlohmann::json::parse(other.dump()) == nlohmann::json::parse(given.dump());
+            };
+            if (!written || !written->is_array() || std::none_of(written->begin(), written->end(), same))
+                failures.push_back(fmt::format("the entry {} holding the renamed {} was not carried through whole",
+                                               entry->to_string(), damage.renamedTo->back()));
+        } else if (renamedMember || (renamedSection && !readAsItsType)) {
             const Json& given = damage.document.at(*damage.renamedTo);
             if (!outcome.profile->contains(*damage.renamedTo))
                 failures.push_back(

@@ -161,7 +161,8 @@ bool Grantable(const RewardData& item) {
 
 // The items of a list reward: an object reads as resource names and amounts, and an entry of a list that cannot
 // be read is kept as it was. So is an opened reward's item that cannot be granted as it is; an unnamed one is kept
-// without being read, so that its one warning is that of the item kept.
+// without being read, so that its one warning is that of the item kept. So is one holding a member no field reads
+// (renamed, or one a newer build added): what it gives may be in that member, so it is not granted in part.
 template <class R>
 void ReadSaveItems(const SaveReader& in, R& record, bool opened) {
     const JsonNode* items = in.Get("items");
@@ -180,10 +181,16 @@ void ReadSaveItems(const SaveReader& in, R& record, bool opened) {
     for (size_t i = 0; i < items->size(); ++i) {
         const JsonNode& entry = (*items)[i];
         RewardPtr reward = opened && Unnamed(entry) ? nullptr : ReadSave(list.At(i));
-        if (reward && (!opened || Grantable(*reward)))
+        std::vector<std::string> unread = reward && opened ? list.At(i).Unread() : std::vector<std::string>{};
+        if (!unread.empty()) {
+            std::string names = unread.front();
+            for (size_t n = 1; n < unread.size(); ++n) names += ", " + unread[n];
+            in.Keep("items", entry, nullptr, fmt::format("holds {}, which no field reads,", names));
+        } else if (reward && (!opened || Grantable(*reward))) {
             record.items.push_back(reward);
-        else
+        } else {
             in.Keep("items", entry);
+        }
     }
 }
 
@@ -260,6 +267,9 @@ RewardPtr ReadSaveObject(const SaveReader& in) {
     if (type == "DynamicGameResource") {
         auto reward = std::make_shared<DynamicGameResourceRewardData>();
         reward->resourceId = in.Text("resourceType");
+        // The share is written beside the resource but not read: a saved one reads as a whole share. It is a member
+        // the dialect knows, so an item holding it is no item with a member no field reads.
+        (void)in.Get("amountMultiplier");
         return reward;
     }
     if (type == "Composite") {

@@ -160,7 +160,17 @@ void SaveReader::Repaired(std::string_view name, std::string_view why, std::stri
     if (log) log->repaired.push_back(std::move(line));
 }
 
-void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::string* key) const {
+std::vector<std::string> SaveReader::Unread() const {
+    std::vector<std::string> unread;
+    if (!log || !node || !node->is_object()) return unread;
+    auto asked = log->named.find(node);
+    for (const auto& [name, value] : node->items())
+        if (asked == log->named.end() || !asked->second.contains(name)) unread.push_back(name);
+    return unread;
+}
+
+void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::string* key,
+                      std::string_view why) const {
     // What a kept entry holds is carried with it.
     auto forget = [this](auto& self, const JsonNode& at) -> void {
         log->named.erase(&at);
@@ -170,10 +180,10 @@ void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::s
     if (log) forget(forget, entry);
     std::string line = PathOf(name) + (key ? "." + *key : std::string("[]")) + ": " + Shown(entry);
     if (!kept) {
-        Log::Warning("[UserData] {} cannot be read and is left out", line);
+        Log::Warning("[UserData] {} {} and is left out", line, why);
         return;
     }
-    Log::Warning("[UserData] {} cannot be read and is kept as it was", line);
+    Log::Warning("[UserData] {} {} and is kept as it was", line, why);
     if (log) log->kept.push_back(std::move(line));
     JsonNode& store = (*kept)[pointer + "/" + PointerStep(name)];
     if (key) {

@@ -100,8 +100,12 @@ public:
 
     // Notes a value that could not be read as it was written: why, and what was read instead.
     void Repaired(std::string_view name, std::string_view why, std::string_view done = "read as its default") const;
-    // Keeps the entry of the list (or, with a key, of the map) named so, to be written back as it was.
-    void Keep(std::string_view name, const JsonNode& entry, const std::string* key = nullptr) const;
+    // Keeps the entry of the list (or, with a key, of the map) named so, to be written back as it was; the warning
+    // says why.
+    void Keep(std::string_view name, const JsonNode& entry, const std::string* key = nullptr,
+              std::string_view why = "cannot be read") const;
+    // The members of this object that no read has asked for yet; none without a log.
+    std::vector<std::string> Unread() const;
     // Once the object is read: every member of it, and of the objects read within it, that no read asked for (one
     // renamed, or one a newer build added) is kept where it stood with one warning naming it. Within a list entry,
     // whose place a later save may give another, it is noted as lost instead; its bytes are kept aside.

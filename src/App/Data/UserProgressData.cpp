@@ -61,6 +61,9 @@ JsonNode UserProgressData::ToJson() const {
             if (section) sections[key] = FeatureSectionJson::Write(*section);
         root["features"] = std::move(sections);
     }
+    if (rootKept && rootKept->is_object())
+        for (const auto& [name, value] : rootKept->items())
+            if (!root.contains(name)) root[name] = value;
     return root;
 }
 
@@ -80,7 +83,18 @@ std::shared_ptr<UserProgressData> UserProgressData::ParseFromJson(const JsonNode
         record->pendingMigrationCompensationHours = 0;
     }
     const JsonNode* sections = in.Get("features");
-    record->readLog.named.clear();  // the root's members are not carried
+    record->readLog.named.clear();
+    // A root member no reader asks for is carried through as it was.
+    JsonNode kept = JsonNode::object();
+    for (const auto& [name, value] : node->items()) {
+        if (name == "version" || name == "revision" || name == "pendingMigrationCompensationHours" ||
+            name == "features")
+            continue;
+        Log::Warning("[UserData] {} is read by no field and is kept as it was", name);
+        record->readLog.kept.push_back(name + ": read by no field");
+        kept[name] = value;
+    }
+    if (!kept.empty()) record->rootKept = std::make_shared<const JsonNode>(std::move(kept));
     if (sections && !sections->is_object()) in.Repaired("features", "not an object");
     if (!JsonUtils::IsObject(sections)) return record;
     std::map<std::string, std::string> renamed = RenamedSections(*sections);

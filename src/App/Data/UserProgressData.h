@@ -66,6 +66,9 @@ public:
     int32_t revision = 0;
     int32_t pendingMigrationCompensationHours = 0;
     std::optional<FeatureSections> features;
+    // The members of the root that no reader knows (one renamed, or one a newer build added), as they were: written
+    // back after the others.
+    std::shared_ptr<const JsonNode> rootKept;
 
     // The section under the key when it is a T; none otherwise.
     template <class T>

@@ -1,5 +1,8 @@
 #include "App/Rewards/RewardsFeature.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "App/Common/GameInventoryFeature.h"
@@ -50,6 +53,7 @@ void RewardsFeature::Dispose() {
 void RewardsFeature::LoadData(const UserProgressData& data) {
     queue.clear();
     current.reset();
+    unpaid.clear();
     auto section = data.GetFeatureProgressData<RewardsProgressData>(SectionType);
     if (!section) return;
     for (const PendingRewardPtr& saved : section->pendingRewards)
@@ -62,6 +66,16 @@ void RewardsFeature::SaveData(UserProgressData& data) {
     if (current && current->IsValid()) section->pendingRewards.push_back(current->rewardData->MakeClone());
     for (const PendingReward& entry : queue)
         if (entry.IsValid()) section->pendingRewards.push_back(entry.rewardData->MakeClone());
+    if (!unpaid.empty()) {
+        // Beside the entries the load kept unread, which the section written before carries.
+        auto written = data.GetFeatureProgressData<RewardsProgressData>(SectionType);
+        JsonNode kept = written && written->kept ? *written->kept : JsonNode::object();
+        JsonNode& list = kept["/pendingRewards"];
+        if (!list.is_array()) list = JsonNode::array();
+        for (const auto& record : unpaid)
+            if (std::find(list.begin(), list.end(), *record) == list.end()) list.push_back(*record);
+        section->kept = std::make_shared<const JsonNode>(std::move(kept));
+    }
     data.SetFeatureProgressData(SectionType, section);
 }
 
@@ -112,6 +126,13 @@ void RewardsFeature::OnRewardShowed() {
     if (!current) return;
     PendingReward shown = std::move(*current);
     current.reset();
+    if (shown.rewardData && shown.rewardData->kept && !shown.rewardData->kept->empty()) {
+        PendingRewardData left = *shown.rewardData;
+        left.reward = std::make_shared<OpenedRewardData>();
+        unpaid.push_back(std::make_shared<const JsonNode>(left.ToJson()));
+        Log::Warning("[Rewards] A reward is granted without what could not be read, which stays in the save: {}",
+                     JsonUtils::Serialize(*unpaid.back(), false));
+    }
     if (shown.IsValid() && shown.addToUser()) AddReward(shown.reward().get());
     if (shown.callback) shown.callback();
 }

@@ -2,7 +2,8 @@
 // the reward popup while a game session is ready, and granted item by item when their popup closes; prices (reward
 // records read as costs) are checked and paid here too. Saved as the section "Rewards".
 // Rule: only opened rewards that hold items can be queued; the reward on screen is saved at the head of the queue,
-// so a reward whose popup was open when the application ended is shown again first at the next start.
+// so a reward whose popup was open when the application ended is shown again first at the next start. A granted
+// reward's items that could not be read stay in the save, unpaid.
 #pragma once
 
 #include <functional>
@@ -85,4 +86,7 @@ private:
     Ref<RewardPopup> popup;
     std::vector<PendingReward> queue;
     std::optional<PendingReward> current;
+    // What rewards granted since the load held that could not be read (an item of no kind, one with a member no
+    // field reads): each saved as a reward of its own, as it was, which no start shows, so that it is never lost.
+    std::vector<std::shared_ptr<const JsonNode>> unpaid;
 };

@@ -355,6 +355,9 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
     if (record.ReadLog().kept.empty() || !record.features) return false;
     // Whether the copy holds, where the record found it, every section and entry that the record carries unread.
     auto holds = [&record](const JsonNode& copy) {
+        if (record.rootKept)
+            for (const auto& [name, value] : record.rootKept->items())
+                if (const JsonNode* saved = JsonUtils::GetNode(&copy, name); !saved || *saved != value) return false;
         const JsonNode* sections = JsonUtils::GetNode(&copy, "features");
         if (!JsonUtils::IsObject(sections)) return false;
         for (const auto& [key, section] : *record.features) {

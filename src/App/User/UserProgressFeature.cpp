@@ -198,6 +198,7 @@ void UserProgressFeature::SetData(const UserProgressData& record) {
     if (isLoading) throw std::logic_error("UserProgressFeature.SetData while loading");
     isLoading = true;
     lastKnownFeatures = record.features.value_or(FeatureSections{});
+    rootKept = record.rootKept;
     if (features)
         for (auto* feature : features->GetAppFeatures<IStorableAppFeature>()) feature->LoadData(record);
     revision = record.revision;
@@ -240,6 +241,7 @@ std::shared_ptr<UserProgressData> UserProgressFeature::GetData() {
     record->revision = revision;
     record->pendingMigrationCompensationHours = PendingMigrationCompensationHours;
     record->features = lastKnownFeatures;
+    record->rootKept = rootKept;
     if (features)
         for (auto* feature : features->GetAppFeatures<IStorableAppFeature>()) feature->SaveData(*record);
     lastKnownFeatures = record->features;

@@ -150,6 +150,7 @@ private:
     Ref<UserSaveLoad> userSaveLoad;
     std::unique_ptr<IAuthProvider> authProvider;
     std::optional<FeatureSections> lastKnownFeatures;
+    std::shared_ptr<const JsonNode> rootKept;  // the loaded record's root members no reader knows, written back
     UserLoadResult lastLoad;
     bool repairNoted = false;  // since the last load: the record differs from its file and is written back
 };

@@ -206,14 +206,13 @@ ChunkSaveData FromJson(const JsonNode& record, ReadNotes& notes) {
     return data;
 }
 
-// Empties every list or map of the chunk's record past the bound of saved lists, with the profile's warning; whether
-// any was.
-bool RefuseOversizedLists(JsonNode& record, const std::string& chunk) {
+// Empties every list or map of the chunk's record past the bound of saved lists, noting each as the profile's
+// warning says it; whether any was.
+bool RefuseOversizedLists(JsonNode& record, ReadNotes& notes) {
     bool refused = false;
     for (auto& [member, value] : record.items())
         if ((value.is_array() || value.is_object()) && value.size() > SavedListBound::MaxEntries) {
-            Log::Warning("Chunk save {}: {}", chunk,
-                         SavedListBound::Refused(member, value.size(), SavedListBound::MaxEntries));
+            notes.push_back(SavedListBound::Refused(member, value.size(), SavedListBound::MaxEntries));
             value = value.is_array() ? JsonNode::array() : JsonNode::object();
             refused = true;
         }
@@ -457,10 +456,11 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto raw = Storage::ReadText(path);
     if (!raw) {
         // The bytes may be sound, so they go aside before this run writes anything of its own for the chunk.
-        Log::Warning(
-            "Failed to load chunk save {}: {}; the chunk starts untouched, and the file goes aside before "
-            "this run saves anything of its own there",
-            coord.ToString(), raw.error);
+        if (FirstWarning(path, raw.error))
+            Log::Warning(
+                "Failed to load chunk save {}: {}; the chunk starts untouched, and the file goes aside before "
+                "this run saves anything of its own there",
+                coord.ToString(), raw.error);
         heldBack.insert(path.filename().string());
         return {};
     }
@@ -476,14 +476,15 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         const JsonNode* version = JsonUtils::GetNode(&*node, "appVersion");
         if (!IsVersionText(version)) throw std::runtime_error("its version is no version text");
         if (version->get<std::string>() != settings.appVersion) {
-            Log::Warning("Chunk save {} is of version {}; the chunk starts again", coord.ToString(),
-                         version->get<std::string>());
+            if (FirstWarning(path, *raw))
+                Log::Warning("Chunk save {} is of version {}; the chunk starts again", coord.ToString(),
+                             version->get<std::string>());
             KeepAside(path);
             return {};
         }
         // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
-        bool mended = RefuseOversizedLists(*node, coord.ToString());
         ReadNotes notes;
+        bool mended = RefuseOversizedLists(*node, notes);
         ChunkMutableState state = FromJson(*node, notes).ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
@@ -492,16 +493,28 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         const JsonNode written = ToJson({});
         for (const auto& [member, value] : node->items())
             if (!written.contains(member)) notes.push_back(fmt::format("\"{}\" is read by no field", member));
-        // So does every other value that could not be read as written: it alone is gone from play.
-        for (const std::string& note : notes) Log::Warning("Chunk save {}: {}", coord.ToString(), note);
+        // So does every other value that could not be read as written: it alone is gone from play. The chunk is read
+        // by more than one reader in a run; its warning, naming every such value, is given once.
+        if (!notes.empty() && FirstWarning(path, *raw)) {
+            std::string all = notes.front();
+            for (size_t i = 1; i < notes.size(); ++i) all += "; " + notes[i];
+            Log::Warning("Chunk save {}: {}", coord.ToString(), all);
+        }
         if (mended || !notes.empty()) KeepCopy(path, *raw);
         return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
-        Log::Warning("Failed to load chunk save {}: {}", coord.ToString(), error.what());
+        if (FirstWarning(path, *raw)) Log::Warning("Failed to load chunk save {}: {}", coord.ToString(), error.what());
         KeepAside(path);
         return {};
     }
+}
+
+bool WorldSaveService::FirstWarning(const std::filesystem::path& path, const std::string& bytes) const {
+    size_t hash = std::hash<std::string>{}(bytes);
+    auto [at, added] = warned.try_emplace(path.filename().string(), hash);
+    if (added) return true;
+    return std::exchange(at->second, hash) != hash;
 }
 
 IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& state) {
@@ -640,8 +653,9 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
             auto node = ParseJson(*text);
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
-            RefuseOversizedLists(*node, key);
+            // The chunk's own load warns of what it mends.
             ReadNotes notes;
+            RefuseOversizedLists(*node, notes);
             auto data = FromJson(*node, notes);
             if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);
         } catch (const std::exception& error) {

@@ -149,6 +149,8 @@ private:
     // Copies a file read with a value mended aside before its chunk is written again, unless a copy of the same
     // bytes is there already; when that fails, the file is held back from this run's saves.
     void KeepCopy(const std::filesystem::path& path, const std::string& bytes) const;
+    // Whether the file's warning is yet to be given in this run for these bytes (or this read error); notes it given.
+    bool FirstWarning(const std::filesystem::path& path, const std::string& bytes) const;
     // Lists every chunk file of the folder that the index misses, as when the index was lost or damaged.
     void ListChunkFilesOnDisk();
     // Replaces the file's whole content with the text, enciphered in binary mode, making the chunks folder when it is
@@ -191,6 +193,8 @@ private:
     // The names of chunk files this run must not write over before they are kept aside: their read failed on
     // input/output, or they could not be kept aside. Loading is const to its callers.
     mutable std::set<std::string> heldBack;
+    // The damaged chunk files this run has warned of, each with a hash of the bytes (or read error) it warned of.
+    mutable std::map<std::string, size_t> warned;
     std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();
     std::map<std::filesystem::path, Unwritten> unwritten;
     std::map<std::filesystem::path, Failed> failed;

@@ -266,8 +266,8 @@ TEST_P(WorldSaves, AChunkFileThatCannotBeReadStaysUntilTheRunHasPlayOfItsOwnTher
     EXPECT_EQ(aside, std::vector<std::string>{bytes});
 }
 
-// A value that cannot be read as written costs that value alone: each is named in a warning, the rest of the chunk
-// loads, and the file is copied aside once while it stays in place for the chunk's next save.
+// A value that cannot be read as written costs that value alone: each is named in the chunk's one warning, the rest
+// of the chunk loads, and the file is copied aside once while it stays in place for the chunk's next save.
 TEST_P(WorldSaves, AChunkValueThatCannotBeReadIsLeftOutWithAWarningAndTheFileCopiedAside) {
     auto saves = Open();
     ASSERT_TRUE(saves.SaveChunk({3, 12}, SampleState()));
@@ -283,8 +283,9 @@ TEST_P(WorldSaves, AChunkValueThatCannotBeReadIsLeftOutWithAWarningAndTheFileCop
     EXPECT_TRUE(state.killedGuardianEnemyIds.empty());
     EXPECT_EQ(state.progress, (std::map<int, float>{{8, 0.5f}, {10, 16777216.0f}}));
     EXPECT_EQ(state.spotRegenCounter, (std::map<int, int>{{3, 2}}));
-    // Two harvests, the kills, two progress entries and the one past a float's precision; then the copy.
-    ASSERT_EQ(warnings.lines.size(), 7u);
+    // One warning names them all (two harvests, the kills, two progress entries and the one past a float's
+    // precision); then the copy.
+    ASSERT_EQ(warnings.lines.size(), 2u);
     for (const char* named : {"5.5", "\"6\"", "\"killedGuardianEnemyIds\"", "\"x\"", "\"9\"", "16777217"})
         EXPECT_TRUE(std::ranges::any_of(warnings.lines, [&](const std::string& line) {
             return line.find(named) != std::string::npos;

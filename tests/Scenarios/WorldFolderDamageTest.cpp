@@ -4,7 +4,8 @@
 // version change asks, kept aside first). A value that cannot be read as written (a member null or of another kind,
 // a fraction for an id, a whole number a float cannot hold) costs that value alone with the rest kept, its bytes
 // copied aside once, and so does a list past the bound of saved lists, which is refused; an index past that bound
-// is damaged, and rebuilt from the files. What was harvested and killed
+// is damaged, and rebuilt from the files. A spot's cooldown start that cannot be read beside its length is restored,
+// so the spot keeps its wait and its streak. What was harvested and killed
 // elsewhere is still gone after the restart. A world folder that cannot be written while the game runs is shown on the
 // HUD until a chunk save succeeds again, and a chunk that left play while its write failed is written once there is
 // room. A chunk file the disk cannot read goes aside byte for byte before the run's play in its chunk is written;

@@ -4,7 +4,8 @@
 // version change asks, kept aside first). A value that cannot be read as written (a member null or of another kind,
 // a fraction for an id, a whole number a float cannot hold) costs that value alone with the rest kept, its bytes
 // copied aside once, and so does a list past the bound of saved lists, which is refused; an index past that bound
-// is damaged, and rebuilt from the files. What was harvested and killed
+// is damaged, and rebuilt from the files. A spot's cooldown start that cannot be read beside its length is restored,
+// so the spot keeps its wait and its streak. What was harvested and killed
 // elsewhere is still gone after the restart. A world folder that cannot be written while the game runs is shown on the
 // HUD until a chunk save succeeds again, and a chunk that left play while its write failed is written once there is
 // room. A chunk file the disk cannot read goes aside byte for byte before the run's play in its chunk is written;
@@ -23,14 +24,17 @@
 #include "App/Shell/GameFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
 #include "Engine/Storage/WriteQueue.h"
 #include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/SpotCycle.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/WorldGen/WorldConfig.h"
 #include "GameCore/Loc.h"
 #include "GameCore/SavedListBound.h"
 #include "LogGuard.h"
@@ -51,6 +55,15 @@ struct Marks {
     }
 };
 using WorldMarks = std::map<std::string, Marks>;
+
+// A spot's cooldown as its chunk holds it: start, length, streak and last harvest, 0 for an absent one.
+struct Cooldown {
+    int64_t start = 0, length = 0, streak = 0, lastHarvest = 0;
+    bool operator==(const Cooldown&) const = default;
+    friend void PrintTo(const Cooldown& c, std::ostream* out) {
+        *out << "{" << c.start << ", " << c.length << ", " << c.streak << ", " << c.lastHarvest << "}";
+    }
+};
 
 class WorldFolderDamage : public RealApplicationTest {
 protected:
@@ -361,6 +374,122 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), bytes));
     }
+}
+
+// A spot's cooldown start that cannot be read (a text, null, or gone) beside its length is a start lost, since the
+// game sets and clears the two together. A deposit's cooldown began at its last harvest, so the spot keeps its wait,
+// its streak and its last harvest, where a fresh cooldown would have started at the load; a lair keeps no harvest
+// time and begins its cooldown again at the load with its saved length. One warning names the entry, and the file's
+// bytes go aside once.
+TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
+    struct Spot {
+        const char* name;
+        std::string chunk;
+        int id = -1;
+        Cooldown saved;
+    };
+    auto chunkAt = [](const std::string& key) -> ChunkView* {
+        for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
+            if (WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z) == key) return chunk;
+        return nullptr;
+    };
+    auto cooldownOf = [&](const Spot& spot) {
+        ChunkView* chunk = chunkAt(spot.chunk);
+        if (!chunk) return Cooldown{-1, -1, -1, -1};
+        const ChunkMutableState& state = chunk->mutableState;
+        auto get = [&](const auto& map) -> int64_t {
+            auto it = map.find(spot.id);
+            return it == map.end() ? 0 : it->second;
+        };
+        return Cooldown{get(state.spotCooldownStart), get(state.spotCooldownDurationSeconds),
+                        get(state.spotHarvestStreak), get(state.spotLastHarvestUnixSeconds)};
+    };
+
+    // The first run leaves a deposit emptied for the second time in a row ten seconds before the quit, and a lair
+    // cleared, as play would; the quit saves both chunks.
+    const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
+    Start();
+    Run("ready\n");
+    Spot deposit{"a deposit"}, lair{"a lair"};
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) {
+        if (!chunk->data) continue;
+        for (const auto& spot : chunk->data->spots()) {
+            std::string key = WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z);
+            if (spot->requiresSecondRegionOpened && !chunk->Config().secondRegionOpened) continue;
+            if (deposit.id < 0 && spot->category != SpotCategory::Lair && !spot->points.empty() &&
+                spot->enemySpawns.empty())
+                deposit = {"a deposit", key, spot->id, {now - 10, 3000, 2, now - 10}};
+            else if (lair.id < 0 && spot->category == SpotCategory::Lair && !spot->enemySpawns.empty())
+                lair = {"a lair", key, spot->id, {now - 10, SpotCycle::FallbackCooldownSeconds(chunk->Config()), 0, 0}};
+        }
+    }
+    ASSERT_GE(deposit.id, 0) << "no deposit near the start";
+    ASSERT_GE(lair.id, 0) << "no lair near the start";
+    for (const Spot* spot : {&deposit, &lair}) {
+        ChunkMutableState& state = chunkAt(spot->chunk)->mutableState;
+        auto data = chunkAt(spot->chunk)->data->FindSpot(spot->id);
+        for (const auto& point : data->points) SpotCycle::CompleteHarvest(state, point.id);
+        for (const auto& guard : data->enemySpawns) state.killedGuardianEnemyIds.insert(guard.id);
+        state.spotCooldownStart[spot->id] = spot->saved.start;
+        state.spotCooldownDurationSeconds[spot->id] = spot->saved.length;
+        if (spot->saved.streak) state.spotHarvestStreak[spot->id] = static_cast<int>(spot->saved.streak);
+        if (spot->saved.lastHarvest) state.spotLastHarvestUnixSeconds[spot->id] = spot->saved.lastHarvest;
+        // It came back shortly before: an emptying now would be the streak's next.
+        if (spot->saved.streak) state.spotLastRespawnUnixSeconds[spot->id] = now - 400;
+    }
+    worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
+    Stop();
+
+    struct Damage {
+        const char* name;
+        std::function<void(nlohmann::json& starts, const std::string& id)> apply;
+    };
+    const std::vector<Damage> damages{
+        {"the start a text", [](auto& starts, const auto& id) { starts[id] = ""; }},
+        {"the start null", [](auto& starts, const auto& id) { starts[id] = nullptr; }},
+        {"the start removed", [](auto& starts, const auto& id) { starts.erase(id); }},
+    };
+    std::vector<std::string> warnings;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning) warnings.emplace_back(text);
+    });
+    for (const Spot* spot : {&deposit, &lair}) {
+        const std::string bytes = *Storage::ReadText(ChunkFile(spot->chunk));
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(fmt::format("{}: {}", spot->name, damage.name));
+            for (const fs::path& copy : FilesStartingWith(spot->chunk + ".bin.damaged-")) fs::remove(copy);
+            auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
+            ASSERT_EQ(chunk["spotCooldownStart"][std::to_string(spot->id)], spot->saved.start);
+            damage.apply(chunk["spotCooldownStart"], std::to_string(spot->id));
+            const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+            ASSERT_TRUE(Storage::WriteText(ChunkFile(spot->chunk), changed));
+            int64_t restartedAt = 0;
+            for (int start = 0; start < 2; ++start) {
+                warnings.clear();
+                Restart();
+                Cooldown expected = spot->saved;
+                Cooldown seen = cooldownOf(*spot);
+                // A lair's cooldown starts again as its chunk loads at the first start, and the second keeps that.
+                if (spot == &lair && start == 0 && seen.start >= now && seen.start <= now + 60)
+                    restartedAt = seen.start;
+                if (spot == &lair) expected.start = restartedAt ? restartedAt : now;
+                EXPECT_EQ(seen, expected) << "start " << start + 1;
+                Stop();
+                std::set<std::string> naming;
+                for (const std::string& line : warnings)
+                    if (line.find("spotCooldownStart") != std::string::npos) naming.insert(line);
+                EXPECT_EQ(naming.size(), start == 0 ? 1u : 0u)
+                    << "start " << start + 1 << ": " << testing::PrintToString(naming);
+                auto aside = FilesStartingWith(spot->chunk + ".bin.damaged-");
+                EXPECT_EQ(aside.size(), 1u) << "start " << start + 1 << ": the damaged bytes are copied aside once";
+                if (aside.size() == 1) {
+                    EXPECT_EQ(*Storage::ReadText(aside[0]), changed);
+                }
+            }
+        }
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(spot->chunk), bytes));
+    }
+    Log::RemoveSink(sink);
 }
 
 // A list of a chunk file past the bound of every saved list (two million harvested ids) is refused at load as the

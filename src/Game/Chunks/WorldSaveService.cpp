@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -80,9 +81,11 @@ std::optional<float> ReadFloat(const JsonNode& node) {
 }
 
 // The entries of a member that is a map by ids as decimal text; an entry whose id or value cannot be read is left
-// out and noted, and so is a member of another kind, which reads as empty.
+// out and noted, and so is a member of another kind, which reads as empty. An entry the caller restores by its id
+// is left out unnoted, for the caller's own note.
 template <class V, class ReadValue>
-std::map<int, V> ReadIdMap(const JsonNode& record, std::string_view key, ReadValue read, ReadNotes& notes) {
+std::map<int, V> ReadIdMap(const JsonNode& record, std::string_view key, ReadValue read, ReadNotes& notes,
+                           const std::function<bool(int)>& restoredByCaller = {}) {
     std::map<int, V> map;
     const JsonNode* node = JsonUtils::GetNode(&record, key);
     if (!node || node->is_null()) return map;
@@ -94,6 +97,7 @@ std::map<int, V> ReadIdMap(const JsonNode& record, std::string_view key, ReadVal
         auto id = ParseInt(text);
         auto entry = id ? read(value) : std::nullopt;
         if (!entry) {
+            if (id && restoredByCaller && restoredByCaller(*id)) continue;
             notes.push_back(fmt::format("\"{}\" has the entry \"{}\": {}, which is left out", key, text, Shown(value)));
             continue;
         }
@@ -160,6 +164,35 @@ void ReadCoordinate(const JsonNode& record, std::string_view key, int& coordinat
         notes.push_back(fmt::format("\"{}\" is {}, which is no id", key, Shown(*node)));
 }
 
+// The game sets and clears a spot's cooldown start and its length together, so a length without a start is a start
+// that could not be read. A deposit's cooldown began at its last emptying, which it keeps; a lair keeps no such time
+// and begins its cooldown again at the load, with its saved length. Left out, the spot would start a cooldown anew
+// as the chunk is built, its wait and streak those of a fresh emptying. One note names each entry restored.
+void RestoreLostCooldownStarts(const JsonNode& record, ChunkSaveData& data, ReadNotes& notes) {
+    const JsonNode* starts = JsonUtils::GetNode(&record, "spotCooldownStart");
+    for (const auto& [id, length] : data.spotCooldownDurationSeconds) {
+        if (data.spotCooldownStart.contains(id)) continue;
+        const std::string text = std::to_string(id);
+        const JsonNode* written = starts && starts->is_object() ? JsonUtils::GetNode(starts, text) : nullptr;
+        std::string entry = written
+                                ? fmt::format("has the entry \"{}\": {}, which cannot be read", text, Shown(*written))
+                                : fmt::format("lacks the entry \"{}\" that \"spotCooldownDurationSeconds\" has", text);
+        auto lastHarvest = data.spotLastHarvestUnixSeconds.find(id);
+        if (lastHarvest != data.spotLastHarvestUnixSeconds.end()) {
+            data.spotCooldownStart[id] = lastHarvest->second;
+            notes.push_back(
+                fmt::format("\"spotCooldownStart\" {}; the spot's cooldown is restored from its last harvest at {}",
+                            entry, lastHarvest->second));
+        } else {
+            int64_t now = Clock::UtcUnixSeconds();
+            data.spotCooldownStart[id] = now;
+            notes.push_back(fmt::format(
+                "\"spotCooldownStart\" {}; the spot keeps no harvest time, and its cooldown of {} s starts again at {}",
+                entry, length, now));
+        }
+    }
+}
+
 JsonNode ToJson(const ChunkSaveData& data) {
     JsonNode record = JsonNode::object();
     record["appVersion"] = data.appVersion;
@@ -192,11 +225,14 @@ ChunkSaveData FromJson(const JsonNode& record, ReadNotes& notes) {
     data.harvestedResourceIds = ReadIdList(record, "harvestedResourceIds", notes);
     data.progress = ReadFloatMap(record, "progress", notes);
     data.killedGuardianEnemyIds = ReadIdList(record, "killedGuardianEnemyIds", notes);
-    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger, notes);
+    // The lengths first: a start that cannot be read beside its length is restored, and noted once, by its own rule.
     data.spotCooldownDurationSeconds = ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadInteger, notes);
+    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger, notes,
+                                                [&](int id) { return data.spotCooldownDurationSeconds.contains(id); });
     data.spotRegenCounter = ReadIdMap<int>(record, "spotRegenCounter", ReadId, notes);
     data.spotHarvestStreak = ReadIdMap<int>(record, "spotHarvestStreak", ReadId, notes);
     data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadInteger, notes);
+    RestoreLostCooldownStarts(record, data, notes);
     data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadInteger, notes);
     data.spotPositionX = ReadFloatMap(record, "spotPositionX", notes);
     data.spotPositionZ = ReadFloatMap(record, "spotPositionZ", notes);

@@ -267,6 +267,11 @@ std::vector<Visit> LaterVisits() {
     };
 }
 
+// The deal the meta layer offers after a minute of play, brought up at once through the console. It stands in the
+// corner by the console's button as the bottom bar wraps, and the views after it are read with it there, as a
+// player sees them until it runs out.
+Visit AdDeal() { return {"the ad deal", "tap Open\ntap CheatsTab\ntap AdOffer\nwait 1\n", "AdOfferSlot", ""}; }
+
 // Through the developer console: resources, then play simulated to level 30.
 constexpr const char* ToLevel30 =
     "tap Open\ntap CheatsTab\ntap Add10K\ntap LevelDropdown\ntap Item 2\ntap Simulate\nwait 3\ntap Sheet/Close\n"
@@ -397,6 +402,7 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
           unexpected);
     Run(ToLevel30);
     Check(LaterVisits(), unexpected);
+    Check({AdDeal()}, unexpected);
     // The purchase question of the market's first deal, whose name holds the day: tapped where the ui line puts it,
     // and closed by a tap beside it.
     auto market = Run("tap Buttons/Market\nwait 1\nui\n");

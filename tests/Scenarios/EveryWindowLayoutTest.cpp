@@ -175,6 +175,8 @@ const std::vector<Allowed>& AllowList() {
         {R"(^over: App/UI/Default/MetaUiPanel/Quest/Portrait / App/UI/Default/MetaUiPanel/Quest/Ready(/Label)?$)",
          "the quest's ready badge sits on the corner of its frame, over the portrait's corner, inside the quest's "
          "panel"},
+        {R"(^over: App/UI/Windows/\w+/Panel/Content/Info/Icon(/\w+)? / App/UI/Windows/\w+/Panel/Content/Info/(UpgradeSign|NotBuiltSign)$)",
+         "a module's or a building's sign, that it can be upgraded or is not built, sits on the corner of its icon"},
         {R"(^over: .*/MarketPopup/.*/(\w+)/Highlight / .*/\1/Alert(/Text)?$)",
          "the badge of a free offer sits on the corner of its highlight"},
         {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
@@ -287,6 +289,17 @@ std::vector<Visit> QuestVisits() {
         Window("journal's quests", "tap Buttons/Notebook\nwait 1\ntap Tabs/Quests\nwait 0.5\n", "NotebookPopup"),
         Window("journal with a quest open",
                "tap Buttons/Notebook\nwait 1\ntap Tabs/Quests\nwait 0.5\ntap QuestRow\nwait 0.5\n", "NotebookPopup"),
+    };
+}
+
+// The info panels a module's and a building's tile open, with their price rows: a module to upgrade, a building
+// built and one not yet built.
+std::vector<Visit> InfoVisits() {
+    return {
+        Window("module info", "tap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\n", "DravikSetupWindow"),
+        Window("building info", "tap Buttons/Bases\nwait 1\ntap Buildings/generator\nwait 0.5\n", "BaseSetupWindow"),
+        Window("info of a building not built", "tap Buttons/Bases\nwait 1\ntap Buildings/radar\nwait 0.5\n",
+               "BaseSetupWindow"),
     };
 }
 
@@ -423,6 +436,7 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     Check({AdDeal()}, unexpected);
     Run(AcceptTheFirstQuest);
     Check(QuestVisits(), unexpected);
+    Check(InfoVisits(), unexpected);
     // The purchase question of the market's first deal, whose name holds the day: tapped where the ui line puts it,
     // and closed by a tap beside it.
     auto market = Run("tap Buttons/Market\nwait 1\nui\n");

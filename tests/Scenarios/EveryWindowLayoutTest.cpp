@@ -179,6 +179,11 @@ const std::vector<Allowed>& AllowList() {
         {R"(^over: App/UI/Default/MetaUiPanel/Buttons/(\w+)/Icon / App/UI/Default/MetaUiPanel/Buttons/\1/(Alert|Vip\w+|Level))",
          "a meta button's badge, and the VIP button's level, sit on the corner of its icon"},
         {R"(^over: .*/Volume/Track(/Fill)? / .*/Volume/Travel/Handle$)", "a slider's handle rides on its track"},
+        {R"(^over: App/UI/Default/MetaUiPanel/Quest/Portrait / App/UI/Default/MetaUiPanel/Quest/Ready(/Label)?$)",
+         "the quest's ready badge sits on the corner of its frame, over the portrait's corner, inside the quest's "
+         "panel"},
+        {R"(^over: App/UI/Windows/\w+/Panel/Content/Info/Icon(/\w+)? / App/UI/Windows/\w+/Panel/Content/Info/(UpgradeSign|NotBuiltSign)$)",
+         "a module's or a building's sign, that it can be upgraded or is not built, sits on the corner of its icon"},
         {R"(^over: .*/MarketPopup/.*/(\w+)/Highlight / .*/\1/Alert(/Text)?$)",
          "the badge of a free offer sits on the corner of its highlight"},
         {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
@@ -276,6 +281,37 @@ std::vector<Visit> LaterVisits() {
         Window("VIP at its top tier", "tap Buttons/Vip\nwait 1\n" + Repeat("tap Tiers/Next\nwait 0.2\n", 10),
                "VipPopup"),
         Window("journal at level 30", "tap Buttons/Notebook\nwait 1\n", "NotebookPopup"),
+    };
+}
+
+// The deal the meta layer offers after a minute of play, brought up at once through the console. It stands in the
+// corner by the console's button as the bottom bar wraps, and the views after it are read with it there, as a
+// player sees them until it runs out.
+Visit AdDeal() { return {"the ad deal", "tap Open\ntap CheatsTab\ntap AdOffer\nwait 1\n", "AdOfferSlot", ""}; }
+
+// The first quest taken from the mechanic at the start, through its offer to the accept action, with the iron it
+// asks for already in the hold: the HUD's portrait marks it ready, and the journal shows it with its rewards.
+constexpr const char* AcceptTheFirstQuest =
+    "tap Interact\nwait 1.5\ntap Continue\nwait 0.5\ntap Continue\nwait 0.5\ntap Continue\nwait 0.5\n"
+    "tap DialogueAction\nwait 0.8\ntap Close\nwait 0.5\n";
+
+std::vector<Visit> QuestVisits() {
+    return {
+        {"the HUD with a quest ready", "", "", ""},
+        Window("journal's quests", "tap Buttons/Notebook\nwait 1\ntap Tabs/Quests\nwait 0.5\n", "NotebookPopup"),
+        Window("journal with a quest open",
+               "tap Buttons/Notebook\nwait 1\ntap Tabs/Quests\nwait 0.5\ntap QuestRow\nwait 0.5\n", "NotebookPopup"),
+    };
+}
+
+// The info panels a module's and a building's tile open, with their price rows: a module to upgrade, a building
+// built and one not yet built.
+std::vector<Visit> InfoVisits() {
+    return {
+        Window("module info", "tap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\n", "DravikSetupWindow"),
+        Window("building info", "tap Buttons/Bases\nwait 1\ntap Buildings/generator\nwait 0.5\n", "BaseSetupWindow"),
+        Window("info of a building not built", "tap Buttons/Bases\nwait 1\ntap Buildings/radar\nwait 0.5\n",
+               "BaseSetupWindow"),
     };
 }
 
@@ -417,6 +453,10 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
           unexpected);
     Run(ToLevel30);
     Check(LaterVisits(), unexpected);
+    Check({AdDeal()}, unexpected);
+    Run(AcceptTheFirstQuest);
+    Check(QuestVisits(), unexpected);
+    Check(InfoVisits(), unexpected);
     // The purchase question of the market's first deal, whose name holds the day: tapped where the ui line puts it,
     // and closed by a tap beside it.
     auto market = Run("tap Buttons/Market\nwait 1\nui\n");

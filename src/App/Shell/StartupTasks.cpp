@@ -30,6 +30,7 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Ui/Label.h"
+#include "Engine/Ui/Layout.h"
 #include "Game/Common/GameAssetPaths.h"
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/AddressedTemplateLoader.h"
@@ -282,6 +283,12 @@ void InitDebugFeaturesTask::Work() {
         if (!found) throw std::runtime_error(std::string("no template ") + address);
         made.push_back(found->Instantiate(appObject));
     }
+    // The console's button and the counter stand in the corner the deal slot rises into as the bottom bar wraps onto
+    // a second row.
+    auto* meta = features ? features->GetAppFeature<MetaUiFeature>() : nullptr;
+    for (SceneObject* tree : made)
+        for (StandAbove* stand : tree ? tree->GetComponentsInChildren<StandAbove>(true) : std::vector<StandAbove*>{})
+            stand->below = meta ? meta->AdOfferSlot() : nullptr;
     // The frame counter lies over the HUD and under every window, as the version label and the console's button
     // do: it never hides what a window shows.
     if (RectTransform* screens = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Screens) : nullptr) {

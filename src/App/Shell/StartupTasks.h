@@ -178,14 +178,15 @@ private:
 };
 
 // Queued only with the program's --debug switch: puts the debug console, the frame-rate monitor and the screenshot
-// key under the application's object, then completes.
+// key under the application's object, then completes. The console's button and the counter stand above the meta
+// layer's deal slot: the deal is the player's, and the developer's corner gives way to it.
 class InitDebugFeaturesTask : public StartupTask {
 public:
     static constexpr const char* DebugConsoleTemplate = TemplatePathApp::debugPanel;
     static constexpr const char* FpsCounterTemplate = TemplatePathApp::fpsCounter;
 
-    InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject)
-        : templateProvider(templateProvider), appObject(appObject) {}
+    InitDebugFeaturesTask(ITemplateProvider* templateProvider, SceneObject* appObject, IAppFeatureProvider* features)
+        : templateProvider(templateProvider), appObject(appObject), features(features) {}
     void Dispose() override;
 
 protected:
@@ -195,6 +196,7 @@ protected:
 private:
     ITemplateProvider* templateProvider;
     SceneObject* appObject;
+    IAppFeatureProvider* features;
 };
 
 // Not queued: completes at once; its template preload does nothing.

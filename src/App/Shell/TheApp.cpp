@@ -162,7 +162,8 @@ void TheApp::QueueStartupTasks() {
     initTasks->AddTask(std::make_shared<InitFeaturesMidPassTask>(registry));
     progress(0.5f, "50%");
     initTasks->AddTask(std::make_shared<InitFeaturesLastPassTask>(registry));
-    if (DebugFeatures()) initTasks->AddTask(std::make_shared<InitDebugFeaturesTask>(templates.get(), &Object()));
+    if (DebugFeatures())
+        initTasks->AddTask(std::make_shared<InitDebugFeaturesTask>(templates.get(), &Object(), registry));
     progress(0.8f, "70%");
     wait();
     initTasks->AddTask(std::make_shared<AuthenticateUserTask>(registry));

@@ -8,7 +8,8 @@ Five kinds of gap are found:
   never adds an implementer the way the lookup finds it: as a component, or as a feature for GetAppFeature;
 - an ordinary virtual of src/ (one with a body) that no class which src/ creates overrides;
 - a hook of src/ (a std::function member, left unset by a nullptr or {} default, or a Set... function that takes a
-  callback or an interface) that src/ never sets, whether or not a test sets it;
+  callback or an interface) that src/ never sets, whether or not a test sets it; assigning it nullptr or {}, or
+  calling its setter with nothing but nullptr, {} or an empty function, clears it and sets nothing;
 - an event of src/ (an Event<...> member or accessor, in a class or not, or a messenger's Kind::Name event) that src/
   never listens to while a test does, or, for a member or accessor, that nothing listens to.
 A hook or an event counts as set or heard only through an object of its own class (or one related to it by
@@ -470,9 +471,34 @@ def assigns_member(types, files, hook):
     return False
 
 
+CLEARING = re.compile(r"(?:nullptr|NULL|\{\}|(?:std::)?function<.*>(?:\{\}|\(\)))")
+
+
+def arguments(text, start):
+    """The arguments of the call whose opening parenthesis is at start, split at the commas outside any bracket."""
+    inner = text[start + 1:matching_close(text, start) - 1]
+    parts, depth, begun = [], 0, 0
+    for index, char in enumerate(inner):
+        if char in "([{<":
+            depth += 1
+        elif char in ")]}>":
+            depth -= 1
+        elif char == "," and depth == 0:
+            parts.append(inner[begun:index])
+            begun = index + 1
+    parts.append(inner[begun:])
+    return [re.sub(r"\s+", "", part) for part in parts]
+
+
+def clears(text, start):
+    """Whether the call at start passes nothing but clearing values (nullptr, {}, an empty function): it disconnects
+    the setter rather than connecting it."""
+    return all(CLEARING.fullmatch(argument) for argument in arguments(text, start))
+
+
 def calls_setter(types, files, setter):
     """Whether the files call the setter, through an object of its class, anywhere but where it is declared or
-    defined."""
+    defined, with a value that connects it (a call that only clears it connects nothing)."""
     pattern = re.compile(r"(?<![\w~])%s\s*\(" % re.escape(setter.name))
     definition = re.compile(r"^\s*(?:static\s+|virtual\s+)?void\s+(?:\w+::)*%s\s*\(" % re.escape(setter.name))
     for path, text in files.items():
@@ -482,6 +508,8 @@ def calls_setter(types, files, setter):
         for match in pattern.finditer(text):
             line = line_of(text, match.start())
             if (path, line) == setter.declared_at or definition.match(lines[line - 1]):
+                continue
+            if clears(text, match.end() - 1):
                 continue
             if setter.reached(types, path, match.start()):
                 return True

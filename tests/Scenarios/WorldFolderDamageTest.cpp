@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 
+#include "../App/Shell/GameFeatureProbe.h"
 #include "App/AppVersion.h"
 #include "App/Features/AppFeature.h"
 #include "App/Shell/GameFeature.h"
@@ -86,7 +87,7 @@ protected:
         EXPECT_TRUE(guard->IsDead());
         Run("wait 1\n");
         WorldMarks marks = LoadedMarks();
-        worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
+        worldFolder = GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>())->worldFolder();
         Stop();
         return marks;
     }
@@ -278,7 +279,7 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
     fs::path profile = folder / "Users" / (Features().userProgress()->userId + ".bin");
     auto profileBefore = Storage::ReadText(profile);
     ASSERT_TRUE(profileBefore.Ok());
-    worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
+    worldFolder = GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>())->worldFolder();
     fs::remove_all(worldFolder);
     std::ofstream(worldFolder) << "not a folder";
     EXPECT_TRUE(waitFor(true)) << "the failing chunk saves are shown";

@@ -68,14 +68,16 @@ public:
     bool PayPrice(const OpenedRewardData* openedPrice);
 
     const OpenRewardHelper* openRewardHelper() const { return openHelper.get(); }
-    // The queue (head first) and the entry on screen.
-    const std::vector<PendingReward>& pendingRewards() const { return queue; }
+    // The entry on screen.
     const PendingReward* currentPendingReward() const { return current ? &*current : nullptr; }
 
 protected:
     void Tick() override;
 
 private:
+    // The tests read the queue through their probe.
+    friend struct RewardsFeatureProbe;
+
     void OnRewardShowed();
     void GrantItem(const RewardData& item);
     int OwnedAmount(const std::string& itemId) const;

@@ -114,7 +114,6 @@ public:
     void OpenBaseSetupWindow() override;
 
     TheGame* game() const { return gameRoot.Get(); }
-    WorldSaveService* worldSaveService() const { return worldSaves.get(); }
 
 protected:
     void OnCreate() override;
@@ -122,6 +121,9 @@ protected:
     void OnPause(bool paused) override;
 
 private:
+    // The tests read the world's chunk store through their probe.
+    friend struct GameFeatureProbe;
+
     // What the play session starts from: the shared services, the configuration, the loaded progress and the
     // hooks into the features.
     TheGameSetup SessionSetup(std::optional<PlayerProgressSaveData> loaded);

@@ -20,14 +20,6 @@ void UiBatch::Append(const std::array<Vec2, 4>& corners, const std::array<Vec2, 
     runs.back().indexCount += 6;
 }
 
-void UiBatch::Quad(const std::array<Vec2, 4>& corners, Rect uv, Color color, const Texture* texture) {
-    // uv rectangles have y down (from the texture's top); corners go bottom-left first.
-    Append(corners,
-           {Vec2(uv.x, uv.y + uv.height), Vec2(uv.x, uv.y), Vec2(uv.x + uv.width, uv.y),
-            Vec2(uv.x + uv.width, uv.y + uv.height)},
-           color, texture);
-}
-
 void UiBatch::PushClip(Rect rect) {
     std::optional<Rect> current = clips.empty() ? std::nullopt : clips.back();
     clips.push_back(current ? current->Intersection(rect) : rect);

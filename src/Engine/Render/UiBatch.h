@@ -36,9 +36,8 @@ public:
     };
 
     // A quad given by its four corners (bottom-left, top-left, top-right, bottom-right), for rotated or scaled
-    // rectangles; uv (0, 0) is the top-left of the texture.
-    void Quad(const std::array<Vec2, 4>& corners, Rect uv, Color color, const Texture* texture = nullptr);
-    // A quad with a uv for each corner, in the same order: for triangles of a radial fill, or any warped uv.
+    // rectangles, with a uv for each corner in the same order (uv (0, 0) is the top-left of the texture): for
+    // plain rectangles, triangles of a radial fill, or any warped uv.
     void Quad(const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color color,
               const Texture* texture = nullptr) {
         Append(corners, uvs, color, texture);

@@ -80,8 +80,8 @@ TEST_F(Ads, AnIntentLeftByACrashIsQueuedOnceAtTheNextStartAndLeavesTheSection) {
     ads->LoadData(saved);
     ads->OnAppInitialized();
     ads->OnAppInitialized();
-    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
-    EXPECT_EQ(rewards->pendingRewards()[0].adPlacement(), "AdDeal");
+    ASSERT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 1u);
+    EXPECT_EQ(RewardsFeatureProbe::Queue(*rewards)[0].adPlacement(), "AdDeal");
     UserProgressData after;
     ads->SaveData(after);
     auto written = after.GetFeatureProgressData<AdsProgressData>("Ads");

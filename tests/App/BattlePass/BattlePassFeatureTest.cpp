@@ -62,9 +62,9 @@ TEST_F(BattlePass, KillsFillTheTiersAndBothTracksAreClaimedOnce) {
     EXPECT_EQ(battlePass->GetUnclaimedTierCount(), 2);
     EXPECT_TRUE(battlePass->ClaimTier(1, BattlePassTrack::Premium));
     EXPECT_EQ(battlePass->GetTierState(1, BattlePassTrack::Premium), BattlePassTierState::Claimed);
-    EXPECT_EQ(rewards->pendingRewards().size(), 2u);
+    EXPECT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 2u);
     // The premium reward and its Bits come as one reward.
-    EXPECT_EQ(rewards->pendingRewards()[1].reward()->items.size(), 2u);
+    EXPECT_EQ(RewardsFeatureProbe::Queue(*rewards)[1].reward()->items.size(), 2u);
 }
 
 TEST_F(BattlePass, TheVipBonusIsAddedToEveryReport) {
@@ -79,7 +79,7 @@ TEST_F(BattlePass, ANewSeasonPaysWhatWasUnclaimedAndStartsAgain) {
     session->ready = false;
     Load(EarlierSeason(150, true, {0}));
     // Tiers 0..2 reached: free 1 and 2 unclaimed, premium 0..2 unclaimed.
-    EXPECT_EQ(rewards->pendingRewards().size(), 5u);
+    EXPECT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 5u);
     EXPECT_EQ(battlePass->Points(), 0);
     EXPECT_FALSE(battlePass->PremiumUnlocked());
     EXPECT_EQ(BattlePassFeatureProbe::Progress(*battlePass)->seasonIndex, ThisSeason);
@@ -94,7 +94,7 @@ TEST_F(BattlePass, ARolloverSkipsTierRewardsThatHoldNothing) {
     auto& tier = config.rewardSetPool[static_cast<size_t>(BattlePassFeature::Mod(earlier, 2))].tiers[0];
     tier.freeReward = std::make_shared<CompositeRewardData>();
     Load(EarlierSeason(0, false, {}));
-    EXPECT_TRUE(rewards->pendingRewards().empty());
+    EXPECT_TRUE(RewardsFeatureProbe::Queue(*rewards).empty());
     EXPECT_EQ(BattlePassFeatureProbe::Progress(*battlePass)->seasonIndex, ThisSeason);
 }
 

@@ -108,8 +108,8 @@ TEST_F(Notebook, ACompletedQuestStaysClaimablePaysOnceAndCountsInTheBadgeUntilCl
     EXPECT_FALSE(notebook->ClaimQuest("stock"));
     EXPECT_FALSE(notebook->ClaimQuest("other"));    // not complete
     EXPECT_FALSE(notebook->ClaimQuest("missing"));  // not in the content
-    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
-    EXPECT_FALSE(rewards->pendingRewards()[0].allowDoubleByAd());  // no ads feature to allow it
+    ASSERT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 1u);
+    EXPECT_FALSE(RewardsFeatureProbe::Queue(*rewards)[0].allowDoubleByAd());  // no ads feature to allow it
     EXPECT_EQ(heard.back(), "stock");
     EXPECT_EQ(notebook->GetQuestState("stock"), QuestState::Claimed);
     EXPECT_EQ(notebook->GetUnclaimedCount(), 0);

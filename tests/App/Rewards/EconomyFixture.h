@@ -19,6 +19,7 @@
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Core/Clock.h"
+#include "RewardsFeatureProbe.h"
 
 // A play session that is ready (or not) at a vehicle level, offering a set of resources; it has no world, so what
 // acts on the world does nothing.

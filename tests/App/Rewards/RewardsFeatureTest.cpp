@@ -117,8 +117,8 @@ TEST_F(Rewards, QueuedRewardsSurviveARestartInOrderWithoutTheirCallbacks) {
     ASSERT_EQ(section->pendingRewards.size(), 2u);
 
     Load(saved);
-    ASSERT_EQ(rewards->pendingRewards().size(), 2u);
-    EXPECT_FALSE(rewards->pendingRewards()[0].callback);
+    ASSERT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 2u);
+    EXPECT_FALSE(RewardsFeatureProbe::Queue(*rewards)[0].callback);
     session->ready = true;
     Tick(2);
     EXPECT_EQ(Owned("Iron"), 1);
@@ -158,8 +158,8 @@ TEST_F(Rewards, DoublingQueuesOneCopyPerShowingHoweverFastTheTaps) {
     popup.OnFreeDoubleRewardButtonTap();
     popup.OnOkButtonTap();
     popup.OnFreeDoubleRewardButtonTap();
-    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
-    EXPECT_FALSE(rewards->pendingRewards()[0].allowDoubleByAd());
+    ASSERT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 1u);
+    EXPECT_FALSE(RewardsFeatureProbe::Queue(*rewards)[0].allowDoubleByAd());
     EXPECT_THROW(popup.Show(Opened({{"Bits", 1}}), nullptr, false, ""), std::logic_error);
     Frames(30);
     EXPECT_TRUE(closed);

@@ -69,8 +69,8 @@ TEST_F(Vip, YesterdaysCollectionBecomesAClaimableDividendAtTheClaimTimePercent) 
     session->ready = false;
     EXPECT_TRUE(vip->ClaimDividend());
     EXPECT_FALSE(vip->HasClaimableDividend());
-    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
-    const auto& items = rewards->pendingRewards()[0].reward()->items;
+    ASSERT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 1u);
+    const auto& items = RewardsFeatureProbe::Queue(*rewards)[0].reward()->items;
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(static_cast<const ResourceRewardData&>(*items[0]).value, 50);
     EXPECT_EQ(static_cast<const ResourceRewardData&>(*items[1]).value, 2);  // 1.5, half to even
@@ -90,8 +90,9 @@ TEST_F(Vip, ADividendThatRoundsToNothingIsNotOfferedAndKeepsCounting) {
     ASSERT_TRUE(vip->HasClaimableDividend());  // 33 at 3 percent is 0.99, which rounds to 1
     session->ready = false;
     EXPECT_TRUE(vip->ClaimDividend());
-    ASSERT_EQ(rewards->pendingRewards().size(), 1u);
-    EXPECT_EQ(static_cast<const ResourceRewardData&>(*rewards->pendingRewards()[0].reward()->items[0]).value, 1);
+    ASSERT_EQ(RewardsFeatureProbe::Queue(*rewards).size(), 1u);
+    EXPECT_EQ(static_cast<const ResourceRewardData&>(*RewardsFeatureProbe::Queue(*rewards)[0].reward()->items[0]).value,
+              1);
 }
 
 TEST_F(Vip, TheWarmUpIsTakenOncePerUtcDay) {

@@ -228,7 +228,8 @@ TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsew
 
     // The target's texture drawn by the interface over the whole screen shows the same picture.
     UiBatch batch;
-    batch.Quad(TestQuads::Corners({-1, -1, 2, 2}), Rect{0, 1, 1, -1}, {1, 1, 1, 1}, target.ColorTexture().get());
+    batch.Quad(TestQuads::Corners({-1, -1, 2, 2}), TestQuads::Uvs(Rect{0, 1, 1, -1}), {1, 1, 1, 1},
+               target.ColorTexture().get());
     renderer->DrawUi(batch, Mat4(1), Screen());
     Image frame = renderer->Capture(Screen());
     EXPECT_GT(frame.At(270, 480).g, 0.3f);
@@ -275,9 +276,9 @@ TEST_F(RendererTest, InterfaceQuadsAreClippedAndGlyphUpdatesReachTheScreen) {
     Mat4 canvas = glm::ortho(0.0f, 540.0f, 0.0f, 960.0f);
     UiBatch batch;
     batch.PushClip({0, 0, 270, 960});
-    batch.Quad(TestQuads::Corners({0, 0, 540, 960}), Rect{0, 0, 1, 1}, {1, 0, 0, 1});
+    batch.Quad(TestQuads::Corners({0, 0, 540, 960}), TestQuads::Uvs(Rect{0, 0, 1, 1}), {1, 0, 0, 1});
     batch.PopClip();
-    batch.Quad(TestQuads::Corners({400, 700, 100, 100}), Rect{0, 0, 1, 1}, {0, 1, 0, 1},
+    batch.Quad(TestQuads::Corners({400, 700, 100, 100}), TestQuads::Uvs(Rect{0, 0, 1, 1}), {0, 1, 0, 1},
                &atlas);  // a glyph's quad, sampled as alpha
     Camera camera;
     camera.background = {0, 0, 0, 1};

@@ -16,8 +16,8 @@ Rect QuadRect(const UiBatch& batch, size_t quad) {
 TEST(UiBatch, QuadsOfOneTextureShareARunAndClipsSplitRuns) {
     Texture bar(10, 10);
     UiBatch batch;
-    batch.Quad(TestQuads::Corners({0, 0, 25, 20}), Rect{0, 0, 0.25f, 1}, {1, 1, 1, 1}, &bar);
-    batch.Quad(TestQuads::Corners({0, 0, 100, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 25, 20}), TestQuads::Uvs(Rect{0, 0, 0.25f, 1}), {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 100, 10}), TestQuads::Uvs(Rect{0, 0, 1, 1}), {1, 1, 1, 1}, &bar);
     EXPECT_FLOAT_EQ(QuadRect(batch, 0).width, 25);
     EXPECT_FLOAT_EQ(batch.Vertices()[2].uv.x, 0.25f);
     EXPECT_FLOAT_EQ(QuadRect(batch, 1).height, 10);
@@ -25,12 +25,12 @@ TEST(UiBatch, QuadsOfOneTextureShareARunAndClipsSplitRuns) {
     EXPECT_EQ(batch.Runs().size(), 1u);
 
     batch.PushClip({0, 0, 50, 50});
-    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), TestQuads::Uvs(Rect{0, 0, 1, 1}), {1, 1, 1, 1}, &bar);
     batch.PushClip({100, 100, 10, 10});  // outside the first: nothing inside shows
-    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), TestQuads::Uvs(Rect{0, 0, 1, 1}), {1, 1, 1, 1}, &bar);
     batch.PopClip();
     batch.PopClip();
-    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), Rect{0, 0, 1, 1}, {1, 1, 1, 1}, &bar);
+    batch.Quad(TestQuads::Corners({0, 0, 10, 10}), TestQuads::Uvs(Rect{0, 0, 1, 1}), {1, 1, 1, 1}, &bar);
     ASSERT_EQ(batch.Runs().size(), 3u);
     EXPECT_TRUE(batch.Runs()[1].clip.has_value());
     EXPECT_FALSE(batch.Runs()[2].clip.has_value());

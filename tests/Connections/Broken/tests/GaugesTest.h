@@ -1,5 +1,5 @@
-// The only place that sets Hooks::onDone, Hooks::onStop and BackListeners::closed, calls SetGauge, listens to
-// Panel::onFull, to GaugeEventType::Emptied and to Alarms::OnRing, and overrides Lamp::Dim.
+// The only place that sets Hooks::onDone, Hooks::onStop and BackListeners::closed, calls SetGauge and SetBell with a
+// callback, listens to Panel::onFull, to GaugeEventType::Emptied and to Alarms::OnRing, and overrides Lamp::Dim.
 #pragma once
 
 #include "Gauges/Gauges.h"
@@ -18,6 +18,7 @@ inline void FinishInTest(Hooks& hooks, Panel& panel, IGauge& gauge) {
     hooks.onDone = [] {};
     hooks.onStop = [] {};
     SetGauge(gauge);
+    SetBell([] {});
     panel.onFull.Subscribe(nullptr, [] {});
     panel.Events()->AddListener(static_cast<int>(GaugeEventType::Emptied), nullptr, [] {});
 }

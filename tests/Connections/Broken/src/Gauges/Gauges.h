@@ -1,7 +1,8 @@
 // A small tree with one gap of each kind for the connection check. Gaps: IWidget has no implementer; Dial
 // implements IDial and declares a constructor, but nothing makes one (a lookup is not a making); Meter is abstract
 // and nothing implements it; Hooks::onDone is set by a test alone (src/ only clears it), as is Hooks::onStop despite
-// its empty default; SetGauge takes an interface by reference and only a test calls it; Panel::onFull is listened to
+// its empty default; SetGauge takes an interface by reference and only a test calls it; SetBell takes a callback
+// that only a test gives it (src/ only clears it with nullptr, {} and an empty function); Panel::onFull is listened to
 // by a test alone, and so is the messenger's GaugeEventType::Emptied. IKnob's implementer is made, but never added
 // as the component that GetComponent<IKnob> finds; no class overrides Lamp::Dim; BackListeners::closed is set by a
 // test alone, though src/ sets FrontListeners::closed of the same name; Alarms::OnRing, an accessor outside a class,
@@ -62,6 +63,7 @@ struct Hooks {
 
 void SetGauge(IGauge& gauge);
 void SetPanelGauge(IGauge& gauge);
+void SetBell(std::function<void()> ring);
 
 enum class GaugeEventType { Filled = 101, Emptied = 102 };
 
@@ -132,6 +134,9 @@ inline void Wire(SceneObject& object, Features& features, FrontListeners& front)
 inline std::unique_ptr<IGauge> Start(Hooks& hooks, Panel& panel) {
     hooks.onStart = [] {};
     hooks.onDone = nullptr;
+    SetBell(nullptr);
+    SetBell({});
+    SetBell(std::function<void()>());
     panel.onEmpty.Subscribe(nullptr, [] {});
     panel.Events()->AddListener(static_cast<int>(GaugeEventType::Filled), nullptr, [] {});
     IDial* dial = GetComponent<Dial>();

@@ -438,7 +438,7 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         // It came back shortly before: an emptying now would be the streak's next.
         if (spot->saved.streak) state.spotLastRespawnUnixSeconds[spot->id] = now - 400;
     }
-    worldFolder = Features().GetAppFeature<GameFeature>()->worldSaveService()->worldFolder();
+    worldFolder = GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>())->worldFolder();
     Stop();
 
     struct Damage {

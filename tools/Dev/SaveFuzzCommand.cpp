@@ -666,13 +666,10 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         }
         // A member or a map's key renamed to a name no reader knows is carried through as it was, and the damaged
         // profile is kept aside; so is a section renamed to a key no reader knows whose type names none (one whose
-        // type names a reader is judged above, at its own key). A key of a map that the game holds by id whatever the
-        // id is another id, held and written back as it was.
-        static const std::set<std::string> heldById{"/features/GameInventory/items", "/features/StoryQuests/awarded",
-                                                    "/features/StoryQuests/dialogueStages"};
+        // type names a reader is judged above, at its own key).
         bool renamedMember =
             damage.renamedTo && SaveDamage::Within(damage.renamedTo->to_string(), "/features") && !renamedSection;
-        if (renamedMember && !heldById.contains(damage.renamedTo->parent_pointer().to_string()) && !keptAside)
+        if (renamedMember && !keptAside)
             failures.push_back(
                 fmt::format("{} was renamed but the damaged profile was not kept aside", damage.path.to_string()));
         if (renamedMember || (renamedSection && !readAsItsType)) {

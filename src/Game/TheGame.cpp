@@ -1230,6 +1230,10 @@ const ModuleRegistry* TheGame::Modules() const {
     return world && world->moduleRegistry ? &*world->moduleRegistry : nullptr;
 }
 
+const BuildingRegistry* TheGame::Buildings() const {
+    return world && world->buildingRegistry ? &*world->buildingRegistry : nullptr;
+}
+
 IWorldEntityQuery* TheGame::EntityQuery() const { return world->chunkStreaming.Get(); }
 
 const WorldConfig* TheGame::Config() const { return world->Config(); }

@@ -36,6 +36,7 @@ class WorldSaveService;
 class HeroHealth;
 class ModalWindow;
 struct WorldConfig;
+struct BuildingRegistry;
 class ConstructionSite;
 class ConstructionSiteService;
 class Template;
@@ -231,6 +232,8 @@ public:
     DravikLoadout* Loadout() const { return loadout.get(); }
     // The module lines the loadout upgrades along; none before the balance documents are loaded.
     const ModuleRegistry* Modules() const;
+    // The building lines of the bases, whose ids name their build kits; none before the balance documents are loaded.
+    const BuildingRegistry* Buildings() const;
     IWorldEntityQuery* EntityQuery() const;
     // The world settings the session runs on; none before they are loaded.
     const WorldConfig* Config() const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct Damage {
     const char* pointer;  // the damaged value in the profile (for a position, its member of "Game")
     Json value;
 };
+
+Json Comparable(Json profile);
 
 class DamagedProfile : public RealApplicationTest {
 protected:
@@ -149,6 +152,35 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
             copies += entry.path().filename().string().starts_with(path.filename().string() + ".damaged-");
         return copies;
+    }
+
+    // Renames the member at the pointer to a name no reader knows and starts twice: one warning names it at each
+    // start, the damaged profile is kept aside once, and the profile is saved as it was damaged.
+    void StartTwiceWithOneRenamed(const Json& profile, const char* renamed) {
+        Json::json_pointer old(renamed);
+        ASSERT_TRUE(profile.contains(old)) << profile["features"];
+        std::string name = "ZzUnknown" + old.back();
+        Json damaged = profile;
+        damaged[old.parent_pointer()][name] = profile[old];
+        damaged[old.parent_pointer()].erase(old.back());
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        int asideBefore = CopiesAside();
+        StartAndSave();
+        std::string field = old.parent_pointer().to_string() + "/" + name;
+        std::replace(field.begin(), field.end(), '/', '.');
+        field = field.substr(1);
+        EXPECT_EQ(WarningsNaming(field), 1) << field;
+        Stop();
+        StartAndSave();
+        EXPECT_EQ(WarningsNaming(field), 1) << "the second start names it again";
+        Stop();
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(CopiesAside(), asideBefore + 1) << "the damage was kept aside more than once";
+        Json saved = ReadProfile(path);
+        // Read as none, its default, or made anew by the game under its old name.
+        if (saved.contains(old)) saved[old.parent_pointer()].erase(old.back());
+        EXPECT_EQ(Comparable(saved), Comparable(damaged));
     }
 
     std::filesystem::path path;
@@ -382,32 +414,36 @@ TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAs
          {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Resources/resources",
           "/features/Rewards/pendingRewards", "/features/StoryQuests/active",
           "/features/Game/bossRewards/settledBossIds", "/features/Game/constructionSites/Mine",
-          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher", "/revision"}) {
+          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher",
+          "/features/Game/baseLoadouts/MainOutpost/hp/generator", "/revision"}) {
         SCOPED_TRACE(renamed);
-        Json::json_pointer old(renamed);
-        ASSERT_TRUE(profile.contains(old)) << profile["features"];
-        std::string name = "ZzUnknown" + old.back();
-        Json damaged = profile;
-        damaged[old.parent_pointer()][name] = profile[old];
-        damaged[old.parent_pointer()].erase(old.back());
-        WriteProfile(path, damaged);
-        std::string damagedBytes = *Storage::ReadText(path);
-        int asideBefore = CopiesAside();
+        StartTwiceWithOneRenamed(profile, renamed);
+    }
+}
+
+// A key renamed in a map the game reads whole, whatever keys it holds (a balance, an item, a resource's dividend,
+// a quest's kills, rewards or dialogue place): it is carried through under its own name with one warning naming it,
+// and the damaged profile is kept aside once, as for any member no reader knows; the player loses that one value.
+TEST_F(DamagedProfile, AKeyRenamedInAMapReadWholeIsCarriedThroughAndKeptAsideOnce) {
+    MakeProfile();
+    // The story of a longer play, settled by two starts: its quests hold kills, rewards and dialogue places.
+    Json profile = ReadProfile(path);
+    std::ifstream played(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
+                         "tests/Scenarios/Profiles/Played30Minutes.json");
+    profile["features"]["StoryQuests"] = Json::parse(played)["features"]["StoryQuests"];
+    WriteProfile(path, profile);
+    for (int start = 0; start < 2; ++start) {
         StartAndSave();
-        std::string field = old.parent_pointer().to_string() + "/" + name;
-        std::replace(field.begin(), field.end(), '/', '.');
-        field = field.substr(1);
-        EXPECT_EQ(WarningsNaming(field), 1) << field;
         Stop();
-        StartAndSave();
-        EXPECT_EQ(WarningsNaming(field), 1) << "the second start names it again";
-        Stop();
-        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
-        EXPECT_EQ(CopiesAside(), asideBefore + 1) << "the damage was kept aside more than once";
-        Json saved = ReadProfile(path);
-        // Read as none, its default, or made anew by the game under its old name.
-        if (saved.contains(old)) saved[old.parent_pointer()].erase(old.back());
-        EXPECT_EQ(Comparable(saved), Comparable(damaged));
+    }
+    profile = ReadProfile(path);
+    for (const char* renamed :
+         {"/features/Resources/resources/Bits", "/features/GameInventory/items/Iron",
+          "/features/Vip/dividendAccrual/Iron", "/features/StoryQuests/objectiveKills/copper_country",
+          "/features/StoryQuests/awarded/first_harvest", "/features/StoryQuests/dialogueStages/offer:first_harvest",
+          "/features/StoryQuests/dialogueStages/finish:storehouse"}) {
+        SCOPED_TRACE(renamed);
+        StartTwiceWithOneRenamed(profile, renamed);
     }
 }
 

@@ -157,6 +157,7 @@ protected:
 
 TEST_F(DamagedSave, AProfileWithoutItsSectionsGivesWayToTheBackupAndIsKeptAsideFirst) {
     Baseline();
+    EXPECT_TRUE(KeptAside().empty()) << "the undamaged profile was kept aside";
     for (std::string sections : {"null", "\"features\"", "missing"}) {
         SCOPED_TRACE(sections);
         json damaged = Played();

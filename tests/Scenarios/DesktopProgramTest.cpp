@@ -186,7 +186,7 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
     ASSERT_TRUE(text);
     auto document = nlohmann::json::parse(*text);
     for (int i = 0; i < 9000; ++i)
-        document["features"]["StoryQuests"]["dialogueStages"]["offer:seen" + std::to_string(i)] = 1;
+        document["features"]["StoryQuests"]["siteKinds"]["12345:seen:" + std::to_string(i)] = "wreck";
     std::ofstream(profile, std::ios::binary | std::ios::trunc) << cipher->Encrypt(document.dump(2));
     const auto saved = Files(users);
 

@@ -673,11 +673,8 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         }
         // A member or a map's key renamed to a name no reader knows is carried through as it was, and the damaged
         // profile is kept aside; so is a section renamed to a key no reader knows whose type names none (one whose
-        // type names a reader is judged above, at its own key), and a member of the root but the sections. A key of a
-        // map that the game holds by id whatever the id is another id, held and written back as it was. A list
-        // entry holding the renamed member is carried through whole, wherever the list now holds it.
-        static const std::set<std::string> heldById{"/features/GameInventory/items", "/features/StoryQuests/awarded",
-                                                    "/features/StoryQuests/dialogueStages"};
+        // type names a reader is judged above, at its own key), and a member of the root but the sections. A list entry
+        // holding the renamed member is carried through whole, wherever the list now holds it.
         bool renamedRoot = damage.renamedTo && damage.renamedTo->parent_pointer().empty() &&
                            damage.path != SaveDamage::Path("/features");
         bool renamedMember = damage.renamedTo &&
@@ -685,7 +682,7 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
                              !renamedSection;
         std::optional<SaveDamage::Path> entry =
             renamedMember ? EntryHolding(damage.document, *damage.renamedTo) : std::nullopt;
-        if (renamedMember && !heldById.contains(damage.renamedTo->parent_pointer().to_string()) && !keptAside)
+        if (renamedMember && !keptAside)
             failures.push_back(
                 fmt::format("{} was renamed but the damaged profile was not kept aside", damage.path.to_string()));
         if (entry) {

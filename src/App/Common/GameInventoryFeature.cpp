@@ -1,5 +1,7 @@
 #include "App/Common/GameInventoryFeature.h"
 
+#include <utility>
+
 #include "App/Data/FeatureSections.h"
 #include "App/Data/UserProgressData.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -28,6 +30,7 @@ std::string GameInventoryFeature::Type() const { return FeatureId::GameInventory
 
 void GameInventoryFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<GameInventoryProgressData>(FeatureId::GameInventory);
+    loaded = section;
     inventory = std::make_unique<GameInventory>();
     if (section && section->items) {
         OrderedMap<std::string, int> items;
@@ -44,6 +47,11 @@ void GameInventoryFeature::SaveData(UserProgressData& data) {
         for (const auto& [id, amount] : inventory->Items()) items[id] = amount;
     section->items = std::move(items);
     data.SetFeatureProgressData(FeatureId::GameInventory, section);
+}
+
+std::vector<std::string> GameInventoryFeature::CarryUnknownItems(const std::function<bool(const std::string&)>& known) {
+    auto section = std::exchange(loaded, nullptr);
+    return section ? section->CarryUnknownKeys("items", known, "item") : std::vector<std::string>{};
 }
 
 CompositeGameProgressSink::CompositeGameProgressSink(const std::vector<IGameProgressSink*>& entries) {

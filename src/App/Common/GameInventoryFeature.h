@@ -4,6 +4,7 @@
 // Rule: the inventory object is replaced when progress loads, so take it from the feature at the time of use.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "App/Features/AppFeature.h"
 #include "GameCore/GameInventory.h"
 #include "GameCore/PlayContracts.h"
+
+struct GameInventoryProgressData;
 
 class IGameInventoryFeature : public IAppFeature {
 public:
@@ -31,8 +34,12 @@ public:
     void LoadData(const UserProgressData& data) override;
     // The whole item map, copied into a new section.
     void SaveData(UserProgressData& data) override;
+    // Once the play session knows its items: the loaded items whose id names none (a renamed key) are noted as
+    // carried, held and written back as they were. One line per item, for the record's note.
+    std::vector<std::string> CarryUnknownItems(const std::function<bool(const std::string&)>& known);
 
 private:
+    std::shared_ptr<GameInventoryProgressData> loaded;  // the section as read, until the session has judged it
     std::unique_ptr<GameInventory> inventory;
     std::unique_ptr<GameInventory> retired;  // the disposed feature's inventory, until the component is freed
 };

@@ -4,7 +4,10 @@
 #include <limits>
 
 #include "App/Data/FeatureSections.h"
+#include "App/Data/StaticAppData.h"
 #include "App/Features/AppFeatureProvider.h"
+#include "App/User/UserProgressFeature.h"
+#include "GameCore/ResourceCatalog.h"
 
 REGISTER_COMPONENT(ResourcesFeature);
 [[maybe_unused]] static const bool ResourcesFeatureKnown =
@@ -54,6 +57,15 @@ bool ResourcesFeature::TrySpend(const std::vector<ResourceAmount>& cost) {
 void ResourcesFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<ResourcesProgressData>(FeatureId::Resources);
     balances = section && section->resources ? *section->resources : IntMap{};
+    // The wallet holds the meta currencies and, when no play session takes them, the session's resources.
+    auto known = [](const std::string& id) {
+        return id == ResourceId::Bits || id == ResourceId::NoAds || ParseResourceType(id).has_value();
+    };
+    if (section) {
+        auto lines = section->CarryUnknownKeys("resources", known, "balance");
+        if (UserProgressFeature* progress = features ? features->userProgress() : nullptr)
+            progress->NoteLoadCarried(lines);
+    }
     onChanged.Raise();
 }
 

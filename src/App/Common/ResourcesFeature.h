@@ -18,9 +18,14 @@ class ResourcesFeature : public VantleBehaviour, public IAppFeature, public ISto
 public:
     using VantleBehaviour::Initialize;
 
-    void Initialize(IAppFeatureProvider&) override { Initialize(); }
+    void Initialize(IAppFeatureProvider& registry) override {
+        features = &registry;
+        Initialize();
+    }
     void Dispose() override;
     std::string Type() const override;
+    // The saved balances; one under an id no balance has (a renamed key) is held and written back as it was, and
+    // noted so that the file is kept aside.
     void LoadData(const UserProgressData& data) override;
     void SaveData(UserProgressData& data) override;
 
@@ -39,5 +44,6 @@ public:
     Event<> onChanged;
 
 private:
+    IAppFeatureProvider* features = nullptr;
     IntMap balances;
 };

@@ -31,6 +31,25 @@ void RawFeatureProgressData::WriteMembers(JsonNode& out) const {
     if (raw) out = *raw;
 }
 
+std::vector<std::string> FeatureProgressData::CarryUnknownKeys(std::string_view member,
+                                                               const std::function<bool(const std::string&)>& known,
+                                                               std::string_view names) {
+    JsonNode written = JsonNode::object();
+    WriteMembers(written);
+    const JsonNode* map = JsonUtils::GetNode(&written, member);
+    std::vector<std::string> lines;
+    if (!JsonUtils::IsObject(map)) return lines;
+    JsonNode carried = kept ? *kept : JsonNode::object();
+    std::string at = (JsonNode::json_pointer() / std::string(member)).to_string();
+    for (const auto& [key, value] : map->items()) {
+        if (known(key)) continue;
+        carried[at][key] = value;
+        lines.push_back(fmt::format("features.{}.{}.{} names no {} and is kept as it was", type, member, key, names));
+    }
+    if (!lines.empty()) kept = std::make_shared<const JsonNode>(std::move(carried));
+    return lines;
+}
+
 void UserProgressData::SetFeatureProgressData(const std::string& key, FeatureSection section) {
     if (key.empty()) {
         DebugUtils::LogError("Invalid type " + (section ? TypeNameOf(*section) : "null"));

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "App/Data/SaveJson.h"
 #include "Vantle/Core/Collections/OrderedMap.h"
@@ -29,6 +32,13 @@ struct FeatureProgressData {
     // Every entry carried unread, by the JSON pointer of its container in the section (or of a member carried
     // whole): those of `kept` and those that records within the section carry with them.
     virtual JsonNode KeptEntries() const { return kept ? *kept : JsonNode::object(); }
+    // Once the content is at hand: the entries of the map member whose key names nothing the content knows (a key
+    // renamed) are noted as carried unread, so that the file they came from is kept aside once and a copy that
+    // holds them counts as that copy. The feature holds them as read and writes them back as they were. One line
+    // per key, naming the field and what the key should name ("... names no quest ...").
+    std::vector<std::string> CarryUnknownKeys(std::string_view member,
+                                              const std::function<bool(const std::string&)>& known,
+                                              std::string_view names);
 };
 
 // A section that could not be read (not an object, or of a type without a reader): written back as it was.

@@ -35,6 +35,7 @@
 #include "Engine/Scene/Time.h"
 #include "Engine/Storage/WriteQueue.h"
 #include "Engine/Ui/Layout.h"
+#include "Game/Bases/BuildingRegistry.h"
 #include "Game/Chunks/WorldHeadStart.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/TheGame.h"
@@ -42,6 +43,7 @@
 #include "Game/UI/WorldHudArea.h"
 #include "GameCore/BalanceResources.h"
 #include "GameCore/Loc.h"
+#include "GameCore/ResourceCatalog.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/IAssetProvider.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
@@ -180,11 +182,19 @@ void GameFeature::OnAppInitialized() {
 
 void GameFeature::KeepWhatTheSessionDidNotTake(GameProgressData* loadedSection, const TheGame& session) {
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
-    auto taken = loadedSection && progress ? session.BuildProgressSnapshot() : std::nullopt;
-    if (!taken) return;
+    if (!progress) return;
     std::vector<std::string> notes;
-    for (const std::string& field : loadedSection->KeepUntaken(*taken))
-        notes.push_back(fmt::format("features.Game.{} names nothing in this world and is kept as it was", field));
+    if (auto taken = loadedSection ? session.BuildProgressSnapshot() : std::nullopt)
+        for (const std::string& field : loadedSection->KeepUntaken(*taken))
+            notes.push_back(fmt::format("features.Game.{} names nothing in this world and is kept as it was", field));
+    // The items are the resources and the build kits of the world's building lines.
+    if (auto* inventory = features->GetAppFeature<GameInventoryFeature>()) {
+        const BuildingRegistry* buildings = session.Buildings();
+        auto item = [buildings](const std::string& id) {
+            return ParseResourceType(id).has_value() || !buildings || buildings->Find(id) != nullptr;
+        };
+        for (std::string& line : inventory->CarryUnknownItems(item)) notes.push_back(std::move(line));
+    }
     progress->NoteLoadCarried(notes);
 }
 

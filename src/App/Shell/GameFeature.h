@@ -130,7 +130,8 @@ private:
     // Connects the features that read a running session, and checks the gates it may have opened.
     void OnSessionRunning(TheGame& session);
     // The loaded section's sites, bases and module lines that the session did not take (an id this world does not
-    // have) are kept as they were, and the profile kept aside once.
+    // have), and the inventory's items that name no resource or building line of it, are kept as they were, and
+    // the profile kept aside once.
     void KeepWhatTheSessionDidNotTake(GameProgressData* loadedSection, const TheGame& session);
     // Tells the player when the save could not be read and the backup, or a new game, took its place.
     void ShowLoadNotice();

@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* TextRoot = "ui/dravik_story/";
 constexpr const char* OfferPrefix = "offer:";
+constexpr const char* FinishPrefix = "finish:";
 constexpr const char* UfoSiteId = "Ufo";
 constexpr const char* FarOutpostSiteId = "FarOutpostA";
 constexpr const char* BitsResource = "Bits";
@@ -109,6 +110,21 @@ void StoryQuestFeature::Dispose() {
 
 void StoryQuestFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<StoryQuestProgressData>(SectionType);
+    if (section && !Catalog.quests.empty()) {
+        // The counts, rewards and dialogue places are kept by quest; one under a key that names no quest of the
+        // story (a renamed key) is held and written back as it was, and noted so that the file is kept aside.
+        auto quest = [this](const std::string& id) { return Find(id) != nullptr; };
+        auto dialogue = [this](const std::string& key) {
+            for (std::string_view prefix : {std::string_view(OfferPrefix), std::string_view(FinishPrefix)})
+                if (key.starts_with(prefix)) return Find(key.substr(prefix.size())) != nullptr;
+            return false;
+        };
+        std::vector<std::string> lines = section->CarryUnknownKeys("dialogueStages", dialogue, "quest's dialogue");
+        for (const char* member : {"awarded", "objectiveKills"})
+            for (std::string& line : section->CarryUnknownKeys(member, quest, "quest"))
+                lines.push_back(std::move(line));
+        if (UserProgressFeature* user = Features ? Features->userProgress() : nullptr) user->NoteLoadCarried(lines);
+    }
     Progress = section ? std::static_pointer_cast<StoryQuestProgressData>(section->MakeClone())
                        : std::make_shared<StoryQuestProgressData>();
 }

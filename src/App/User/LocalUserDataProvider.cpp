@@ -91,6 +91,21 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
             RefuseOversizedLists(node[i], fmt::format("{}[{}]", where, i), refused);
 }
 
+// Whether two values are the same whatever the order of their members: a copy aside holds the members in the
+// order its writer gave them, a carried entry in the order this build writes.
+bool SameValue(const JsonNode& a, const JsonNode& b) {
+    if (!a.is_structured() || !b.is_structured()) return a == b;
+    if (a.is_object() != b.is_object() || a.size() != b.size()) return false;
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameValue(a[i], b[i])) return false;
+        return true;
+    }
+    for (const auto& [name, value] : a.items())
+        if (!b.contains(name) || !SameValue(value, b[name])) return false;
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path LocalUserDataProvider::LastUserPath() { return CloudSavePaths::UsersRoot() / "LastUser.txt"; }
@@ -379,7 +394,7 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
                         if (std::find(container.begin(), container.end(), entry) == container.end()) return false;
                 } else if (entries.is_object() && container.is_object()) {
                     for (const auto& [name, value] : entries.items())
-                        if (!container.contains(name) || container[name] != value) return false;
+                        if (!container.contains(name) || !SameValue(container[name], value)) return false;
                 } else if (container != entries) {
                     return false;  // a member carried whole, as it was
                 }

@@ -10,12 +10,14 @@
 #include "App/Features/AppFeatureProvider.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
+#include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipPopup.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
 #include "GameCore/JsonConfigLoader.h"
 #include "GameCore/Loc.h"
+#include "GameCore/ResourceCatalog.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 #include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 
@@ -67,6 +69,13 @@ void VipFeature::Dispose() {
 void VipFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<VipProgressData>(SectionType);
     if (section) {
+        // The dividends are of the session's resources; an entry under any other name (a renamed key) is held and
+        // written back as it was, and noted so that the file is kept aside.
+        auto resource = [](const std::string& name) { return ParseResourceType(name).has_value(); };
+        std::vector<std::string> lines = section->CarryUnknownKeys("dividendAccrual", resource, "resource");
+        for (std::string& line : section->CarryUnknownKeys("dividendClaimable", resource, "resource"))
+            lines.push_back(std::move(line));
+        if (UserProgressFeature* user = features ? features->userProgress() : nullptr) user->NoteLoadCarried(lines);
         progress = std::static_pointer_cast<VipProgressData>(section->MakeClone());
         // A damaged pending day costs only the day: it is taken as today, so the accrual is not paid out early.
         if (progress->dividendPendingDayUtcTicks < 0) progress->dividendPendingDayUtcTicks = TodayMidnight();

@@ -25,6 +25,7 @@ public:
     }
 
     SplinePlacerSettings& Settings() { return settings; }
+    bool Locked() const { return locked; }
     int LastInstanceCount() const { return lastInstanceCount; }
     const std::vector<std::vector<Vec3>>& GizmoBoundaries() const { return gizmoBoundaries; }
 

@@ -406,20 +406,31 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
 // it, the damaged profile is kept aside once over two starts, and every other value is what it was. So for a member
 // whose value is its default, for one the quests' section carries by itself, for a key of the game's maps, and for
 // a member of the profile's root (the save count, which the cloud's archive packs).
-TEST_F(DamagedProfile, AMemberNoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAsideOnce) {
+// Two starts a member: half of them a test, so that they run side by side.
+class DamagedProfileMember : public DamagedProfile, public testing::WithParamInterface<size_t> {};
+
+TEST_P(DamagedProfileMember, NoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAsideOnce) {
     auto [before, profile] = MakeProfile();
     ASSERT_EQ(profile["features"]["Rewards"]["pendingRewards"], Json::array()) << "a member at its default";
     ASSERT_EQ(profile["features"]["Game"]["bossRewards"]["settledBossIds"], Json::array());
-    for (const char* renamed :
-         {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Resources/resources",
-          "/features/Rewards/pendingRewards", "/features/StoryQuests/active",
-          "/features/Game/bossRewards/settledBossIds", "/features/Game/constructionSites/Mine",
-          "/features/Game/baseLoadouts/MainOutpost", "/features/Game/moduleTiers/thresher",
-          "/features/Game/baseLoadouts/MainOutpost/hp/generator", "/revision"}) {
-        SCOPED_TRACE(renamed);
-        StartTwiceWithOneRenamed(profile, renamed);
+    const std::vector<const char*> members{"/features/GameInventory/items",
+                                           "/features/Game/moduleTiers",
+                                           "/features/Resources/resources",
+                                           "/features/Rewards/pendingRewards",
+                                           "/features/StoryQuests/active",
+                                           "/features/Game/bossRewards/settledBossIds",
+                                           "/features/Game/constructionSites/Mine",
+                                           "/features/Game/baseLoadouts/MainOutpost",
+                                           "/features/Game/moduleTiers/thresher",
+                                           "/features/Game/baseLoadouts/MainOutpost/hp/generator",
+                                           "/revision"};
+    for (size_t index = GetParam(); index < members.size(); index += 2) {
+        SCOPED_TRACE(members[index]);
+        StartTwiceWithOneRenamed(profile, members[index]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Halves, DamagedProfileMember, testing::Values(size_t{0}, size_t{1}));
 
 // A key renamed in a map the game reads whole, whatever keys it holds (a balance, an item, a resource's dividend,
 // a quest's kills, rewards or dialogue place): it is carried through under its own name with one warning naming it,
@@ -447,6 +458,9 @@ TEST_F(DamagedProfile, AKeyRenamedInAMapReadWholeIsCarriedThroughAndKeptAsideOnc
     }
 }
 
+// The pending reward's cases below start the game once each: a third of them a test, so that they run side by side.
+class DamagedPendingReward : public DamagedProfile, public testing::WithParamInterface<size_t> {};
+
 // A pending reward (one whose popup was open at quit) and an ad's reward left pending (its ad still running at quit)
 // with one value damaged: the value takes its default with one warning naming it, or is read as the number its text
 // holds; an item that cannot be read (of no kind a reward grants, a resource without its name, or one holding a member
@@ -454,7 +468,7 @@ TEST_F(DamagedProfile, AKeyRenamedInAMapReadWholeIsCarriedThroughAndKeptAsideOnc
 // of its own; the rest is kept and the damaged file kept aside. The ad's reward moves into the queue
 // of pending rewards at the start, as an undamaged one does; one that cannot be read stays where it was. The reward
 // shown is granted without what could not be read.
-TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTheDamagedFileIsKeptAside) {
+TEST_P(DamagedPendingReward, OneValueDamagedKeepsItsOtherValuesAndTheDamagedFileIsKeptAside) {
     MakeProfile();
     Start();
     Run("ready\n");
@@ -540,7 +554,8 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
          "/features/Ads/pendingAdRewardIntent", adIntent, "features.Ads.pendingAdRewardIntent", nullptr,
          "/features/Rewards/pendingRewards/1"},
     };
-    for (const Case& each : cases) {
+    for (size_t index = GetParam(); index < cases.size(); index += 3) {
+        const Case& each = cases[index];
         SCOPED_TRACE(each.name);
         WriteProfile(path, WithDamage(profile, each.damaged, each.value));
         std::string damagedBytes = *Storage::ReadText(path);
@@ -582,6 +597,8 @@ TEST_F(DamagedProfile, APendingRewardWithOneValueDamagedKeepsItsOtherValuesAndTh
         Stop();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Thirds, DamagedPendingReward, testing::Values(size_t{0}, size_t{1}, size_t{2}));
 
 // A section under a key no reader knows, whose own "type" names a section: with no section under that key, it is
 // read as that section, with one warning naming its key, and written back under the section's key; beside a section

@@ -73,18 +73,6 @@ protected:
                                        SimplerAES::Instance()->Encrypt(profile.dump())));
         ASSERT_EQ(LocalSessions(), sessions);
     }
-    // Runs the script without failing on a logged error, which the test expects; the JSON lines it printed.
-    std::vector<nlohmann::json> Steps(const std::string& script) {
-        out.str("");
-        std::istringstream in(script);
-        std::string error;
-        for (std::string line; std::getline(in, line);) EXPECT_TRUE(driver->Step(line, error)) << line << ": " << error;
-        std::vector<nlohmann::json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);)
-            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-        return lines;
-    }
     std::string Window() {
         auto state = Steps("state\n").back();
         return state["window"].is_string() ? state["window"].get<std::string>() : std::string();

@@ -634,20 +634,6 @@ protected:
             if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", name, fault));
     }
 
-    // Runs the steps one by one, as a run of the driver stops at the first error logged, even one logged on
-    // purpose; the JSON lines they printed.
-    std::vector<nlohmann::json> Steps(const std::string& script) {
-        out.str("");
-        std::istringstream in(script);
-        std::string error;
-        for (std::string line; std::getline(in, line);) EXPECT_TRUE(driver->Step(line, error)) << line << ": " << error;
-        std::vector<nlohmann::json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);)
-            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-        return lines;
-    }
-
     std::string userId;
 };
 

@@ -72,6 +72,18 @@ protected:
         out.str("");
         std::istringstream in(script);
         EXPECT_TRUE(driver->Run(in)) << script;
+        return Printed();
+    }
+    // Runs the script's steps one by one, where a run of the driver would stop at the first error logged, even one
+    // logged on purpose; the JSON lines they printed, parsed.
+    std::vector<nlohmann::json> Steps(const std::string& script) {
+        out.str("");
+        std::istringstream in(script);
+        std::string error;
+        for (std::string line; std::getline(in, line);) EXPECT_TRUE(driver->Step(line, error)) << line << ": " << error;
+        return Printed();
+    }
+    std::vector<nlohmann::json> Printed() const {
         std::vector<nlohmann::json> lines;
         std::istringstream printed(out.str());
         for (std::string line; std::getline(printed, line);)

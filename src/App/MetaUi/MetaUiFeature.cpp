@@ -259,13 +259,8 @@ void MetaUiFeature::Initialize(IAppFeatureProvider& provider) {
     // The windows end above the bottom bar, whose rows depend on the canvas's width, so its buttons stay in view.
     RectTransform* windows = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Windows) : nullptr;
     SceneObject* bar = panel ? panel->Object().Find("Buttons") : nullptr;
-    if (windows && bar) {
-        KeepAbove& keep = SceneObjectUtils::GetOrAddComponent<KeepAbove>(windows->Object());
-        keep.below = bar->GetComponent<RectTransform>();
-        // The shortest canvas (1280 x 720, 1440 units high) leaves about 1230 above the bar, where every window
-        // fits, the VIP window's list of bonuses scrolling.
-        keep.leastRoom = 1200;
-    }
+    if (windows && bar)
+        SceneObjectUtils::GetOrAddComponent<KeepAbove>(windows->Object()).below = bar->GetComponent<RectTransform>();
     VantleBehaviour::Initialize();
 }
 

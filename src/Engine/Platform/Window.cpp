@@ -19,6 +19,13 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libdbus\n";
 }
+
+// The leak checker follows the thread-local blocks of dynamically loaded libraries through a hook on
+// __tls_get_addr. With this C library it has recorded nonsense bounds for a block of one of the GL driver's modules
+// and crashed scanning it at exit, after every check of the program had passed ("Tracer caught signal 11"). Without
+// the hook it still scans the thread-local storage of the program and of the libraries it links; only what the
+// driver keeps in its own blocks goes unscanned, and the driver's allocations are left out above.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 struct Window::State {

@@ -638,3 +638,38 @@ TEST_F(DamagedProfile, ASectionUnderARenamedKeyIsReadByItsTypeAndTheDamagedFileI
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
     }
 }
+
+// A resource's dividend under a renamed key, over days that each roll the day's accrual over into what can be claimed
+// and a claim between them: the key stays in the accrual, where it was read, with its amount, and takes no part in
+// the rollover or the claim; the damaged profile is kept aside once.
+TEST_F(DamagedProfile, ADividendUnderARenamedKeyStaysWhereItWasReadOverManyDaysAndIsKeptAsideOnce) {
+    MakeProfile();
+    Json profile = ReadProfile(path);
+    profile["features"]["Vip"]["dividendAccrual"]["Irn"] = 196;
+    WriteProfile(path, profile);
+    std::string damagedBytes = *Storage::ReadText(path);
+    for (int day = 0; day < 4; ++day) {
+        SCOPED_TRACE(day);
+        Start(StartUtcTicks + day * 24 * TicksPerHour);
+        Run("ready\nwait 0.5\n");
+        auto* vip = Features().GetAppFeature<VipFeature>();
+        if (day == 0) vip->DebugSetLevel(3);  // so that a dividend can be claimed
+        EXPECT_FALSE(vip->PendingDividendAccrual()->Contains("Irn"));
+        EXPECT_FALSE(vip->ClaimableDividendAccrual()->Contains("Irn"));
+        vip->AccrueDividend("Iron", 100);
+        if (day == 3) {
+            EXPECT_TRUE(vip->ClaimDividend());
+            Run("wait 1\n");
+        }
+        Save();
+        Stop();
+        Json saved = ReadProfile(path)["features"];
+        EXPECT_EQ(saved["Vip"]["dividendAccrual"].value("Irn", 0), 196) << saved["Vip"];
+        EXPECT_FALSE(saved["Vip"].value("dividendClaimable", Json::object()).contains("Irn")) << saved["Vip"];
+        for (const Json& reward : saved["Rewards"]["pendingRewards"])
+            for (const Json& item : reward["reward"]["items"]) EXPECT_NE(item.value("id", ""), "Irn") << reward;
+        EXPECT_EQ(CopiesAside(), 1) << "the damage was kept aside more than once";
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+    }
+}
+

@@ -638,3 +638,108 @@ TEST_F(DamagedProfile, ASectionUnderARenamedKeyIsReadByItsTypeAndTheDamagedFileI
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
     }
 }
+
+// A resource's dividend under a renamed key, over days that each roll the day's accrual over into what can be claimed
+// and a claim between them: the key stays in the accrual, where it was read, with its amount, and takes no part in
+// the rollover or the claim; the damaged profile is kept aside once.
+TEST_F(DamagedProfile, ADividendUnderARenamedKeyStaysWhereItWasReadOverManyDaysAndIsKeptAsideOnce) {
+    MakeProfile();
+    Json profile = ReadProfile(path);
+    profile["features"]["Vip"]["dividendAccrual"]["Irn"] = 196;
+    WriteProfile(path, profile);
+    std::string damagedBytes = *Storage::ReadText(path);
+    for (int day = 0; day < 4; ++day) {
+        SCOPED_TRACE(day);
+        Start(StartUtcTicks + day * 24 * TicksPerHour);
+        Run("ready\nwait 0.5\n");
+        auto* vip = Features().GetAppFeature<VipFeature>();
+        if (day == 0) vip->DebugSetLevel(3);  // so that a dividend can be claimed
+        EXPECT_FALSE(vip->PendingDividendAccrual()->Contains("Irn"));
+        EXPECT_FALSE(vip->ClaimableDividendAccrual()->Contains("Irn"));
+        vip->AccrueDividend("Iron", 100);
+        if (day == 3) {
+            EXPECT_TRUE(vip->ClaimDividend());
+            Run("wait 1\n");
+        }
+        Save();
+        Stop();
+        Json saved = ReadProfile(path)["features"];
+        EXPECT_EQ(saved["Vip"]["dividendAccrual"].value("Irn", 0), 196) << saved["Vip"];
+        EXPECT_FALSE(saved["Vip"].value("dividendClaimable", Json::object()).contains("Irn")) << saved["Vip"];
+        for (const Json& reward : saved["Rewards"]["pendingRewards"])
+            for (const Json& item : reward["reward"]["items"]) EXPECT_NE(item.value("id", ""), "Irn") << reward;
+        EXPECT_EQ(CopiesAside(), 1) << "the damage was kept aside more than once";
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+    }
+}
+
+// One damage carried through that the game's own write moves: a section under a renamed key holding a member no
+// reader knows, written back under its own key; a reward's item no field reads, whose reward is granted, after which
+// the item stays as a reward of its own; an ad's reward holding such an item, which moves into the queue of pending
+// rewards. The damaged profile is kept aside once over three starts, and each start warns once of the carried value.
+TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedOnceAStart) {
+    MakeProfile();
+    Start();
+    Run("ready\n");
+    auto opened = std::make_shared<OpenedRewardData>();
+    for (auto [id, value] : {std::pair{"Iron", 3}, std::pair{"Bits", 25}}) {
+        auto item = std::make_shared<ResourceRewardData>();
+        item->itemId = id;
+        item->value = value;
+        opened->items.push_back(item);
+    }
+    Features().GetAppFeature<RewardsFeature>()->AddPendingReward(opened, true);
+    Run("wait 0.5\n");
+    Save();
+    Json profile = ReadProfile(path);
+    Stop();
+    Json pending = profile["features"]["Rewards"]["pendingRewards"].at(0);
+    profile["features"]["Rewards"]["pendingRewards"] = Json::array();
+    Json unread = pending;
+    Json& item = unread["reward"]["items"][0];
+    item["valu"] = item["value"];
+    item.erase("value");
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> damage;
+        bool grant;           // the reward shown is granted at the first start
+        const char* warning;  // what the one warning a start names
+    };
+    const std::vector<Case> cases{
+        {"a section under a renamed key holding a member no reader knows",
+         [](Json& sections) {
+             sections["Vipx"] = sections["Vip"];
+             sections["Vipx"]["ZzUnknownlevel"] = 3;
+             sections.erase("Vip");
+         },
+         false, "ZzUnknownlevel"},
+        {"a reward's item no field reads, its reward granted",
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"] = Json::array({unread}); }, true,
+         "features.Rewards"},
+        {"an ad's reward holding an item no field reads",
+         [&](Json& sections) { sections["Ads"]["pendingAdRewardIntent"] = unread; }, false, "valu"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        RemoveKeptAside();
+        Json damaged = profile;
+        each.damage(damaged["features"]);
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            StartAndSave();
+            EXPECT_EQ(WarningsNaming(each.warning), 1) << testing::PrintToString(warnings);
+            if (each.grant && start == 0) {
+                Run("tap RewardPopup/Panel/Content/Ok\nwait 2\n");
+                Save();
+            }
+            Stop();
+            EXPECT_EQ(CopiesAside(), 1) << "the damage was kept aside more than once";
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        Json saved = ReadProfile(path);
+        EXPECT_NE(saved.dump().find(each.grant ? "valu" : each.warning), std::string::npos)
+            << "the carried value is gone";
+    }
+}

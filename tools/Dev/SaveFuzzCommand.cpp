@@ -224,6 +224,10 @@ private:
                                std::vector<std::string>& failures) const;
     // What a case that damaged one value of a readable profile must keep: the play reached, every other value and
     // the state line as the undamaged start left them, and the damaged file kept aside when the value was repaired.
+    // A member or key renamed and carried through by the first start: a second start on what it wrote keeps no new
+    // copy aside and writes the carried value back as it was.
+    void JudgeSecondStart(const SaveDamage::Damage& damage, const Folder& folder, const Outcome& first,
+                          std::vector<std::string>& failures) const;
     void JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                              std::vector<std::string>& failures) const;
     // What a case that damaged a value every start changes by itself (`field`, or an entry of it) must keep: the
@@ -419,6 +423,28 @@ std::vector<std::string> Fuzzer::StateDifferences(const Outcome& reference, cons
         if (!same) differences.push_back(fmt::format("the play shows {} {}, not {}", key, is.dump(), was.dump()));
     }
     return differences;
+}
+
+void Fuzzer::JudgeSecondStart(const SaveDamage::Damage& damage, const Folder& folder, const Outcome& first,
+                              std::vector<std::string>& failures) const {
+    if (!damage.renamedTo || !first.profile || !first.profile->contains(*damage.renamedTo)) return;
+    auto copiesAside = [&folder] {
+        size_t copies = 0;
+        for (const auto& entry : fs::directory_iterator(folder.Users()))
+            copies += entry.path().filename().string().starts_with(folder.Profile().filename().string() + ".damaged-");
+        return copies;
+    };
+    size_t copies = copiesAside();
+    const Json& carried = first.profile->at(*damage.renamedTo);
+    Outcome second = Launch(folder);
+    if (copiesAside() != copies) failures.push_back("the second start kept the damage aside again, as one more copy");
+    if (!second.profile || !second.profile->contains(*damage.renamedTo))
+        failures.push_back(fmt::format("the second start lost the carried {}", damage.renamedTo->to_string()));
+    else if (nlohmann::json::parse(second.profile->at(*damage.renamedTo).dump()) !=
+             nlohmann::json::parse(carried.dump()))
+        failures.push_back(
+            fmt::format("the second start changed the carried {}: {}", damage.renamedTo->to_string(),
+                        Json::diff(carried, second.profile->at(*damage.renamedTo)).dump().substr(0, 300)));
 }
 
 bool Fuzzer::KeptAside(const fs::path& folder, const std::string& bytes, const std::vector<fs::path>& skip) {
@@ -815,6 +841,7 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
                                              : "the profile whose progress the version resets was not kept aside");
         } else {
             JudgeDamagedProfile(damage, outcome, keptAside, failures);
+            if (failures.empty()) JudgeSecondStart(damage, folder, outcome, failures);
         }
     }
     if (failures.empty() || !args.keep) fs::remove_all(folder.root);

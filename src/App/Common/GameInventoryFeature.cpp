@@ -51,7 +51,15 @@ void GameInventoryFeature::SaveData(UserProgressData& data) {
 
 std::vector<std::string> GameInventoryFeature::CarryUnknownItems(const std::function<bool(const std::string&)>& known) {
     auto section = std::exchange(loaded, nullptr);
-    return section ? section->CarryUnknownKeys("items", known, "item") : std::vector<std::string>{};
+    if (!section) return {};
+    std::vector<std::string> lines = section->CarryUnknownKeys("items", known, "item");
+    // The hold plays with the known items only; a carried one is written back where it was read.
+    if (!lines.empty() && inventory) {
+        OrderedMap<std::string, int> items = inventory->Items();
+        for (const std::string& key : section->CarriedKeys("items")) items.Erase(key);
+        inventory->LoadFrom(items);
+    }
+    return lines;
 }
 
 CompositeGameProgressSink::CompositeGameProgressSink(const std::vector<IGameProgressSink*>& entries) {

@@ -35,7 +35,7 @@ public:
     // The whole item map, copied into a new section.
     void SaveData(UserProgressData& data) override;
     // Once the play session knows its items: the loaded items whose id names none (a renamed key) are noted as
-    // carried, held and written back as they were. One line per item, for the record's note.
+    // carried, taken out of the hold and written back as they were. One line per item, for the record's note.
     std::vector<std::string> CarryUnknownItems(const std::function<bool(const std::string&)>& known);
 
 private:

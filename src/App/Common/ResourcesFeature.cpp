@@ -63,6 +63,7 @@ void ResourcesFeature::LoadData(const UserProgressData& data) {
     };
     if (section) {
         auto lines = section->CarryUnknownKeys("resources", known, "balance");
+        for (const std::string& key : section->CarriedKeys("resources")) balances.Erase(key);
         if (UserProgressFeature* progress = features ? features->userProgress() : nullptr)
             progress->NoteLoadCarried(lines);
     }

@@ -24,8 +24,8 @@ public:
     }
     void Dispose() override;
     std::string Type() const override;
-    // The saved balances; one under an id no balance has (a renamed key) is held and written back as it was, and
-    // noted so that the file is kept aside.
+    // The saved balances; one under an id no balance has (a renamed key) is no balance of the wallet: it is written
+    // back as it was, and noted so that the file is kept aside.
     void LoadData(const UserProgressData& data) override;
     void SaveData(UserProgressData& data) override;
 

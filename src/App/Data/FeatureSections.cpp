@@ -95,9 +95,10 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
         section->lastInterstitialPlaytimeSeconds = -1;
     }
     if (const JsonNode* intent = in.Get("pendingAdRewardIntent")) {
+        size_t noted = in.Noted();
         section->pendingAdRewardIntent = GrantablePending(in.Child("pendingAdRewardIntent"));
         if (!section->pendingAdRewardIntent) {
-            in.KeepWhole("pendingAdRewardIntent");
+            in.KeepWhole("pendingAdRewardIntent", in.Noted() == noted);
             section->unreadIntent = std::make_shared<const JsonNode>(*intent);
         }
     }
@@ -236,10 +237,11 @@ std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const Sa
     const JsonNode* list = in.List("pendingRewards");
     if (!list) return section;
     for (size_t i = 0; i < list->size(); ++i) {
+        size_t noted = in.Noted();
         if (auto pending = GrantablePending(in.Child("pendingRewards").At(i)))
             section->pendingRewards.push_back(pending);
         else
-            in.Keep("pendingRewards", (*list)[i]);
+            in.Keep("pendingRewards", (*list)[i], nullptr, "cannot be read", in.Noted() == noted);
     }
     return section;
 }

@@ -169,8 +169,8 @@ std::vector<std::string> SaveReader::Unread() const {
     return unread;
 }
 
-void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::string* key,
-                      std::string_view why) const {
+void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::string* key, std::string_view why,
+                      bool warn) const {
     // What a kept entry holds is carried with it.
     auto forget = [this](auto& self, const JsonNode& at) -> void {
         log->named.erase(&at);
@@ -183,7 +183,7 @@ void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::s
         Log::Warning("[UserData] {} {} and is left out", line, why);
         return;
     }
-    Log::Warning("[UserData] {} {} and is kept as it was", line, why);
+    if (warn) Log::Warning("[UserData] {} {} and is kept as it was", line, why);
     if (log) log->kept.push_back(std::move(line));
     JsonNode& store = (*kept)[pointer + "/" + PointerStep(name)];
     if (key) {
@@ -195,10 +195,10 @@ void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::s
     }
 }
 
-void SaveReader::KeepWhole(std::string_view name) const {
+void SaveReader::KeepWhole(std::string_view name, bool warn) const {
     const JsonNode* value = Get(name);
     std::string line = PathOf(name) + ": " + (value ? Shown(*value) : std::string("none"));
-    Log::Warning("[UserData] {} cannot be read and is kept as it was", line);
+    if (warn) Log::Warning("[UserData] {} cannot be read and is kept as it was", line);
     if (log) log->kept.push_back(std::move(line));
 }
 

@@ -101,17 +101,21 @@ public:
     // Notes a value that could not be read as it was written: why, and what was read instead.
     void Repaired(std::string_view name, std::string_view why, std::string_view done = "read as its default") const;
     // Keeps the entry of the list (or, with a key, of the map) named so, to be written back as it was; the warning
-    // says why.
+    // says why. Without `warn`, where the read of the entry has already warned of what it could not read, it is only
+    // noted: one warning a damaged value.
     void Keep(std::string_view name, const JsonNode& entry, const std::string* key = nullptr,
-              std::string_view why = "cannot be read") const;
+              std::string_view why = "cannot be read", bool warn = true) const;
+    // How many values the reads sharing this log have noted so far, repaired or kept.
+    size_t Noted() const { return log ? log->repaired.size() + log->kept.size() : 0; }
     // The members of this object that no read has asked for yet; none without a log.
     std::vector<std::string> Unread() const;
     // Once the object is read: every member of it, and of the objects read within it, that no read asked for (one
     // renamed, or one a newer build added) is kept where it stood with one warning naming it. Within a list entry,
     // whose place a later save may give another, it is noted as lost instead; its bytes are kept aside.
     void KeepUnread() const;
-    // Notes the member that cannot be read as carried through whole: the caller writes it back as it was.
-    void KeepWhole(std::string_view name) const;
+    // Notes the member that cannot be read as carried through whole: the caller writes it back as it was. Without
+    // `warn` as for Keep.
+    void KeepWhole(std::string_view name, bool warn = true) const;
 
 private:
     template <class Map, class Read>

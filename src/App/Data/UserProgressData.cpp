@@ -50,6 +50,14 @@ std::vector<std::string> FeatureProgressData::CarryUnknownKeys(std::string_view 
     return lines;
 }
 
+std::vector<std::string> FeatureProgressData::CarriedKeys(std::string_view member) const {
+    std::vector<std::string> keys;
+    std::string at = (JsonNode::json_pointer() / std::string(member)).to_string();
+    if (const JsonNode* map = kept ? JsonUtils::GetNode(kept.get(), at) : nullptr; JsonUtils::IsObject(map))
+        for (const auto& [key, value] : map->items()) keys.push_back(key);
+    return keys;
+}
+
 void UserProgressData::SetFeatureProgressData(const std::string& key, FeatureSection section) {
     if (key.empty()) {
         DebugUtils::LogError("Invalid type " + (section ? TypeNameOf(*section) : "null"));

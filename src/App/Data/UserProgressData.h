@@ -39,6 +39,9 @@ struct FeatureProgressData {
     std::vector<std::string> CarryUnknownKeys(std::string_view member,
                                               const std::function<bool(const std::string&)>& known,
                                               std::string_view names);
+    // The keys of the map member carried unread. The feature takes them out of the map it plays with, so that no
+    // rollover, payout or list acts on a key it cannot give a meaning to: the key is written back where it was read.
+    std::vector<std::string> CarriedKeys(std::string_view member) const;
 };
 
 // A section that could not be read (not an object, or of a type without a reader): written back as it was.

@@ -127,6 +127,10 @@ void StoryQuestFeature::LoadData(const UserProgressData& data) {
     }
     Progress = section ? std::static_pointer_cast<StoryQuestProgressData>(section->MakeClone())
                        : std::make_shared<StoryQuestProgressData>();
+    // A key carried unread stays out of the maps the quests play with; it is written back where it was read.
+    for (const std::string& key : Progress->CarriedKeys("dialogueStages")) Progress->dialogueStages.Erase(key);
+    for (const std::string& key : Progress->CarriedKeys("awarded")) Progress->awarded.Erase(key);
+    for (const std::string& key : Progress->CarriedKeys("objectiveKills")) Progress->objectiveKills.Erase(key);
 }
 
 void StoryQuestFeature::SaveData(UserProgressData& data) {

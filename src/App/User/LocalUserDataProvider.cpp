@@ -106,6 +106,52 @@ bool SameValue(const JsonNode& a, const JsonNode& b) {
     return true;
 }
 
+// Whether the value is the node or lies within it at any depth, whatever the order of members.
+bool Within(const JsonNode& node, const JsonNode& value) {
+    if (SameValue(node, value)) return true;
+    if (node.is_structured())
+        for (const JsonNode& inner : node)
+            if (Within(inner, value)) return true;
+    return false;
+}
+
+// Whether one of the places holds the record: as it is, or, for one the game built around what it carried (a reward
+// granted without the items it could not read, which then stay as a reward of their own), every record and list
+// within it that holds anything.
+bool HeldIn(const std::vector<const JsonNode*>& places, const JsonNode& entry) {
+    if (!entry.is_structured() || entry.empty()) return false;
+    for (const JsonNode* place : places)
+        if (Within(*place, entry)) return true;
+    bool inner = false;
+    for (const JsonNode& member : entry) {
+        if (!member.is_structured() || member.empty()) continue;
+        if (!HeldIn(places, member)) return false;
+        inner = true;
+    }
+    return inner;
+}
+
+// The places of the copy that a pending reward is saved in. The game's own write moves a reward between them: the
+// ad's reward left pending joins the queue at the start, each reward moves up once one before it is granted, and a
+// granted reward leaves what it could not read in a reward of its own.
+std::vector<const JsonNode*> PendingRewardPlaces(const JsonNode* sections) {
+    std::vector<const JsonNode*> places;
+    for (const char* at : {"/Rewards/pendingRewards", "/Ads/pendingAdRewardIntent"})
+        if (sections && sections->contains(JsonNode::json_pointer(at)))
+            places.push_back(&sections->at(JsonNode::json_pointer(at)));
+    return places;
+}
+
+// The copy's section under the key or, when it holds none there, one under another key whose "type" is the key: the
+// section renamed, which the start read by its type and wrote back under its key.
+const JsonNode* SectionOf(const JsonNode* sections, const std::string& key) {
+    if (const JsonNode* saved = JsonUtils::GetNode(sections, key); saved || !JsonUtils::IsObject(sections))
+        return saved;
+    for (const auto& [name, section] : sections->items())
+        if (JsonUtils::IsObject(&section) && JsonUtils::GetString(&section, "type") == key) return &section;
+    return nullptr;
+}
+
 }  // namespace
 
 std::filesystem::path LocalUserDataProvider::LastUserPath() { return CloudSavePaths::UsersRoot() / "LastUser.txt"; }
@@ -377,25 +423,31 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
         if (!JsonUtils::IsObject(sections)) return false;
         for (const auto& [key, section] : *record.features) {
             if (!section) continue;
-            const JsonNode* saved = JsonUtils::GetNode(sections, key);
+            const JsonNode* saved = SectionOf(sections, key);
             if (auto* raw = dynamic_cast<const RawFeatureProgressData*>(section.get())) {
                 if (!saved || !raw->raw || *saved != *raw->raw) return false;
                 continue;
             }
             JsonNode carried = section->KeptEntries();
             if (carried.empty()) continue;
-            if (!JsonUtils::IsObject(saved)) return false;
+            // What a pending reward carries is looked for wherever a pending reward may have been saved.
+            std::vector<const JsonNode*> moved;
+            if (key == FeatureId::Rewards || key == FeatureId::Ads) moved = PendingRewardPlaces(sections);
+            auto held = [&moved](const JsonNode& entry) { return HeldIn(moved, entry); };
             for (const auto& [where, entries] : carried.items()) {
                 JsonNode::json_pointer pointer(where);
-                if (!saved->contains(pointer)) return false;
-                const JsonNode& container = saved->at(pointer);
-                if (entries.is_array() && container.is_array()) {
+                const JsonNode* container =
+                    JsonUtils::IsObject(saved) && saved->contains(pointer) ? &saved->at(pointer) : nullptr;
+                if (entries.is_array() && (!container || container->is_array())) {
                     for (const auto& entry : entries)
-                        if (std::find(container.begin(), container.end(), entry) == container.end()) return false;
-                } else if (entries.is_object() && container.is_object()) {
+                        if ((!container ||
+                             std::find(container->begin(), container->end(), entry) == container->end()) &&
+                            !held(entry))
+                            return false;
+                } else if (entries.is_object() && container && container->is_object()) {
                     for (const auto& [name, value] : entries.items())
-                        if (!container.contains(name) || !SameValue(container[name], value)) return false;
-                } else if (container != entries) {
+                        if (!container->contains(name) || !SameValue((*container)[name], value)) return false;
+                } else if ((!container || *container != entries) && !held(entries)) {
                     return false;  // a member carried whole, as it was
                 }
             }

@@ -69,14 +69,18 @@ void VipFeature::Dispose() {
 void VipFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<VipProgressData>(SectionType);
     if (section) {
-        // The dividends are of the session's resources; an entry under any other name (a renamed key) is held and
-        // written back as it was, and noted so that the file is kept aside.
+        // The dividends are of the session's resources; an entry under any other name (a renamed key) is written
+        // back as it was, and noted so that the file is kept aside.
         auto resource = [](const std::string& name) { return ParseResourceType(name).has_value(); };
         std::vector<std::string> lines = section->CarryUnknownKeys("dividendAccrual", resource, "resource");
         for (std::string& line : section->CarryUnknownKeys("dividendClaimable", resource, "resource"))
             lines.push_back(std::move(line));
         if (UserProgressFeature* user = features ? features->userProgress() : nullptr) user->NoteLoadCarried(lines);
         progress = std::static_pointer_cast<VipProgressData>(section->MakeClone());
+        // Such an entry takes no part in the day's rollover or in a claim: it stays in its map on disk, as it was.
+        for (const std::string& key : progress->CarriedKeys("dividendAccrual")) progress->dividendAccrual.Erase(key);
+        for (const std::string& key : progress->CarriedKeys("dividendClaimable"))
+            progress->dividendClaimable.Erase(key);
         // A damaged pending day costs only the day: it is taken as today, so the accrual is not paid out early.
         if (progress->dividendPendingDayUtcTicks < 0) progress->dividendPendingDayUtcTicks = TodayMidnight();
     } else {

@@ -320,9 +320,8 @@ TEST_F(Economy, ProductsBoughtForBitsRaiseVipWhosePerksReachPlayAndTheWarmUpAndD
     EXPECT_EQ(Owned("Iron"), iron + 30);
 }
 
-// On a tall screen and on a narrow one, where the bar takes two rows on a canvas 800 units wide (400 x 900). On a
-// screen as short as the smallest canvas (1280 x 720, 1440 units) the windows take the whole height over the bar:
-// held above it there, the vehicle window's module info runs past the window's frame.
+// On a tall screen, on a narrow one, where the bar takes two rows on a canvas 800 units wide (400 x 900), and on one
+// as short as the smallest canvas (1280 x 720, 1440 units).
 class EconomyAtEverySize : public Economy, public testing::WithParamInterface<Vec2i> {};
 
 TEST_P(EconomyAtEverySize, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOverWhatTheyNoLongerShow) {
@@ -419,7 +418,7 @@ TEST_P(EconomyAtEverySize, TheEconomyWindowsStayClearOfTheBottomBarAndCloseUpOve
     EXPECT_GT(expectFitted("Panel/Content/Dividends"), locked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EconomyAtEverySize, testing::Values(Vec2i{540, 960}, Vec2i{400, 900}),
+INSTANTIATE_TEST_SUITE_P(Sizes, EconomyAtEverySize, testing::Values(Vec2i{540, 960}, Vec2i{1280, 720}, Vec2i{400, 900}),
                          [](const testing::TestParamInfo<Vec2i>& size) {
                              return fmt::format("{}x{}", size.param.x, size.param.y);
                          });

@@ -165,6 +165,30 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
     return faults;
 }
 
+// What of a window stands outside its frame, one line each: "outside its window: path". A window's frame is the
+// panel at its top ("Panel", the world map's "Frame"); whatever it holds, at any depth, lies inside it, where the
+// window gets less room than it was designed for too. What a mask hides is not shown.
+std::vector<std::string> OutsideItsWindow(const nlohmann::json& ui) {
+    std::vector<std::string> faults;
+    std::vector<Seen> seen = Read(ui);
+    const std::string layer = "App/UI/Windows/";
+    for (const Seen& frame : seen) {
+        if (!frame.window || !frame.path.starts_with(layer)) continue;
+        std::string rest = frame.path.substr(layer.size());
+        auto slash = rest.find('/');
+        if (slash == std::string::npos) continue;
+        std::string part = rest.substr(slash + 1);
+        if (part != "Panel" && part != "Frame") continue;
+        for (const Seen& s : seen) {
+            if (!Within(s.path, frame.path)) continue;
+            if (s.clip && !Cross(s.box, *s.clip)) continue;
+            if (!Inside(s.clip ? Intersect(s.box, *s.clip) : s.box, frame.rect))
+                faults.push_back("outside its window: " + s.path);
+        }
+    }
+    return faults;
+}
+
 // A fault that is meant: a pattern of the faults it covers, and why.
 struct Allowed {
     const char* fault;
@@ -389,6 +413,8 @@ protected:
                 EXPECT_TRUE(shown) << visit.name << " shows no " << visit.shows;
             }
             for (const std::string& fault : Faults(lines[0], screen, visit.worldLabels))
+                if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
+            for (const std::string& fault : OutsideItsWindow(lines[0]))
                 if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
         }
     }

@@ -259,8 +259,14 @@ void MetaUiFeature::Initialize(IAppFeatureProvider& provider) {
     // The windows end above the bottom bar, whose rows depend on the canvas's width, so its buttons stay in view.
     RectTransform* windows = VantleUi::Instance() ? VantleUi::Instance()->GetLayer(UiLayerId::Windows) : nullptr;
     SceneObject* bar = panel ? panel->Object().Find("Buttons") : nullptr;
-    if (windows && bar)
-        SceneObjectUtils::GetOrAddComponent<KeepAbove>(windows->Object()).below = bar->GetComponent<RectTransform>();
+    if (windows && bar) {
+        KeepAbove& keep = SceneObjectUtils::GetOrAddComponent<KeepAbove>(windows->Object());
+        keep.below = bar->GetComponent<RectTransform>();
+        // The shortest canvas (1280 x 720, 1440 units high) leaves about 1230 above the bar, where every window
+        // fits with all it holds inside its frame: the VIP window's list of bonuses and the vehicle window's tiles
+        // scroll in less room.
+        keep.leastRoom = 1200;
+    }
     VantleBehaviour::Initialize();
 }
 

@@ -185,18 +185,16 @@ protected:
         slider.handleRect = &handle;
         slider.SetValue(0.8f);
 
-        // Tabs in a row, one on, with a badge.
+        // Tabs in a row, one selected, with a badge.
         auto& tabs = Rect(content, "Tabs", {0, 110});
         auto& row = tabs.Object().AddComponent<HorizontalLayoutGroup>();
         row.spacing = 16;
         tabs.Object().AddComponent<LayoutElement>().preferredHeight = 110;
-        auto& group = tabs.Object().AddComponent<ToggleGroup>();
         for (const char* name : {"Звук", "Графика", "Язык"}) {
             SceneObject* tab = Make("Ui/Tab", &tabs.Object());
             SetText(tab, "Label", name);
-            tab->GetComponent<Toggle>()->group = &group;
         }
-        tabs.Object().Child(1)->GetComponent<Toggle>()->SetIsOn(true);
+        tabs.Object().Child(1)->Find("Selected")->SetActive(true);
         Make("Ui/Badge", tabs.Object().Child(2));
 
         // A dropdown (closed) and a focused input field with its caret.

@@ -47,7 +47,17 @@ std::string Get(std::string_view term) {
 std::string Format(std::string_view term, std::span<const FormatArg> args) {
     std::string text = Get(term);
     if (args.empty()) return text;
-    return TextFormat::Apply(text, args).value_or(text);
+    return TextFormat::ApplyWithDecimalMark(text, args, DecimalMark()).value_or(text);
+}
+
+std::string DecimalMark() {
+    constexpr std::string_view term = "common/decimal_mark";
+    std::string mark = Get(term);
+    return mark == term ? std::string(".") : mark;
+}
+
+std::string Figures(std::string_view pattern, std::span<const FormatArg> args) {
+    return TextFormat::ApplyWithDecimalMark(pattern, args, DecimalMark()).value_or(std::string(pattern));
 }
 
 void Apply(Label* label, std::function<std::string()> producer) {

@@ -1,5 +1,6 @@
 // The translation wrapper every text of the game goes through: a term goes in, the current language's text comes
 // out, and labels bound through Apply follow language changes by themselves.
+// Numbers in a formatted text take the language's decimal mark.
 // Rules: a missing or empty translation shows the term itself, and an empty term shows nothing. The localisation
 // service is plugged in at start-up and must outlive its use here (unplug it with null before it goes).
 #pragma once
@@ -31,6 +32,17 @@ template <class... Args>
 std::string Format(std::string_view term, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
     return Format(term, std::span<const FormatArg>(list, sizeof...(Args)));
+}
+
+// The current language's decimal mark, its text of "common/decimal_mark" ("," in German); "." without one.
+std::string DecimalMark();
+// A pattern of code's own (not a term) filled with the arguments, numbers with the current language's decimal mark;
+// the pattern itself when they do not fit.
+std::string Figures(std::string_view pattern, std::span<const FormatArg> args);
+template <class... Args>
+std::string Figures(std::string_view pattern, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
+    return Figures(pattern, std::span<const FormatArg>(list, sizeof...(Args)));
 }
 
 // Binds the label to the producer (adding the binding when missing) and sets its text now; nothing without a label.

@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "Engine/Core/Format.h"
+#include "GameCore/Loc.h"
 
 namespace {
 
-std::string Tenths(double value) { return TextFormat::Value(value, "0.#").value_or(std::string()); }
+// In the current language's style ("1,5" in German).
+std::string Tenths(double value) { return Loc::Figures("{0:0.#}", value); }
 
 struct Duration {
     const char* sign;

@@ -11,8 +11,8 @@ enum class NumberRounding { Up = 0, Down = 1 };
 namespace NumberFormat {
 
 // Below 10,000 as is, below 1,000,000 in thousands with "K", else in millions with "M", each rounded to a tenth
-// and written with at most one decimal ("0.#"). The thresholds look at the unrounded value, and negative values
-// never take a suffix.
+// and written with at most one decimal ("0.#") after the current language's decimal mark. The thresholds look at the
+// unrounded value, and negative values never take a suffix.
 std::string Format(double value, NumberRounding rounding);
 // The exact value of the int or float, as a double.
 std::string Format(int value, NumberRounding rounding);

@@ -3,10 +3,13 @@
 // price shows in the lacking colour only while the player cannot pay it.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Market/MarketPopup.h"
 #include "App/Rewards/RewardView.h"
+#include "Engine/Localization/Localization.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Label.h"
@@ -146,4 +149,41 @@ TEST_F(Interface, APriceThePlayerCannotPayIsDrawnInTheLackingColourAndOneTheyCan
     rows = DrawnPrices();
     ASSERT_EQ(rows.size(), 2u);
     for (const DrawnAmount& row : rows) EXPECT_TRUE(allOf(row, row.textColor)) << row.text << " once it is paid for";
+}
+
+// A player who chose German reads every number with its decimal comma: on the HUD, in the vehicle window and its
+// module info, and in the VIP window; none keeps the English point.
+TEST_F(Interface, InGermanEveryNumberOnScreenIsWrittenWithTheDecimalComma) {
+    TheApp::SetDebugFeatures(true);  // the cheats reach the level at which every button shows
+    Start();
+    Run("ready\ntap Open\ntap CheatsTab\nwait 0.5\ntap LevelUp\ntap Sheet/Close\nwait 1\n");
+    const auto& languages = Loc::Service()->Languages();
+    auto german =
+        std::find_if(languages.begin(), languages.end(), [](const LanguageInfo& l) { return l.code == "de"; });
+    ASSERT_NE(german, languages.end());
+    Run(
+        fmt::format("tap Buttons/Settings\nwait 0.5\ntap Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+                    "tap AppSettingsWindow/Panel/Close\nwait 0.5\n",
+                    german - languages.begin()));
+    ASSERT_EQ(Loc::Service()->CurrentCode(), "de");
+    const std::regex point(R"(\d\.\d)"), comma(R"(\d,\d)");
+    int commas = 0;
+    auto read = [&](const std::string& where, const std::string& script) {
+        auto ui = Run(script + "ui\n");
+        for (const auto& e : ui.at(0)["elements"]) {
+            // The build's version is no number.
+            if (e["kind"] != "text" || e["alpha"].get<float>() <= 0.05f ||
+                e["path"].get<std::string>().ends_with("/AppVersionPanel/Label"))
+                continue;
+            std::string text = e.value("text", "");
+            EXPECT_FALSE(std::regex_search(text, point)) << where << ": " << e["path"] << " \"" << text << "\"";
+            if (std::regex_search(text, comma)) ++commas;
+        }
+    };
+    read("the HUD", "wait 0.5\n");
+    read("the vehicle window", "tap Buttons/Modules\nwait 1\n");
+    for (const char* module : {"thresher", "engine", "radar", "magnet"})
+        read(std::string("the module info of ") + module, fmt::format("tap Modules/{}\nwait 0.5\n", module));
+    read("the VIP window", "tap DravikSetupWindow/Panel/Close\nwait 1\ntap Buttons/Vip\nwait 1\n");
+    EXPECT_GT(commas, 0) << "a number with a fraction was on screen";
 }

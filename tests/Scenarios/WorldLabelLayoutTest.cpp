@@ -8,9 +8,11 @@
 #include <cmath>
 #include <map>
 
+#include "Engine/Localization/Localization.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldCoordUtils.h"
+#include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "RealApplication.h"
 
@@ -156,4 +158,37 @@ TEST_F(WorldHud, ABossBarIsDrawnWhereOnlyItsBonusLabelsOrItsOwnTopReachUnderAPan
     }
     for (const auto& [what, seen] : faults)
         ADD_FAILURE() << what << ", " << seen.second << " times, first at " << seen.first;
+}
+
+// The first boss, in its lair, carries the label of the module tier its fall gives; the language chosen in the
+// settings while it is about rewrites that label at once, as it does every other text on screen.
+TEST_F(WorldHud, ABossBonusLabelFollowsALanguageChosenWhileItIsOnScreen) {
+    windowSize = {1280, 720};  // where none of the boss's labels reaches under a panel
+    Start();
+    auto label = [this](const std::string& script) {
+        auto ui = Run(script + "ui\n");
+        std::vector<std::string> texts;
+        for (const auto& e : ui.at(0)["elements"])
+            if (e["path"].get<std::string>().find("/UnitHud/BonusPanel2/") != std::string::npos &&
+                e["kind"] == "text" && e["alpha"].get<float>() > 0.05f)
+                texts.push_back(e.value("text", ""));
+        return texts;
+    };
+    Run("ready\nwait 1\n");
+    auto lair = TheGame::instance()->BossLair("world_boss_01");
+    ASSERT_TRUE(lair);
+    auto english = label(fmt::format("goto {} {}\nwait 1\n", lair->x, lair->y - 12));
+    ASSERT_FALSE(english.empty()) << "the boss's module tier label is on screen";
+    for (const std::string& text : english) EXPECT_EQ(text, Loc::Get("ui/upgrade_fx/plus_tier"));
+    const auto& languages = Loc::Service()->Languages();
+    auto german =
+        std::find_if(languages.begin(), languages.end(), [](const LanguageInfo& l) { return l.code == "de"; });
+    ASSERT_NE(german, languages.end());
+    auto after =
+        label(fmt::format("tap Settings\nwait 1\ntap Language/Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
+                          "tap AppSettingsWindow/Panel/Close\nwait 1\n",
+                          german - languages.begin()));
+    ASSERT_EQ(Loc::Service()->CurrentCode(), "de");
+    ASSERT_FALSE(after.empty());
+    for (const std::string& text : after) EXPECT_EQ(text, Loc::Get("ui/upgrade_fx/plus_tier")) << "in German";
 }

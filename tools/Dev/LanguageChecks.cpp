@@ -306,7 +306,7 @@ ContentCheckRegistration namedTerms("named terms", [](ContentReport& report) {
 // The terms that code names itself, which no content or template names, in one place: a term that code names
 // belongs here, so that a missing English text is found before a player sees the bare term.
 constexpr std::string_view CodeTermText = R"(
-    common/cancel common/close common/ok
+    common/cancel common/close common/decimal_mark common/ok
     ui/ads/claim ui/ads/watch
     ui/base/capacity_format ui/base/damage_format ui/base/electricity_format ui/base/food_format
     ui/base/growth_format ui/base/no_active ui/base/population_format ui/base/splash_damage_format

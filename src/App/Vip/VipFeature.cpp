@@ -181,15 +181,15 @@ void VipFeature::ShowLevelUpMessage(int oldLevel, int newLevel) {
     auto line = [&lines](const char* term, float oldValue, float newValue, const std::string& text) {
         if (oldValue < newValue) lines.push_back(Loc::Get(term) + ": " + text);
     };
-    auto plusPercent = [](float v) { return TextFormat::ApplyOr("+{0:0.#}%", v); };
+    auto plusPercent = [](float v) { return Loc::Figures("+{0:0.#}%", v); };
     line("ui/vip/daily_dividends", oldTier->dividendPercent, newTier->dividendPercent,
          plusPercent(newTier->dividendPercent));
     line("ui/vip/battle_pass_points", oldTier->battlePassPointsBonusPercent, newTier->battlePassPointsBonusPercent,
          plusPercent(newTier->battlePassPointsBonusPercent));
     line("ui/vip/double_loot", oldTier->doubleLootChancePercent, newTier->doubleLootChancePercent,
-         TextFormat::ApplyOr("{0:0.#}%", newTier->doubleLootChancePercent));
+         Loc::Figures("{0:0.#}%", newTier->doubleLootChancePercent));
     line("ui/vip/double_kill_bonus", oldTier->doubleKillBonusChancePercent, newTier->doubleKillBonusChancePercent,
-         TextFormat::ApplyOr("{0:0.#}%", newTier->doubleKillBonusChancePercent));
+         Loc::Figures("{0:0.#}%", newTier->doubleKillBonusChancePercent));
     line("ui/vip/warm_up_boost", oldTier->warmUpMinutes, newTier->warmUpMinutes,
          Loc::Format("ui/vip/minutes_per_day_format", newTier->warmUpMinutes));
     line("ui/vip/free_market_offers", static_cast<float>(oldTier->freeMarketOfferSlots),

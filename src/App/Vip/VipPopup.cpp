@@ -130,7 +130,7 @@ void VipPopup::RefreshTierPanel() {
 
 std::vector<std::pair<std::string, std::string>> VipPopup::BonusRows(const VipTierTemplate* tier) {
     auto value = [tier](float v, const std::string& text) { return tier && v > 0 ? text : std::string("-"); };
-    auto plus = [](float v) { return TextFormat::ApplyOr("+{0:0.#}%", v); };
+    auto plus = [](float v) { return Loc::Figures("+{0:0.#}%", v); };
     VipTierTemplate none;
     const VipTierTemplate& t = tier ? *tier : none;
     return {
@@ -141,7 +141,7 @@ std::vector<std::pair<std::string, std::string>> VipPopup::BonusRows(const VipTi
         {Loc::Get("ui/vip/double_kill_bonus"),
          value(t.doubleKillBonusChancePercent, plus(t.doubleKillBonusChancePercent))},
         {Loc::Get("ui/vip/warm_up_boost"),
-         value(t.warmUpMinutes, TextFormat::ApplyOr("+50% for {0:0.#} min/day", t.warmUpMinutes))},
+         value(t.warmUpMinutes, Loc::Figures("+50% for {0:0.#} min/day", t.warmUpMinutes))},
         {Loc::Get("ui/vip/free_market_offers"),
          value(static_cast<float>(t.freeMarketOfferSlots), "+" + std::to_string(t.freeMarketOfferSlots))},
         {Loc::Get("ui/vip/population_growth"),

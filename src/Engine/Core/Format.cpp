@@ -419,6 +419,23 @@ void Align(std::string& text, int alignment) {
         text.append(width - length, ' ');
 }
 
+// Integers, floats and doubles: what a decimal mark applies to.
+bool IsNumber(const FormatArg& arg) {
+    return std::holds_alternative<int64_t>(arg.value) || std::holds_alternative<uint64_t>(arg.value) ||
+           std::holds_alternative<float>(arg.value) || std::holds_alternative<double>(arg.value);
+}
+
+// A number's text with its decimal point written as the mark.
+std::string WithDecimalMark(const std::string& number, std::string_view mark) {
+    std::string text;
+    for (char c : number)
+        if (c == '.')
+            text += mark;
+        else
+            text += c;
+    return text;
+}
+
 }  // namespace
 
 namespace TextFormat {
@@ -443,6 +460,11 @@ std::optional<std::string> Value(const FormatArg& arg, std::string_view format) 
 }
 
 std::optional<std::string> Apply(std::string_view pattern, std::span<const FormatArg> args) {
+    return ApplyWithDecimalMark(pattern, args, ".");
+}
+
+std::optional<std::string> ApplyWithDecimalMark(std::string_view pattern, std::span<const FormatArg> args,
+                                                std::string_view decimalMark) {
     std::string text;
     size_t i = 0;
     while (i < pattern.size()) {
@@ -496,6 +518,7 @@ std::optional<std::string> Apply(std::string_view pattern, std::span<const Forma
         }
         auto value = Value(args[index], format);
         if (!value) return std::nullopt;
+        if (decimalMark != "." && IsNumber(args[index])) *value = WithDecimalMark(*value, decimalMark);
         Align(*value, alignment);
         text += *value;
         i = close + 1;

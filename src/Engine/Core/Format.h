@@ -1,8 +1,8 @@
 // The one text formatter for "{0}" and "{0:0.#}" patterns, in code and inside translations.
-// Rule: numbers are locale-free ('.' and ','), round half away from zero on the value's significant digits (seven
-// for a float, fifteen for a double: 2.35f with "0.#" gives 2.4), and booleans print as True and False. A
-// malformed pattern, an index without an argument or an unsupported format gives none, so the caller can fall
-// back to the raw text.
+// Rule: numbers are locale-free ('.' and ',') unless a decimal mark is given, round half away from zero on the value's
+// significant digits (seven for a float, fifteen for a double: 2.35f with "0.#" gives 2.4), and booleans print as True
+// and False. A malformed pattern, an index without an argument or an unsupported format gives none, so the caller can
+// fall back to the raw text.
 //
 // A hole is {index[,alignment][:format]}; "{{" and "}}" stand for braces. Formats of numbers:
 //   custom   0 (digit or zero), # (digit if any), . (decimal point), , (grouping between digits, or a division by
@@ -60,6 +60,9 @@ namespace TextFormat {
 
 // The pattern with every hole filled, or none.
 std::optional<std::string> Apply(std::string_view pattern, std::span<const FormatArg> args);
+// Likewise, with the numbers' decimal point written as the mark (a language's own, "," in German).
+std::optional<std::string> ApplyWithDecimalMark(std::string_view pattern, std::span<const FormatArg> args,
+                                                std::string_view decimalMark);
 
 template <class... Args>
 std::optional<std::string> Apply(std::string_view pattern, const Args&... args) {

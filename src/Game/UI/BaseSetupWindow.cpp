@@ -99,10 +99,9 @@ void BaseSetupWindow::Refresh() {
         titleText->SetText(Loc::Get(term));
     }
     if (electricityText)
-        electricityText->SetText(loadout
-                                     ? TextFormat::ApplyOr("{0:0.#} / {1:0.#}", loadout->TotalElectricityConsumption(),
-                                                           loadout->TotalElectricityOutput())
-                                     : "-");
+        electricityText->SetText(loadout ? Loc::Figures("{0:0.#} / {1:0.#}", loadout->TotalElectricityConsumption(),
+                                                        loadout->TotalElectricityOutput())
+                                         : "-");
     if (freeElectricityText)
         freeElectricityText->SetText(loadout ? Loc::Format("ui/dravik_setup/free_energy_format",
                                                            ViewUtils::OneDecimal(loadout->AvailableElectricity()))
@@ -256,7 +255,7 @@ void BaseSetupWindow::RefreshInfoPanel(const BaseLoadout* loadout) {
 }
 
 std::string BaseSetupWindow::VipSuffix(float percent) const {
-    return percent > 0 ? TextFormat::ApplyOr(" (+{0:0.#}% VIP)", percent) : std::string();
+    return percent > 0 ? Loc::Figures(" (+{0:0.#}% VIP)", percent) : std::string();
 }
 
 std::string BaseSetupWindow::BuildStatusText(const BuildingDefinition* def, const std::string& lineId) const {

@@ -111,7 +111,7 @@ void DravikSetupWindow::Refresh() {
     }
     if (energyText)
         energyText->SetText(
-            TextFormat::ApplyOr("{0:0.#} / {1:0.#}", loadout.TotalEnergyConsumption(), loadout.TotalEnergyOutput()));
+            Loc::Figures("{0:0.#} / {1:0.#}", loadout.TotalEnergyConsumption(), loadout.TotalEnergyOutput()));
     if (freeEnergyText) {
         std::string available = OneDecimal(loadout.AvailableEnergy());
         Loc::Apply(freeEnergyText.Get(),

@@ -15,6 +15,7 @@
 #include "Game/UI/MiniMapView.h"
 #include "Game/UI/PopupViews.h"
 #include "GameCore/GameInventory.h"
+#include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 
 REGISTER_COMPONENT(GameUIView);
@@ -43,6 +44,8 @@ void GameUIView::Init(const GameUISetup& setup) {
     storageCapacity = setup.storageCapacity;
     vipBonus = setup.vipBonus;
     if (inventory) inventory->OnChanged().Subscribe(this, &GameUIView::Refresh);
+    // The counters are written with the language's decimal mark: a new language writes them anew.
+    Loc::OnLanguageChanged().Subscribe(this, &GameUIView::OnLanguageChanged);
     if (DravikLoadout* built = loadout.Get()) built->onChanged.Subscribe(this, &GameUIView::Refresh);
     if (PersistentProgressionService* kills = killProgression.Get()) {
         kills->onKillCountChanged.Subscribe(this, &GameUIView::Refresh);
@@ -130,10 +133,19 @@ void GameUIView::OnHpChanged(float normalized) {
     if (!bar) return;
     float previous = bar->Value();
     bar->SetValue(normalized, false);
+    WriteHp();
+    if (normalized < previous) Start(DamageFlash());
+}
+
+void GameUIView::WriteHp() {
     if (Label* text = hpValueText.Get())
         if (HeroHealth* health = heroHealth.Get())
             text->SetText(NumberFormat::Format(static_cast<int>(std::ceil(health->CurrentHp())), NumberRounding::Down));
-    if (normalized < previous) Start(DamageFlash());
+}
+
+void GameUIView::OnLanguageChanged() {
+    Refresh();
+    WriteHp();
 }
 
 Routine GameUIView::DamageFlash() {
@@ -194,6 +206,7 @@ void GameUIView::Dispose() {
     // The inventory may already be gone (its feature is disposed before the scene); its event drops this view's
     // listener by itself once the view is destroyed, so it is not touched here.
     if (DravikLoadout* built = loadout.Get()) built->onChanged.Unsubscribe(this, &GameUIView::Refresh);
+    Loc::OnLanguageChanged().Unsubscribe(this, &GameUIView::OnLanguageChanged);
     if (PersistentProgressionService* kills = killProgression.Get()) {
         kills->onKillCountChanged.Unsubscribe(this, &GameUIView::Refresh);
         kills->onBonusGranted.Unsubscribe(this, &GameUIView::OnBonusGranted);

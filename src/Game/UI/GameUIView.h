@@ -119,6 +119,8 @@ private:
     friend struct GameUIViewProbe;
 
     void OnHpChanged(float normalized);
+    void WriteHp();
+    void OnLanguageChanged();
     Routine DamageFlash();
     void OnBonusGranted(KillBonusStat stat, float amount);
     void OnVipDoubleLoot(Vec3 worldPosition);

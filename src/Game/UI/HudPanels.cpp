@@ -291,7 +291,9 @@ void ObjectInfoPanel::Dispose() {
 // --- BonusPanel ---
 
 void BonusPanel::Setup(IViewsPool* pool, KillBonusStat stat, float amount) {
-    Setup(pool, KillBonusStatCatalog::IconTemplatePath(stat).value_or(""), TextFormat::ApplyOr("+{0:0.#}", amount));
+    Setup(pool, KillBonusStatCatalog::IconTemplatePath(stat).value_or(""), Loc::Figures("+{0:0.#}", amount));
+    // Bound, so that the figure takes a new language's decimal mark.
+    Loc::Apply(valueText.Get(), [amount] { return Loc::Figures("+{0:0.#}", amount); });
 }
 
 void BonusPanel::Setup(IViewsPool* pool, const std::string& iconTemplatePath, const std::string& text) {
@@ -299,7 +301,8 @@ void BonusPanel::Setup(IViewsPool* pool, const std::string& iconTemplatePath, co
     viewsPool = pool;
     iconTemplateId = iconTemplatePath;
     if (pool && !iconTemplatePath.empty()) icon = TakePooledUnder(pool, iconTemplatePath, iconContainer.Get());
-    if (Label* label = valueText.Get()) label->SetText(text);
+    // Bound to the text, which replaces what an earlier setup bound.
+    Loc::Apply(valueText.Get(), [text] { return text; });
 }
 
 void BonusPanel::ReleaseIcon() { ReleaseHeld(viewsPool, iconTemplateId, icon); }

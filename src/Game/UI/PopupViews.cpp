@@ -10,6 +10,7 @@
 #include "Game/Progression/KillBonusStatCatalog.h"
 #include "Game/Resources/WorldAnchoredUi.h"
 #include "Game/UI/HudPanels.h"
+#include "GameCore/Loc.h"
 #include "Vantle/Engine/SceneObjectUtils.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
 #include "Vantle/Engine/ViewsPool.h"
@@ -99,7 +100,7 @@ void KillBonusPopupView::Init(IViewsPool* pool) {
 }
 
 void KillBonusPopupView::Enqueue(KillBonusStat stat, float amount) {
-    EnqueueEntry({KillBonusStatCatalog::IconTemplatePath(stat), TextFormat::ApplyOr("+{0:0.#}", amount)});
+    EnqueueEntry({KillBonusStatCatalog::IconTemplatePath(stat), Loc::Figures("+{0:0.#}", amount)});
 }
 
 void KillBonusPopupView::Present(const Entry& entry) {

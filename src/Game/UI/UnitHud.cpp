@@ -42,7 +42,8 @@ void UnitHud::SetHp(float currentHp) {
     int whole = static_cast<int>(std::ceil(hp));
     if (whole == lastDisplayedHp) return;
     lastDisplayedHp = whole;
-    if (Label* text = valueText.Get()) text->SetText(NumberFormat::Format(whole, NumberRounding::Down));
+    // Bound, so that the figure takes a new language's decimal mark ("12,5K").
+    Loc::Apply(valueText.Get(), [whole] { return NumberFormat::Format(whole, NumberRounding::Down); });
 }
 
 void UnitHud::UpdatePosition() {
@@ -82,6 +83,8 @@ void UnitHud::SetModuleUpgradeBonus(IViewsPool* viewsPool, const std::optional<s
     }
     panel->Setup(viewsPool, KillBonusStatCatalog::IconTemplatePathForLine(lineId).value_or(""),
                  Loc::Get("ui/upgrade_fx/plus_tier"));
+    // Bound, so that the label follows a change of language while the enemy is about.
+    Loc::Apply(panel->valueText.Get(), [] { return Loc::Get("ui/upgrade_fx/plus_tier"); });
 }
 
 void UnitHud::ReleaseBonusIcon() {

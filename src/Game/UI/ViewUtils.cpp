@@ -3,15 +3,16 @@
 #include "Engine/Core/Format.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/RectTransform.h"
+#include "GameCore/Loc.h"
 #include "Vantle/Engine/ViewsPool.h"
 
 namespace ViewUtils {
 
 std::string FormatFigure(float value, bool isSupplier) {
-    return TextFormat::ApplyOr(isSupplier ? "+{0:0.#}" : "{0:0.#}", value);
+    return Loc::Figures(isSupplier ? "+{0:0.#}" : "{0:0.#}", value);
 }
 
-std::string OneDecimal(float value) { return TextFormat::ApplyOr("{0:0.#}", value); }
+std::string OneDecimal(float value) { return Loc::Figures("{0:0.#}", value); }
 
 void PlaceLast(SceneObject* view, SceneObject* container) {
     if (!view || !container) return;

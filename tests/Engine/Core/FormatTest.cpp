@@ -94,6 +94,14 @@ TEST(TextFormat, AMalformedPatternFailsSoTheCallerCanShowTheRawText) {
     EXPECT_EQ(TextFormat::ApplyOr("+{0:0.#} {1}", 1.25f, std::string("hp")), "+1.3 hp");
 }
 
+// A language's decimal mark replaces the point of every number, and of nothing else: the pattern's own text and a
+// text argument keep theirs.
+TEST(TextFormat, ADecimalMarkWritesTheNumbersOnly) {
+    const FormatArg args[] = {FormatArg(604.66f), FormatArg(std::string("v1.2")), FormatArg(3), FormatArg(0.5)};
+    EXPECT_EQ(TextFormat::ApplyWithDecimalMark("{0:0.#}. {1} {2} {3:F2}", args, ","), "604,7. v1.2 3 0,50");
+    EXPECT_EQ(TextFormat::ApplyWithDecimalMark("{0:0.#}", args, "."), "604.7");
+}
+
 TEST(TextFormat, DatesFillTheirFieldsAndRefuseNames) {
     const FormatDate when{638501634051230000};  // 2024-05-01 12:30:05.123
     EXPECT_EQ(TextFormat::ApplyOr("[{0:HH:mm:ss}]", when), "[12:30:05]");

@@ -1,9 +1,9 @@
 // Content checks of the translations and of what names them: every language, listed or only a folder, has the same
 // terms as English with the same placeholders, the font has a glyph, regular and bold, for every character of every
 // text and of every label's own text in a template, and every term that content or an interface template names has
-// an English text, and no two quests of the journal are titled alike or described alike in any language. The terms that
-// code names are listed here too, with those it builds from the ids of module lines, building lines and resources, and
-// need an English text as well.
+// an English text, and no two quests of the journal are titled alike or described alike in any language, nor two
+// counted things (level, tier, stages) named by one word. The terms that code names are listed here too, with those it
+// builds from the ids of module lines, building lines and resources, and need an English text as well.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -156,6 +156,21 @@ ContentCheckRegistration languages("languages", [](ContentReport& report) {
     }
 });
 
+// A text as a reader compares it: in small letters, Latin and Cyrillic, without the closing stop.
+std::string Folded(const std::string& shown) {
+    std::string small;
+    for (size_t at = 0; at < shown.size();) {
+        char32_t c = Utf8::Next(shown, at);
+        if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x410 && c <= 0x42F))
+            c += 32;
+        else if (c >= 0x400 && c <= 0x40F)
+            c += 80;
+        Utf8::Append(small, c);
+    }
+    while (!small.empty() && (small.back() == '.' || small.back() == ' ')) small.pop_back();
+    return small;
+}
+
 // The quests the journal lists, story and notebook alike, each with a title of its own in every language: two
 // quests named alike read as one. Their descriptions likewise: one that reads as another's, or as a part of it, tells
 // the player that two quests ask the same.
@@ -182,25 +197,11 @@ ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
             auto found = english.find(term);
             return found == english.end() ? term : found->second.text;
         };
-        // As a reader compares them: in small letters, Latin and Cyrillic, without the closing stop.
-        auto folded = [](const std::string& shown) {
-            std::string small;
-            for (size_t at = 0; at < shown.size();) {
-                char32_t c = Utf8::Next(shown, at);
-                if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x410 && c <= 0x42F))
-                    c += 32;
-                else if (c >= 0x400 && c <= 0x40F)
-                    c += 80;
-                Utf8::Append(small, c);
-            }
-            while (!small.empty() && (small.back() == '.' || small.back() == ' ')) small.pop_back();
-            return small;
-        };
         std::map<std::string, const Quest*> named;
         for (const Quest& quest : quests) {
             ++report.checked;
             std::string title = text(quest.title);
-            auto [first, added] = named.emplace(folded(title), &quest);
+            auto [first, added] = named.emplace(Folded(title), &quest);
             if (!added)
                 report.problems.push_back(fmt::format("Localization/{}: the {} {} and the {} {} are both titled \"{}\"",
                                                       code, first->second->kind, first->second->id, quest.kind,
@@ -210,7 +211,7 @@ ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
             for (size_t j = i + 1; j < quests.size(); ++j) {
                 const Quest &a = quests[i], &b = quests[j];
                 if (a.description.empty() || b.description.empty()) continue;
-                std::string aText = folded(text(a.description)), bText = folded(text(b.description));
+                std::string aText = Folded(text(a.description)), bText = Folded(text(b.description));
                 const std::string& shorter = aText.size() <= bText.size() ? aText : bText;
                 const std::string& longer = aText.size() <= bText.size() ? bText : aText;
                 if (!shorter.empty() && longer.find(shorter) != std::string::npos)
@@ -218,6 +219,59 @@ ContentCheckRegistration questTitles("quest titles", [](ContentReport& report) {
                         fmt::format("Localization/{}: the {} {} and the {} {} both ask to \"{}\"", code, a.kind, a.id,
                                     b.kind, b.id, text(aText.size() <= bText.size() ? a.description : b.description)));
             }
+    }
+});
+
+// The counted things of the game, each named by one word in every language and no word naming two of them: the
+// vehicle's level, a module's or building's tier, a stage of the battle pass and a stage of a construction. The word
+// is what the thing's terms show beside their number; every term of one thing shows the same word.
+ContentCheckRegistration countedThings("counted things", [](ContentReport& report) {
+    const std::pair<const char*, std::vector<const char*>> things[] = {
+        {"the vehicle's level", {"common/level", "ui/cloud_save/level_format"}},
+        {"a tier", {"ui/dravik_setup/tier_format", "ui/upgrade_fx/plus_tier"}},
+        {"a stage of the pass", {"ui/battle_pass/stage_format"}},
+        {"a stage of a construction", {"ui/construction/stage_short_format"}},
+    };
+    // The words of a term's text without its placeholders, numbers and signs.
+    auto word = [](const std::string& text) {
+        std::string plain = std::regex_replace(text, std::regex(R"(\{[^}]*\}|[0-9+/:,.])"), " ");
+        std::istringstream words(plain);
+        std::string joined;
+        for (std::string part; words >> part;) joined += (joined.empty() ? "" : " ") + Folded(part);
+        return joined;
+    };
+    ContentReport ignored;  // the language files' own faults are the languages check's to report
+    std::map<std::string, Term> english = TermsOf(Reference, ignored);
+    for (const std::string& code : Languages(ignored)) {
+        std::map<std::string, Term> terms = code == Reference ? english : TermsOf(code, ignored);
+        std::map<std::string, std::string> thingOf;  // a word, the thing it names
+        for (const auto& [thing, keys] : things) {
+            ++report.checked;
+            std::string first;
+            for (const char* key : keys) {
+                const Term* text = nullptr;  // a term the language lacks shows in English
+                if (auto found = terms.find(key); found != terms.end())
+                    text = &found->second;
+                else if (auto fallback = english.find(key); fallback != english.end())
+                    text = &fallback->second;
+                if (!text) {
+                    report.problems.push_back(fmt::format("Localization/{}: \"{}\" has no text", code, key));
+                    continue;
+                }
+                std::string shown = word(text->text);
+                if (first.empty()) {
+                    first = shown;
+                } else if (shown != first) {
+                    report.problems.push_back(fmt::format("Localization/{}: {} is called both \"{}\" and \"{}\" ({})",
+                                                          code, thing, first, shown, key));
+                }
+            }
+            if (first.empty()) continue;
+            auto [named, added] = thingOf.emplace(first, thing);
+            if (!added)
+                report.problems.push_back(
+                    fmt::format("Localization/{}: \"{}\" names both {} and {}", code, first, named->second, thing));
+        }
     }
 });
 

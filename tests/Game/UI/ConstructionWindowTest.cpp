@@ -76,13 +76,13 @@ TEST_F(ConstructionWindowTest, EachPaidStageHasItsPanelAndTheCurrentOneShowsWhat
     Site(1, Iron(250, 5));
     Open();
     EXPECT_EQ(TextAt(&window->Object(), "Panel/Title"), "Northern Outpost");
-    EXPECT_EQ(TextAt(&window->Object(), "Panel/Content/Stage"), "Building stage 2 of 3");
+    EXPECT_EQ(TextAt(&window->Object(), "Panel/Content/Stage"), "Building phase 2 of 3");
     ASSERT_EQ(ConstructionWindowProbe::StagePanels(*window).size(), 3u);
     EXPECT_EQ(ConstructionWindowProbe::StagePanels(*window)[0].second, ConstructionWindow::CompletedStageAddress);
     EXPECT_EQ(ConstructionWindowProbe::StagePanels(*window)[1].second, ConstructionWindow::CurrentStageAddress);
     EXPECT_EQ(ConstructionWindowProbe::StagePanels(*window)[2].second, ConstructionWindow::LaterStageAddress);
-    EXPECT_EQ(PanelTitle(0), "Stage 1: Clear the wreckage");
-    EXPECT_EQ(PanelTitle(1), "Stage 2");  // a stage without a name
+    EXPECT_EQ(PanelTitle(0), "Phase 1: Clear the wreckage");
+    EXPECT_EQ(PanelTitle(1), "Phase 2");  // a stage without a name
     EXPECT_TRUE(Costs(0).empty());
     EXPECT_EQ(Costs(1), (std::vector<std::string>{"250/300"}));
     EXPECT_EQ(Costs(2), (std::vector<std::string>{"0/400"}));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
@@ -114,9 +115,9 @@ void StoryQuestFeature::LoadData(const UserProgressData& data) {
         // A site's kind is kept for each site found or inspected; one under a key that names neither (a renamed key)
         // is held and written back as it was, and noted so that the file is kept aside. So are the counts, rewards
         // and dialogue places kept by quest under a key that names no quest of the story.
-        auto found = [&section](const std::string& site) {
-            return StoryIds::Contains(section->discovered, site) || StoryIds::Contains(section->inspected, site);
-        };
+        std::set<std::string, std::less<>> sites(section->discovered.begin(), section->discovered.end());
+        sites.insert(section->inspected.begin(), section->inspected.end());
+        auto found = [&sites](const std::string& site) { return sites.contains(site); };
         std::vector<std::string> lines = section->CarryUnknownKeys("siteKinds", found, "story site found");
         if (!Catalog.quests.empty()) {
             auto quest = [this](const std::string& id) { return Find(id) != nullptr; };

@@ -19,6 +19,7 @@
 #include "App/Data/RewardData.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Shell/GameFeature.h"
+#include "App/Story/StoryQuestFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
@@ -167,9 +168,10 @@ protected:
         std::string damagedBytes = *Storage::ReadText(path);
         int asideBefore = CopiesAside();
         StartAndSave();
-        std::string field = old.parent_pointer().to_string() + "/" + name;
+        // The key itself may hold a "/" (a story site's id).
+        std::string field = old.parent_pointer().to_string();
         std::replace(field.begin(), field.end(), '/', '.');
-        field = field.substr(1);
+        field = field.empty() ? name : field.substr(1) + "." + name;
         EXPECT_EQ(WarningsNaming(field), 1) << field;
         Stop();
         StartAndSave();
@@ -181,6 +183,22 @@ protected:
         // Read as none, its default, or made anew by the game under its old name.
         if (saved.contains(old)) saved[old.parent_pointer()].erase(old.back());
         EXPECT_EQ(Comparable(saved), Comparable(damaged));
+    }
+
+    // An autoplay profile given the story of a longer play, settled by two starts: its quests hold kills, rewards
+    // and dialogue places, and it has found two wrecks and inspected one.
+    Json ProfileWithALongerStory() {
+        MakeProfile();
+        Json profile = ReadProfile(path);
+        std::ifstream played(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
+                             "tests/Scenarios/Profiles/Played30Minutes.json");
+        profile["features"]["StoryQuests"] = Json::parse(played)["features"]["StoryQuests"];
+        WriteProfile(path, profile);
+        for (int start = 0; start < 2; ++start) {
+            StartAndSave();
+            Stop();
+        }
+        return ReadProfile(path);
     }
 
     std::filesystem::path path;
@@ -433,28 +451,90 @@ TEST_P(DamagedProfileMember, NoReaderKnowsIsCarriedThroughUnderItsNameAndKeptAsi
 INSTANTIATE_TEST_SUITE_P(Halves, DamagedProfileMember, testing::Values(size_t{0}, size_t{1}));
 
 // A key renamed in a map the game reads whole, whatever keys it holds (a balance, an item, a resource's dividend,
-// a quest's kills, rewards or dialogue place): it is carried through under its own name with one warning naming it,
-// and the damaged profile is kept aside once, as for any member no reader knows; the player loses that one value.
+// a quest's kills, rewards or dialogue place, a found story site's kind): it is carried through under its own name
+// with one warning naming it, and the damaged profile is kept aside once, as for any member no reader knows; the
+// player loses that one value.
 TEST_F(DamagedProfile, AKeyRenamedInAMapReadWholeIsCarriedThroughAndKeptAsideOnce) {
-    MakeProfile();
-    // The story of a longer play, settled by two starts: its quests hold kills, rewards and dialogue places.
-    Json profile = ReadProfile(path);
-    std::ifstream played(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
-                         "tests/Scenarios/Profiles/Played30Minutes.json");
-    profile["features"]["StoryQuests"] = Json::parse(played)["features"]["StoryQuests"];
-    WriteProfile(path, profile);
-    for (int start = 0; start < 2; ++start) {
-        StartAndSave();
-        Stop();
-    }
-    profile = ReadProfile(path);
+    Json profile = ProfileWithALongerStory();
     for (const char* renamed :
          {"/features/Resources/resources/Bits", "/features/GameInventory/items/Iron",
           "/features/Vip/dividendAccrual/Iron", "/features/StoryQuests/objectiveKills/copper_country",
           "/features/StoryQuests/awarded/first_harvest", "/features/StoryQuests/dialogueStages/offer:first_harvest",
-          "/features/StoryQuests/dialogueStages/finish:storehouse"}) {
+          "/features/StoryQuests/dialogueStages/finish:storehouse",
+          "/features/StoryQuests/siteKinds/12345:Game~1Prefabs~1Details~1WreckHauler:1"}) {
         SCOPED_TRACE(renamed);
         StartTwiceWithOneRenamed(profile, renamed);
+    }
+}
+
+// One member of one reward a quest granted renamed (or the entry made a number): that entry alone is carried
+// through as it was, with one warning a start naming the quest's rewards, and the damaged profile is kept aside
+// once; the journal shows the quest's other rewards as granted. The copy's warning says the profile was read with
+// repairs.
+TEST_F(DamagedProfile, AGrantedRewardThatCannotBeReadCostsThatRewardAloneInPlay) {
+    Json profile = ProfileWithALongerStory();
+    const Json granted = profile["features"]["StoryQuests"]["awarded"]["first_harvest"];
+    ASSERT_EQ(granted.size(), 3u) << granted;
+    struct Case {
+        const char* name;
+        size_t entry;
+        std::function<void(Json&)> damage;
+    };
+    auto rename = [](const char* member) {
+        return [member](Json& reward) {
+            reward[std::string("ZzUnknown") + member] = reward[member];
+            reward.erase(member);
+        };
+    };
+    const std::vector<Case> cases{{"its amount renamed", 1, rename("amount")},
+                                  {"its resource renamed", 0, rename("resource")},
+                                  {"a number", 2, [](Json& reward) { reward = 7; }}};
+    auto sorted = [](Json list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        RemoveKeptAside();
+        Json damaged = profile;
+        Json& rewards = damaged["features"]["StoryQuests"]["awarded"]["first_harvest"];
+        damage.damage(rewards[damage.entry]);
+        Json others = granted;
+        others.erase(damage.entry);
+        WriteProfile(path, damaged);
+        const std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start == 0 ? "first start" : "second start");
+            warnings.clear();
+            sink = Log::AddSink([this](LogLevel level, std::string_view text) {
+                if (level == LogLevel::Warning) warnings.emplace_back(text);
+            });
+            Start();
+            Run("ready\n");
+            Log::RemoveSink(*sink);
+            sink.reset();
+            auto* story = Features().GetAppFeature<StoryQuestFeature>();
+            ASSERT_NE(story, nullptr);
+            Json shown = Json::array();
+            for (const StoryGrantedReward& reward : story->ResolveRewards(story->Find("first_harvest")))
+                shown.push_back(Json{{"resource", reward.resource}, {"amount", reward.amount}});
+            EXPECT_EQ(shown, others) << "the quest's other rewards are read and shown as granted";
+            EXPECT_EQ(WarningsNaming("features.StoryQuests.awarded.first_harvest"), 1)
+                << testing::PrintToString(warnings);
+            EXPECT_EQ(WarningsNaming("was read with repairs; its bytes as they were are kept aside as"),
+                      start == 0 ? 1 : 0)
+                << testing::PrintToString(warnings);
+            EXPECT_EQ(WarningsNaming("cannot be read and is kept aside"), 0);
+            Save();
+            Stop();
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(CopiesAside(), 1) << "the damage was kept aside more than once";
+        Json saved = ReadProfile(path);
+        EXPECT_EQ(sorted(saved["features"]["StoryQuests"]["awarded"]["first_harvest"]), sorted(rewards))
+            << "every granted reward is saved, the damaged one as it was";
+        saved["features"]["StoryQuests"]["awarded"]["first_harvest"] = rewards;
+        EXPECT_EQ(Comparable(saved), Comparable(damaged));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
 #include "Engine/Storage/WriteQueue.h"
@@ -167,7 +168,17 @@ TEST_F(DamagedSave, AProfileWithoutItsSectionsGivesWayToTheBackupAndIsKeptAsideF
             damaged["features"] = json::parse(sections);
         std::string bytes = Encipher(damaged);
         PutSave(bytes, Encipher(Played()));
+        // The warning of the copy says the profile could not be read.
+        int unreadable = 0, repaired = 0;
+        int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+            if (level != LogLevel::Warning) return;
+            unreadable += text.find("cannot be read and is kept aside as") != std::string_view::npos;
+            repaired += text.find("was read with repairs") != std::string_view::npos;
+        });
         Outcome outcome = Play();
+        Log::RemoveSink(sink);
+        EXPECT_EQ(unreadable, 1);
+        EXPECT_EQ(repaired, 0);
         ExpectSameProgress(outcome);
         EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
         auto backup = cipher->Decrypt(FileBytes(Backup()));

@@ -177,7 +177,8 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
     std::string userId = ReadAll(users / "LastUser.txt");
     ASSERT_FALSE(userId.empty());
 
-    // A large profile, so that its load takes a while: far more story entries than any play makes, within bounds.
+    // A large profile, so that its load takes a while: far more story sites inspected than any play makes, within
+    // bounds.
     std::string error;
     auto cipher = SimplerAES::FromSettingFile(AssetPaths::DefaultRoot() / SimplerAES::SettingPath, error);
     ASSERT_TRUE(cipher) << error;
@@ -185,8 +186,11 @@ TEST(DesktopProgram, SigtermWhileItStartsEndsItBeforeThePlayWithEverySaveAsItWas
     auto text = cipher->Decrypt(ReadAll(profile));
     ASSERT_TRUE(text);
     auto document = nlohmann::json::parse(*text);
-    for (int i = 0; i < 9000; ++i)
-        document["features"]["StoryQuests"]["siteKinds"]["12345:seen:" + std::to_string(i)] = "wreck";
+    for (int i = 0; i < 9000; ++i) {
+        std::string site = "12345:seen:" + std::to_string(i);
+        document["features"]["StoryQuests"]["siteKinds"][site] = "wreck";
+        document["features"]["StoryQuests"]["inspected"].push_back(site);
+    }
     std::ofstream(profile, std::ios::binary | std::ios::trunc) << cipher->Encrypt(document.dump(2));
     const auto saved = Files(users);
 

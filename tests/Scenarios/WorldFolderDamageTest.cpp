@@ -298,9 +298,9 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
 
 // A chunk value that cannot be read as written costs that value alone: a member null or of another kind reads as
 // empty, an entry that is no id (a fraction: no id to round to a neighbour's) is left out, and a whole number a float
-// cannot hold is read as the float holds it, and a member renamed is read by no field; every other mark of the chunk
-// stays in play, the start warns of the chunk once, however many of its values and readers, and the bytes are copied
-// aside once before the chunk is written again.
+// cannot hold is read as the float holds it, and a member renamed is read by no field and written back as it was at
+// every save; every other mark of the chunk stays in play, the start warns of the chunk once, however many of its
+// values and readers, and the bytes are copied aside once before the chunk is written again.
 TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsBytesCopiedAsideOnce) {
     WorldMarks played = PlayAndQuit();
     std::string damaged;
@@ -316,6 +316,13 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         const char* name;
         std::function<void(nlohmann::json&)> apply;
         std::function<void(Marks&)> costs;
+        const char* carried = nullptr;  // a member read by no field, written back as it was
+    };
+    auto renamed = [](const char* member) {
+        return [member](nlohmann::json& chunk) {
+            chunk[std::string("ZzUnknown") + member] = chunk[member];
+            chunk.erase(member);
+        };
     };
     const std::vector<Damage> damages{
         {"the progress null", [](auto& chunk) { chunk["progress"] = nullptr; }, [](Marks&) {}},
@@ -332,12 +339,11 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         {"a whole number past a float's precision",
          [](auto& chunk) { chunk["progress"]["2000000000"] = 18446744073709551615u; }, [](Marks&) {}},
         // Read by no field, as a member a newer build added would be.
-        {"the kills renamed",
-         [](auto& chunk) {
-             chunk["ZzUnknownkilledGuardianEnemyIds"] = chunk["killedGuardianEnemyIds"];
-             chunk.erase("killedGuardianEnemyIds");
-         },
-         [](Marks& marks) { marks.killed.clear(); }},
+        {"the kills renamed", renamed("killedGuardianEnemyIds"), [](Marks& marks) { marks.killed.clear(); },
+         "ZzUnknownkilledGuardianEnemyIds"},
+        {"the harvests renamed", renamed("harvestedResourceIds"), [](Marks& marks) { marks.harvested.clear(); },
+         "ZzUnknownharvestedResourceIds"},
+        {"the progress renamed", renamed("progress"), [](Marks&) {}, "ZzUnknownprogress"},
         {"two values null",
          [](auto& chunk) {
              chunk["progress"] = nullptr;
@@ -350,6 +356,14 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         for (const fs::path& copy : FilesStartingWith(damaged + ".bin.damaged-")) fs::remove(copy);
         auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
         damage.apply(chunk);
+        // The member carried is in the file as it was after every start.
+        auto carriedAsItWas = [&] {
+            if (!damage.carried) return;
+            auto saved =
+                nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(*Storage::ReadText(ChunkFile(damaged))));
+            EXPECT_EQ(saved.value(damage.carried, nlohmann::json()), chunk[damage.carried])
+                << damage.carried << " is written back as it was";
+        };
         std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), changed));
         WorldMarks expected = played;
@@ -369,10 +383,12 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         ASSERT_EQ(aside.size(), 1u) << "the bytes read with a value mended are copied aside";
         EXPECT_EQ(*Storage::ReadText(aside[0]), changed);
         EXPECT_NE(*Storage::ReadText(ChunkFile(damaged)), changed) << "the quit wrote the chunk afresh";
+        carriedAsItWas();
         // A second start reads the fresh file and keeps no second copy.
         EXPECT_EQ(Restart(), expected);
         Stop();
         EXPECT_EQ(FilesStartingWith(damaged + ".bin.damaged-").size(), 1u);
+        carriedAsItWas();
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), bytes));
     }
 }

@@ -69,7 +69,8 @@ struct FuzzArguments {
     std::string assets = AssetPaths::DefaultRoot().string();
     bool keep = false;
     int firstCase = 0;
-    std::string only;  // a path: only the value there is damaged, in every way that fits it, and no world case runs
+    std::string only;  // a path: only the values at or under it are damaged, in every way that fits each, and no
+                       // world case runs
     // A worker's share: cases firstCase, firstCase + jobs ... in the work folder.
     int worker = -1;
     double seconds = 0;
@@ -270,7 +271,9 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     original = std::move(*profile);
     targets = SaveDamage::Targets(original);
     if (!args.only.empty())
-        std::erase_if(targets, [&](const SaveDamage::Target& target) { return target.path.to_string() != args.only; });
+        std::erase_if(targets, [&](const SaveDamage::Target& target) {
+            return !SaveDamage::Within(target.path.to_string(), args.only);
+        });
     if (targets.empty()) return error = "the profile holds no values to damage", false;
     // Every value takes its turn in an order of the seed's.
     order.resize(targets.size());
@@ -571,6 +574,17 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
                        (was && given && SaveDamage::Unreadable(*was, *given)));
         if ((!damage || mended) && !KeptAside(folder.Chunks(), damaged, {file}))
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
+        // A member renamed is carried through: the chunk's next save writes it back as it was.
+        if (damage && damage->renamedTo && damage->renamedTo->parent_pointer().empty()) {
+            auto saved = outcome.chunks.find(key);
+            const Json& given = damage->document.at(*damage->renamedTo);
+            if (saved == outcome.chunks.end() || !saved->second.contains(*damage->renamedTo))
+                failures.push_back(fmt::format("chunk {}: the renamed {} was not carried through", key,
+                                               damage->renamedTo->to_string()));
+            else if (saved->second.at(*damage->renamedTo) != given)
+                failures.push_back(fmt::format("chunk {}: the renamed {} was carried through changed", key,
+                                               damage->renamedTo->to_string()));
+        }
         // A damage to one value costs that value alone, on disk and in the play, whether the file went aside or not:
         // every other member is as the undamaged start left it (but for what that start changed by itself), a list
         // whose entry was damaged holds all its other entries. A spot's place is its x and its z, read together.
@@ -1086,7 +1100,7 @@ DevCommand command("save-fuzz",
                        app.add_option("--assets", args->assets, "the baked asset folder");
                        app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
                        app.add_option("--only", args->only,
-                                      "damages only the value at this path (\"/features/Game\"), and no world folder");
+                                      "damages only the values under this path (\"/features/Game\"), no world folder");
                        app.add_option("--worker", args->worker)->group("");
                        app.add_option(
                            "--first-case", args->firstCase,

@@ -63,8 +63,9 @@ void ReadSiteKinds(const SaveReader& in, OrderedMap<std::string, std::string>& k
     }
 }
 
-// Granted rewards read again: a quest whose list holds an entry that is not a written reward is kept whole as it
-// was, so that no reward of it is dropped or changed.
+// Granted rewards read again: an entry of a quest's list that is not a written reward is kept as it was, so that no
+// reward of it is dropped or changed, and the quest's other rewards are read; a quest whose rewards are not a list is
+// kept whole.
 void ReadAwarded(const SaveReader& in, OrderedMap<std::string, std::vector<StoryGrantedReward>>& awarded) {
     const JsonNode* node = in.Get("awarded");
     if (!node) return;
@@ -72,10 +73,24 @@ void ReadAwarded(const SaveReader& in, OrderedMap<std::string, std::vector<Story
         awarded.Clear();
         return in.Repaired("awarded", "not a map");
     }
+    SaveReader quests = in.Child("awarded");
     for (const auto& [quest, rewards] : node->items()) {
-        if (rewards.is_array() && std::all_of(rewards.begin(), rewards.end(), IsWrittenReward)) continue;
-        awarded.Erase(quest);
-        in.Keep("awarded", rewards, &quest);
+        if (!rewards.is_array()) {
+            awarded.Erase(quest);
+            in.Keep("awarded", rewards, &quest);
+            continue;
+        }
+        if (std::all_of(rewards.begin(), rewards.end(), IsWrittenReward)) continue;
+        std::vector<StoryGrantedReward> read;
+        for (const JsonNode& entry : rewards) {
+            if (!IsWrittenReward(entry)) {
+                quests.Keep(quest, entry);
+                continue;
+            }
+            StoryGrantedReward& reward = read.emplace_back();
+            JsonRecord::Read(&entry, reward);
+        }
+        awarded.Set(quest, std::move(read));
     }
 }
 

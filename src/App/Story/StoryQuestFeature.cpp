@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include "App/Analytics/AnalyticsFeature.h"
@@ -110,19 +111,27 @@ void StoryQuestFeature::Dispose() {
 
 void StoryQuestFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<StoryQuestProgressData>(SectionType);
-    if (section && !Catalog.quests.empty()) {
-        // The counts, rewards and dialogue places are kept by quest; one under a key that names no quest of the
-        // story (a renamed key) is held and written back as it was, and noted so that the file is kept aside.
-        auto quest = [this](const std::string& id) { return Find(id) != nullptr; };
-        auto dialogue = [this](const std::string& key) {
-            for (std::string_view prefix : {std::string_view(OfferPrefix), std::string_view(FinishPrefix)})
-                if (key.starts_with(prefix)) return Find(key.substr(prefix.size())) != nullptr;
-            return false;
-        };
-        std::vector<std::string> lines = section->CarryUnknownKeys("dialogueStages", dialogue, "quest's dialogue");
-        for (const char* member : {"awarded", "objectiveKills"})
-            for (std::string& line : section->CarryUnknownKeys(member, quest, "quest"))
+    if (section) {
+        // A site's kind is kept for each site found or inspected; one under a key that names neither (a renamed key)
+        // is held and written back as it was, and noted so that the file is kept aside. So are the counts, rewards
+        // and dialogue places kept by quest under a key that names no quest of the story.
+        std::set<std::string, std::less<>> sites(section->discovered.begin(), section->discovered.end());
+        sites.insert(section->inspected.begin(), section->inspected.end());
+        auto found = [&sites](const std::string& site) { return sites.contains(site); };
+        std::vector<std::string> lines = section->CarryUnknownKeys("siteKinds", found, "story site found");
+        if (!Catalog.quests.empty()) {
+            auto quest = [this](const std::string& id) { return Find(id) != nullptr; };
+            auto dialogue = [this](const std::string& key) {
+                for (std::string_view prefix : {std::string_view(OfferPrefix), std::string_view(FinishPrefix)})
+                    if (key.starts_with(prefix)) return Find(key.substr(prefix.size())) != nullptr;
+                return false;
+            };
+            for (std::string& line : section->CarryUnknownKeys("dialogueStages", dialogue, "quest's dialogue"))
                 lines.push_back(std::move(line));
+            for (const char* member : {"awarded", "objectiveKills"})
+                for (std::string& line : section->CarryUnknownKeys(member, quest, "quest"))
+                    lines.push_back(std::move(line));
+        }
         if (UserProgressFeature* user = Features ? Features->userProgress() : nullptr) user->NoteLoadCarried(lines);
     }
     Progress = section ? std::static_pointer_cast<StoryQuestProgressData>(section->MakeClone())

@@ -481,6 +481,10 @@ IoStatus LocalUserDataProvider::SetAside(const std::filesystem::path& path, bool
     auto aside = base;
     for (int n = 2; Storage::Exists(aside); ++n) aside = WithSuffix(base, "-" + std::to_string(n));
     IoStatus status = copy ? Storage::Copy(path, aside) : Storage::Rename(path, aside);
-    if (status) Log::Warning("Unreadable save kept as {}", aside.string());
+    if (status && copy)
+        Log::Warning("[UserData] {} was read with repairs; its bytes as they were are kept aside as {}", path.string(),
+                     aside.string());
+    else if (status)
+        Log::Warning("[UserData] {} cannot be read and is kept aside as {}", path.string(), aside.string());
     return status;
 }

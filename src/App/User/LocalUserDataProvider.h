@@ -132,7 +132,8 @@ private:
     bool CarriedByEarlierCopy(const std::filesystem::path& path, const UserProgressData& record) const;
     // The copies of the file kept aside so far.
     static std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& path);
-    // Renames the file aside, or copies it when `copy` (once: a kept copy with the same bytes is enough).
+    // Renames the file aside, as one that cannot be read, or copies it when `copy`, as one read with repairs (once: a
+    // kept copy with the same bytes is enough).
     IoStatus SetAside(const std::filesystem::path& path, bool copy = false);
     // The user of the most recently saved profile in the users' folder that this save mode loads (a ".bin" or a
     // ".json" one, with its backup); empty when there is none.

@@ -407,6 +407,28 @@ void WorldSaveService::KeepCopy(const std::filesystem::path& path, const std::st
     Log::Warning("Mended world save copied as {}", aside.string());
 }
 
+bool WorldSaveService::CarriedByEarlierCopy(const std::filesystem::path& path, const JsonNode& members) const {
+    std::string prefix = path.filename().string() + ".damaged-";
+    auto listing = Storage::ListFolder(path.parent_path());
+    if (!listing) return false;
+    for (const FolderEntry& entry : *listing) {
+        if (entry.isFolder || !entry.name.starts_with(prefix)) continue;
+        auto text = ReadFile(path.parent_path() / entry.name);
+        if (!text) continue;
+        try {
+            JsonNode copy = *ParseJson(*text);
+            if (copy.is_object() &&
+                std::all_of(members.items().begin(), members.items().end(), [&](const auto& member) {
+                    return copy.contains(member.key()) && copy[member.key()] == member.value();
+                }))
+                return true;
+        } catch (const std::exception&) {
+            // A copy that cannot be read holds nothing of it.
+        }
+    }
+    return false;
+}
+
 void WorldSaveService::ListChunkFilesOnDisk() {
     auto listing = Storage::ListFolder(chunksFolderPath);
     if (!listing) return;
@@ -525,10 +547,20 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
             if (value.is_null()) notes.push_back(fmt::format("\"{}\" is null and reads as empty", member));
-        // A member no field reads (renamed, or one a newer build added) is in no later save: its bytes go aside too.
+        // A member no field reads (renamed, or one a newer build added) is carried and written back as it was; its
+        // bytes go aside too, once: a copy that holds it already counts.
         const JsonNode written = ToJson({});
+        JsonNode unread = JsonNode::object();
         for (const auto& [member, value] : node->items())
-            if (!written.contains(member)) notes.push_back(fmt::format("\"{}\" is read by no field", member));
+            if (!written.contains(member)) {
+                notes.push_back(fmt::format("\"{}\" is read by no field and is kept as it was", member));
+                unread[member] = value;
+            }
+        if (unread.empty())
+            carried.erase(path.filename().string());
+        else
+            carried[path.filename().string()] = unread;
+        bool onlyCarried = !mended && notes.size() == unread.size();
         // So does every other value that could not be read as written: it alone is gone from play. The chunk is read
         // by more than one reader in a run; its warning, naming every such value, is given once.
         if (!notes.empty() && FirstWarning(path, *raw)) {
@@ -536,7 +568,7 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
             for (size_t i = 1; i < notes.size(); ++i) all += "; " + notes[i];
             Log::Warning("Chunk save {}: {}", coord.ToString(), all);
         }
-        if (mended || !notes.empty()) KeepCopy(path, *raw);
+        if ((mended || !notes.empty()) && !(onlyCarried && CarriedByEarlierCopy(path, unread))) KeepCopy(path, *raw);
         return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.
@@ -560,7 +592,11 @@ IoStatus WorldSaveService::SaveChunk(ChunkCoord coord, const ChunkMutableState& 
     // A file this run could not read, or could not move aside, stays for a later run to read while this run has
     // nothing of its own in the chunk.
     if (IsEmpty(state) && heldBack.contains(ChunkFilePath(coord.x, coord.z).filename().string())) return {};
-    return Write(coord, ChunkSaveData::FromState(settings.appVersion, coord, state).Text());
+    JsonNode record = ToJson(ChunkSaveData::FromState(settings.appVersion, coord, state));
+    if (auto unread = carried.find(ChunkFilePath(coord.x, coord.z).filename().string()); unread != carried.end())
+        for (const auto& [member, value] : unread->second.items())
+            if (!record.contains(member)) record[member] = value;
+    return Write(coord, JsonUtils::Serialize(record));
 }
 
 void WorldSaveService::RetryFailed() {

@@ -28,6 +28,7 @@
 #include "Engine/Storage/WriteQueue.h"
 #include "Game/WorldGen/ChunkCoord.h"
 #include "Game/WorldGen/ChunkData.h"
+#include "Vantle/Json/JsonUtils.h"
 
 // The save cipher of binary mode, plugged in by the layer that owns the user's profile. Encrypt and Decrypt of one
 // instance are inverses on text; Decrypt gives none for text that is not a valid cipher text.
@@ -149,6 +150,8 @@ private:
     // Copies a file read with a value mended aside before its chunk is written again, unless a copy of the same
     // bytes is there already; when that fails, the file is held back from this run's saves.
     void KeepCopy(const std::filesystem::path& path, const std::string& bytes) const;
+    // Whether a copy of the file kept aside earlier holds every member the chunk carries unread, as it was.
+    bool CarriedByEarlierCopy(const std::filesystem::path& path, const JsonNode& members) const;
     // Whether the file's warning is yet to be given in this run for these bytes (or this read error); notes it given.
     bool FirstWarning(const std::filesystem::path& path, const std::string& bytes) const;
     // Lists every chunk file of the folder that the index misses, as when the index was lost or damaged.
@@ -193,6 +196,9 @@ private:
     // The names of chunk files this run must not write over before they are kept aside: their read failed on
     // input/output, or they could not be kept aside. Loading is const to its callers.
     mutable std::set<std::string> heldBack;
+    // The members of each chunk file that no field reads (one renamed, or one a newer build added), as read: written
+    // back beside the chunk's own members, so that a later save does not lose them.
+    mutable std::map<std::string, JsonNode> carried;
     // The damaged chunk files this run has warned of, each with a hash of the bytes (or read error) it warned of.
     mutable std::map<std::string, size_t> warned;
     std::shared_ptr<DiskIndex> disk = std::make_shared<DiskIndex>();

@@ -163,12 +163,15 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     EXPECT_EQ(game->constructionSites->Find("Farm")->get()->stageIndex, 0);
     EXPECT_EQ(*record->GetFeatureProgressData<UnlocksProgressData>("Unlocks")->features,
               std::vector<std::string>{"Market"});
-    // Text of a number is read and noted; a quest's granted rewards with one unreadable are kept whole.
+    // Text of a number is read and noted; a quest's granted reward that cannot be read is kept, and the quest's
+    // other rewards are read.
     auto story = record->GetFeatureProgressData<StoryQuestProgressData>("StoryQuests");
     EXPECT_EQ(*story->dialogueStages.Find("offer:q1"), 2);
     EXPECT_EQ(story->siteKinds.Size(), 1u);
-    EXPECT_EQ(story->awarded.Size(), 1u);
+    EXPECT_EQ(story->awarded.Size(), 2u);
     EXPECT_TRUE(story->awarded.Find("q1"));
+    ASSERT_TRUE(story->awarded.Find("q2"));
+    EXPECT_TRUE(story->awarded.Find("q2")->empty());
     // A pending day that cannot be read is a day unknown; the accrual stays.
     auto vip = record->GetFeatureProgressData<VipProgressData>("Vip");
     EXPECT_LT(vip->dividendPendingDayUtcTicks, 0);

@@ -6,14 +6,19 @@
 // build, whose developer console (its button, frame counter and sheet) is read as the rest is, and which reaches the
 // middle game; one start serves each language and size, so the 21 of them run side by side. The market's deal cards are
 // read again with every deal a day can draw, and the messages of a damaged save, a failed start, a reset version and a
-// cloud copy that cannot be applied through starts on files so damaged.
+// cloud copy that cannot be applied through starts on files so damaged. The long lists are read step by step to their
+// end, with every offer of the market tapped, its question and its rewards read; the start's splash, every line of
+// the first conversations and the reward of the quest handed in are read as they come.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "App/CloudSave/CloudSaveArchive.h"
 #include "App/CloudSave/CloudSaveService.h"
@@ -21,7 +26,9 @@
 #include "App/Data/CloudSavePaths.h"
 #include "App/FakeGamesService.h"
 #include "App/Market/MarketFeature.h"
+#include "App/Market/MarketPopup.h"
 #include "App/RateUs/RateUsFeature.h"
+#include "App/Rewards/RewardPopup.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/StartupTasks.h"
 #include "App/User/SimplerAES.h"
@@ -31,6 +38,8 @@
 #include "Engine/Localization/Localization.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/ScrollRect.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "Game/Story/StorySite.h"
 #include "Game/TheGame.h"
@@ -208,8 +217,10 @@ const std::vector<Allowed>& AllowList() {
          "panel"},
         {R"(^over: App/UI/Windows/\w+/Panel/Content/Info/Icon(/\w+)? / App/UI/Windows/\w+/Panel/Content/Info/(UpgradeSign|NotBuiltSign)$)",
          "a module's or a building's sign, that it can be upgraded or is not built, sits on the corner of its icon"},
-        {R"(^over: .*/MarketPopup/.*/(\w+)/Highlight / .*/\1/Alert(/Text)?$)",
+        {R"(^over: .*/(MarketPopup|ConfirmPurchasePopup)/.*/(\w+)/Highlight / .*/\2/Alert(/Text)?$)",
          "the badge of a free offer sits on the corner of its highlight"},
+        {R"(^over: .*/MarketPopup/.*/(\w+)/Reward(/.*)? / .*/\1/OutOfStock/Text$)",
+         "a sold-out card is shaded whole, and the words that say so lie over its reward"},
         {R"(^over: App/UI/Windows/\w+/Panel(/Content/.*)? / App/UI/Dropdown List)",
          "an open list lies over the controls of its window, and on a short window past its edge, as a list does, "
          "until the next tap closes it"},
@@ -721,3 +732,265 @@ TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryMessage, testing::ValuesIn(Settings()), SettingName);
+
+namespace {
+
+// What a list holds below its fold, read as a player scrolls to it: each list of a window is turned down by the
+// mouse wheel half its height at a time, and every step is read with the same rules, the list's mask cutting what
+// it hides. The market's offers and the battle pass's premium track are tapped where they show, and their purchase
+// questions and rewards read.
+class EveryList : public EveryWindow {
+protected:
+    // The window's lists that hold more than they show and are not yet at their end (the bottom, or the right of a
+    // list that scrolls only sideways).
+    static std::vector<ScrollRect*> ListsToScroll(const std::string& window) {
+        std::vector<ScrollRect*> lists;
+        for (SceneObject* object : Scene::AllObjects()) {
+            auto* list = object->GetComponent<ScrollRect>();
+            if (!list || !list->IsActiveAndEnabled() || !list->content.Get() ||
+                object->Path().find("/" + window + "/") == std::string::npos)
+                continue;
+            UiRect view = Viewport(*list), content = list->content->WorldBounds();
+            bool sideways = list->horizontal && !list->vertical;
+            // The content's end past the viewport's by more than a unit.
+            float left = sideways ? content.x + content.width - (view.x + view.width) : view.y - content.y;
+            if (left > 1) lists.push_back(list);
+        }
+        return lists;
+    }
+    static UiRect Viewport(ScrollRect& list) {
+        RectTransform* view = list.viewport.Get() ? list.viewport.Get() : list.Object().GetComponent<RectTransform>();
+        return view->WorldBounds();
+    }
+    // Turns the wheel over the list's middle, about half its length.
+    void ScrollAStep(ScrollRect& list) {
+        UiRect view = Viewport(list);
+        bool sideways = list.horizontal && !list.vertical;
+        float notches = std::max(1.0f, std::floor((sideways ? view.width : view.height) / 2 / list.wheelStep));
+        float scale = Canvas::ScaleFactor();
+        Vec2 middle{(view.x + view.width / 2) * scale, float(windowSize.y) - (view.y + view.height / 2) * scale};
+        Engine::InjectEvents(
+            {PointerEvent{PointerPhase::Move, PointerSource::Mouse, -1, 0, middle}, WheelEvent{{0, -notches}, middle}});
+        Run("wait 0.3\n");
+    }
+
+    // Opens the view, then reads it at every step of its lists down to their ends; what each step shows is handed
+    // to `atEachStep` too. Named "view, scrolled N" from the first step on.
+    int ReadToTheEnd(const Visit& visit, std::vector<std::string>& unexpected,
+                     const std::function<void(const nlohmann::json&)>& atEachStep = {}) {
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        Run(visit.open);
+        // A row that a step cuts at the mask's edge is read whole at the next; a text is lost only when no step
+        // shows it whole. Rows repeat their names, so a text is known by its path and what it says.
+        std::map<std::string, bool> wholeOnce;
+        int steps = 0;
+        for (;; ++steps) {
+            auto lines = Run("ui\n");
+            if (lines.size() != 1) {
+                ADD_FAILURE() << visit.name << " prints no ui line";
+                return steps;
+            }
+            std::string name = steps ? fmt::format("{}, scrolled {}", visit.name, steps) : visit.name;
+            for (const std::string& fault : Faults(lines[0], screen, false))
+                if (!fault.starts_with("clipped: ") && !IsAllowed(fault))
+                    unexpected.push_back(fmt::format("{}: {}", name, fault));
+            for (const Seen& s : Read(lines[0]))
+                if (s.kind == "text" && s.clip && Cross(s.box, *s.clip)) {
+                    bool& whole = wholeOnce[fmt::format("{} \"{}\"", s.path, s.element["text"].get<std::string>())];
+                    whole = whole || Inside(s.box, *s.clip);
+                }
+            if (atEachStep) atEachStep(lines[0]);
+            auto lists = ListsToScroll(visit.window);
+            if (lists.empty()) break;
+            if (steps == 60) {
+                ADD_FAILURE() << visit.name << " never reaches its end";
+                break;
+            }
+            ScrollAStep(*lists.front());
+        }
+        for (const auto& [text, whole] : wholeOnce)
+            if (!whole && !IsAllowed("clipped: " + text)) unexpected.push_back(visit.name + ": clipped: " + text);
+        Run(visit.close);
+        return steps;
+    }
+
+    // Whether the named button can be tapped now.
+    bool CanTap(const std::string& button) {
+        auto ui = Run("ui\n").at(0);
+        return std::ranges::any_of(
+            ui["buttons"], [&](const nlohmann::json& b) { return b.get<std::string>().ends_with("/" + button); });
+    }
+
+    // Reads what lies over the market, which its own walk reads: open, read, close.
+    void ReadOverTheMarket(const std::string& name, const std::string& open, const std::string& close,
+                           std::vector<std::string>& unexpected) {
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        auto lines = Run(open + "ui\n" + close);
+        ASSERT_EQ(lines.size(), 1u) << name;
+        for (const std::string& fault : Faults(lines[0], screen, false))
+            if (fault.find("/MarketPopup/") == std::string::npos && !IsAllowed(fault))
+                unexpected.push_back(fmt::format("{}: {}", name, fault));
+    }
+
+    // Taps each offer of the market's lists that shows whole and is not yet tapped and reads what it brings up:
+    // its purchase question, answered yes (dismissed beside it when the price cannot be paid), then each reward the
+    // purchase gives, taken with its Ok.
+    void TapEachOffer(const nlohmann::json& ui, std::set<std::string>& tapped, std::vector<std::string>& unexpected) {
+        static const std::regex offer(R"(/MarketPopup/.*/Sections/[^/]+ Container/[^/]+$)");
+        for (const auto& e : ui["elements"]) {
+            std::string path = e["path"];
+            if (e["kind"] != "button" || !std::regex_search(path, offer) || tapped.contains(path)) continue;
+            Box rect = BoxOf(e["rect"]);
+            if (!e.contains("clip") || !Inside(rect, BoxOf(e["clip"]))) continue;
+            tapped.insert(path);
+            std::string name = "market's " + path.substr(path.find("Sections/") + 9);
+            ReadOverTheMarket(name, fmt::format("tap {} {}\nwait 1\n", rect.x + rect.w / 2, rect.y + rect.h / 2), "",
+                              unexpected);
+            if (TopWindow<ConfirmPurchasePopup>()) {
+                ReadOverTheMarket(name + " bought", "tap ConfirmPurchasePopup/Panel/Content/Ok\nwait 1.5\n", "",
+                                  unexpected);
+                if (TopWindow<ConfirmPurchasePopup>()) Run("tap 5 5\nwait 1\n");
+            }
+            for (int reward = 1; reward <= 5 && TopWindow<RewardPopup>(); ++reward)
+                ReadOverTheMarket(fmt::format("{}'s reward {}", name, reward), "",
+                                  "tap RewardPopup/Panel/Content/Ok\nwait 1\n", unexpected);
+            for (int message = 0; message < 3 && CanTap("MessageWindow/Panel/Content/Ok"); ++message)
+                ReadOverTheMarket(name + "'s message", "", "tap MessageWindow/Panel/Content/Ok\nwait 1\n", unexpected);
+        }
+    }
+};
+
+// The market, read to its end with every offer in it tapped, then the other windows that hold long lists.
+Visit Market() { return Window("market", "tap Buttons/Market\nwait 1\n", "MarketPopup"); }
+std::vector<Visit> OtherLists() {
+    return {
+        Window("battle pass", "tap Buttons/BattlePass\nwait 1\n", "BattlePassPopup"),
+        Window("bases", "tap Buttons/Bases\nwait 1\n", "BaseSetupWindow"),
+        Window("notebook", "tap Buttons/Notebook\nwait 1\ntap Tabs/Achievements\nwait 0.5\n", "NotebookPopup"),
+    };
+}
+
+}  // namespace
+
+TEST_P(EveryList, EveryListReadsWholeToItsEndAndEveryOfferInIt) {
+    ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
+    Run(ToLevel30);
+    std::vector<std::string> unexpected;
+    std::set<std::string> tapped;
+    ReadToTheEnd(Market(), unexpected, [&](const nlohmann::json& ui) { TapEachOffer(ui, tapped, unexpected); });
+    EXPECT_TRUE(std::ranges::any_of(tapped, [](const std::string& p) { return p.find("/NoAds Container/") != p.npos; }))
+        << fmt::format("{}", fmt::join(tapped, "\n"));
+    // The pass's tiers and the notebook's rows go on below the fold at every size; the bases' tiles only on a
+    // short screen.
+    for (const Visit& list : OtherLists()) {
+        int steps = ReadToTheEnd(list, unexpected);
+        if (list.window != "BaseSetupWindow") {
+            EXPECT_GT(steps, 0) << list.name << " holds no list to scroll";
+        }
+    }
+    // The premium track's purchase question, dismissed beside it.
+    Check({{"premium purchase question", "tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\n", "ConfirmPurchasePopup",
+            "tap 5 5\nwait 1\ntap BattlePassPopup/Panel/Close\nwait 1\n"}},
+          unexpected);
+    EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryList, testing::ValuesIn(Settings()), SettingName);
+
+namespace {
+
+// What a start and the first talks show: the start's splash with each text its progress shows, read frame by frame
+// on a start in the language chosen before, then every line of the first conversations as they come, the offer
+// and the hand-in, and the reward of the quest handed in.
+class EveryConversation : public EveryWindow {
+protected:
+    // Reads the splash on each few frames of a start until the play is ready; the faults once each.
+    void ReadTheSplash(std::vector<std::string>& unexpected) {
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        std::set<std::string> faults, texts;
+        std::string error;
+        for (int frame = 0; frame < 600 && !AppLaunch::Ready(); frame += 2) {
+            driver->Frames(2);
+            if (!TheApp::instance()) continue;
+            auto lines = Run("ui\n");
+            if (lines.size() != 1) continue;
+            for (const auto& e : lines[0]["elements"])
+                if (e["path"].get<std::string>().find("/StartLoadingSplash/") != std::string::npos &&
+                    e["kind"] == "text")
+                    texts.insert(e["text"].get<std::string>());
+            // The splash covers the screen, over what loads under it, until it has faded.
+            static const std::regex under(R"(^over: (?!\S*/StartLoadingSplash/)\S+ / \S*/StartLoadingSplash/)");
+            for (const std::string& fault : Faults(lines[0], screen, false))
+                if (!IsAllowed(fault) && !std::regex_search(fault, under)) faults.insert("splash: " + fault);
+        }
+        unexpected.insert(unexpected.end(), faults.begin(), faults.end());
+        EXPECT_GT(texts.size(), 1u) << "the splash shows no progress: " << fmt::format("{}", fmt::join(texts, ", "));
+    }
+
+    // Talks to whoever is beside the vehicle: reads each line as it comes, then the offer or the hand-in, takes its
+    // action and reads what follows (a reward taken with its Ok), until the conversation closes. The steps taken,
+    // none when there was no one to talk to.
+    int Converse(const std::string& name, std::vector<std::string>& unexpected, bool worldLabels = true) {
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        auto can = [](const nlohmann::json& ui, const std::string& button) {
+            return std::ranges::any_of(
+                ui["buttons"], [&](const nlohmann::json& b) { return b.get<std::string>().ends_with("/" + button); });
+        };
+        // A character may first walk up to the vehicle.
+        for (int wait = 0; wait < 10 && !can(Run("ui\n").at(0), "Interact"); ++wait) Run("wait 1\n");
+        if (!can(Run("ui\n").at(0), "Interact")) return 0;
+        Run("tap Interact\nwait 1.5\n");
+        int step = 0;
+        for (; step < 40; ++step) {
+            auto lines = Run("ui\n");
+            if (lines.size() != 1) break;
+            const nlohmann::json& ui = lines[0];
+            for (const std::string& fault : Faults(ui, screen, worldLabels))
+                if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}, step {}: {}", name, step, fault));
+            if (can(ui, "RewardPopup/Panel/Content/Ok"))
+                ++rewards, Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
+            else if (can(ui, "Continue"))
+                Run("tap Continue\nwait 0.5\n");
+            else if (can(ui, "DialogueAction"))
+                Run("tap DialogueAction\nwait 1\n");
+            else if (can(ui, "NotebookPopup/Panel/Close"))
+                Run("tap NotebookPopup/Panel/Close\nwait 1\n");
+            else if (can(ui, "QuestDialoguePopup/Panel/Close"))
+                Run("tap QuestDialoguePopup/Panel/Close\nwait 1\n");
+            else
+                break;
+        }
+        return step;
+    }
+
+    int rewards = 0;  // the rewards read in conversations
+};
+
+}  // namespace
+
+TEST_P(EveryConversation, TheSplashAndEveryLineOfTheFirstConversationsReadWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
+    Stop();
+    std::vector<std::string> unexpected;
+    Start();
+    ReadTheSplash(unexpected);
+    Run("ready\nwait 1\n");
+    ASSERT_EQ(Loc::Service()->CurrentCode(), GetParam().language);
+    // The mechanic's offer, then the thresher's tier it asks for bought, and its hand-in beside the mechanic.
+    EXPECT_GT(Converse("the mechanic's offer", unexpected), 0);
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
+    Run("tap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\ntap Info/Actions/Upgrade\nwait 0.6\n"
+        "tap DravikSetupWindow/Panel/Close\nwait 3\n");
+    TheGame& game = *Features().GetAppFeature<GameFeature>()->game();
+    auto mechanic = std::ranges::find_if(game.StorySites(), [](const StorySite& s) { return s.id == "Mechanic"; });
+    ASSERT_NE(mechanic, game.StorySites().end());
+    Run(fmt::format("goto {} {}\nwait 1\n", mechanic->position.x, mechanic->position.y - 6));
+    // Away from the start the world's marks are left to the HUD's own checks, as the other views do.
+    EXPECT_GT(Converse("the mechanic's hand-in", unexpected, false), 0);
+    EXPECT_EQ(rewards, 1) << "the hand-in shows the quest's reward";
+    // The next quest's offer, which the hand-in brings.
+    EXPECT_GT(Converse("the mechanic's next offer", unexpected, false), 0);
+    EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryConversation, testing::ValuesIn(Settings()), SettingName);

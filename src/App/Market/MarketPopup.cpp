@@ -118,11 +118,12 @@ void OfferView::Setup(OfferPtr shown) {
     auto* market = features->GetAppFeature<MarketFeature>();
     SetOutOfStock(offer->isSoldOut);
     SetTitle(offer->title);
-    SetPrice(market ? market->EffectivePrice(*offer) : offer->price);
+    bool priced = SetPrice(market ? market->EffectivePrice(*offer) : offer->price);
     SetReward(offer->reward);
-    if (offer->isFreeOffer)
-        SetLocalizedPrice("ui/market/free");
-    else if (offer->productId.empty())
+    if (offer->isFreeOffer) SetLocalizedPrice("ui/market/free");
+    // A product paid in the game's own currency shows that price on its button; said again in words, it would lie
+    // under the VIP points where they stand.
+    else if (offer->productId.empty() || priced)
         SetTextPrice("");
     else
         SetTextPrice(market ? ProductPriceText(*market, *offer) : "");
@@ -156,7 +157,7 @@ void OfferView::SetTitle(const std::string& term) {
 
 // Bits and game resources go to the compact row when the template has one (its icon and amount, never marked as
 // lacking); any other price to the price view.
-void OfferView::SetPrice(const RewardPtr& priceRecord) {
+bool OfferView::SetPrice(const RewardPtr& priceRecord) {
     bool compact = false;
     if (priceRecord && priceRecord->Type() == RewardTypeId::Resource && bitsPrice) {
         const auto& resource = static_cast<const ResourceRewardData&>(*priceRecord);
@@ -173,6 +174,7 @@ void OfferView::SetPrice(const RewardPtr& priceRecord) {
     bool priceView = priceRecord && !compact;
     ShowOf(price, priceView);
     if (price && priceView) price->Setup(priceRecord.get());
+    return compact || (priceView && price);
 }
 
 void OfferView::SetReward(const RewardPtr& shown) {

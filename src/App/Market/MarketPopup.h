@@ -62,7 +62,8 @@ public:
     void SetOffer(OfferPtr shown);
     void SetOutOfStock(bool soldOut);
     void SetTitle(const std::string& term);
-    void SetPrice(const RewardPtr& priceRecord);
+    // Whether a price shows on the card.
+    bool SetPrice(const RewardPtr& priceRecord);
     void SetReward(const RewardPtr& shown);
     void SetLocalizedPrice(const std::string& term);
     void SetAlertOn(bool on);

@@ -6,7 +6,7 @@
 // judged on what the start made of it: of its kind, read as given or kept aside. Every tenth case damages the world
 // folder or the last user file instead: the chunk index or one chunk file, whole or one of its values in the same ways
 // (its version another version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged
-// on what the start read as well as on its time. The profile comes from a data folder played by autoplay, or from a
+// on the values and bytes the start read. The profile comes from a data folder played by autoplay, or from a
 // short autoplay of its own, and one start then takes the market's free pack and quits while its reward is shown, so
 // that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
 // which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
@@ -179,7 +179,6 @@ struct Folder {
 // wrote back.
 struct Outcome {
     bool ready = false;
-    double readySeconds = 0;             // wall time from the engine's start until the play was ready
     std::optional<int64_t> readyBytes;   // bytes read from the engine's start until the play was ready
     int64_t fromTicks = 0, toTicks = 0;  // the play's UTC clock as the start began and as it quit
     std::string why;
@@ -331,7 +330,6 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     std::string error;
     auto lock = AppLaunch::TakeDataFolder(folder.root, error);
     if (!lock) return outcome.why = error, outcome;
-    double started = WallSeconds();
     std::optional<int64_t> readBefore = BytesRead();
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
@@ -343,7 +341,6 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         std::ostringstream unused;
         ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
         outcome.ready = driver.Step("ready", outcome.why);
-        outcome.readySeconds = WallSeconds() - started;
         if (auto readNow = BytesRead(); readNow && readBefore) outcome.readyBytes = *readNow - *readBefore;
         if (outcome.ready) {
             outcome.state = AppLaunch::State();
@@ -588,17 +585,12 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         (void)Storage::WriteText(folder.LastUser(), texts.at(how));
     Outcome outcome = Launch(folder);
     JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
-    // Only the file's first bytes are read, so the start takes an ordinary start's time: the bound, far above that
-    // run's undamaged start, holds on any machine and fails a start that reads the whole junk.
-    double bound = 3 * undamaged.readySeconds + 10;
-    if (outcome.ready && outcome.readySeconds > bound)
-        failures.push_back(
-            fmt::format("the start took {:.1f} s to the play, past {:.1f} s (the undamaged one took {:.1f} s)",
-                        outcome.readySeconds, bound, undamaged.readySeconds));
-    // The bound itself: a start reads little more than the undamaged one did, far less than the junk, however
-    // quickly a whole read goes.
-    if (outcome.readyBytes && undamaged.readyBytes &&
-        *outcome.readyBytes > *undamaged.readyBytes + static_cast<int64_t>(JunkBytes / 2))
+    // Only the file's first bytes are read: the start reads little more than the undamaged one did, far less than
+    // the junk. The bytes are counted, not the time, so a loaded machine cannot fail it and a fast disk cannot hide a
+    // whole read.
+    if (!outcome.readyBytes || !undamaged.readyBytes)
+        failures.push_back("the bytes the start read cannot be counted here: the last user file's bound is unjudged");
+    else if (*outcome.readyBytes > *undamaged.readyBytes + static_cast<int64_t>(JunkBytes / 2))
         failures.push_back(
             fmt::format("the start read {} MB to the play, the undamaged one {} MB: the last user file "
                         "was read past its bound",

@@ -170,6 +170,12 @@ TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsE
                  SimplerAES::Instance()->Encrypt(
                      nlohmann::json{{"appVersion", AppVersion}, {"savedChunkKeys", nlohmann::json::array()}}.dump())));
          }},
+        {"its list written twice, the second empty",
+         [](const fs::path& index) {
+             std::string text = *SimplerAES::Instance()->Decrypt(*Storage::ReadText(index));
+             text.insert(text.rfind('}'), R"(,"savedChunkKeys":[])");
+             ASSERT_TRUE(Storage::WriteText(index, SimplerAES::Instance()->Encrypt(text)));
+         }},
     };
     WorldMarks played = PlayAndQuit();
     bool harvest = false, kill = false;
@@ -193,8 +199,8 @@ TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsE
                               [](const auto& entry) {
                                   return entry.path().filename().string().starts_with("chunks_index.bin.damaged-");
                               }),
-        2)
-        << "the index that was no cipher text and the one past the bound are kept aside";
+        3)
+        << "the index that was no cipher text, the one past the bound and the one with its list twice are kept aside";
 }
 
 TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain) {
@@ -316,6 +322,7 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         const char* name;
         std::function<void(nlohmann::json&)> apply;
         std::function<void(Marks&)> costs;
+        std::string again;  // a member written again at the end of the file's text, which no build writes
     };
     const std::vector<Damage> damages{
         {"the progress null", [](auto& chunk) { chunk["progress"] = nullptr; }, [](Marks&) {}},
@@ -344,13 +351,18 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
              chunk["harvestedResourceIds"] = nullptr;
          },
          [](Marks& marks) { marks.harvested.clear(); }},
+        // A member written twice is read as its first copy: the kills stay, and so does the chunk's place.
+        {"the kills written twice, the second empty", [](auto&) {}, [](Marks&) {}, R"("killedGuardianEnemyIds":[])"},
+        {"the chunk's place written twice", [](auto&) {}, [](Marks&) {}, R"("chunkZ":4000)"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         for (const fs::path& copy : FilesStartingWith(damaged + ".bin.damaged-")) fs::remove(copy);
         auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
         damage.apply(chunk);
-        std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+        std::string text = chunk.dump();
+        if (!damage.again.empty()) text.insert(text.size() - 1, "," + damage.again);
+        std::string changed = SimplerAES::Instance()->Encrypt(text);
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), changed));
         WorldMarks expected = played;
         damage.costs(expected[damaged]);

@@ -2,16 +2,18 @@
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
-// fraction in a whole number); a value that every start changes by itself (the play time, the save counter, a clock) is
-// judged on what the start made of it: of its kind, read as given or kept aside. Every tenth case damages the world
-// folder or the last user file instead: the chunk index or one chunk file, whole or one of its values in the same ways
-// (its version another version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged
-// on the values and bytes the start read. The profile comes from a data folder played by autoplay, or from a
-// short autoplay of its own, and one start then takes the market's free pack and quits while its reward is shown, so
-// that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
-// which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
-// current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
-// error naming the case, the value, the damage and what was lost.
+// fraction in a whole number), and in one case in ten a member of an object is written again in the text after its
+// first copy, holding the damaged value, which is judged as a start on the undamaged profile whose file is kept aside;
+// a value that every start changes by itself (the play time, the save counter, a clock) is judged on what the start
+// made of it: of its kind, read as given or kept aside. Every tenth case damages the world folder or the last user file
+// instead: the chunk index or one chunk file, whole or one of its values in the same ways (its version another
+// version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged on the values and
+// bytes the start read. The profile comes from a data folder played by autoplay, or from a short autoplay of its own,
+// and one start then takes the market's free pack and quits while its reward is shown, so that the profile holds a
+// pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the application
+// in itself case after case, as the drive command does; a worker that dies takes only its current case with it and is
+// started again after it. One JSON line sums the run up; each failure is a line on standard error naming the case, the
+// value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -81,6 +83,8 @@ struct FuzzArguments {
 constexpr int AutoplayMinutes = 8;
 // One case in ten damages the world folder or the last user file.
 constexpr int WorldCaseEvery = 10;
+// And in one in ten, a member of the profile is written twice in its text, as no build writes it.
+constexpr int TwiceCaseAt = 4;
 // The size of the junk written as the last user file: far past any id, and enough to show a read without a bound.
 constexpr size_t JunkBytes = size_t(60) << 20;
 
@@ -786,11 +790,34 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);
         description = damage.description;
         kind = SaveDamage::Name(chosen);
-        Encipher(folder.Profile(), damage.document);
+        // A member written twice is read as its first copy: the damaged value goes into a second one after it, and
+        // the start is judged as one on the undamaged profile whose damaged file is kept aside.
+        const Json* parent = &original.at(target.path.parent_pointer());
+        bool twice = args.only.empty() && number % WorldCaseEvery == TwiceCaseAt && parent->is_object();
+        if (twice) {
+            const Json& second = damage.document.contains(target.path) ? damage.document.at(target.path) : Json();
+            Json marked = original;
+            const std::string marker = "WrittenTwiceMarker";
+            marked[target.path.parent_pointer()][marker] = second;
+            std::string text = marked.dump(2);
+            text.replace(text.find(Json(marker).dump()), marker.size() + 2, Json(target.path.back()).dump());
+            (void)Storage::WriteText(folder.Profile(), cipher.Encrypt(text));
+            kind = "written twice";
+            description =
+                fmt::format("{}: written twice, the second {}", target.path.to_string(), second.dump().substr(0, 60));
+        } else {
+            Encipher(folder.Profile(), damage.document);
+        }
         std::string damagedBytes = ReadAll(folder.Profile());
         Outcome outcome = Launch(folder);
         bool keptAside =
             KeptAside(folder.Users(), damagedBytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")});
+        if (twice) {
+            JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
+            if (!keptAside) failures.push_back("the profile with a member written twice was not kept aside");
+            if (failures.empty() || !args.keep) fs::remove_all(folder.root);
+            return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+        }
         // A profile without its version text or its sections is no profile: it is kept aside and the backup loads
         // in its place. A version of the reset window resets the progress, and its bytes are kept aside first.
         const Json* version = damage.document.contains("version") ? &damage.document["version"] : nullptr;

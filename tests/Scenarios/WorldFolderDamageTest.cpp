@@ -354,6 +354,9 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         // A member written twice is read as its first copy: the kills stay, and so does the chunk's place.
         {"the kills written twice, the second empty", [](auto&) {}, [](Marks&) {}, R"("killedGuardianEnemyIds":[])"},
         {"the chunk's place written twice", [](auto&) {}, [](Marks&) {}, R"("chunkZ":4000)"},
+        // A text that reads as the number is read so, and written as a number by the next save.
+        {"the chunk's place a text",
+         [](nlohmann::json& chunk) { chunk["chunkZ"] = std::to_string(chunk["chunkZ"].get<int>()); }, [](Marks&) {}},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);

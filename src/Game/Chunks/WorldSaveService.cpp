@@ -163,6 +163,9 @@ void ReadCoordinate(const JsonNode& record, std::string_view key, int& coordinat
         coordinate = *id;
     else
         notes.push_back(fmt::format("\"{}\" is {}, which is no id", key, Shown(*node)));
+    // The next save writes it as a number, so a text read as one goes aside first, as a list's entries do.
+    if (ReadId(*node) && !node->is_number())
+        notes.push_back(fmt::format("\"{}\" is {}, text read as a number", key, Shown(*node)));
 }
 
 // The game sets and clears a spot's cooldown start and its length together, so a length without a start is a start

@@ -823,3 +823,43 @@ TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedO
             << "the carried value is gone";
     }
 }
+
+// A key written twice in the profile's text, which no build writes: a balance, a whole section, the save count. The
+// first copy is read, one warning names the key, and the damaged file is kept aside once before the profile is
+// written again with the key once.
+TEST_F(DamagedProfile, AKeyWrittenTwiceInTheTextIsReadAsItsFirstWithOneWarningAndTheFileKeptAsideOnce) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_EQ(profile["features"]["Resources"]["resources"]["Bits"], 40) << profile;
+    struct Case {
+        const char* pointer;  // the key written again, after its first copy
+        Json second;
+    };
+    const std::vector<Case> cases{
+        {"/features/Resources/resources/Bits", 5},
+        {"/features/Resources", {{"type", "Resources"}, {"resources", Json::object()}}},
+        {"/revision", 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.pointer);
+        RemoveKeptAside();
+        // The keys are written in order, so a key past every other one stands last in its object: its name is then
+        // the key's own.
+        Json::json_pointer key(each.pointer);
+        Json marked = profile;
+        marked[key.parent_pointer()]["zzzWrittenTwice"] = each.second;
+        std::string text = marked.dump(2);
+        text.replace(text.find("\"zzzWrittenTwice\""), 17, "\"" + key.back() + "\"");
+        ASSERT_TRUE(Storage::WriteText(path, SimplerAES::Instance()->Encrypt(text)).Ok());
+        std::string damagedBytes = *Storage::ReadText(path);
+        std::string field = std::string(each.pointer).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        for (int start = 0; start < 2; ++start) {
+            ExpectSamePlay(StartAndSave(), before);
+            EXPECT_EQ(WarningsNaming(field + " is written twice"), start == 0 ? 1 : 0) << WarningNaming(field);
+            Stop();
+            EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(profile));
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(KeptAside().size(), 1u);
+    }
+}

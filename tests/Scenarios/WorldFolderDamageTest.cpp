@@ -170,6 +170,12 @@ TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsE
                  SimplerAES::Instance()->Encrypt(
                      nlohmann::json{{"appVersion", AppVersion}, {"savedChunkKeys", nlohmann::json::array()}}.dump())));
          }},
+        {"its list written twice, the second empty",
+         [](const fs::path& index) {
+             std::string text = *SimplerAES::Instance()->Decrypt(*Storage::ReadText(index));
+             text.insert(text.rfind('}'), R"(,"savedChunkKeys":[])");
+             ASSERT_TRUE(Storage::WriteText(index, SimplerAES::Instance()->Encrypt(text)));
+         }},
     };
     WorldMarks played = PlayAndQuit();
     bool harvest = false, kill = false;
@@ -193,8 +199,8 @@ TEST_F(WorldFolderDamage, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndKeepsE
                               [](const auto& entry) {
                                   return entry.path().filename().string().starts_with("chunks_index.bin.damaged-");
                               }),
-        2)
-        << "the index that was no cipher text and the one past the bound are kept aside";
+        3)
+        << "the index that was no cipher text, the one past the bound and the one with its list twice are kept aside";
 }
 
 TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain) {
@@ -317,6 +323,7 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         std::function<void(nlohmann::json&)> apply;
         std::function<void(Marks&)> costs;
         const char* carried = nullptr;  // a member read by no field, written back as it was
+        std::string again;              // a member written again at the end of the file's text, which no build writes
     };
     auto renamed = [](const char* member) {
         return [member](nlohmann::json& chunk) {
@@ -350,6 +357,13 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
              chunk["harvestedResourceIds"] = nullptr;
          },
          [](Marks& marks) { marks.harvested.clear(); }},
+        // A member written twice is read as its first copy: the kills stay, and so does the chunk's place.
+        {"the kills written twice, the second empty", [](auto&) {}, [](Marks&) {}, nullptr,
+         R"("killedGuardianEnemyIds":[])"},
+        {"the chunk's place written twice", [](auto&) {}, [](Marks&) {}, nullptr, R"("chunkZ":4000)"},
+        // A text that reads as the number is read so, and written as a number by the next save.
+        {"the chunk's place a text",
+         [](nlohmann::json& chunk) { chunk["chunkZ"] = std::to_string(chunk["chunkZ"].get<int>()); }, [](Marks&) {}},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -364,7 +378,9 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
             EXPECT_EQ(saved.value(damage.carried, nlohmann::json()), chunk[damage.carried])
                 << damage.carried << " is written back as it was";
         };
-        std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+        std::string text = chunk.dump();
+        if (!damage.again.empty()) text.insert(text.size() - 1, "," + damage.again);
+        std::string changed = SimplerAES::Instance()->Encrypt(text);
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), changed));
         WorldMarks expected = played;
         damage.costs(expected[damaged]);

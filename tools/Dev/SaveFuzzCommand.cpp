@@ -2,16 +2,18 @@
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
-// fraction in a whole number); a value that every start changes by itself (the play time, the save counter, a clock) is
-// judged on what the start made of it: of its kind, read as given or kept aside. Every tenth case damages the world
-// folder or the last user file instead: the chunk index or one chunk file, whole or one of its values in the same ways
-// (its version another version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged
-// on what the start read as well as on its time. The profile comes from a data folder played by autoplay, or from a
-// short autoplay of its own, and one start then takes the market's free pack and quits while its reward is shown, so
-// that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
-// which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
-// current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
-// error naming the case, the value, the damage and what was lost.
+// fraction in a whole number), and in one case in ten a member of an object is written again in the text after its
+// first copy, holding the damaged value, which is judged as a start on the undamaged profile whose file is kept aside;
+// a value that every start changes by itself (the play time, the save counter, a clock) is judged on what the start
+// made of it: of its kind, read as given or kept aside. Every tenth case damages the world folder or the last user file
+// instead: the chunk index or one chunk file, whole or one of its values in the same ways (its version another
+// version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged on the values and
+// bytes the start read. The profile comes from a data folder played by autoplay, or from a short autoplay of its own,
+// and one start then takes the market's free pack and quits while its reward is shown, so that the profile holds a
+// pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the application
+// in itself case after case, as the drive command does; a worker that dies takes only its current case with it and is
+// started again after it. One JSON line sums the run up; each failure is a line on standard error naming the case, the
+// value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -82,6 +84,8 @@ struct FuzzArguments {
 constexpr int AutoplayMinutes = 8;
 // One case in ten damages the world folder or the last user file.
 constexpr int WorldCaseEvery = 10;
+// And in one in ten, a member of the profile is written twice in its text, as no build writes it.
+constexpr int TwiceCaseAt = 4;
 // The size of the junk written as the last user file: far past any id, and enough to show a read without a bound.
 constexpr size_t JunkBytes = size_t(60) << 20;
 
@@ -180,7 +184,6 @@ struct Folder {
 // wrote back.
 struct Outcome {
     bool ready = false;
-    double readySeconds = 0;             // wall time from the engine's start until the play was ready
     std::optional<int64_t> readyBytes;   // bytes read from the engine's start until the play was ready
     int64_t fromTicks = 0, toTicks = 0;  // the play's UTC clock as the start began and as it quit
     std::string why;
@@ -338,7 +341,6 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     std::string error;
     auto lock = AppLaunch::TakeDataFolder(folder.root, error);
     if (!lock) return outcome.why = error, outcome;
-    double started = WallSeconds();
     std::optional<int64_t> readBefore = BytesRead();
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
@@ -350,7 +352,6 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         std::ostringstream unused;
         ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
         outcome.ready = driver.Step("ready", outcome.why);
-        outcome.readySeconds = WallSeconds() - started;
         if (auto readNow = BytesRead(); readNow && readBefore) outcome.readyBytes = *readNow - *readBefore;
         if (outcome.ready) {
             outcome.state = AppLaunch::State();
@@ -628,17 +629,12 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         (void)Storage::WriteText(folder.LastUser(), texts.at(how));
     Outcome outcome = Launch(folder);
     JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
-    // Only the file's first bytes are read, so the start takes an ordinary start's time: the bound, far above that
-    // run's undamaged start, holds on any machine and fails a start that reads the whole junk.
-    double bound = 3 * undamaged.readySeconds + 10;
-    if (outcome.ready && outcome.readySeconds > bound)
-        failures.push_back(
-            fmt::format("the start took {:.1f} s to the play, past {:.1f} s (the undamaged one took {:.1f} s)",
-                        outcome.readySeconds, bound, undamaged.readySeconds));
-    // The bound itself: a start reads little more than the undamaged one did, far less than the junk, however
-    // quickly a whole read goes.
-    if (outcome.readyBytes && undamaged.readyBytes &&
-        *outcome.readyBytes > *undamaged.readyBytes + static_cast<int64_t>(JunkBytes / 2))
+    // Only the file's first bytes are read: the start reads little more than the undamaged one did, far less than
+    // the junk. The bytes are counted, not the time, so a loaded machine cannot fail it and a fast disk cannot hide a
+    // whole read.
+    if (!outcome.readyBytes || !undamaged.readyBytes)
+        failures.push_back("the bytes the start read cannot be counted here: the last user file's bound is unjudged");
+    else if (*outcome.readyBytes > *undamaged.readyBytes + static_cast<int64_t>(JunkBytes / 2))
         failures.push_back(
             fmt::format("the start read {} MB to the play, the undamaged one {} MB: the last user file "
                         "was read past its bound",
@@ -834,11 +830,34 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);
         description = damage.description;
         kind = SaveDamage::Name(chosen);
-        Encipher(folder.Profile(), damage.document);
+        // A member written twice is read as its first copy: the damaged value goes into a second one after it, and
+        // the start is judged as one on the undamaged profile whose damaged file is kept aside.
+        const Json* parent = &original.at(target.path.parent_pointer());
+        bool twice = args.only.empty() && number % WorldCaseEvery == TwiceCaseAt && parent->is_object();
+        if (twice) {
+            const Json& second = damage.document.contains(target.path) ? damage.document.at(target.path) : Json();
+            Json marked = original;
+            const std::string marker = "WrittenTwiceMarker";
+            marked[target.path.parent_pointer()][marker] = second;
+            std::string text = marked.dump(2);
+            text.replace(text.find(Json(marker).dump()), marker.size() + 2, Json(target.path.back()).dump());
+            (void)Storage::WriteText(folder.Profile(), cipher.Encrypt(text));
+            kind = "written twice";
+            description =
+                fmt::format("{}: written twice, the second {}", target.path.to_string(), second.dump().substr(0, 60));
+        } else {
+            Encipher(folder.Profile(), damage.document);
+        }
         std::string damagedBytes = ReadAll(folder.Profile());
         Outcome outcome = Launch(folder);
         bool keptAside =
             KeptAside(folder.Users(), damagedBytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")});
+        if (twice) {
+            JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
+            if (!keptAside) failures.push_back("the profile with a member written twice was not kept aside");
+            if (failures.empty() || !args.keep) fs::remove_all(folder.root);
+            return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+        }
         // A profile without its version text or its sections is no profile: it is kept aside and the backup loads
         // in its place. A version of the reset window resets the progress, and its bytes are kept aside first.
         const Json* version = damage.document.contains("version") ? &damage.document["version"] : nullptr;

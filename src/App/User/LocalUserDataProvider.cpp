@@ -14,6 +14,7 @@
 #include "Engine/Core/Log.h"
 #include "GameCore/SavedListBound.h"
 #include "Vantle/Core/Data/ValueTypes.h"
+#include "Vantle/Json/JsonKeysTwice.h"
 
 namespace {
 
@@ -339,7 +340,8 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ReadFile(const std::files
 
 LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::string& text) {
     if (text.empty()) return {ReadOutcome::Unreadable, nullptr, "empty"};
-    auto document = JsonUtils::Parse(text);
+    std::vector<std::string> twice;
+    auto document = JsonUtils::Parse(text, twice);
     if (!document) {
         Log::Warning("File is corrupted");
         return {ReadOutcome::Unreadable, nullptr, "not JSON"};
@@ -360,6 +362,13 @@ LocalUserDataProvider::FileRead LocalUserDataProvider::ParseText(const std::stri
         return {ReadOutcome::Unreadable, nullptr, "invalid"};
     }
     for (std::string& what : refused) record->NoteRepair(std::move(what));
+    // This build writes each key once: a key written twice is damage. Its first copy is read, as a reader that stops
+    // at the first would, and the later ones are kept only in the damaged file, which goes aside before any save.
+    for (const std::string& key : twice) {
+        record->NoteRepair(fmt::format("profile.{} is written twice", key));
+        Log::Warning("[UserData] {}; its first value is read and the file is kept aside",
+                     record->ReadLog().repaired.back());
+    }
     // Every build writes its version as numbers parted by dots; any other text is damage, read as a version of no
     // window and kept aside before the running version is written over it.
     try {

@@ -16,6 +16,7 @@
 #include "Game/Progression/ProgressionServices.h"
 #include "GameCore/SavedListBound.h"
 #include "GameCore/UserIdPath.h"
+#include "Vantle/Json/JsonKeysTwice.h"
 #include "Vantle/Json/JsonRecord.h"
 #include "Vantle/Json/JsonUtils.h"
 
@@ -162,6 +163,9 @@ void ReadCoordinate(const JsonNode& record, std::string_view key, int& coordinat
         coordinate = *id;
     else
         notes.push_back(fmt::format("\"{}\" is {}, which is no id", key, Shown(*node)));
+    // The next save writes it as a number, so a text read as one goes aside first, as a list's entries do.
+    if (ReadId(*node) && !node->is_number())
+        notes.push_back(fmt::format("\"{}\" is {}, text read as a number", key, Shown(*node)));
 }
 
 // The game sets and clears a spot's cooldown start and its length together, so a length without a start is a start
@@ -257,6 +261,16 @@ bool RefuseOversizedLists(JsonNode& record, ReadNotes& notes) {
 
 // Throws with the parser's message, which the warnings pass on.
 std::optional<JsonNode> ParseJson(const std::string& text) { return JsonNode::parse(text); }
+
+// The same for a file on disk, which this build writes with each key once: a key written twice is damage, read as
+// its first copy, and noted.
+std::optional<JsonNode> ParseFile(const std::string& text, ReadNotes& notes) {
+    std::vector<std::string> twice;
+    JsonNode node = JsonUtils::ParseOrThrow(text, twice);
+    for (const std::string& key : twice)
+        notes.push_back(fmt::format("\"{}\" is written twice; its first value is read", key));
+    return node;
+}
 
 // A text this run wrote itself, which reads whole.
 ChunkSaveData FromOwnText(const std::string& text) {
@@ -472,12 +486,15 @@ std::optional<ChunkSaveIndex> WorldSaveService::LoadIndex() const {
     auto plain = Decipher(std::move(*text));
     if (!plain) return damaged(plain.error);
     std::optional<JsonNode> node;
+    std::vector<std::string> twice;
     try {
-        node = ParseJson(*plain);
+        node = JsonUtils::ParseOrThrow(*plain, twice);
     } catch (const std::exception& error) {
         return damaged(error.what());
     }
     if (!node->is_object()) return damaged("the index is not a JSON object");
+    // No build writes a key twice: whichever copy was meant, the chunk files list the chunks again.
+    if (!twice.empty()) return damaged(fmt::format("\"{}\" is written twice", twice.front()));
     ChunkSaveIndex index;
     index.appVersion = JsonUtils::GetString(&*node, "appVersion");
     if (index.appVersion != settings.appVersion) return std::nullopt;
@@ -527,7 +544,8 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     try {
         auto text = Decipher(*raw);
         if (!text) throw std::runtime_error(text.error);
-        auto node = ParseJson(*text);
+        ReadNotes notes;
+        auto node = ParseFile(*text, notes);
         if (!node->is_object()) throw std::runtime_error("the file is not a JSON object");
         // A chunk of another version starts again, as every version change asks, and a version that is no version
         // text is damage; either way the bytes go aside first, since the chunk's harvests and kills are in them.
@@ -541,7 +559,6 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
             return {};
         }
         // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
-        ReadNotes notes;
         bool mended = RefuseOversizedLists(*node, notes);
         ChunkMutableState state = FromJson(*node, notes).ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.

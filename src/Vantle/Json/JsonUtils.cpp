@@ -7,6 +7,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
+
+#include "Vantle/Json/JsonKeysTwice.h"
 
 namespace {
 
@@ -154,18 +157,73 @@ std::string NumberText(const JsonNode& node) {
     return node.dump();
 }
 
-}  // namespace
+// Follows the parser's events to name each key an object holds twice and to skip its later copies. The parser
+// gives the depth of every event but leaves the end of a skipped object or list unreported, so the open objects
+// and lists are cut to the depth of each event before it is taken.
+class KeysTwice {
+public:
+    explicit KeysTwice(std::vector<std::string>& twice) : twice(twice) {}
 
-namespace JsonUtils {
+    bool operator()(int depth, JsonNode::parse_event_t event, JsonNode& parsed) {
+        using Event = JsonNode::parse_event_t;
+        size_t at = static_cast<size_t>(depth);
+        open.resize(std::min(open.size(), at));
+        if (event == Event::object_end || event == Event::array_end) return true;
+        // The skipped copy begins at the depth of its key and ends before the next key there, or before anything
+        // further out.
+        if (skipping && (event == Event::key ? at <= skipDepth : at < skipDepth)) skipping = false;
+        if (event == Event::key) {
+            if (open.empty()) return true;
+            Open& object = open.back();
+            object.key = parsed.get<std::string>();
+            if (object.keys.insert(object.key).second || skipping) return true;
+            twice.push_back(Path());
+            // The copy's own value goes unread, and so does anything within it.
+            skipping = true;
+            skipDepth = open.size();
+            return false;
+        }
+        // A value, an object or a list begins: in a list, it is the next entry.
+        if (!open.empty() && open.back().list) open.back().index = open.back().entries++;
+        if (event == Event::object_start || event == Event::array_start)
+            open.push_back(Open{event == Event::array_start});
+        return true;
+    }
 
-std::optional<JsonNode> Parse(std::string_view jsonText) {
+private:
+    struct Open {
+        bool list = false;
+        size_t entries = 0, index = 0;
+        std::string key;
+        std::unordered_set<std::string> keys;
+    };
+
+    std::string Path() const {
+        std::string path;
+        for (const Open& at : open) {
+            if (at.list)
+                path += fmt::format("[{}]", at.index);
+            else
+                path += (path.empty() ? "" : ".") + at.key;
+        }
+        return path;
+    }
+
+    std::vector<std::string>& twice;
+    std::vector<Open> open;
+    bool skipping = false;
+    size_t skipDepth = 0;
+};
+
+// The parse that Parse gives, with the parser's callback when the caller asks for the keys written twice.
+std::optional<JsonNode> ParseChecked(std::string_view jsonText, std::vector<std::string>* twice) {
     if (Trim(jsonText).empty()) return std::nullopt;
     if (NestsTooDeep(jsonText)) {
-        DebugUtils::LogWarning(fmt::format("Json parse error: nesting deeper than {} levels", MaxDepth));
+        DebugUtils::LogWarning(fmt::format("Json parse error: nesting deeper than {} levels", JsonUtils::MaxDepth));
         return std::nullopt;
     }
     try {
-        JsonNode node = JsonNode::parse(jsonText);
+        JsonNode node = twice ? JsonUtils::ParseOrThrow(jsonText, *twice) : JsonNode::parse(jsonText);
         if (!node.is_object() && !node.is_array()) {
             DebugUtils::LogWarning("Json parse error: the top level is not an object or an array");
             return std::nullopt;
@@ -175,6 +233,20 @@ std::optional<JsonNode> Parse(std::string_view jsonText) {
         DebugUtils::LogWarning(std::string("Json parse error: ") + error.what());
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+namespace JsonUtils {
+
+std::optional<JsonNode> Parse(std::string_view jsonText) { return ParseChecked(jsonText, nullptr); }
+
+std::optional<JsonNode> Parse(std::string_view jsonText, std::vector<std::string>& twice) {
+    return ParseChecked(jsonText, &twice);
+}
+
+JsonNode ParseOrThrow(std::string_view jsonText, std::vector<std::string>& twice) {
+    return JsonNode::parse(jsonText, KeysTwice(twice));
 }
 
 std::string Serialize(const JsonNode& node, bool useFormatting) {

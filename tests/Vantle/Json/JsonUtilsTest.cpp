@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Vantle/Json/JsonKeysTwice.h"
 #include "Vantle/Json/JsonUtils.h"
 
 namespace {
@@ -149,4 +150,39 @@ TEST(JsonUtils, ParseGivesNoneForTextThatIsNotAnObjectOrArray) {
     auto parsed = JsonUtils::Parse(R"({"when": "2024-05-01T12:30:00Z"})");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(JsonUtils::Serialize(*parsed, false), R"({"when":"2024-05-01T12:30:00Z"})");
+}
+
+// A key an object names again is read as its first copy and named by its path; a key written twice inside a skipped
+// copy is not named again, and the same key in two different objects is no damage.
+TEST(JsonUtils, AKeyWrittenTwiceIsReadAsItsFirstCopyAndNamedByItsPath) {
+    struct Case {
+        const char* text;
+        const char* read;
+        std::vector<std::string> twice;
+    };
+    const std::vector<Case> cases{
+        {R"({"a": 1, "b": {"a": 2}, "c": [{"a": 3}, {"a": 4}]})",
+         R"({"a": 1, "b": {"a": 2}, "c": [{"a": 3}, {"a": 4}]})",
+         {}},
+        {R"({"a": 1, "a": 2})", R"({"a": 1})", {"a"}},
+        {R"({"s": {"r": {"Iron": 619, "Gold": 3, "Iron": 5}}, "n": 1})",
+         R"({"s": {"r": {"Iron": 619, "Gold": 3}}, "n": 1})",
+         {"s.r.Iron"}},
+        {R"({"q": [0, {"id": "x"}, [{"k": 1, "k": [1, {"z": 0}]}]], "q": {"t": 1, "t": 2}, "e": 2})",
+         R"({"q": [0, {"id": "x"}, [{"k": 1}]], "e": 2})",
+         {"q[2][0].k", "q"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.text);
+        std::vector<std::string> twice;
+        auto parsed = JsonUtils::Parse(each.text, twice);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->dump(), JsonNode::parse(each.read).dump());
+        EXPECT_EQ(twice, each.twice);
+        twice.clear();
+        EXPECT_EQ(JsonUtils::ParseOrThrow(each.text, twice).dump(), JsonNode::parse(each.read).dump());
+        EXPECT_EQ(twice, each.twice);
+    }
+    std::vector<std::string> twice;
+    EXPECT_THROW(JsonUtils::ParseOrThrow(R"({"a": 1, "a": })", twice), JsonNode::exception);
 }

@@ -36,7 +36,6 @@ public:
     bool HasQueued() const { return !queue.empty(); }
     // Whether the focus last came from afar (the first refresh, a respawn) rather than from a neighbouring chunk.
     bool Jumped() const { return jumped; }
-    std::optional<ChunkCoord> lastFocusChunk() const { return lastFocus; }
 
 private:
     // The square of radius r around c, wrapped, in row order, each chunk once.

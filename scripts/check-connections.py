@@ -8,8 +8,9 @@ Five kinds of gap are found:
   never adds an implementer the way the lookup finds it: as a component, or as a feature for GetAppFeature;
 - an ordinary virtual of src/ (one with a body) that no class which src/ creates overrides;
 - a hook of src/ (a std::function member, left unset by a nullptr or {} default, or a Set... function that takes a
-  callback or an interface) that src/ never sets, whether or not a test sets it; assigning it nullptr or {}, or
-  calling its setter with nothing but nullptr, {} or an empty function, clears it and sets nothing;
+  callback or an interface; a callback typed through a name given to a std::function counts as one) that src/ never
+  sets, whether or not a test sets it; assigning it nullptr or {}, or calling its setter with nothing but nullptr, {}
+  or an empty function, clears it and sets nothing;
 - an event of src/ (an Event<...> member or accessor, in a class or not, or a messenger's Kind::Name event) that src/
   never listens to while a test does, or, for a member or accessor, that nothing listens to.
 A hook or an event counts as set or heard only through an object of its own class (or one related to it by
@@ -230,9 +231,47 @@ def virtual_gaps(found, made):
     return gaps
 
 
-FUNCTION_MEMBER = re.compile(r"^[ \t]+std::function<.*>\s+(\w+)\s*(=[^;]*|\{[^;]*\})?;", re.M)
-SETTER = re.compile(r"^[ \t]*(?:static\s+|virtual\s+)?void\s+(Set(?!up)[A-Z]\w*)\s*\(([^)]*(?:std::function|\bI[A-Z]\w*\s*[*&>])[^)]*)\)",
-                    re.M)
+FUNCTION_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*(?:const\s+)?(?:std::function\b|(\w+)\s*;)"
+                            r"|\btypedef\s+std::function<[^;]*>\s*(\w+)\s*;")
+
+
+def function_aliases(files):
+    """The names that the files give std::function types (using X = std::function<...>, typedef, and a name given to
+    such a name in turn), so that a hook typed through one is seen as one."""
+    aliases, renamed = set(), []
+    for text in files.values():
+        for match in FUNCTION_ALIAS.finditer(text):
+            if match.group(2):
+                renamed.append((match.group(1), match.group(2)))
+            else:
+                aliases.add(match.group(1) or match.group(3))
+    grown = True
+    while grown:
+        grown = False
+        for name, of in renamed:
+            if of in aliases and name not in aliases:
+                aliases.add(name)
+                grown = True
+    return aliases
+
+
+def function_type(aliases):
+    """A pattern for a std::function type, written out or through one of the aliases (qualified or not)."""
+    named = "|".join(sorted(map(re.escape, aliases)))
+    return r"(?:std::function<.*>" + (r"|(?:const\s+)?(?:\w+::)*(?:%s)\b" % named if named else "") + ")"
+
+
+def member_declaration(aliases):
+    """A std::function member, its type written out or through an alias: its name and its default."""
+    return re.compile(r"^[ \t]+%s\s+(\w+)\s*(=[^;]*|\{[^;]*\})?;" % function_type(aliases), re.M)
+
+
+def setter_declaration(aliases):
+    """A Set... function that takes a callback (written out or through an alias) or an interface."""
+    named = "|".join(sorted(map(re.escape, aliases)))
+    taking = r"std::function|\bI[A-Z]\w*\s*[*&>]" + (r"|(?<![\w:])(?:\w+::)*(?:%s)\b(?!\s*::)" % named if named else "")
+    return re.compile(r"^[ \t]*(?:static\s+|virtual\s+)?void\s+(Set(?!up)[A-Z]\w*)\s*\(([^)]*(?:%s)[^)]*)\)" % taking,
+                      re.M)
 EMPTY_DEFAULT = re.compile(r"^[={\s]*(?:nullptr|NULL|0|std::function<.*>\s*(?:\(\s*\)|\{\s*\})|)[\s}]*$")
 
 
@@ -307,13 +346,14 @@ class Types:
         return one == other or one in self.ancestors(other) or other in self.ancestors(one)
 
     def enclosing(self, path, offset):
-        """The class whose code holds the offset (the innermost class body or member function body), or None."""
+        """The class whose code holds the offset (the innermost class body, or member function body with its
+        initialiser list), or None."""
         if path not in self.spans:
             text, spans = self.files[path], []
             for match in CLASS_HEAD.finditer(text):
                 spans.append((match.end() - 1, matching_close(text, match.end() - 1), match.group(1)))
             for match in DEFINITION.finditer(text):
-                at = matching_close(text, text.index("(", match.end() - 1))
+                at = opened = matching_close(text, text.index("(", match.end() - 1))
                 while True:  # past the initialiser list's braced members to the body
                     brace, stop = text.find("{", at), text.find(";", at)
                     if brace < 0 or 0 <= stop < brace:
@@ -321,7 +361,7 @@ class Types:
                     if ":" in text[at:brace] and re.search(r"\w\s*$", text[at:brace]):
                         at = matching_close(text, brace)
                         continue
-                    spans.append((brace, matching_close(text, brace), match.group(1)))
+                    spans.append((opened, matching_close(text, brace), match.group(1)))  # its initialiser list too
                     break
             self.spans[path] = spans
         holding = [(start, name) for start, end, name in self.spans[path] if start < offset < end]
@@ -555,12 +595,14 @@ def headers(src):
 def hook_gaps(types, src, tests):
     """The hooks of src/ that src/ never sets: (name, where, what is missing)."""
     members, setters = [], []
+    aliases = function_aliases(src)
+    member_pattern, setter_pattern = member_declaration(aliases), setter_declaration(aliases)
     for path, text in headers(src):
-        for match in FUNCTION_MEMBER.finditer(text):
+        for match in member_pattern.finditer(text):
             if not match.group(2) or EMPTY_DEFAULT.match(match.group(2)):
                 members.append(Owned(text, path, match.start(1), match.group(1)))
             # else a default function connects it where it is declared; nullptr or {} leave it unset
-        for match in SETTER.finditer(text):
+        for match in setter_pattern.finditer(text):
             setters.append(Owned(text, path, match.start(1), match.group(1)))
     mark_shared(members)
     mark_shared(setters)

@@ -43,13 +43,10 @@ TEST_F(DebugConsoleScenario, HidingTheInterfaceKeepsTheJoystickAndRestoresOnlyWh
     ASSERT_NE(off, nullptr);
     off->SetEnabled(false);
     Run(std::string(OpenCheats) + "tap HideUi\nwait 0.2\n");
-    auto* panel = Scene::FindObjectOfType<DebugCheatsPanel>(true);
-    ASSERT_TRUE(panel && panel->uiVisibility().Hidden());
     std::string why;
     EXPECT_FALSE(UiQuery::Locate("Settings", why)) << "the meta HUD is hidden";
     EXPECT_TRUE(UiQuery::Locate("Open", why)) << why;
     Run(std::string(OpenCheats) + "tap HideUi\nwait 0.2\n");
-    EXPECT_FALSE(panel->uiVisibility().Hidden());
     EXPECT_TRUE(UiQuery::Locate("Settings", why)) << why;
     EXPECT_FALSE(off->Enabled());
 }

@@ -33,9 +33,10 @@
 #include "GameCore/GameInventory.h"
 #include "RealApplication.h"
 
-// The tests' view of the dialogue stage: the partner standing on it.
+// The tests' view of the dialogue stage: the two actors standing on it.
 struct StoryDialogueStageProbe {
     static SceneObject* Partner(const StoryDialogueStage& o) { return o.partner.Get(); }
+    static SceneObject* Driver(const StoryDialogueStage& o) { return o.driver.Get(); }
 };
 
 namespace {
@@ -128,14 +129,14 @@ protected:
         RecordProperty("longestOrdinaryFrameMs", std::to_string(ordinary));
         RecordProperty("longestStagingFrameMs", std::to_string(longest));
         EXPECT_FALSE(giver->ActiveSelf());
-        ASSERT_TRUE(StoryDialogueStageProbe::Partner(*stage) && stage->Driver());
+        ASSERT_TRUE(StoryDialogueStageProbe::Partner(*stage) && StoryDialogueStageProbe::Driver(*stage));
         EXPECT_TRUE(StoryDialogueStageProbe::Partner(*stage)->ActiveInHierarchy() &&
-                    stage->Driver()->ActiveInHierarchy());
+                    StoryDialogueStageProbe::Driver(*stage)->ActiveInHierarchy());
         EXPECT_TRUE(DialogueMode::Active());
         EXPECT_FALSE(HudShown());
         // The first line is the giver's: the giver talks, the driver listens.
         Animator* partner = StoryDialogueStageProbe::Partner(*stage)->GetComponentInChildren<Animator>(true);
-        Animator* driver = stage->Driver()->GetComponentInChildren<Animator>(true);
+        Animator* driver = StoryDialogueStageProbe::Driver(*stage)->GetComponentInChildren<Animator>(true);
         ASSERT_TRUE(partner && driver);
         EXPECT_TRUE(partner->IsInState("Talk"));
         EXPECT_TRUE(driver->IsInState("Idle"));
@@ -149,7 +150,7 @@ protected:
         for (int frame = 0; frame < 30 && !giver->ActiveSelf(); ++frame) Run("wait 0.034\n");
         ASSERT_TRUE(giver->ActiveSelf());
         EXPECT_EQ(giver->Position(), held);
-        EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || stage->Driver());
+        EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || StoryDialogueStageProbe::Driver(*stage));
         ExpectSame(before, Take());
         Run("wait 1\n");
         EXPECT_FALSE(stage->IsActive());
@@ -231,11 +232,12 @@ TEST_F(StagedConversation, WithNoRoomAroundTheGiverThePlainChatOpens) {
     StoryDialogueStage* stage = Stage();
     ASSERT_TRUE(stage);
     EXPECT_FALSE(stage->IsActive());
-    EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || stage->Driver());  // no actor is left on the stage
+    EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) ||
+                 StoryDialogueStageProbe::Driver(*stage));  // no actor is left on the stage
     EXPECT_TRUE(story->View->IsOpen());
     EXPECT_TRUE(body->ActiveSelf());
     EXPECT_TRUE(HudShown());
-    EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || stage->Driver());
+    EXPECT_FALSE(StoryDialogueStageProbe::Partner(*stage) || StoryDialogueStageProbe::Driver(*stage));
     ExpectSame(before, Take());
     auto chat = Run("ui\n");
     ASSERT_EQ(chat.size(), 1u);

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "../App/Shell/GameFeatureProbe.h"
+#include "../Game/Chunks/WorldSaveServiceProbe.h"
 #include "App/AppVersion.h"
 #include "App/Features/AppFeature.h"
 #include "App/Shell/GameFeature.h"
@@ -87,7 +88,8 @@ protected:
         EXPECT_TRUE(guard->IsDead());
         Run("wait 1\n");
         WorldMarks marks = LoadedMarks();
-        worldFolder = GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>())->worldFolder();
+        worldFolder =
+            WorldSaveServiceProbe::WorldFolder(*GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>()));
         Stop();
         return marks;
     }
@@ -285,7 +287,8 @@ TEST_F(WorldFolderDamage, AWorldFolderThatCannotBeWrittenIsShownOnTheHudWithTheR
     fs::path profile = folder / "Users" / (Features().userProgress()->userId + ".bin");
     auto profileBefore = Storage::ReadText(profile);
     ASSERT_TRUE(profileBefore.Ok());
-    worldFolder = GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>())->worldFolder();
+    worldFolder =
+        WorldSaveServiceProbe::WorldFolder(*GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>()));
     fs::remove_all(worldFolder);
     std::ofstream(worldFolder) << "not a folder";
     EXPECT_TRUE(waitFor(true)) << "the failing chunk saves are shown";
@@ -470,7 +473,8 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         // It came back shortly before: an emptying now would be the streak's next.
         if (spot->saved.streak) state.spotLastRespawnUnixSeconds[spot->id] = now - 400;
     }
-    worldFolder = GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>())->worldFolder();
+    worldFolder =
+        WorldSaveServiceProbe::WorldFolder(*GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>()));
     Stop();
 
     struct Damage {

@@ -41,8 +41,6 @@ public:
     // The opened reward of a deal; none without the rewards feature.
     std::shared_ptr<OpenedRewardData> BuildReward(const AdOfferDefinition& definition) const;
 
-    float Cooldown() const { return cooldown; }
-
 protected:
     void Tick() override;
 

@@ -25,7 +25,6 @@ public:
 
     // The check ended with the SDK available.
     bool isCloudInitialized() const { return cloudInitialized.load(std::memory_order_acquire); }
-    bool isInitializing() const { return initializing.load(std::memory_order_acquire); }
 
 protected:
     // InitCheckRoutine: once the check has ended, fires what is queued.

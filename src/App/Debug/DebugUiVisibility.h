@@ -21,7 +21,6 @@ public:
     void Toggle();
     // Shows again everything hidden and stops following new interface.
     void Dispose();
-    bool Hidden() const { return hidden; }
 
 private:
     void HideUi();

@@ -67,10 +67,6 @@ public:
     // Pays an opened price when it can be paid; false with a warning otherwise, nothing spent.
     bool PayPrice(const OpenedRewardData* openedPrice);
 
-    const OpenRewardHelper* openRewardHelper() const { return openHelper.get(); }
-    // The entry on screen.
-    const PendingReward* currentPendingReward() const { return current ? &*current : nullptr; }
-
 protected:
     void Tick() override;
 

@@ -130,7 +130,6 @@ public:
     bool IsExpanded() const { return currentAnimation && currentAnimation->IsExpanded(); }
 
     StartLoadingSplashAnimation* startLoadingSplashAnimation() const { return startSplash.Get(); }
-    ILoadingSplashAnimation* defaultLoadingSplashAnimation() const { return defaultSplash.Get(); }
 
 private:
     void OnState(LoadingSplashState state);

@@ -87,9 +87,6 @@ public:
 
     void Dispose() override;
 
-    // --- Read by tests and the developer driver ---
-    const std::optional<std::string>& Selected() const { return selected; }
-
 private:
     // The tests' view of the story's window: its HUD panel, journal, chat state and rows.
     friend struct StoryQuestViewProbe;

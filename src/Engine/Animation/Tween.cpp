@@ -113,16 +113,6 @@ Tween& Tween::Float(float from, float to, float seconds, std::function<void(floa
     return t;
 }
 
-Tween& Tween::Colour(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float seconds,
-                     const Tracked* owner) {
-    return Value(
-        4, false, [getter = std::move(getter)] { return getter ? getter().ToVec4() : Vec4(0); },
-        [setter = std::move(setter)](Vec4 v) {
-            if (setter) setter(Color{v.x, v.y, v.z, v.w});
-        },
-        to.ToVec4(), seconds, owner);
-}
-
 namespace {
 
 // An object tween with no object ends quietly on its first frame: its owner is never alive.

@@ -38,8 +38,6 @@ public:
     // A float from one value to another, handed to the setter; the owner (optional) ends it when destroyed.
     static Tween& Float(float from, float to, float seconds, std::function<void(float)> setter,
                         const Tracked* owner = nullptr);
-    static Tween& Colour(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float seconds,
-                         const Tracked* owner = nullptr);
     // The local scale of an object.
     static Tween& Scale(SceneObject* object, Vec3 to, float seconds);
     static Tween& Scale(SceneObject* object, float to, float seconds) { return Scale(object, Vec3(to), seconds); }

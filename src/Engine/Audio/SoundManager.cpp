@@ -252,11 +252,6 @@ void SoundManager::SetVolume(SoundHandle handle, float volume, float fadeSeconds
     ApplyGain(*sound);
 }
 
-float SoundManager::Volume(SoundHandle handle) const {
-    const Sound* sound = Find(handle);
-    return sound ? sound->volume : 0.f;
-}
-
 void SoundManager::SetLoop(SoundHandle handle, bool loop) {
     if (Sound* sound = Find(handle)) {
         sound->loop = loop;

@@ -94,7 +94,6 @@ public:
     void Resume(SoundHandle handle);
     // The sound's own volume, at once or faded from its current one.
     void SetVolume(SoundHandle handle, float volume, float fadeSeconds = 0);
-    float Volume(SoundHandle handle) const;
     void SetLoop(SoundHandle handle, bool loop);
     void SetDistances(SoundHandle handle, float minDistance, float maxDistance);
 
@@ -124,7 +123,8 @@ public:
     static constexpr int MixRate = 48000;
 
 private:
-    // The tests' view of the mixer: whether one runs, whether it mixes to memory, and the last Update's mix.
+    // The tests' view of the mixer: whether one runs, whether it mixes to memory, the last Update's mix, and a sound's
+    // own volume.
     friend struct SoundManagerProbe;
 
     struct Fade {

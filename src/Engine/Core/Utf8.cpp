@@ -66,12 +66,6 @@ void Append(std::string& out, char32_t c) {
     }
 }
 
-std::string Encode(std::u32string_view codePoints) {
-    std::string out;
-    for (char32_t c : codePoints) Append(out, c);
-    return out;
-}
-
 size_t Utf16Length(std::string_view text) {
     size_t units = 0;
     for (size_t pos = 0; pos < text.size();) units += Next(text, pos) > 0xFFFF ? 2 : 1;

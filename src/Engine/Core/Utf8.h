@@ -16,9 +16,6 @@ char32_t Next(std::string_view text, size_t& pos);
 // Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
 void Append(std::string& out, char32_t codePoint);
 
-// The text of these code points.
-std::string Encode(std::u32string_view codePoints);
-
 // How many UTF-16 units the text takes: two for a code point above U+FFFF, one for any other.
 size_t Utf16Length(std::string_view text);
 

@@ -47,13 +47,14 @@ public:
     ColonistView& AddResident(SceneObject& actor, Vec2 basePosition);
     void OnSiteCompleted(ConstructionSite* site);
 
-    const std::vector<BaseColony>& Colonies() const { return colonies; }
-
 protected:
     void OnFrame() override;
     void OnDestroy() override;
 
 private:
+    // The tests read the colonies through their probe.
+    friend struct ColonistDirectorProbe;
+
     bool TrySpawnColony(ConstructionSite* site);
     void ResyncAll();
     int ComputeTargetTotal() const;

@@ -31,14 +31,15 @@ public:
     // Whether every wanted chunk is loaded and nothing is waiting.
     bool IsFocusAreaLoaded(bool loadRunning, const IsLoaded& isLoaded) const;
 
-    const std::vector<ChunkCoord>& desiredChunks() const { return desired; }
     const std::vector<ChunkCoord>& keepChunks() const { return keep; }
     bool HasQueued() const { return !queue.empty(); }
     // Whether the focus last came from afar (the first refresh, a respawn) rather than from a neighbouring chunk.
     bool Jumped() const { return jumped; }
-    std::optional<ChunkCoord> lastFocusChunk() const { return lastFocus; }
 
 private:
+    // The tests read the square that must be loaded through their probe.
+    friend struct ChunkStreamingPlanProbe;
+
     // The square of radius r around c, wrapped, in row order, each chunk once.
     void FillSquare(std::vector<ChunkCoord>& square, ChunkCoord c, int r) const;
     // Whether two chunks touch, across the world's wrap too.

@@ -13,15 +13,6 @@
 
 REGISTER_COMPONENT(ResourceSpotHud);
 
-namespace {
-
-const std::string& TextOf(const Ref<Label>& label) {
-    static const std::string none;
-    return label ? label->Text() : none;
-}
-
-}  // namespace
-
 void ResourceSpotHud::FindTexts() {
     if (initialized) return;
     initialized = true;
@@ -57,9 +48,6 @@ std::string ResourceSpotHud::FormatRemaining(int64_t remainingSeconds) {
     if (seconds.size() < 2) seconds.insert(0, "0");
     return std::to_string(remaining / 60) + ":" + seconds;
 }
-
-const std::string& ResourceSpotHud::TitleText() const { return TextOf(titleText); }
-const std::string& ResourceSpotHud::CooldownText() const { return TextOf(cooldownText); }
 
 void ResourceSpotHud::OnLateFrame() {
     UpdateCooldownText();

@@ -27,14 +27,11 @@ public:
     // "{minutes}:{seconds:D2}" of the time left, never below 0:00.
     static std::string FormatRemaining(int64_t remainingSeconds);
 
-    const std::string& TitleText() const;
-    const std::string& CooldownText() const;
-
 protected:
     void OnLateFrame() override;
 
 private:
-    // The tests' view of a spot's HUD: when the cooldown it counts down ends.
+    // The tests' view of a spot's HUD: its two texts and when the cooldown it counts down ends.
     friend struct ResourceSpotHudProbe;
 
     void FindTexts();

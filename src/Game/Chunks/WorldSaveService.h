@@ -124,7 +124,6 @@ public:
     // "3_12".
     static std::string ChunkKey(int x, int z);
 
-    const std::filesystem::path& worldFolder() const { return worldFolderPath; }
     const std::filesystem::path& chunksFolder() const { return chunksFolderPath; }
     const std::filesystem::path& indexFilePath() const { return indexPath; }
     const std::string& fileExtension() const { return extension; }
@@ -135,6 +134,9 @@ public:
     const SaveStreak& Failures() const { return failures; }
 
 private:
+    // The tests find the world folder through their probe.
+    friend struct WorldSaveServiceProbe;
+
     std::optional<ChunkSaveIndex> LoadIndex() const;
     // Writes the index file listing what is on disk, under the running version. It runs on the write queue, after
     // the chunk's file, so it reads only what the writes own.

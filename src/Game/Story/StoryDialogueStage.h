@@ -75,8 +75,6 @@ public:
     // How far along the staged camera's view the farther actor stands; 0 while nothing is staged.
     float ActorsDepth() const;
 
-    SceneObject* Driver() const { return driver.Get(); }
-
     Ref<CanvasGroup> fade;
     std::string conversationController;  // address of the animator controller with the states "Talk" and "Idle"
     float fadeSeconds = 0.25f;
@@ -90,7 +88,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The tests' view of the dialogue stage: the partner standing on it.
+    // The tests' view of the dialogue stage: the two actors standing on it.
     friend struct StoryDialogueStageProbe;
 
     Routine EnterRoutine();

@@ -34,9 +34,6 @@ public:
     void ReleaseBonusIcon() override;
     void UpdatePosition();
 
-    Slider* HpBar() const { return hpBar.Get(); }
-    Label* ValueText() const { return valueText.Get(); }
-
 protected:
     void OnLateFrame() override { UpdatePosition(); }
 

@@ -5,6 +5,7 @@
 
 #include "App/Common/AudioFeature.h"
 #include "App/Shell/ShellFixture.h"
+#include "Engine/Audio/SoundManagerProbe.h"
 #include "Engine/Core/Log.h"
 #include "Game/Common/PlayContracts.h"
 
@@ -149,7 +150,7 @@ TEST_F(Audio, LoopsPlaySilentlyWithEffectsOffOnlyOncePerIdAndFadeInAndOut) {
     audio.StartLoopingWorldSound("Crushing", vehicle);
     ASSERT_EQ(Playing().size(), 1u);
     SoundHandle loop = Playing()[0];
-    EXPECT_EQ(mixer.Volume(loop), 0);  // it rises from silence, wherever its wave begins
+    EXPECT_EQ(SoundManagerProbe::Volume(mixer, loop), 0);  // it rises from silence, wherever its wave begins
     audio.StartLoopingWorldSound("Crushing", vehicle);
     EXPECT_EQ(Playing(), std::vector<SoundHandle>{loop});
     Step(40);

@@ -12,6 +12,8 @@ struct StoryQuestViewProbe {
     static QuestDialoguePopup* Chat(const StoryQuestView& o) { return o.chat.Get(); }
     // The quest the journal's detail panel shows, none once it let it go.
     static const StoryQuestDefinition* DetailQuest(const StoryQuestView& o) { return o.journal->detailPanel->quest; }
+    // The quest the journal has selected, none while the tracked one is only offered.
+    static const std::optional<std::string>& Selected(const StoryQuestView& o) { return o.selected; }
     static int LineIndex(const StoryQuestView& o) { return o.lineIndex; }
     static const std::string& DialogueKey(const StoryQuestView& o) { return o.dialogueKey; }
     static const std::vector<Ref<SceneObject>>& Messages(const StoryQuestView& o) { return o.messages; }

@@ -189,7 +189,7 @@ TEST_F(StoryViews, AcceptingClosesTheChatAndOpensTheJournalOnTheQuestsDetails) {
     EXPECT_FALSE(Chat().Object().ActiveSelf());
     EXPECT_FALSE(DialogueMode::Active());
     ASSERT_TRUE(StoryQuestViewProbe::Journal(view)->Object().ActiveSelf());
-    EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
+    EXPECT_EQ(StoryQuestViewProbe::Selected(view), std::optional<std::string>("first"));
     EXPECT_EQ(StoryQuestViewProbe::DetailQuest(view), Quest("first"));
     EXPECT_FALSE(StoryQuestViewProbe::Journal(view)->questListPanel->ActiveSelf());
     EXPECT_TRUE(GameplayPause::IsPaused());
@@ -343,7 +343,7 @@ TEST_F(StoryViews, InteractInspectsANearbySiteBeforeTalkingToAGiverNearby) {
 TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDetails) {
     StoryQuestView& view = Open();
     view.ShowJournal();
-    EXPECT_FALSE(view.Selected().has_value());  // the tracked quest is only offered
+    EXPECT_FALSE(StoryQuestViewProbe::Selected(view).has_value());  // the tracked quest is only offered
     EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view).empty());
     EXPECT_TRUE(StoryQuestViewProbe::Journal(view)->emptyText->ActiveSelf());
 
@@ -351,14 +351,14 @@ TEST_F(StoryViews, TheJournalListsOnlyAcceptedQuestsAndOpensOnTheTrackedOnesDeta
     story->Accept(Quest("silent"));
     story->Accept(Quest("first"));
     view.ShowJournal();
-    EXPECT_EQ(view.Selected(), std::optional<std::string>("first"));
+    EXPECT_EQ(StoryQuestViewProbe::Selected(view), std::optional<std::string>("first"));
     view.ShowStoryTab();
     ASSERT_EQ(StoryQuestViewProbe::QuestRows(view).size(), 2u);
     EXPECT_EQ(StoryQuestViewProbe::QuestRows(view)[0]->label->Text(), "titles/first\n" + story->Status(Quest("first")));
     EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view)[0]->icon.Alive());
 
     StoryQuestViewProbe::QuestRows(view)[1]->button->onClick.Raise();  // the rebuild destroys the row that was clicked
-    EXPECT_EQ(view.Selected(), std::optional<std::string>("silent"));
+    EXPECT_EQ(StoryQuestViewProbe::Selected(view), std::optional<std::string>("silent"));
     EXPECT_TRUE(StoryQuestViewProbe::QuestRows(view).empty());
     EXPECT_EQ(StoryQuestViewProbe::DetailQuest(view), Quest("silent"));
     // The track button shows for a quest that is not the tracked one and makes it tracked.

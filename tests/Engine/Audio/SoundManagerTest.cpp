@@ -6,14 +6,7 @@
 
 #include "Engine/Audio/SoundManager.h"
 #include "LogGuard.h"
-
-// What the game never reads of the mixer: whether one runs (none when silent), whether it mixes to memory, and the
-// mix of the last Update there.
-struct SoundManagerProbe {
-    static bool Mixing(const SoundManager& audio) { return audio.context != nullptr; }
-    static bool MixesToMemory(const SoundManager& audio) { return audio.memoryMix; }
-    static std::span<const float> LastMix(const SoundManager& audio) { return audio.mix; }
-};
+#include "SoundManagerProbe.h"
 
 namespace {
 
@@ -166,12 +159,12 @@ TEST_F(SoundManagerTest, MusicCrossFadesAndFadedStopsEndTheTrack) {
     SoundHandle second = audio.PlayMusic(clip, {.fadeInSeconds = 1}, 1);
     Run(0.5f);
     EXPECT_TRUE(audio.IsPlaying(first)) << "still fading out";
-    EXPECT_NEAR(audio.Volume(first), 0.5f, 0.05f);
-    EXPECT_NEAR(audio.Volume(second), 0.5f, 0.05f);
+    EXPECT_NEAR(SoundManagerProbe::Volume(audio, first), 0.5f, 0.05f);
+    EXPECT_NEAR(SoundManagerProbe::Volume(audio, second), 0.5f, 0.05f);
     audio.SetVolume(first, 1);  // does not undo the fade-out
     Run(0.6f);
     EXPECT_FALSE(audio.Exists(first));
-    EXPECT_FLOAT_EQ(audio.Volume(second), 1);
+    EXPECT_FLOAT_EQ(SoundManagerProbe::Volume(audio, second), 1);
     audio.StopKind(SoundKind::Music, 0.5f);
     Run(0.6f);
     EXPECT_FALSE(audio.Exists(second));

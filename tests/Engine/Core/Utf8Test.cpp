@@ -7,7 +7,9 @@ TEST(Utf8, DecodesEveryLengthAndEncodesItBack) {
     std::string text = "aß€😀Ж";
     auto codePoints = CodePointsOf(text);
     EXPECT_EQ(codePoints, (std::vector<char32_t>{U'a', 0xDF, 0x20AC, 0x1F600, 0x416}));
-    EXPECT_EQ(Utf8::Encode(std::u32string(codePoints.begin(), codePoints.end())), text);
+    std::string encoded;
+    for (char32_t c : codePoints) Utf8::Append(encoded, c);
+    EXPECT_EQ(encoded, text);
 }
 
 TEST(Utf8, InvalidBytesBecomeOneReplacementEachAndDecodingGoesOn) {

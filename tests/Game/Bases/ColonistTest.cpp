@@ -11,6 +11,11 @@
 #include "GameCore/AddressedTemplateLoader.h"
 #include "LogGuard.h"
 
+// The tests' view of the director: the colonies of the active bases, with their colonists and residents.
+struct ColonistDirectorProbe {
+    static const std::vector<ColonistDirector::BaseColony>& Colonies(const ColonistDirector& o) { return o.colonies; }
+};
+
 namespace {
 
 struct Node {
@@ -114,7 +119,9 @@ struct Colonists : AssetTest {
                         origin.get(), &balance, &population});
     }
 
-    ColonistView& First(int colony = 0) { return *director->Colonies()[colony].colonists.front(); }
+    ColonistView& First(int colony = 0) {
+        return *ColonistDirectorProbe::Colonies(*director)[colony].colonists.front();
+    }
 };
 
 const std::vector<Node> Square{
@@ -127,23 +134,23 @@ TEST_F(Colonists, TheTargetIsSharedEvenlyWithAtLeastOnePerColonyAndResidentsNeve
     Base("One", {100, 100}, BaseTemplate(Square, SquareEdges));
     Base("Two", {300, 100}, BaseTemplate(Square, SquareEdges));
     Start();
-    ASSERT_EQ(director->Colonies().size(), 2u);
-    EXPECT_EQ(director->Colonies()[0].colonists.size(), 2u);  // 2.5 to the even side
+    ASSERT_EQ(ColonistDirectorProbe::Colonies(*director).size(), 2u);
+    EXPECT_EQ(ColonistDirectorProbe::Colonies(*director)[0].colonists.size(), 2u);  // 2.5 to the even side
     EXPECT_EQ(First(1).Object().Name(), "Colonist_Two_0");
 
     auto* actor = SceneObject::Create("Storyteller");
     ColonistView& resident = director->AddResident(*actor, {290, 110});
     EXPECT_EQ(actor->Parent(), sites->Sites()[1]->VisualRoot());
-    EXPECT_EQ(director->Colonies()[1].residents.size(), 1u);
+    EXPECT_EQ(ColonistDirectorProbe::Colonies(*director)[1].residents.size(), 1u);
 
     population.DebugAdd(90);  // the balance gives 20 for 100
     Frames(1, 5);
-    EXPECT_EQ(director->Colonies()[1].colonists.size(), 10u);
-    EXPECT_EQ(director->Colonies()[1].residents.size(), 1u);
+    EXPECT_EQ(ColonistDirectorProbe::Colonies(*director)[1].colonists.size(), 10u);
+    EXPECT_EQ(ColonistDirectorProbe::Colonies(*director)[1].residents.size(), 1u);
     for (auto [total, each] : {std::pair{0, 1u}, std::pair{7, 4u}}) {
         Target(total);
         Frames(1, 5);
-        EXPECT_EQ(director->Colonies()[1].colonists.size(), each) << total;
+        EXPECT_EQ(ColonistDirectorProbe::Colonies(*director)[1].colonists.size(), each) << total;
     }
     EXPECT_TRUE(resident.IsActiveAndEnabled());
 }
@@ -161,7 +168,7 @@ TEST_F(Colonists, ABaseCompletedWhileItsVisualLoadsGetsItsColonyOnceTheVisualSta
     zones.push_back({"Late", ZoneType::Outpost, {100, 100}, 10, false});
     Target(3);
     Start();
-    EXPECT_TRUE(director->Colonies().empty());  // a ruin is no active base
+    EXPECT_TRUE(ColonistDirectorProbe::Colonies(*director).empty());  // a ruin is no active base
 
     TestInventory inventory;
     inventory.Set("Iron", 1);
@@ -171,8 +178,8 @@ TEST_F(Colonists, ABaseCompletedWhileItsVisualLoadsGetsItsColonyOnceTheVisualSta
     ASSERT_EQ(site.VisualRoot(), nullptr);
     Frames(2);
     ASSERT_TRUE(site.VisualRoot());
-    ASSERT_EQ(director->Colonies().size(), 1u);
-    EXPECT_EQ(director->Colonies()[0].colonists.size(), 3u);
+    ASSERT_EQ(ColonistDirectorProbe::Colonies(*director).size(), 1u);
+    EXPECT_EQ(ColonistDirectorProbe::Colonies(*director)[0].colonists.size(), 3u);
     EXPECT_EQ(First().Object().Parent(), site.VisualRoot());
 }
 
@@ -188,7 +195,7 @@ TEST_F(Colonists, AThreatRisesAtItsRadiusClearsBeyondTheMarginAndFreezesInDialog
     auto threatAt = [&](float distance) {
         body->SetPosition(centre + Vec3(distance, 0, 0));
         Frames(1, 5);
-        return director->Colonies()[0].isThreatened;
+        return ColonistDirectorProbe::Colonies(*director)[0].isThreatened;
     };
     EXPECT_FALSE(threatAt(32));
     EXPECT_TRUE(threatAt(30));
@@ -229,7 +236,8 @@ TEST_F(Colonists, AnIsolatedShelterLeavesTheColonistWanderingWithAWarning) {
     Target(1);
     Start();
     ColonistView& colonist = First();
-    colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, origin.get(), true);
+    colonist.Init(ColonistConfig{}, ColonistDirectorProbe::Colonies(*director)[0].graph.Get(), 0, vehicle, nullptr,
+                  origin.get(), true);
     colonist.SetThreatened(true);
     EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::Wander);
     EXPECT_TRUE(colonist.IsFrightened());
@@ -244,8 +252,8 @@ TEST_F(Colonists, AColonistYieldsToTheNearestNodeClearOfTheVehicle) {
     ColonistView& colonist = First();
     SceneObject* a = sites->Sites()[0]->VisualRoot()->Find("Graph/A");
     colonist.Object().SetPosition(a->Position());
-    colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, vehicle->GetComponent<Body>(),
-                  origin.get(), true);
+    colonist.Init(ColonistConfig{}, ColonistDirectorProbe::Colonies(*director)[0].graph.Get(), 0, vehicle,
+                  vehicle->GetComponent<Body>(), origin.get(), true);
     vehicle->SetPosition(a->Position() + Vec3(4, 0, 0));
     Frames();
     ASSERT_EQ(ColonistViewProbe::State(colonist), ColonistState::Yield);
@@ -271,7 +279,8 @@ TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {
     Target(1);
     Start();
     ColonistView& colonist = First();
-    colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, &shifting, true);
+    colonist.Init(ColonistConfig{}, ColonistDirectorProbe::Colonies(*director)[0].graph.Get(), 0, vehicle, nullptr,
+                  &shifting, true);
     // Across the seam the base's anchor re-places it a world's width away from where the shift alone would say.
     SceneObject* base = sites->Sites()[0]->VisualRoot();
     base->SetPosition(base->Position() + Vec3(-1000 + 8, 0, 0));
@@ -279,7 +288,8 @@ TEST_F(Colonists, AfterAnOriginShiftTheColonistTakesItsPositionFromTheScene) {
     EXPECT_EQ(ColonistViewProbe::LogicalPosition(colonist), colonist.Object().Position());
     colonist.SetThreatened(true);
     EXPECT_EQ(ColonistViewProbe::State(colonist), ColonistState::FleeToShelter);
-    colonist.Init(ColonistConfig{}, director->Colonies()[0].graph.Get(), 0, vehicle, nullptr, origin.get(), true);
+    colonist.Init(ColonistConfig{}, ColonistDirectorProbe::Colonies(*director)[0].graph.Get(), 0, vehicle, nullptr,
+                  origin.get(), true);
 }
 
 TEST_F(Colonists, AStoryCharacterCannotTalkNearAShelterOrWithEveryHeadingBlocked) {

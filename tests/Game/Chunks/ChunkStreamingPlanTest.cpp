@@ -5,6 +5,11 @@
 #include "Game/Chunks/ChunkStreamingPlan.h"
 #include "Game/WorldGen/WorldConfig.h"
 
+// The tests' view of the plan: the square that must be loaded.
+struct ChunkStreamingPlanProbe {
+    static const std::vector<ChunkCoord>& Desired(const ChunkStreamingPlan& o) { return o.desired; }
+};
+
 namespace {
 
 // A stand-in for the streaming component: builds one queued chunk per frame and unloads what the plan says.
@@ -94,5 +99,5 @@ TEST(ChunkStreaming, ALeftBehindQueuedChunkIsSkippedAndTheSeamWraps) {
     int builds = 0;
     for (int i = 0; i < 6; ++i) builds += static_cast<int>(small.Frame(CentreOf(0, 0)).first.size());
     EXPECT_EQ(builds, 4);
-    EXPECT_EQ(small.plan.desiredChunks().size(), 4u);
+    EXPECT_EQ(ChunkStreamingPlanProbe::Desired(small.plan).size(), 4u);
 }

@@ -31,13 +31,9 @@
 #include "Game/WorldGen/ZoneCatalog.h"
 #include "GameCore/PlayContracts.h"
 #include "LogGuard.h"
+#include "ResourceSpotHudProbe.h"
 #include "Vantle/Engine/ViewsPool.h"
 #include "WallPassageObstacleViewProbe.h"
-
-// The tests' view of a spot's HUD: when the cooldown it counts down ends.
-struct ResourceSpotHudProbe {
-    static int64_t CooldownEndUnixSeconds(const ResourceSpotHud& o) { return o.cooldownEndUnixSeconds; }
-};
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "Game/Progression/ProgressionServices.h"
 #include "TempFolder.h"
 #include "Vantle/Json/JsonUtils.h"
+#include "WorldSaveServiceProbe.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ TEST_P(WorldSaves, ALostOrDamagedIndexIsRebuiltFromTheChunkFilesAndADamagedOneKe
         EXPECT_EQ(saves.LoadChunk({3, 12}).harvestedResourceIds.size(), 2u);
         EXPECT_EQ(saves.LoadChunk({-2, 4}).killedGuardianEnemyIds.size(), 1u);
         std::vector<std::string> aside;
-        for (const auto& entry : std::filesystem::directory_iterator(saves.worldFolder()))
+        for (const auto& entry : std::filesystem::directory_iterator(WorldSaveServiceProbe::WorldFolder(saves)))
             if (entry.path().filename().string().find(".damaged-") != std::string::npos)
                 aside.push_back(*Storage::ReadText(entry.path()));
         EXPECT_EQ(aside, damage.keptAside ? std::vector<std::string>{*damage.index} : std::vector<std::string>{});
@@ -466,7 +467,7 @@ TEST_P(WorldSaves, DeletingTheWorldRemovesItsFolderAndForgetsTheIndex) {
     auto saves = Open();
     ASSERT_TRUE(saves.SaveChunk({1, 1}, SampleState()));
     ASSERT_TRUE(saves.DeleteAllChunkSaves());
-    EXPECT_FALSE(std::filesystem::exists(saves.worldFolder()));
+    EXPECT_FALSE(std::filesystem::exists(WorldSaveServiceProbe::WorldFolder(saves)));
     EXPECT_FALSE(saves.HasSavedChunk({1, 1}));
     // The next save recreates the folders and a fresh index.
     ASSERT_TRUE(saves.SaveChunk({2, 1}, SampleState()));

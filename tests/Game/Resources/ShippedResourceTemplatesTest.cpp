@@ -1,6 +1,7 @@
 // The shipped templates of the live world load through the real loader and carry the views that the code expects.
 #include <gtest/gtest.h>
 
+#include "../Chunks/ResourceSpotHudProbe.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/SceneFixture.h"
@@ -75,8 +76,8 @@ TEST_F(ShippedTemplates, TheProgressBarSpotHudAndSparksCarryTheirParts) {
     SceneObject* hud = Instance(GameAssetPaths::ResourceSpotHud);
     ASSERT_TRUE(hud && hud->GetComponent<ResourceSpotHud>());
     hud->GetComponent<ResourceSpotHud>()->Set(nullptr, {0, 0, 0}, GameResourceType::Gold, 0, true);
-    EXPECT_FALSE(hud->GetComponent<ResourceSpotHud>()->TitleText().empty());
-    EXPECT_EQ(hud->GetComponent<ResourceSpotHud>()->CooldownText(), "0:00");
+    EXPECT_FALSE(ResourceSpotHudProbe::TitleText(*hud->GetComponent<ResourceSpotHud>()).empty());
+    EXPECT_EQ(ResourceSpotHudProbe::CooldownText(*hud->GetComponent<ResourceSpotHud>()), "0:00");
 
     for (const char* sparks :
          {GameAssetPaths::SparksFxSmall, GameAssetPaths::SparksFxMedium, GameAssetPaths::SparksFxBig}) {

@@ -131,9 +131,9 @@ TEST_F(Hud, TheShippedHudAndItsPooledTemplatesCarryEveryPartAndIconTheCodeNames)
     auto* unit = pool->Take(UnitHud::TemplateAddress)->GetComponent<UnitHud>();
     ASSERT_TRUE(unit);
     unit->Set(nullptr, {0, 0, 0}, 80);
-    EXPECT_TRUE(unit->HpBar() && unit->Object().Find("BonusPanel")->GetComponent<BonusPanel>() &&
+    EXPECT_TRUE(UnitHudProbe::HpBar(*unit) && unit->Object().Find("BonusPanel")->GetComponent<BonusPanel>() &&
                 UnitHudProbe::ModuleUpgradePanel(*unit));
-    EXPECT_EQ(unit->ValueText()->Text(), "80");
+    EXPECT_EQ(UnitHudProbe::ValueText(*unit)->Text(), "80");
     EXPECT_TRUE(pool->Take(GameUIView::DoubleLootFxTemplate)->GetComponent<DoubleLootFxView>());
     EXPECT_TRUE(pool->Take(ResourcesPanel::RowTemplate)->GetComponent<ResourceItemPanel>());
 

@@ -46,16 +46,16 @@ TEST_F(UnitHudTest, TheBarMovesWithEveryHitButTheTextOnlyWithTheWholeHitPointsRo
     UnitHud& hud = MakeUnitHud();
     SceneObject* enemy = SceneObject::Create("Enemy");
     hud.Set(enemy, {0, 3, 0}, 250);
-    EXPECT_FLOAT_EQ(hud.HpBar()->Value(), 1);
-    EXPECT_EQ(hud.ValueText()->Text(), "250");
+    EXPECT_FLOAT_EQ(UnitHudProbe::HpBar(hud)->Value(), 1);
+    EXPECT_EQ(UnitHudProbe::ValueText(hud)->Text(), "250");
     hud.SetHp(249.2f);
-    EXPECT_EQ(hud.ValueText()->Text(), "250");
-    EXPECT_NEAR(hud.HpBar()->Value(), 249.2f / 250, 1e-6f);
+    EXPECT_EQ(UnitHudProbe::ValueText(hud)->Text(), "250");
+    EXPECT_NEAR(UnitHudProbe::HpBar(hud)->Value(), 249.2f / 250, 1e-6f);
     hud.SetHp(-5);
-    EXPECT_FLOAT_EQ(hud.HpBar()->Value(), 0);
-    EXPECT_EQ(hud.ValueText()->Text(), "0");
+    EXPECT_FLOAT_EQ(UnitHudProbe::HpBar(hud)->Value(), 0);
+    EXPECT_EQ(UnitHudProbe::ValueText(hud)->Text(), "0");
     hud.Set(enemy, {0, 3, 0}, 0);  // a unit without hit points shows an empty bar
-    EXPECT_FLOAT_EQ(hud.HpBar()->Value(), 0);
+    EXPECT_FLOAT_EQ(UnitHudProbe::HpBar(hud)->Value(), 0);
 }
 
 TEST_F(UnitHudTest, TheBonusPanelsShowOnlyARealBonusAndGiveTheirIconsBack) {

@@ -1,5 +1,6 @@
-// The only place that sets Hooks::onDone, Hooks::onStop and BackListeners::closed, calls SetGauge and SetBell with a
-// callback, listens to Panel::onFull, to GaugeEventType::Emptied and to Alarms::OnRing, and overrides Lamp::Dim.
+// The only place that sets Hooks::onDone, Hooks::onStop, Chimes::onHalf and BackListeners::closed, calls SetGauge,
+// SetBell and SetChime with a callback, listens to Panel::onFull, to GaugeEventType::Emptied and to Alarms::OnRing, and
+// overrides Lamp::Dim.
 #pragma once
 
 #include "Gauges/Gauges.h"
@@ -14,8 +15,10 @@ inline void WireInTest(BackListeners& back) {
     Alarms::OnRing().Subscribe(nullptr, [] {});
 }
 
-inline void FinishInTest(Hooks& hooks, Panel& panel, IGauge& gauge) {
+inline void FinishInTest(Hooks& hooks, Panel& panel, IGauge& gauge, Chimes& chimes) {
     hooks.onDone = [] {};
+    chimes.onHalf = [] {};
+    SetChime([] {});
     hooks.onStop = [] {};
     SetGauge(gauge);
     SetBell([] {});

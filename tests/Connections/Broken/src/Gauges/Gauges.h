@@ -1,14 +1,15 @@
-// A small tree with one gap of each kind for the connection check. Gaps: IWidget has no implementer; Dial
-// implements IDial and declares a constructor, but nothing makes one (a lookup is not a making); Meter is abstract
-// and nothing implements it; Hooks::onDone is set by a test alone (src/ only clears it), as is Hooks::onStop despite
-// its empty default; SetGauge takes an interface by reference and only a test calls it; SetBell takes a callback
-// that only a test gives it (src/ only clears it with nullptr, {} and an empty function); Panel::onFull is listened to
-// by a test alone, and so is the messenger's GaugeEventType::Emptied. IKnob's implementer is made, but never added
-// as the component that GetComponent<IKnob> finds; no class overrides Lamp::Dim; BackListeners::closed is set by a
-// test alone, though src/ sets FrontListeners::closed of the same name; Alarms::OnRing, an accessor outside a class,
-// is listened to by a test alone. IGauge, its creation, Hooks::onStart, Hooks::onReset (a default function),
-// SetPanelGauge, Panel::onEmpty, GaugeEventType::Filled, GetAppFeature<IGaugeFeature>, Lamp::Glow,
-// FrontListeners::closed and Alarms::OnQuiet are connected.
+// A small tree with one gap of each kind for the connection check. Gaps: IWidget has no implementer; Dial implements
+// IDial and declares a constructor, but nothing makes one (a lookup is not a making); Meter is abstract and nothing
+// implements it; Hooks::onDone is set by a test alone (src/ only clears it), as is Hooks::onStop despite its empty
+// default; SetGauge takes an interface by reference and only a test calls it; SetBell takes a callback that only a test
+// gives it (src/ only clears it with nullptr, {} and an empty function); Chimes::onHalf and SetChime are typed through
+// an alias of std::function (onHalf through an alias of that alias) and only a test sets them; Panel::onFull is
+// listened to by a test alone, and so is the messenger's GaugeEventType::Emptied. IKnob's implementer is made, but
+// never added as the component that GetComponent<IKnob> finds; no class overrides Lamp::Dim; BackListeners::closed is
+// set by a test alone, though src/ sets FrontListeners::closed of the same name; Alarms::OnRing, an accessor outside a
+// class, is listened to by a test alone. IGauge, its creation, Hooks::onStart, Hooks::onReset (a default function),
+// SetPanelGauge, Chimes::onHour, SetDoorChime, Panel::onEmpty, GaugeEventType::Filled, GetAppFeature<IGaugeFeature>,
+// Lamp::Glow, FrontListeners::closed and Alarms::OnQuiet are connected.
 #pragma once
 
 #include <functional>
@@ -64,6 +65,17 @@ struct Hooks {
 void SetGauge(IGauge& gauge);
 void SetPanelGauge(IGauge& gauge);
 void SetBell(std::function<void()> ring);
+
+using Chime = std::function<void()>;
+using Tune = Chime;
+
+struct Chimes {
+    Chime onHour;
+    Tune onHalf;
+};
+
+void SetChime(Chime chime);
+void SetDoorChime(const Tune& chime);
 
 enum class GaugeEventType { Filled = 101, Emptied = 102 };
 
@@ -131,12 +143,14 @@ inline void Wire(SceneObject& object, Features& features, FrontListeners& front)
     Alarms::OnQuiet().Subscribe(nullptr, [] {});
 }
 
-inline std::unique_ptr<IGauge> Start(Hooks& hooks, Panel& panel) {
+inline std::unique_ptr<IGauge> Start(Hooks& hooks, Panel& panel, Chimes& chimes) {
     hooks.onStart = [] {};
     hooks.onDone = nullptr;
     SetBell(nullptr);
     SetBell({});
     SetBell(std::function<void()>());
+    chimes.onHour = [] {};
+    SetDoorChime([] {});
     panel.onEmpty.Subscribe(nullptr, [] {});
     panel.Events()->AddListener(static_cast<int>(GaugeEventType::Filled), nullptr, [] {});
     IDial* dial = GetComponent<Dial>();

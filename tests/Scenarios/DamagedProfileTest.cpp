@@ -93,6 +93,25 @@ protected:
         Stop();
         return {state.at(0), profile};
     }
+    // The played profile, saved once more with one reward pending (3 iron and 25 Bits), as read back after the run.
+    Json ProfileWithAPendingReward() {
+        MakeProfile();
+        Start();
+        Run("ready\n");
+        auto opened = std::make_shared<OpenedRewardData>();
+        for (auto [id, value] : {std::pair{"Iron", 3}, std::pair{"Bits", 25}}) {
+            auto item = std::make_shared<ResourceRewardData>();
+            item->itemId = id;
+            item->value = value;
+            opened->items.push_back(item);
+        }
+        Features().GetAppFeature<RewardsFeature>()->AddPendingReward(opened, true);
+        Run("wait 0.5\n");
+        Save();
+        Json profile = ReadProfile(path);
+        Stop();
+        return profile;
+    }
     // Starts on the profile as it is on disk and collects the warnings of the start.
     Json StartAndSave() {
         warnings.clear();
@@ -549,21 +568,7 @@ class DamagedPendingReward : public DamagedProfile, public testing::WithParamInt
 // of pending rewards at the start, as an undamaged one does; one that cannot be read stays where it was. The reward
 // shown is granted without what could not be read.
 TEST_P(DamagedPendingReward, OneValueDamagedKeepsItsOtherValuesAndTheDamagedFileIsKeptAside) {
-    MakeProfile();
-    Start();
-    Run("ready\n");
-    auto opened = std::make_shared<OpenedRewardData>();
-    for (auto [id, value] : {std::pair{"Iron", 3}, std::pair{"Bits", 25}}) {
-        auto item = std::make_shared<ResourceRewardData>();
-        item->itemId = id;
-        item->value = value;
-        opened->items.push_back(item);
-    }
-    Features().GetAppFeature<RewardsFeature>()->AddPendingReward(opened, true);
-    Run("wait 0.5\n");
-    Save();
-    Json profile = ReadProfile(path);
-    Stop();
+    Json profile = ProfileWithAPendingReward();
     const Json& pending = profile["features"]["Rewards"]["pendingRewards"];
     ASSERT_EQ(pending.size(), 1u) << profile["features"]["Rewards"];
     ASSERT_EQ(pending[0]["reward"]["items"].size(), 2u) << pending;
@@ -758,21 +763,7 @@ TEST_F(DamagedProfile, ADividendUnderARenamedKeyStaysWhereItWasReadOverManyDaysA
 // the item stays as a reward of its own; an ad's reward holding such an item, which moves into the queue of pending
 // rewards. The damaged profile is kept aside once over three starts, and each start warns once of the carried value.
 TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedOnceAStart) {
-    MakeProfile();
-    Start();
-    Run("ready\n");
-    auto opened = std::make_shared<OpenedRewardData>();
-    for (auto [id, value] : {std::pair{"Iron", 3}, std::pair{"Bits", 25}}) {
-        auto item = std::make_shared<ResourceRewardData>();
-        item->itemId = id;
-        item->value = value;
-        opened->items.push_back(item);
-    }
-    Features().GetAppFeature<RewardsFeature>()->AddPendingReward(opened, true);
-    Run("wait 0.5\n");
-    Save();
-    Json profile = ReadProfile(path);
-    Stop();
+    Json profile = ProfileWithAPendingReward();
     Json pending = profile["features"]["Rewards"]["pendingRewards"].at(0);
     profile["features"]["Rewards"]["pendingRewards"] = Json::array();
     Json unread = pending;

@@ -47,6 +47,7 @@
 #include "GameCore/KillBonusStat.h"
 #include "GameCore/Loc.h"
 #include "LogGuard.h"
+#include "OpenSite.h"
 #include "RealApplication.h"
 #include "Vantle/Core/EnumUtils.h"
 
@@ -435,17 +436,6 @@ protected:
 
     FakeGamesService games;
 };
-
-// The open construction site nearest to the point that is not yet complete.
-ConstructionSite* OpenSiteNear(Vec2 point) {
-    ConstructionSite* nearest = nullptr;
-    for (SceneObject* object : Scene::AllObjects())
-        if (auto* site = object->GetComponent<ConstructionSite>();
-            site && !site->IsLocked() && !site->IsCompleted() &&
-            (!nearest || glm::distance(site->Position(), point) < glm::distance(nearest->Position(), point)))
-            nearest = site;
-    return nearest;
-}
 
 // The language's place in the settings' list, which follows the order the game lists its languages in.
 int LanguageItem(const std::string& code) {

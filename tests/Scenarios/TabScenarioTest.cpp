@@ -18,6 +18,7 @@
 #include "Engine/Ui/UiQuery.h"
 #include "Game/Bases/ConstructionSite.h"
 #include "GameCore/ResourceCatalog.h"
+#include "OpenSite.h"
 #include "RealApplication.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
 
@@ -125,17 +126,6 @@ protected:
         }
     }
 };
-
-// The open construction site nearest to the point that is not yet complete.
-ConstructionSite* OpenSiteNear(Vec2 point) {
-    ConstructionSite* nearest = nullptr;
-    for (SceneObject* object : Scene::AllObjects())
-        if (auto* site = object->GetComponent<ConstructionSite>();
-            site && !site->IsLocked() && !site->IsCompleted() &&
-            (!nearest || glm::distance(site->Position(), point) < glm::distance(nearest->Position(), point)))
-            nearest = site;
-    return nearest;
-}
 
 }  // namespace
 

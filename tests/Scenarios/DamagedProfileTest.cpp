@@ -854,3 +854,38 @@ TEST_F(DamagedProfile, AKeyWrittenTwiceInTheTextIsReadAsItsFirstWithOneWarningAn
         EXPECT_EQ(KeptAside().size(), 1u);
     }
 }
+
+// The first copy of a key written twice is the one read, also when it cannot be read: it is carried as it was, and
+// the check for an earlier copy aside reads that copy the same way, so the damage goes aside once whatever the
+// starts that follow.
+TEST_F(DamagedProfile, AKeyWrittenTwiceWhoseFirstCopyCannotBeReadIsKeptAsideOnceOverThreeStarts) {
+    auto [before, profile] = MakeProfile();
+    struct Case {
+        const char* pointer;  // the key written twice, its damaged copy first
+        Json first;
+    };
+    const std::vector<Case> cases{
+        {"/features/Resources/resources/Bits", "forty"},
+        {"/features/GameInventory/items/Iron", Json::array({1, 2})},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.pointer);
+        RemoveKeptAside();
+        // A key before every other one stands first in its object: its name is then the key's own.
+        Json::json_pointer key(each.pointer);
+        Json marked = profile;
+        ASSERT_TRUE(marked.contains(key)) << marked[key.parent_pointer()];
+        marked[key.parent_pointer()]["!!WrittenTwice"] = each.first;
+        std::string text = marked.dump(2);
+        text.replace(text.find("\"!!WrittenTwice\""), 16, "\"" + key.back() + "\"");
+        ASSERT_TRUE(Storage::WriteText(path, SimplerAES::Instance()->Encrypt(text)).Ok());
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            StartAndSave();
+            Stop();
+            EXPECT_EQ(ReadProfile(path)[key], each.first) << "the first copy is carried as it was";
+            EXPECT_EQ(KeptAside().size(), 1u) << "after start " << start;
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+    }
+}

@@ -364,6 +364,9 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         {"the kills written twice, the second empty", [](auto&) {}, [](Marks&) {}, nullptr,
          R"("killedGuardianEnemyIds":[])"},
         {"the chunk's place written twice", [](auto&) {}, [](Marks&) {}, nullptr, R"("chunkZ":4000)"},
+        // The first copy of a member no field reads is the one carried, and the one an earlier copy aside is read by.
+        {"a member no field reads written twice", [](auto&) {}, [](Marks&) {}, nullptr,
+         R"("ZzUnknownkills":[1510],"ZzUnknownkills":[])"},
         // A text that reads as the number is read so, and written as a number by the next save.
         {"the chunk's place a text",
          [](nlohmann::json& chunk) { chunk["chunkZ"] = std::to_string(chunk["chunkZ"].get<int>()); }, [](Marks&) {}},

@@ -417,7 +417,9 @@ std::optional<JsonNode> LocalUserDataProvider::Document(const std::filesystem::p
     std::optional<std::string> plain;
     if (Encrypted()) plain = SimplerAES::Instance()->Decrypt(Trim(*raw));
     if (!plain && dataSaveLoadMode != DataSaveLoadMode::Binary) plain = std::move(*raw);
-    return plain ? JsonUtils::Parse(*plain) : std::nullopt;
+    // Read as the load reads a profile: a key written twice is its first copy.
+    std::vector<std::string> twice;
+    return plain ? JsonUtils::Parse(*plain, twice) : std::nullopt;
 }
 
 bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& path,

@@ -430,7 +430,9 @@ bool WorldSaveService::CarriedByEarlierCopy(const std::filesystem::path& path, c
         auto text = ReadFile(path.parent_path() / entry.name);
         if (!text) continue;
         try {
-            JsonNode copy = *ParseJson(*text);
+            // Read as the load reads a file: a key written twice is its first copy.
+            ReadNotes ignored;
+            JsonNode copy = *ParseFile(*text, ignored);
             if (copy.is_object() &&
                 std::all_of(members.items().begin(), members.items().end(), [&](const auto& member) {
                     return copy.contains(member.key()) && copy[member.key()] == member.value();

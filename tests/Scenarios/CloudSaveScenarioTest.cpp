@@ -44,6 +44,8 @@ protected:
 
     // The local save as the cloud copy, with far more play time than the local save.
     void PutCloudCopy(int64_t lastModified) {
+        // The copy is packed from the save on disk, which the start writes on the write queue.
+        SavesLanded();
         float local = CloudSaveArchive::PeekLocalPlayTime(userId, true);
         auto packed = CloudSaveArchive::Pack(userId, local + 3600, 1, true, true);
         ASSERT_TRUE(packed.Success()) << packed.error;

@@ -390,6 +390,8 @@ protected:
         std::string userId = progress->userId;
         progress->lastAuthResult = {userId, "Ann", AuthProviderType::GooglePlay, false, true};
         games.signedIn = true;
+        // The copy is packed from the save on disk, which the start writes on the write queue.
+        SavesLanded();
         float local = CloudSaveArchive::PeekLocalPlayTime(userId, true);
         auto packed = CloudSaveArchive::Pack(userId, local + 3600, 1, true, true);
         ASSERT_TRUE(packed.Success()) << packed.error;

@@ -33,9 +33,6 @@ void main() {
 #ifdef CUT_AWAY
     if (HidesFocus(vWorld)) discard;
 #endif
-#ifdef DEPTH_ONLY
-    fragColor = vec4(0.0);
-#else
     vec2 logical = mod(vLogical, _WorldSize);
     float cells = max(1.0, floor(_WorldSize / 24.0 + 0.5));
     float patches = PeriodicNoise(logical, cells) * 0.65 + PeriodicNoise(logical, cells * 4.0) * 0.35;
@@ -51,6 +48,5 @@ void main() {
     albedo *= 1.0 + strength * ((grain - 0.5) * 0.1 + pebbles * 0.12);
     vec3 color = Light(albedo, vNormal, vWorld);
     fragColor = vec4(Haze(color, vWorld), 1.0);
-#endif
 }
 #endif

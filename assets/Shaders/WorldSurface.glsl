@@ -4,9 +4,6 @@
 #include "Common.glsl"
 
 #ifdef VERTEX
-// A material that lays its depth first draws the same surface with two of these shaders, and shades it where the
-// second one's depth equals the first one's.
-invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;

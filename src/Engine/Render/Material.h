@@ -28,12 +28,6 @@ public:
     bool doubleSided = false;
     // Drawn in ascending order of queue, then batched; transparent materials draw after every opaque one.
     int queue = 0;
-    // A shader that may discard a fragment shades it before its depth test, hidden or not. An opaque material with
-    // such a shader can lay its depth first instead: depthShader makes the same discards and writes depth alone,
-    // before any opaque colour, and colorShader shades the same colours without the discards where that depth is
-    // the draw's own. Either both are set or the material draws with its shader alone.
-    std::shared_ptr<Shader> depthShader;
-    std::shared_ptr<Shader> colorShader;
 
     void SetFloat(const std::string& name, float value) { properties[name] = value; }
     void SetColor(const std::string& name, Color value) { properties[name] = value; }
@@ -48,7 +42,6 @@ public:
     // A number unique to this material, for sorting and batching.
     uint32_t Id() const { return id; }
     bool Transparent() const { return blend != BlendMode::Opaque; }
-    bool LaysDepthFirst() const { return depthShader && colorShader && !Transparent(); }
 
 private:
     std::map<std::string, MaterialValue, std::less<>> properties;

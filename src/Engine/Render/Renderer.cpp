@@ -253,9 +253,7 @@ struct Renderer::State {
     void SetBlend(BlendMode blend);
     // Draws the list's casters whose shadows can fall on the items in view.
     void DrawShadows(const DrawList& list, std::span<const DrawItem* const> inView);
-    // How a run of draws is drawn: opaque, blended, or the depth alone of the materials that lay it first.
-    enum class Pass { Opaque, Blended, Depth };
-    void DrawItems(std::vector<const DrawItem*>& items, Pass pass);
+    void DrawItems(std::vector<const DrawItem*>& items, bool transparent);
     void DrawUnlit(const DrawList& list);
     void FlushUnlit(const Texture& texture, BlendMode blend);
 };
@@ -677,7 +675,7 @@ void Renderer::State::DrawShadows(const DrawList& list, std::span<const DrawItem
     boundShader = nullptr;
 }
 
-void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, Pass pass) {
+void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transparent) {
     for (size_t i = 0; i < items.size();) {
         const DrawItem& first = *items[i];
         BatchKey key{first.mesh, first.material, first.subMesh};
@@ -690,39 +688,22 @@ void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, Pass pass) 
             ++end;
         }
         i = end;
-        const Material& material = *first.material;
-        const Shader* shader = material.shader.get();
-        // A material that laid its depth first shades its colours where that depth is its own, and writes none.
-        bool laid = pass != Pass::Blended && material.LaysDepthFirst();
-        if (laid) shader = pass == Pass::Depth ? material.depthShader.get() : material.colorShader.get();
-        if (!shader) continue;
-        UseShader(*shader);
-        ApplyMaterial(material);
-        if (pass == Pass::Blended) glDepthMask(GL_FALSE);
-        if (laid && pass == Pass::Opaque) {
-            glDepthFunc(GL_EQUAL);
-            glDepthMask(GL_FALSE);
-        }
+        if (!first.material->shader) continue;
+        UseShader(*first.material->shader);
+        ApplyMaterial(*first.material);
+        if (transparent) glDepthMask(GL_FALSE);
         const Mesh& mesh = *first.mesh;
         SubMesh part = mesh.Part(std::clamp(first.subMesh, 0, mesh.SubMeshCount() - 1));
-        if (BindMesh(mesh, instanceBuffer, stats)) {
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
-                         GL_STREAM_DRAW);
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(size_t(part.indexStart) * sizeof(uint32_t)),
-                                    GLsizei(instances.size()));
-            // The depth pass draws the same triangles again; the frame's counts are those of what it shows.
-            if (pass != Pass::Depth) {
-                stats.drawCalls += 1;
-                stats.instances += int(instances.size());
-                stats.triangles += int(part.indexCount / 3 * instances.size());
-            }
-        }
-        if (laid && pass == Pass::Opaque) {
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_TRUE);
-        }
+        if (!BindMesh(mesh, instanceBuffer, stats)) continue;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(part.indexStart) * sizeof(uint32_t)),
+                                GLsizei(instances.size()));
+        stats.drawCalls += 1;
+        stats.instances += int(instances.size());
+        stats.triangles += int(part.indexCount / 3 * instances.size());
     }
 }
 
@@ -868,21 +849,11 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
                                item->material->Id(), item->mesh, item->subMesh);
     };
     std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
-    // The depth of the materials that lay it first, before any colour: their hidden pixels are then never shaded,
-    // and the other surfaces' hidden pixels fail the early depth test against it.
-    std::vector<const DrawItem*> depthFirst;
-    for (const DrawItem* item : opaque)
-        if (item->material->LaysDepthFirst()) depthFirst.push_back(item);
-    if (!depthFirst.empty()) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        s.DrawItems(depthFirst, State::Pass::Depth);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    s.DrawItems(opaque, State::Pass::Opaque);
+    s.DrawItems(opaque, false);
     s.EndPass(&PassTimes::opaque);
 
     SortBlended(transparent, s.camera.position);
-    s.DrawItems(transparent, State::Pass::Blended);
+    s.DrawItems(transparent, true);
 
     s.DrawUnlit(list);
     glDepthMask(GL_TRUE);

@@ -86,15 +86,6 @@ std::shared_ptr<const Material> BuildMaterial(const std::string& address) {
     material->castShadows = json.value("castShadows", material->blend == BlendMode::Opaque);
     material->doubleSided = json.value("doubleSided", false);
     material->queue = json.value("queue", 0);
-    if (auto it = json.find("depthFirst"); it != json.end()) {
-        // {"depth": shader, "color": shader}: see Material::depthShader.
-        if (!it->is_object() || !it->value("depth", nlohmann::ordered_json()).is_string() ||
-            !it->value("color", nlohmann::ordered_json()).is_string())
-            return fail("depthFirst", "must name a depth and a color shader");
-        material->depthShader = installed->Shaders().Find((*it)["depth"].get<std::string>());
-        material->colorShader = installed->Shaders().Find((*it)["color"].get<std::string>());
-        if (!material->depthShader || !material->colorShader) return fail("depthFirst", "names no known shader");
-    }
     if (auto it = json.find("properties"); it != json.end() && it->is_object()) {
         for (auto& [name, value] : it->items()) {
             Color color;

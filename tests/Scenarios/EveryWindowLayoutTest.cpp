@@ -2,13 +2,14 @@
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
 // size. The marks drawn in the world (a base's circle, a ruin's pad, the vehicle, the sign over a character) are read
-// with them: no part of the HUD hides one. Meant overlaps are listed with their reasons. The game runs as a debug
-// build, whose developer console (its button, frame counter and sheet) is read as the rest is, and which reaches the
-// middle game; one start serves each language and size, so the 21 of them run side by side. The market's deal cards are
-// read again with every deal a day can draw, and the messages of a damaged save, a failed start, a reset version and a
-// cloud copy that cannot be applied through starts on files so damaged. The long lists are read step by step to their
-// end, with every offer of the market tapped, its question and its rewards read; the start's splash, every line of
-// the first conversations and the reward of the quest handed in are read as they come.
+// with them: no part of the HUD hides one, save a base's circle the vehicle has driven off, which is ground as the rest
+// of the world is; the HUD is read so as the vehicle drives north off it. Meant overlaps are listed with their reasons.
+// The game runs as a debug build, whose developer console (its button, frame counter and sheet) is read as the rest is,
+// and which reaches the middle game; one start serves each language and size, so the 21 of them run side by side. The
+// market's deal cards are read again with every deal a day can draw, and the messages of a damaged save, a failed
+// start, a reset version and a cloud copy that cannot be applied through starts on files so damaged. The long lists are
+// read step by step to their end, with every offer of the market tapped, its question and its rewards read; the start's
+// splash, every line of the first conversations and the reward of the quest handed in are read as they come.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -153,6 +154,15 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
             faults.push_back("clipped: " + s.path);
         if (TooSmall(s.element)) faults.push_back("small: " + s.path);
     }
+    // A base's circle is kept in sight while the vehicle stands on it, its mark wholly inside the circle's; one the
+    // vehicle has driven off is ground, which the HUD lies over as it does over the rest of the world.
+    std::vector<Box> vehicles;
+    for (const Seen& s : seen)
+        if (s.kind == "world" && s.element.value("what", "") == "vehicle") vehicles.push_back(s.box);
+    auto ground = [&](const Seen& s) {
+        return s.kind == "world" && s.element.value("what", "") == "base circle" &&
+               std::none_of(vehicles.begin(), vehicles.end(), [&](const Box& v) { return Inside(v, s.box); });
+    };
     // Elements that cross. Meant: a child over its parent, anything lying wholly on a surface (an image or a
     // button), a window or a dropdown's list drawn over the HUD (not the HUD over it), and a window over another
     // window.
@@ -163,6 +173,7 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
             bool aOver = a.window || a.popup, bOver = b.window || b.popup;
             if (aOver != bOver && (aOver ? a.order > b.order : b.order > a.order)) continue;
             if (a.window && b.window && a.view != b.view) continue;
+            if ((ground(a) && b.kind != "world") || (ground(b) && a.kind != "world")) continue;
             Box aShown = a.clip ? Intersect(a.box, *a.clip) : a.box,
                 bShown = b.clip ? Intersect(b.box, *b.clip) : b.box;
             // A mark in the world is no surface, and one under a surface of the HUD is hidden all the same.
@@ -275,6 +286,16 @@ std::vector<Visit> FirstVisits(int languageItem) {
         {"the developer console's cheats", "tap Open\nwait 0.5\ntap CheatsTab\nwait 0.5\n", "",
          "tap Sheet/Close\nwait 0.5\n"},
     };
+}
+
+// The HUD as the vehicle drives north from the start, off the base's circle and on until the base's buildings stop
+// it, read every half second with the world's marks and labels; then back to the start.
+std::vector<Visit> DrivingNorth(Vec2 start) {
+    std::vector<Visit> visits;
+    for (int step = 1; step <= 6; ++step)
+        visits.push_back({fmt::format("the HUD driving north, {} s", step * 0.5), "stick 0 1\nwait 0.5\n", "", ""});
+    visits.back().close = fmt::format("stick 0 0\nwait 0.5\ngoto {} {}\nwait 1\n", start.x, start.y);
+    return visits;
 }
 
 // The steps, so many times over.
@@ -472,6 +493,9 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
     std::vector<std::string> unexpected;
     Check(FirstVisits(LanguageItem(language)), unexpected);
+    auto start = Run("state\n").at(0)["position"];
+    Vec2 from{start[0].get<float>(), start[1].get<float>()};
+    Check(DrivingNorth(from), unexpected);
     // The tier toast of the first upgrade rises over the HUD, under the window whose upgrade it tells of.
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
     Check({{"the tier toast",
@@ -498,8 +522,6 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
             "ConfirmPurchasePopup", "tap 5 5\nwait 1\ntap MarketPopup/Panel/Close\nwait 1\n"}},
           unexpected);
     // The construction window of the open site nearest to the start, entered from the card beside it; then back.
-    auto start = Run("state\n").at(0)["position"];
-    Vec2 from{start[0].get<float>(), start[1].get<float>()};
     ConstructionSite* site = OpenSiteNear(from);
     ASSERT_TRUE(site);
     Check(

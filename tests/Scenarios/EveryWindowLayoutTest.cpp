@@ -9,7 +9,9 @@
 // market's deal cards are read again with every deal a day can draw, and the messages of a damaged save, a failed
 // start, a reset version and a cloud copy that cannot be applied through starts on files so damaged. The long lists are
 // read step by step to their end, with every offer of the market tapped, its question and its rewards read; the start's
-// splash, every line of the first conversations and the reward of the quest handed in are read as they come.
+// splash, every line of the first conversations and the reward of the quest handed in are read as they come, and so are
+// the rewards a day's VIP dividend, the ad deal, an ad's doubling and a reset version's compensation bring, once their
+// items have all popped in.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -47,6 +49,7 @@
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/KillBonusStat.h"
 #include "GameCore/Loc.h"
+#include "GameCore/ResourceCatalog.h"
 #include "LogGuard.h"
 #include "OpenSite.h"
 #include "RealApplication.h"
@@ -260,8 +263,8 @@ struct Visit {
     // come and go, they are left to the HUD's own checks and the view is read for its window.
     bool worldLabels = true;
     // An element the view must show for its check to read it (a button only some starts offer), by the end of its
-    // path.
-    std::string shows;
+    // path; and one it must not show (what tells it from the view before it).
+    std::string shows, lacks;
 };
 
 // A window closed by its close button, at the end of this path.
@@ -307,11 +310,14 @@ std::string Repeat(const std::string& steps, int times) {
 
 // What the middle game shows once every feature is unlocked.
 std::vector<Visit> LaterVisits() {
-    Visit reward =
-        Window("reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup", "Panel/Content/Ok");
-    reward.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
-    // With the ad that doubles it, which the middle game offers.
+    // With the ad that doubles it, which the middle game offers; the ad watched, the doubled copy follows, which
+    // offers no second doubling.
+    Visit reward{"reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup",
+                 "tap RewardPopup/Panel/Content/AdDouble\nwait 1.5\n"};
     reward.shows = "RewardPopup/Panel/Content/AdDouble/Label";
+    Visit doubled = Window("ad-doubled reward", "", "RewardPopup", "Panel/Content/Ok");
+    doubled.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
+    doubled.lacks = reward.shows;
     // Its premium track bought with bits from the console: the first tier's premium reward to claim, then claimed.
     Visit premium =
         Window("battle pass with premium",
@@ -331,6 +337,7 @@ std::vector<Visit> LaterVisits() {
         Window("market", "tap Buttons/Market\nwait 1\n", "MarketPopup"),
         Window("battle pass", "tap Buttons/BattlePass\nwait 1\n", "BattlePassPopup"),
         reward,
+        doubled,
         premium,
         claimed,
         Window("VIP", "tap Buttons/Vip\nwait 1\n", "VipPopup"),
@@ -444,6 +451,14 @@ protected:
                                e["alpha"].get<float>() > 0.05f;
                     });
                 EXPECT_TRUE(shown) << visit.name << " shows no " << visit.shows;
+            }
+            if (!visit.lacks.empty()) {
+                EXPECT_FALSE(std::any_of(lines[0]["elements"].begin(), lines[0]["elements"].end(),
+                                         [&](const nlohmann::json& e) {
+                                             return e["path"].get<std::string>().ends_with("/" + visit.lacks) &&
+                                                    e["alpha"].get<float>() > 0.05f;
+                                         }))
+                    << visit.name << " shows " << visit.lacks;
             }
             for (const std::string& fault : Faults(lines[0], screen, visit.worldLabels))
                 if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
@@ -572,6 +587,16 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     // The toast of a kill bonus, as a kill or a reward grants it, back at the start.
     Features().GetAppFeature<GameFeature>()->ApplyKillBonusAmount(KillBonusStat::MaxHp, 1250);
     Check({{"kill bonus toast", "wait 0.3\n", "KillBonusPopup", "wait 3\n"}}, unexpected);
+    // The ad deal's reward, taken by watching its ad.
+    Check({{"the ad deal's reward", "tap Open\ntap CheatsTab\ntap AdOffer\nwait 1\ntap AdOfferButton/AdDeal\nwait 2\n",
+            "RewardPopup", "tap RewardPopup/Panel/Content/Ok\nwait 1\n"}},
+          unexpected);
+    // The VIP dividend of a day's gathering of every resource, claimed in the VIP window the next UTC day.
+    auto* vip = Features().GetAppFeature<VipFeature>();
+    for (int type = 0; type < GameResourceTypeCount; ++type) vip->AccrueDividend(GameResourceType(type), 1'000'000);
+    Check({{"VIP dividend", "skip 25\ntap Buttons/Vip\nwait 1\ntap Dividends/Claim\nwait 3\n", "RewardPopup",
+            "tap RewardPopup/Panel/Content/Ok\nwait 1\ntap VipPopup/Panel/Close\nwait 1\n"}},
+          unexpected);
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }
 
@@ -650,18 +675,27 @@ protected:
     }
 
     // Starts on the profile and backup given (none where absent), reads the message the start brings up, whose
-    // body is the term's text, and quits.
-    void StartAndRead(const std::string& name, const std::optional<std::string>& profile,
-                      const std::optional<std::string>& backup, const char* body, const std::string& close,
-                      std::vector<std::string>& unexpected) {
+    // body is the term's text, then each reward that closing it shows, taken with its Ok, and quits. The rewards
+    // read.
+    int StartAndRead(const std::string& name, const std::optional<std::string>& profile,
+                     const std::optional<std::string>& backup, const char* body, std::vector<std::string>& unexpected) {
         Put(Profile(), profile);
         Put(Backup(), backup);
         Put(Users() / "LastUser.txt", userId);
         Start();
         Run("ready\nwait 1\n");
         ExpectBody(name, body);
-        Check({{name, "", "MessageWindow", close}}, unexpected);
+        Check({{name, "", "MessageWindow", "tap MessageWindow/Panel/Content/Ok\nwait 1\n"}}, unexpected);
+        int rewards = 0;
+        for (; rewards < 5 && TopWindow<RewardPopup>(); ++rewards) {
+            // Read once its items have all popped in.
+            for (int wait = 0; wait < 20 && TopWindow<RewardPopup>()->IsAnimating(); ++wait) Run("wait 0.5\n");
+            Check({{fmt::format("{}'s reward {}", name, rewards + 1), "", "RewardPopup",
+                    "tap RewardPopup/Panel/Content/Ok\nwait 1\n"}},
+                  unexpected);
+        }
         Stop();
+        return rewards;
     }
 
     // Whether the screen reads the term's text.
@@ -707,13 +741,11 @@ TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
     // The save as the quit left it, then damaged in each way a start tells the player of.
     std::string good = Bytes(Profile()), damaged = "not a profile";
     ASSERT_FALSE(good.empty());
-    const std::string close = "tap MessageWindow/Panel/Content/Ok\nwait 1\n";
-    StartAndRead("restored notice", damaged, good, "ui/save/restored_body", close, unexpected);
-    StartAndRead("restored from a missing profile", std::nullopt, good, "ui/save/restored_missing_body", close,
-                 unexpected);
-    StartAndRead("lost notice", damaged, damaged, "ui/save/lost_body", close, unexpected);
-    StartAndRead("lost with a missing profile", std::nullopt, damaged, "ui/save/lost_backup_body", close, unexpected);
-    StartAndRead("lost without a backup", damaged, std::nullopt, "ui/save/lost_alone_body", close, unexpected);
+    StartAndRead("restored notice", damaged, good, "ui/save/restored_body", unexpected);
+    StartAndRead("restored from a missing profile", std::nullopt, good, "ui/save/restored_missing_body", unexpected);
+    StartAndRead("lost notice", damaged, damaged, "ui/save/lost_body", unexpected);
+    StartAndRead("lost with a missing profile", std::nullopt, damaged, "ui/save/lost_backup_body", unexpected);
+    StartAndRead("lost without a backup", damaged, std::nullopt, "ui/save/lost_alone_body", unexpected);
 
     // The compensation a reset version leaves for the next start, its rewards shown once it is read.
     std::string error;
@@ -722,9 +754,10 @@ TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
     auto plain = cipher->Decrypt(good);
     ASSERT_TRUE(plain);
     nlohmann::json profile = nlohmann::json::parse(*plain);
-    profile["pendingMigrationCompensationHours"] = 3;
-    StartAndRead("migration notice", cipher->Encrypt(profile.dump()), good, "ui/migration/body",
-                 close + "tap RewardPopup/Panel/Content/Ok\nwait 1\n", unexpected);
+    profile["pendingMigrationCompensationHours"] = 8;
+    EXPECT_GT(StartAndRead("migration notice", cipher->Encrypt(profile.dump()), good, "ui/migration/body", unexpected),
+              0)
+        << "the compensation shows its reward";
 
     // The start that cannot reach the play: a step of the start-up fails.
     Put(Profile(), good);

@@ -2,13 +2,16 @@
 // checked at, read from the ui line's elements: nothing drawn over another unless it is meant to be, nothing past
 // the screen's edge, no text past its box or cut by a mask, and no text drawn smaller than the interface's smallest
 // size. The marks drawn in the world (a base's circle, a ruin's pad, the vehicle, the sign over a character) are read
-// with them: no part of the HUD hides one. Meant overlaps are listed with their reasons. The game runs as a debug
-// build, whose developer console (its button, frame counter and sheet) is read as the rest is, and which reaches the
-// middle game; one start serves each language and size, so the 21 of them run side by side. The market's deal cards are
-// read again with every deal a day can draw, and the messages of a damaged save, a failed start, a reset version and a
-// cloud copy that cannot be applied through starts on files so damaged. The long lists are read step by step to their
-// end, with every offer of the market tapped, its question and its rewards read; the start's splash, every line of
-// the first conversations and the reward of the quest handed in are read as they come.
+// with them: no part of the HUD hides one, save a base's circle the vehicle has driven off, which is ground as the rest
+// of the world is; the HUD is read so as the vehicle drives north off it. Meant overlaps are listed with their reasons.
+// The game runs as a debug build, whose developer console (its button, frame counter and sheet) is read as the rest is,
+// and which reaches the middle game; one start serves each language and size, so the 21 of them run side by side. The
+// market's deal cards are read again with every deal a day can draw, and the messages of a damaged save, a failed
+// start, a reset version and a cloud copy that cannot be applied through starts on files so damaged. The long lists are
+// read step by step to their end, with every offer of the market tapped, its question and its rewards read; the start's
+// splash, every line of the first conversations and the reward of the quest handed in are read as they come, and so are
+// the rewards a day's VIP dividend, the ad deal, an ad's doubling and a reset version's compensation bring, once their
+// items have all popped in.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -46,6 +49,7 @@
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/KillBonusStat.h"
 #include "GameCore/Loc.h"
+#include "GameCore/ResourceCatalog.h"
 #include "LogGuard.h"
 #include "OpenSite.h"
 #include "RealApplication.h"
@@ -153,6 +157,15 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
             faults.push_back("clipped: " + s.path);
         if (TooSmall(s.element)) faults.push_back("small: " + s.path);
     }
+    // A base's circle is kept in sight while the vehicle stands on it, its mark wholly inside the circle's; one the
+    // vehicle has driven off is ground, which the HUD lies over as it does over the rest of the world.
+    std::vector<Box> vehicles;
+    for (const Seen& s : seen)
+        if (s.kind == "world" && s.element.value("what", "") == "vehicle") vehicles.push_back(s.box);
+    auto ground = [&](const Seen& s) {
+        return s.kind == "world" && s.element.value("what", "") == "base circle" &&
+               std::none_of(vehicles.begin(), vehicles.end(), [&](const Box& v) { return Inside(v, s.box); });
+    };
     // Elements that cross. Meant: a child over its parent, anything lying wholly on a surface (an image or a
     // button), a window or a dropdown's list drawn over the HUD (not the HUD over it), and a window over another
     // window.
@@ -163,6 +176,7 @@ std::vector<std::string> Faults(const nlohmann::json& ui, Box screen, bool world
             bool aOver = a.window || a.popup, bOver = b.window || b.popup;
             if (aOver != bOver && (aOver ? a.order > b.order : b.order > a.order)) continue;
             if (a.window && b.window && a.view != b.view) continue;
+            if ((ground(a) && b.kind != "world") || (ground(b) && a.kind != "world")) continue;
             Box aShown = a.clip ? Intersect(a.box, *a.clip) : a.box,
                 bShown = b.clip ? Intersect(b.box, *b.clip) : b.box;
             // A mark in the world is no surface, and one under a surface of the HUD is hidden all the same.
@@ -249,8 +263,8 @@ struct Visit {
     // come and go, they are left to the HUD's own checks and the view is read for its window.
     bool worldLabels = true;
     // An element the view must show for its check to read it (a button only some starts offer), by the end of its
-    // path.
-    std::string shows;
+    // path; and one it must not show (what tells it from the view before it).
+    std::string shows, lacks;
 };
 
 // A window closed by its close button, at the end of this path.
@@ -277,6 +291,16 @@ std::vector<Visit> FirstVisits(int languageItem) {
     };
 }
 
+// The HUD as the vehicle drives north from the start, off the base's circle and on until the base's buildings stop
+// it, read every half second with the world's marks and labels; then back to the start.
+std::vector<Visit> DrivingNorth(Vec2 start) {
+    std::vector<Visit> visits;
+    for (int step = 1; step <= 6; ++step)
+        visits.push_back({fmt::format("the HUD driving north, {} s", step * 0.5), "stick 0 1\nwait 0.5\n", "", ""});
+    visits.back().close = fmt::format("stick 0 0\nwait 0.5\ngoto {} {}\nwait 1\n", start.x, start.y);
+    return visits;
+}
+
 // The steps, so many times over.
 std::string Repeat(const std::string& steps, int times) {
     std::string all;
@@ -286,11 +310,14 @@ std::string Repeat(const std::string& steps, int times) {
 
 // What the middle game shows once every feature is unlocked.
 std::vector<Visit> LaterVisits() {
-    Visit reward =
-        Window("reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup", "Panel/Content/Ok");
-    reward.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
-    // With the ad that doubles it, which the middle game offers.
+    // With the ad that doubles it, which the middle game offers; the ad watched, the doubled copy follows, which
+    // offers no second doubling.
+    Visit reward{"reward", "tap Buttons/BattlePass\nwait 1\ntap ClaimFree\nwait 1\n", "RewardPopup",
+                 "tap RewardPopup/Panel/Content/AdDouble\nwait 1.5\n"};
     reward.shows = "RewardPopup/Panel/Content/AdDouble/Label";
+    Visit doubled = Window("ad-doubled reward", "", "RewardPopup", "Panel/Content/Ok");
+    doubled.close += "tap BattlePassPopup/Panel/Close\nwait 1\n";
+    doubled.lacks = reward.shows;
     // Its premium track bought with bits from the console: the first tier's premium reward to claim, then claimed.
     Visit premium =
         Window("battle pass with premium",
@@ -310,6 +337,7 @@ std::vector<Visit> LaterVisits() {
         Window("market", "tap Buttons/Market\nwait 1\n", "MarketPopup"),
         Window("battle pass", "tap Buttons/BattlePass\nwait 1\n", "BattlePassPopup"),
         reward,
+        doubled,
         premium,
         claimed,
         Window("VIP", "tap Buttons/Vip\nwait 1\n", "VipPopup"),
@@ -426,6 +454,14 @@ protected:
                     });
                 EXPECT_TRUE(shown) << visit.name << " shows no " << visit.shows;
             }
+            if (!visit.lacks.empty()) {
+                EXPECT_FALSE(std::any_of(lines[0]["elements"].begin(), lines[0]["elements"].end(),
+                                         [&](const nlohmann::json& e) {
+                                             return e["path"].get<std::string>().ends_with("/" + visit.lacks) &&
+                                                    e["alpha"].get<float>() > 0.05f;
+                                         }))
+                    << visit.name << " shows " << visit.lacks;
+            }
             for (const std::string& fault : Faults(lines[0], screen, visit.worldLabels))
                 if (!IsAllowed(fault)) unexpected.push_back(fmt::format("{}: {}", visit.name, fault));
             for (const std::string& fault : OutsideItsWindow(lines[0]))
@@ -474,6 +510,9 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
     std::vector<std::string> unexpected;
     Check(FirstVisits(LanguageItem(language)), unexpected);
+    auto start = Run("state\n").at(0)["position"];
+    Vec2 from{start[0].get<float>(), start[1].get<float>()};
+    Check(DrivingNorth(from), unexpected);
     // The tier toast of the first upgrade rises over the HUD, under the window whose upgrade it tells of.
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
     Check({{"the tier toast",
@@ -500,8 +539,6 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
             "ConfirmPurchasePopup", "tap 5 5\nwait 1\ntap MarketPopup/Panel/Close\nwait 1\n"}},
           unexpected);
     // The construction window of the open site nearest to the start, entered from the card beside it; then back.
-    auto start = Run("state\n").at(0)["position"];
-    Vec2 from{start[0].get<float>(), start[1].get<float>()};
     ConstructionSite* site = OpenSiteNear(from);
     ASSERT_TRUE(site);
     Check(
@@ -552,6 +589,16 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     // The toast of a kill bonus, as a kill or a reward grants it, back at the start.
     Features().GetAppFeature<GameFeature>()->ApplyKillBonusAmount(KillBonusStat::MaxHp, 1250);
     Check({{"kill bonus toast", "wait 0.3\n", "KillBonusPopup", "wait 3\n"}}, unexpected);
+    // The ad deal's reward, taken by watching its ad.
+    Check({{"the ad deal's reward", "tap Open\ntap CheatsTab\ntap AdOffer\nwait 1\ntap AdOfferButton/AdDeal\nwait 2\n",
+            "RewardPopup", "tap RewardPopup/Panel/Content/Ok\nwait 1\n"}},
+          unexpected);
+    // The VIP dividend of a day's gathering of every resource, claimed in the VIP window the next UTC day.
+    auto* vip = Features().GetAppFeature<VipFeature>();
+    for (int type = 0; type < GameResourceTypeCount; ++type) vip->AccrueDividend(GameResourceType(type), 1'000'000);
+    Check({{"VIP dividend", "skip 25\ntap Buttons/Vip\nwait 1\ntap Dividends/Claim\nwait 3\n", "RewardPopup",
+            "tap RewardPopup/Panel/Content/Ok\nwait 1\ntap VipPopup/Panel/Close\nwait 1\n"}},
+          unexpected);
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }
 
@@ -630,18 +677,27 @@ protected:
     }
 
     // Starts on the profile and backup given (none where absent), reads the message the start brings up, whose
-    // body is the term's text, and quits.
-    void StartAndRead(const std::string& name, const std::optional<std::string>& profile,
-                      const std::optional<std::string>& backup, const char* body, const std::string& close,
-                      std::vector<std::string>& unexpected) {
+    // body is the term's text, then each reward that closing it shows, taken with its Ok, and quits. The rewards
+    // read.
+    int StartAndRead(const std::string& name, const std::optional<std::string>& profile,
+                     const std::optional<std::string>& backup, const char* body, std::vector<std::string>& unexpected) {
         Put(Profile(), profile);
         Put(Backup(), backup);
         Put(Users() / "LastUser.txt", userId);
         Start();
         Run("ready\nwait 1\n");
         ExpectBody(name, body);
-        Check({{name, "", "MessageWindow", close}}, unexpected);
+        Check({{name, "", "MessageWindow", "tap MessageWindow/Panel/Content/Ok\nwait 1\n"}}, unexpected);
+        int rewards = 0;
+        for (; rewards < 5 && TopWindow<RewardPopup>(); ++rewards) {
+            // Read once its items have all popped in.
+            for (int wait = 0; wait < 20 && TopWindow<RewardPopup>()->IsAnimating(); ++wait) Run("wait 0.5\n");
+            Check({{fmt::format("{}'s reward {}", name, rewards + 1), "", "RewardPopup",
+                    "tap RewardPopup/Panel/Content/Ok\nwait 1\n"}},
+                  unexpected);
+        }
         Stop();
+        return rewards;
     }
 
     // Whether the screen reads the term's text.
@@ -687,13 +743,11 @@ TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
     // The save as the quit left it, then damaged in each way a start tells the player of.
     std::string good = Bytes(Profile()), damaged = "not a profile";
     ASSERT_FALSE(good.empty());
-    const std::string close = "tap MessageWindow/Panel/Content/Ok\nwait 1\n";
-    StartAndRead("restored notice", damaged, good, "ui/save/restored_body", close, unexpected);
-    StartAndRead("restored from a missing profile", std::nullopt, good, "ui/save/restored_missing_body", close,
-                 unexpected);
-    StartAndRead("lost notice", damaged, damaged, "ui/save/lost_body", close, unexpected);
-    StartAndRead("lost with a missing profile", std::nullopt, damaged, "ui/save/lost_backup_body", close, unexpected);
-    StartAndRead("lost without a backup", damaged, std::nullopt, "ui/save/lost_alone_body", close, unexpected);
+    StartAndRead("restored notice", damaged, good, "ui/save/restored_body", unexpected);
+    StartAndRead("restored from a missing profile", std::nullopt, good, "ui/save/restored_missing_body", unexpected);
+    StartAndRead("lost notice", damaged, damaged, "ui/save/lost_body", unexpected);
+    StartAndRead("lost with a missing profile", std::nullopt, damaged, "ui/save/lost_backup_body", unexpected);
+    StartAndRead("lost without a backup", damaged, std::nullopt, "ui/save/lost_alone_body", unexpected);
 
     // The compensation a reset version leaves for the next start, its rewards shown once it is read.
     std::string error;
@@ -702,9 +756,10 @@ TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
     auto plain = cipher->Decrypt(good);
     ASSERT_TRUE(plain);
     nlohmann::json profile = nlohmann::json::parse(*plain);
-    profile["pendingMigrationCompensationHours"] = 3;
-    StartAndRead("migration notice", cipher->Encrypt(profile.dump()), good, "ui/migration/body",
-                 close + "tap RewardPopup/Panel/Content/Ok\nwait 1\n", unexpected);
+    profile["pendingMigrationCompensationHours"] = 8;
+    EXPECT_GT(StartAndRead("migration notice", cipher->Encrypt(profile.dump()), good, "ui/migration/body", unexpected),
+              0)
+        << "the compensation shows its reward";
 
     // The start that cannot reach the play: a step of the start-up fails.
     Put(Profile(), good);

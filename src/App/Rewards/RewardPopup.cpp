@@ -1,5 +1,7 @@
 #include "App/Rewards/RewardPopup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "App/Common/IRewardAds.h"
@@ -9,6 +11,7 @@
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Layout.h"
 #include "Vantle/Engine/SceneObjectUtils.h"
 
 REGISTER_COMPONENT(RewardPopup);
@@ -31,6 +34,10 @@ bool RewardPopup::Initialize() {
     canvas.ownSorting = true;
     canvas.sortingOrder = FrontSortingOrder;
     if (rewardView && features) rewardView->Initialize(*features);
+    // The heights the panel and its row of items were made at, before any reward lays them out.
+    auto* items = rewardView ? rewardView->Object().GetComponent<RectTransform>() : nullptr;
+    auto* panel = rootPanel ? rootPanel->Object().GetComponent<LayoutElement>() : nullptr;
+    if (items && panel) designedPanelHeight = panel->preferredHeight, designedItemsHeight = items->SizeDelta().y;
     if (backgroundImage) backgroundColor = backgroundImage->color;
     if (okButton) okButton->onClick.Subscribe(this, &RewardPopup::OnOkButtonTap);
     if (rewardedAdButton) rewardedAdButton->onClick.Subscribe(this, &RewardPopup::OnRewardedAdButtonTap);
@@ -59,6 +66,20 @@ void RewardPopup::Show(std::shared_ptr<OpenedRewardData> shown, std::function<vo
     ClearItems();
     if (rewardView) rewardView->Setup(reward.get());
     PlayShowAnimation();
+}
+
+void RewardPopup::OnFrame() {
+    // A reward of more items than a row holds (a day's dividend of every resource) wraps onto more rows, and the
+    // panel grows by what they add, its buttons keeping their place under them.
+    if (!rootPanel || !rewardView || !Object().ActiveSelf()) return;
+    auto* items = rewardView->Object().GetComponent<RectTransform>();
+    auto* panel = rootPanel->Object().GetComponent<LayoutElement>();
+    if (!items || !panel || designedPanelHeight < 0) return;
+    float grown = std::max(0.0f, UiLayout::SizesOf(*items, 1).preferred - designedItemsHeight);
+    float height = designedPanelHeight + grown;
+    if (std::abs(height - panel->preferredHeight) < 0.5f) return;
+    panel->preferredHeight = height;
+    panel->SetDirty();
 }
 
 void RewardPopup::SetBackgroundAlpha(float alpha) {

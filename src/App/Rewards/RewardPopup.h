@@ -1,5 +1,6 @@
-// The one window in which the reward queue shows a reward: its items pop in one after another, OK closes it, and
-// the reward can be doubled once per showing, by a rewarded ad or, for a player who owns no-ads, for free. Doubling
+// The one window in which the reward queue shows a reward: its items pop in one after another, in rows that wrap
+// where the panel's width ends, the panel growing by the rows past the first; OK closes it, and the reward can be
+// doubled once per showing, by a rewarded ad or, for a player who owns no-ads, for free. Doubling
 // queues the same reward again, so the copy is shown and granted after the current one.
 // Rule: only the reward queue calls Show, one reward at a time; the close callback runs once per Show, when the
 // hide animation ends.
@@ -49,6 +50,9 @@ public:
 
     bool IsAnimating() const { return animationTween && animationTween->IsActive(); }
 
+protected:
+    void OnFrame() override;
+
 private:
     void PlayShowAnimation();
     void OnShowAnimationComplete();
@@ -66,4 +70,5 @@ private:
     bool doubled = false;  // this showing already queued its doubled copy
     std::string adPlacement;
     Ref<Tween> animationTween;
+    float designedPanelHeight = -1, designedItemsHeight = -1;
 };

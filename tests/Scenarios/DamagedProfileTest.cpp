@@ -761,7 +761,9 @@ TEST_F(DamagedProfile, ADividendUnderARenamedKeyStaysWhereItWasReadOverManyDaysA
 // One damage carried through that the game's own write moves: a section under a renamed key holding a member no
 // reader knows, written back under its own key; a reward's item no field reads, whose reward is granted, after which
 // the item stays as a reward of its own; an ad's reward holding such an item, which moves into the queue of pending
-// rewards. The damaged profile is kept aside once over three starts, and each start warns once of the carried value.
+// rewards; a reward, an ad's reward, or a build kit or kill bonus among a reward's items whose "type" is under a
+// renamed key, which cannot be read. The damaged profile is kept aside once over three starts, and each start warns
+// once of the carried value.
 TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedOnceAStart) {
     Json profile = ProfileWithAPendingReward();
     Json pending = profile["features"]["Rewards"]["pendingRewards"].at(0);
@@ -770,11 +772,21 @@ TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedO
     Json& item = unread["reward"]["items"][0];
     item["valu"] = item["value"];
     item.erase("value");
+    // The member that names a record's kind, renamed: the reward's own, and that of a build kit or a kill bonus among
+    // its items.
+    Json untyped = pending;
+    untyped["reward"]["ZzUnknowntype"] = untyped["reward"]["type"];
+    untyped["reward"].erase("type");
+    Json kitUntyped = pending;
+    kitUntyped["reward"]["items"].push_back({{"lineId", "ore_storage"}, {"amount", 1}, {"ZzUnknowntype", 16}});
+    Json bonusUntyped = pending;
+    bonusUntyped["reward"]["items"].push_back({{"stat", 0}, {"percent", 5}, {"amount", 0.5}, {"ZzUnknowntype", 15}});
     struct Case {
         const char* name;
         std::function<void(Json&)> damage;
         bool grant;           // the reward shown is granted at the first start
         const char* warning;  // what the one warning a start names
+        const char* carried;  // what the profile still holds after the last start
     };
     const std::vector<Case> cases{
         {"a section under a renamed key holding a member no reader knows",
@@ -783,12 +795,24 @@ TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedO
              sections["Vipx"]["ZzUnknownlevel"] = 3;
              sections.erase("Vip");
          },
-         false, "ZzUnknownlevel"},
+         false, "ZzUnknownlevel", "ZzUnknownlevel"},
         {"a reward's item no field reads, its reward granted",
          [&](Json& sections) { sections["Rewards"]["pendingRewards"] = Json::array({unread}); }, true,
-         "features.Rewards"},
+         "features.Rewards", "valu"},
         {"an ad's reward holding an item no field reads",
-         [&](Json& sections) { sections["Ads"]["pendingAdRewardIntent"] = unread; }, false, "valu"},
+         [&](Json& sections) { sections["Ads"]["pendingAdRewardIntent"] = unread; }, false, "valu", "valu"},
+        {"a pending reward whose type is under a renamed key",
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"] = Json::array({untyped}); }, false,
+         "features.Rewards.pendingRewards", "ZzUnknowntype"},
+        {"a pending reward's build kit whose type is under a renamed key",
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"] = Json::array({kitUntyped}); }, false,
+         "ZzUnknowntype", "ZzUnknowntype"},
+        {"a pending reward's kill bonus whose type is under a renamed key",
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"] = Json::array({bonusUntyped}); }, false,
+         "ZzUnknowntype", "ZzUnknowntype"},
+        {"an ad's reward whose type is under a renamed key",
+         [&](Json& sections) { sections["Ads"]["pendingAdRewardIntent"] = untyped; }, false,
+         "features.Ads.pendingAdRewardIntent", "ZzUnknowntype"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -810,8 +834,7 @@ TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedO
         }
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
         Json saved = ReadProfile(path);
-        EXPECT_NE(saved.dump().find(each.grant ? "valu" : each.warning), std::string::npos)
-            << "the carried value is gone";
+        EXPECT_NE(saved.dump().find(each.carried), std::string::npos) << "the carried value is gone";
     }
 }
 

@@ -599,7 +599,17 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
                  {std::pair{"/spotPositionX", "/spotPositionZ"}, {"/spotPositionZ", "/spotPositionX"}})
                 if (SaveDamage::Within(path, one)) free.insert(other + path.substr(std::string_view(one).size()));
             auto now = records.find(key);
-            const Json has = now == records.end() ? Json::object() : now->second;
+            Json has = now == records.end() ? Json::object() : now->second;
+            // A harvested point that the damage took out of the list stands again, and a vehicle beside it harvests
+            // it: its progress is the damage's cost being played, not a loss of the map beside it.
+            if (SaveDamage::Within(path, "/harvestedResourceIds") && has.contains("progress")) {
+                std::set<std::string> replayed;
+                const Json harvested = has.value("harvestedResourceIds", Json::array());
+                for (const Json& id : reference.at(key).value("harvestedResourceIds", Json::array()))
+                    if (id.is_number_integer() && std::find(harvested.begin(), harvested.end(), id) == harvested.end())
+                        replayed.insert(fmt::format("/progress/{}", id.get<int64_t>()));
+                has = SaveDamage::Without(has, replayed);
+            }
             for (auto& loss : SaveDamage::Losses(reference.at(key), has, *damage, free))
                 failures.push_back(fmt::format("chunk {}{}: lost {}, where {} was damaged", key,
                                                play ? " in the play" : "", loss, path));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string_view>
 
 #include "App/Data/SaveJson.h"
@@ -194,10 +195,29 @@ void ReadSaveItems(const SaveReader& in, R& record, bool opened) {
     }
 }
 
-// An object of resource names and amounts: one resource, or a composite of several; null when empty.
+// The members that records of a kind write beside their "type" and no resource is named: a record that holds one is
+// no amount map.
+bool RecordMember(std::string_view name) {
+    for (std::string_view member : {"value", "amount", "percent", "stat", "amountMultiplier", "weights"})
+        if (name == member) return true;
+    return false;
+}
+
+// An object of resource names and amounts: one resource, or a composite of several; null when empty. A member that
+// holds a list, a record, a text or a flag, or that is named as a record's own, is no amount: the object is a record
+// whose "type" was lost (its items, its line, its bonus), which cannot be read. It is left to the caller to be kept
+// whole as it was, with the caller's one warning, so its members count as asked for and none is noted as read by no
+// field.
 RewardPtr ReadResourceMap(const SaveReader& in) {
     auto members = JsonUtils::Members(in.Node());
     if (!members || members->empty()) return nullptr;
+    if (std::any_of(members->begin(), members->end(), [](const auto& member) {
+            const JsonNode& value = *member.second;
+            return value.is_structured() || value.is_string() || value.is_boolean() || RecordMember(member.first);
+        })) {
+        for (const auto& [name, value] : *members) (void)in.Get(name);
+        return nullptr;
+    }
     if (members->size() == 1) return ResourceOf(members->front().first, in);
     auto composite = std::make_shared<CompositeRewardData>();
     for (const auto& [name, value] : *members) composite->items.push_back(ResourceOf(name, in));

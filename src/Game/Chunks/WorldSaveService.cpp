@@ -741,11 +741,12 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
         try {
             auto text = ReadFile(path);
             if (!text) throw std::runtime_error(text.error);
-            auto node = ParseJson(*text);
+            // Read as the chunk's own load reads it (a key written twice as its first copy), which warns of what
+            // it mends.
+            ReadNotes notes;
+            auto node = ParseFile(*text, notes);
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
-            // The chunk's own load warns of what it mends.
-            ReadNotes notes;
             RefuseOversizedLists(*node, notes);
             auto data = FromJson(*node, notes);
             if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);

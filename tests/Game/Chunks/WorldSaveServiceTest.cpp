@@ -449,7 +449,8 @@ TEST_P(WorldSaves, MigrationImportsOpenedPassagesAndSkipsMalformedKeys) {
         ASSERT_TRUE(Storage::WriteText(saves.chunksFolder() / (key + saves.fileExtension()),
                                        GetParam() ? cipher.Encrypt(json) : json));
     };
-    write("1_2", R"({"appVersion":"1.0.0","openedWallPassageIds":[4,5]})");
+    // A key written twice, which no build writes, is read as its first copy, as the chunk's own load reads it.
+    write("1_2", R"({"appVersion":"1.0.0","openedWallPassageIds":[4,5],"openedWallPassageIds":[]})");
     write("2_2", "broken");
     // Keys that do not name a chunk are skipped even when a file of that name exists.
     write("3_x", R"({"appVersion":"1.0.0","openedWallPassageIds":[9]})");

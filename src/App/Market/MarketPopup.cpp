@@ -120,11 +120,14 @@ void OfferView::Setup(OfferPtr shown) {
     SetTitle(offer->title);
     bool priced = SetPrice(market ? market->EffectivePrice(*offer) : offer->price);
     SetReward(offer->reward);
-    if (offer->isFreeOffer) SetLocalizedPrice("ui/market/free");
-    // A product paid in the game's own currency shows that price on its button; said again in words, it would lie
-    // under the VIP points where they stand.
-    else if (offer->productId.empty() || priced)
+    if (offer->isFreeOffer)
+        SetLocalizedPrice("ui/market/free");
+    else if (offer->productId.empty())
         SetTextPrice("");
+    // A product is bought at the first tap, with no question. Its price, when it has one, is on its button: the
+    // row says how it is bought, not the price a second time.
+    else if (priced)
+        SetLocalizedPrice("ui/market/bought_on_tap");
     else
         SetTextPrice(market ? ProductPriceText(*market, *offer) : "");
     SetAlertOn(offer->isFreeOffer);

@@ -95,3 +95,28 @@ TEST_F(TruthfulTexts, AProductCardSaysItIsBoughtOnTapInARowThatNothingOfTheCardC
         Stop();
     }
 }
+
+// The window of a module or a building marks what the player lacks in red-orange; the question before a purchase
+// says the same of its price.
+TEST_F(TruthfulTexts, ThePurchaseQuestionShowsAPriceThePlayerCannotPayInTheLackingColour) {
+    Start();
+    Run(std::string("ready\n") + CheatsLevel);
+    auto counter = [] {
+        auto* popup = TopWindow<ConfirmPurchasePopup>();
+        if (!popup || !popup->price || popup->price->itemsRO().empty() || !popup->price->itemsRO().front() ||
+            !popup->price->itemsRO().front()->counterText)
+            return std::string("(no price)");
+        return popup->price->itemsRO().front()->counterText->Text();
+    };
+    SetBits(0);
+    Run("tap Buttons/BattlePass\nwait 1\ntap Unlock\nwait 1\n");
+    EXPECT_EQ(counter(), Lacking("300")) << "no bits";
+    Run("tap 10 10\nwait 1\n");
+    SetBits(299);
+    Run("tap Unlock\nwait 1\n");
+    EXPECT_EQ(counter(), Lacking("300")) << "one bit short";
+    Run("tap 10 10\nwait 1\n");
+    SetBits(300);
+    Run("tap Unlock\nwait 1\n");
+    EXPECT_EQ(counter(), "300") << "enough bits";
+}

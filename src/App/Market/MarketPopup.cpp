@@ -14,6 +14,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Ui/Layout.h"
+#include "Game/UI/PriceItemPanel.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/Ui/ScreenComponents.h"
@@ -492,7 +493,10 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
             offerView = Ref<OfferView>(view);
         }
     RewardPtr priceRecord = market ? market->EffectivePrice(*offer) : offer->price;
-    if (price) price->Setup(priceRecord.get());
+    if (price) {
+        price->Setup(priceRecord.get());
+        MarkLackingPrice(priceRecord);
+    }
     auto showText = [this](const std::string& text) {
         if (textPricePanel) textPricePanel->SetActive(true);
         if (textPrice) textPrice->SetText(text);
@@ -525,6 +529,27 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
                            backgroundImage->color = c;
                        }).SetEase(Ease::OutCubic));
     animationTween = Ref<Tween>(&sequence);
+}
+
+// What the player cannot pay is written in the lacking colour, as the windows of modules and buildings write it:
+// each amount of the price that the wallet does not hold.
+void ConfirmPurchasePopup::MarkLackingPrice(const RewardPtr& priceRecord) {
+    auto* rewards = features ? features->GetAppFeature<RewardsFeature>() : nullptr;
+    if (!rewards || !priceRecord) return;
+    std::vector<RewardPtr> amounts;
+    if (priceRecord->Type() == RewardTypeId::Resource)
+        amounts.push_back(priceRecord);
+    else if (auto opened = rewards->OpenReward(priceRecord.get(), nullptr))
+        amounts = opened->items;
+    const std::vector<Ref<RewardItemView>>& items = price->itemsRO();
+    if (amounts.size() != items.size()) return;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Label* counter = items[i] ? items[i]->counterText.Get() : nullptr;
+        if (!counter || !amounts[i] || amounts[i]->Type() != RewardTypeId::Resource) continue;
+        if (!rewards->CheckPrice(amounts[i].get()))
+            counter->SetText(std::string("<color=") + PriceItemPanel::InsufficientColor + ">" + counter->Text() +
+                             "</color>");
+    }
 }
 
 // A reward item's caption (a kill bonus's stat) hangs under the item, where the card would end: the card grows by

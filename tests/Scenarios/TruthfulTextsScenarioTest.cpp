@@ -1,7 +1,6 @@
 // What the windows say, read in the real application: every figure, price and state a window shows is true, and in
-// the chosen language. A product card says how it is bought, in a row clear of its VIP points; the VIP window's
-// warm-up row is worded in the player's language; the purchase question shows a price the player cannot pay in the
-// lacking colour; a vehicle whose modules draw more energy than it makes says by how much.
+// the chosen language. A product card says how it is bought, in a row clear of its VIP points; the purchase question
+// shows a price the player cannot pay in the lacking colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +9,7 @@
 #include "App/Common/ResourcesFeature.h"
 #include "App/Market/MarketPopup.h"
 #include "App/Rewards/RewardView.h"
-#include "App/Vip/VipFeature.h"
-#include "App/Vip/VipPopup.h"
 #include "Engine/Localization/Localization.h"
-#include "Engine/Scene/Scene.h"
-#include "Game/Dravik/DravikLoadout.h"
-#include "Game/UI/DravikSetupWindow.h"
 #include "Game/UI/PriceItemPanel.h"
 #include "GameCore/Loc.h"
 #include "RealApplication.h"

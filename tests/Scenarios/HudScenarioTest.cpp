@@ -1,6 +1,11 @@
 // The HUD in the real application, played through the script driver's input path: a drag on the on-screen joystick
-// drives the vehicle, the HUD's taps and texts are there to read, and a gain shows in the resource rows.
+// drives the vehicle, the HUD's taps and texts are there to read, a gain shows in the resource rows, and the banner
+// of a new quest leaves the vehicle in sight.
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 #include "App/Common/GameInventoryFeature.h"
 #include "LogGuard.h"
@@ -15,6 +20,37 @@ protected:
         for (const auto& item : list)
             if (item.get<std::string>().ends_with(end)) return true;
         return false;
+    }
+};
+
+// The first quest offered, done and handed in, as a player does it; its hand-in unlocks the next quest.
+class QuestBanner : public RealApplicationTest, public testing::WithParamInterface<Vec2i> {
+protected:
+    QuestBanner() {
+        windowSize = GetParam();
+        drawEvery = 10;  // one frame in ten is drawn, which the rects read need
+    }
+    // Answers the conversation on screen line by line, accepting or completing it, until it closes or its reward
+    // has been taken.
+    void Converse() {
+        for (int step = 0; step < 40; ++step) {
+            nlohmann::json buttons = Run("ui\n").at(0)["buttons"];
+            auto can = [&](const std::string& end) {
+                return std::ranges::any_of(
+                    buttons, [&](const nlohmann::json& b) { return b.get<std::string>().ends_with(end); });
+            };
+            if (can("/RewardPopup/Panel/Content/Ok")) {
+                Run("tap RewardPopup/Panel/Content/Ok\nwait 0.5\n");
+                return;  // the hand-in's end
+            } else if (can("/Continue"))
+                Run("tap Continue\nwait 0.5\n");
+            else if (can("/DialogueAction"))
+                Run("tap DialogueAction\nwait 1\n");
+            else if (can("NotebookPopup/Panel/Close"))
+                Run("tap NotebookPopup/Panel/Close\nwait 1\n");
+            else
+                return;
+        }
     }
 };
 
@@ -51,3 +87,35 @@ TEST_F(PlayedHud, ADragOnTheJoystickDrivesTheVehicleAndTheHudShowsWhatItHolds) {
     for (const auto& text : shown[0]["texts"]) gold |= text.get<std::string>() == "1234";
     EXPECT_TRUE(gold) << shown[0];
 }
+
+// The banner shows for five seconds after the hand-in, while the player drives on: it never lies over the vehicle,
+// which the camera keeps in the middle of the screen, on a tall screen or a wide one.
+TEST_P(QuestBanner, TheNewQuestBannerAfterAHandInLeavesTheVehicleInSight) {
+    Start();
+    Run("ready\nwait 1\ntap Interact\nwait 1.5\n");
+    Converse();
+    Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
+    Run("tap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\ntap Info/Actions/Upgrade\nwait 0.6\n"
+        "tap DravikSetupWindow/Panel/Close\nwait 3\ntap Interact\nwait 1.5\n");
+    Converse();
+    std::optional<std::vector<float>> banner, vehicle;
+    nlohmann::json ui = Run("wait 0.5\nui\n").at(0);  // the reward's window gone
+    for (const auto& e : ui["elements"]) {
+        std::string path = e["path"];
+        if (path.ends_with("StoryHudPanel/Notification")) banner = e["rect"].get<std::vector<float>>();
+        if (e["kind"] == "world" && e.value("what", "") == "vehicle") vehicle = e["rect"].get<std::vector<float>>();
+    }
+    ASSERT_TRUE(banner) << "the hand-in shows the next quest's banner";
+    ASSERT_TRUE(vehicle);
+    auto& b = *banner;
+    auto& v = *vehicle;
+    bool crosses = std::min(b[0] + b[2], v[0] + v[2]) > std::max(b[0], v[0]) &&
+                   std::min(b[1] + b[3], v[1] + v[3]) > std::max(b[1], v[1]);
+    EXPECT_FALSE(crosses) << "the banner [" << fmt::format("{}", fmt::join(b, ", ")) << "] lies over the vehicle ["
+                          << fmt::format("{}", fmt::join(v, ", ")) << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QuestBanner, testing::Values(Vec2i{540, 960}, Vec2i{1280, 720}, Vec2i{400, 900}),
+                         [](const testing::TestParamInfo<Vec2i>& size) {
+                             return fmt::format("{}x{}", size.param.x, size.param.y);
+                         });

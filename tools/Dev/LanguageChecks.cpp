@@ -377,8 +377,9 @@ constexpr std::string_view CodeTermText = R"(
     ui/hud/enter
     ui/level_short
     ui/loading/error_body ui/loading/error_title
-    ui/market/buy ui/market/category_bits ui/market/claim ui/market/deal_format ui/market/discount_format
-    ui/market/free ui/market/left_format ui/market/pack_format ui/market/timer_format ui/market/vip_points_format
+    ui/market/bought_on_tap ui/market/buy ui/market/category_bits ui/market/claim ui/market/deal_format
+    ui/market/discount_format ui/market/free ui/market/left_format ui/market/pack_format ui/market/timer_format
+    ui/market/vip_points_format
     ui/migration/body ui/migration/title
     ui/passage/blocked ui/passage/requirement_format
     ui/requirements/impossible

@@ -14,6 +14,7 @@
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Ui/Layout.h"
+#include "Game/UI/PriceItemPanel.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "Vantle/Engine/Ui/ScreenComponents.h"
@@ -120,11 +121,14 @@ void OfferView::Setup(OfferPtr shown) {
     SetTitle(offer->title);
     bool priced = SetPrice(market ? market->EffectivePrice(*offer) : offer->price);
     SetReward(offer->reward);
-    if (offer->isFreeOffer) SetLocalizedPrice("ui/market/free");
-    // A product paid in the game's own currency shows that price on its button; said again in words, it would lie
-    // under the VIP points where they stand.
-    else if (offer->productId.empty() || priced)
+    if (offer->isFreeOffer)
+        SetLocalizedPrice("ui/market/free");
+    else if (offer->productId.empty())
         SetTextPrice("");
+    // A product is bought at the first tap, with no question. Its price, when it has one, is on its button: the
+    // row says how it is bought, not the price a second time.
+    else if (priced)
+        SetLocalizedPrice("ui/market/bought_on_tap");
     else
         SetTextPrice(market ? ProductPriceText(*market, *offer) : "");
     SetAlertOn(offer->isFreeOffer);
@@ -489,7 +493,10 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
             offerView = Ref<OfferView>(view);
         }
     RewardPtr priceRecord = market ? market->EffectivePrice(*offer) : offer->price;
-    if (price) price->Setup(priceRecord.get());
+    if (price) {
+        price->Setup(priceRecord.get());
+        MarkLackingPrice(priceRecord);
+    }
     auto showText = [this](const std::string& text) {
         if (textPricePanel) textPricePanel->SetActive(true);
         if (textPrice) textPrice->SetText(text);
@@ -522,6 +529,27 @@ void ConfirmPurchasePopup::Show(OfferPtr shown, PurchaseCallback callback) {
                            backgroundImage->color = c;
                        }).SetEase(Ease::OutCubic));
     animationTween = Ref<Tween>(&sequence);
+}
+
+// What the player cannot pay is written in the lacking colour, as the windows of modules and buildings write it:
+// each amount of the price that the wallet does not hold.
+void ConfirmPurchasePopup::MarkLackingPrice(const RewardPtr& priceRecord) {
+    auto* rewards = features ? features->GetAppFeature<RewardsFeature>() : nullptr;
+    if (!rewards || !priceRecord) return;
+    std::vector<RewardPtr> amounts;
+    if (priceRecord->Type() == RewardTypeId::Resource)
+        amounts.push_back(priceRecord);
+    else if (auto opened = rewards->OpenReward(priceRecord.get(), nullptr))
+        amounts = opened->items;
+    const std::vector<Ref<RewardItemView>>& items = price->itemsRO();
+    if (amounts.size() != items.size()) return;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Label* counter = items[i] ? items[i]->counterText.Get() : nullptr;
+        if (!counter || !amounts[i] || amounts[i]->Type() != RewardTypeId::Resource) continue;
+        if (!rewards->CheckPrice(amounts[i].get()))
+            counter->SetText(std::string("<color=") + PriceItemPanel::InsufficientColor + ">" + counter->Text() +
+                             "</color>");
+    }
 }
 
 // A reward item's caption (a kill bonus's stat) hangs under the item, where the card would end: the card grows by

@@ -155,6 +155,7 @@ private:
     void ResetState();
     void OnPurchaseComplete(OfferPtr offer, bool success);
     void FitOfferToCaptions(const OfferView& view);
+    void MarkLackingPrice(const RewardPtr& priceRecord);
 
     IAppFeatureProvider* features = nullptr;
     Color backgroundColor{0, 0, 0, 0.6f};

@@ -565,25 +565,54 @@ def owner_of(text, offset):
     return owner
 
 
+KEYWORD_CALL = re.compile(r"if|while|for|switch|return|constexpr|consteval|sizeof|alignof|alignas|decltype|typeid|noexcept"
+                          r"|requires|static_assert|catch|throw|co_return|co_yield|\w+_cast")
+
+
+def class_heads(text):
+    """The (start, end) offsets of the heads of the text's classes, from their keyword to their opening brace, base
+    classes included."""
+    return [(match.start(), match.end()) for match in CLASS_HEAD.finditer(text)]
+
+
 def builds_whole(files, owner):
     """Whether the files build an object of the class from a braced list, which sets its members in order: named
-    with the list (Listeners{...}), pushed into a container of the class, or as the braced argument of a function
-    that takes the class."""
+    with the list (Listeners{...}, Listeners listeners{...}), pushed into a container of the class
+    (listeners.push_back({...})), or as the braced argument of a function that takes the class as a parameter. A
+    class's own head and another class's list of bases name it with a brace after it and build nothing, nor does a
+    longer name that starts with it."""
     if owner is None:
         return False
-    named = re.compile(r"(?<!class )(?<!struct )\b%s\s*(?:\w+\s*)?\{\s*[^}\s]" % re.escape(owner))
-    pushed = re.compile(r"<\s*%s\s*>[^;]*;(?:.|\n)*\.(?:push_back|emplace_back|insert)\s*\(\s*\{" % re.escape(owner))
-    taking = re.compile(r"(\w+)\s*\([^;{}()]*\b%s\b[^;{}()]*\)" % re.escape(owner))
-    takers = set()
+    name = re.escape(owner)
+    named = re.compile(r"(?<![\w.])%s\b\s*(?:\w+\s*)?\{\s*[^}\s]" % name)
+    container = re.compile(r"<\s*(?:const\s+)?(?:\w+::)*%s\s*>\s*[&*]?\s*(\w+)\s*(?:\(\s*\))?\s*[;={(,)]" % name)
+    taking = re.compile(r"\b(\w+)\s*\((?:[^;{}()]*,)?\s*(?:const\s+)?(?:\w+::)*%s\s*(?:&&?|\*)?\s*\w*\s*[,)=]" % name)
+    containers, takers = set(), set()
     for text in files.values():
-        if owner in text:
-            if named.search(text) or pushed.search(text):
-                return True
-            takers.update(taking.findall(text))
-    for taker in takers - {owner}:
-        braced = re.compile(r"(?<![\w~])%s\s*\([^;]*?\{\s*\[" % re.escape(taker))
-        if any(taker in text and braced.search(text) for text in files.values()):
+        if owner not in text:
+            continue
+        heads = class_heads(text)
+        for match in named.finditer(text):
+            if any(start <= match.start() < end for start, end in heads):
+                continue
+            if re.search(r"->\s*$", text[max(0, match.start() - 20):match.start()]):
+                continue  # a function's trailing return type, then its body
             return True
+        containers.update(container.findall(text))
+        takers.update(taker for taker in taking.findall(text) if not KEYWORD_CALL.fullmatch(taker))
+    for held in containers:
+        pushed = re.compile(r"(?<![\w:])%s\s*(?:\(\s*\))?\s*(?:\.|->)\s*(?:push_back|emplace_back|insert)\s*\(\s*\{"
+                            % re.escape(held))
+        if any(held in text and pushed.search(text) for text in files.values()):
+            return True
+    for taker in takers - {owner}:
+        call = re.compile(r"(?<![\w~])%s\s*\(" % re.escape(taker))
+        for text in files.values():
+            if taker not in text:
+                continue
+            for match in call.finditer(text):
+                if any(argument.startswith("{[") for argument in arguments(text, match.end() - 1)):
+                    return True
     return False
 
 

@@ -1,7 +1,7 @@
 // The cloud copy against the fake games service inside the real application: a copy played longer than the local
-// save brings up the choice, keeping the local save remembers the decline, loading the copy replaces the local save,
-// and a copy that cannot be applied shows the failure window and leaves the local save as it was; and each run names
-// the folder a snapshot unpacks into anew and each new install signs in as a guest of its own.
+// save brings up the choice, keeping the local save remembers the decline until the copy changes, loading the copy
+// replaces the local save, and a copy that cannot be applied shows the failure window and leaves the local save as it
+// was; and each run names the folder a snapshot unpacks into anew and each new install signs in as a guest of its own.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +110,12 @@ TEST_F(CloudChoice, ACopyPlayedLongerIsOfferedAndKeepingTheLocalSaveIsRemembered
     cloud->ResolveAtStartup([this] { ++resolved; });
     EXPECT_EQ(resolved, 2);  // the same copy is not offered again
     EXPECT_EQ(Window(), "");
+
+    service.savedGames.games[CloudSavePaths::SnapshotFilename].metadata.lastModifiedUtcTicks += 1;
+    EXPECT_TRUE(Contains(ResolveUntilTheChoice(), "Choose your save")) << "a changed copy is offered again";
+    EXPECT_EQ(Window(), "YesNoWindow");
+    Run("tap No\nwait 0.5\n");
+    EXPECT_EQ(resolved, 3);
 }
 
 TEST_F(CloudChoice, ACopyThatCannotBeAppliedShowsWhyAndTheLocalSaveStays) {

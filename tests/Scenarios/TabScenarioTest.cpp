@@ -1,7 +1,7 @@
 // The tabs of every window that has them, as the real application draws them: each is drawn as the shared tab
-// says, in its frame with its label in the tab's text colour; the selected one is marked by the tab's bar, where the
-// window marks it so, and greyed in the tab's disabled tint while tapping it would change nothing; the others are
-// plain.
+// says, in its frame with its label in the tab's text colour and weight; the selected one is marked by the tab's bar,
+// where the window marks it so, and greyed in the tab's disabled tint while tapping it would change nothing; the
+// others are plain.
 #include <gtest/gtest.h>
 
 #include "../App/Notebook/NotebookFeatureProbe.h"
@@ -39,16 +39,18 @@ Color DrawnColor(const Graphic& graphic) {
 struct TabLook {
     std::string sprite;
     Color normal, hover, disabled, bar, text;
+    bool bold = false;
 };
 
 // A tab as drawn this frame: its frame's sprite and colour, whether its bar is drawn and in what colour, and its
-// label's colour.
+// label's colour and whether it is bold.
 struct DrawnTab {
     std::string sprite;
     Color frame;
     bool bar = false;
     Color barColor;
     std::optional<Color> label;
+    bool bold = false;
 };
 
 class Tabs : public RealApplicationTest {
@@ -63,7 +65,8 @@ protected:
                      tints.hover,
                      tints.disabled,
                      tab->Find("Selected")->GetComponent<UiImage>()->color,
-                     tab->Find("Label")->GetComponent<Label>()->color};
+                     tab->Find("Label")->GetComponent<Label>()->color,
+                     tab->Find("Label")->GetComponent<Label>()->bold};
         SceneObject::Destroy(tab);
         return look;
     }
@@ -87,7 +90,10 @@ protected:
                     drawn.bar = true;
                     drawn.barColor = DrawnColor(*placed.graphic);
                 }
-                if (at == child->Find("Label")) drawn.label = DrawnColor(*placed.graphic);
+                if (at == child->Find("Label")) {
+                    drawn.label = DrawnColor(*placed.graphic);
+                    if (auto* label = dynamic_cast<Label*>(placed.graphic)) drawn.bold = label->bold;
+                }
             }
             tabs.push_back(drawn);
         }
@@ -102,8 +108,8 @@ protected:
     // tint while the pointer that tapped it rests on it.
     enum class Tint { Greyed, Plain, Hovered };
 
-    // Each tab in its frame with its label in the tab's text colour; the one at `selected` tinted so and barred
-    // when `barred`, the others plain.
+    // Each tab in its frame with its label in the tab's text colour and weight; the one at `selected` tinted so and
+    // barred when `barred`, the others plain.
     static void ExpectTabs(const std::vector<DrawnTab>& tabs, size_t count, size_t selected, Tint tint, bool barred,
                            const std::string& where) {
         static const TabLook look = SharedTab();
@@ -123,6 +129,7 @@ protected:
             }
             ASSERT_TRUE(tab.label) << which << " draws no label";
             EXPECT_EQ(Bytes(*tab.label), Bytes(look.text)) << which;
+            EXPECT_EQ(tab.bold, look.bold) << which;
         }
     }
 };

@@ -288,18 +288,11 @@ void CloudSaveService::ResolveWithBytes(const std::optional<SavedGameMetadata>& 
         }
         done();
     };
-    if (showChoice)
-        showChoice(local, cloud, keepLocal, loadCloud);
-    else
-        CloudSaveChoiceWindow::Show(TemplateProvider(), CloudSaveChoiceWindow::ChooseTitle, &local, &cloud, keepLocal,
-                                    loadCloud);
+    CloudSaveChoiceWindow::Show(TemplateProvider(), CloudSaveChoiceWindow::ChooseTitle, &local, &cloud, keepLocal,
+                                loadCloud);
 }
 
 void CloudSaveService::ShowFailure(const std::string& titleTerm, const std::string& bodyTerm) {
-    if (showMessage) {
-        showMessage(titleTerm, bodyTerm);
-        return;
-    }
     if (StandardWindows* windows = StandardWindows::Instance())
         windows->ShowMessageWindow(Loc::Get(titleTerm), Loc::Get(bodyTerm), {}, Loc::Get("common/ok"));
 }

@@ -21,15 +21,6 @@ public:
     static constexpr const char* DeclinedTimeKey = "cloud_declined_dravik_main_ts";
     static constexpr const char* DeclinedPlayTimeKey = "cloud_declined_dravik_main_pt";
 
-    // Shows the two cards and calls exactly one of the two actions; unset, the choice window does.
-    using ShowChoice = std::function<void(const CloudSaveChoiceInfo& local, const CloudSaveChoiceInfo& cloud,
-                                          std::function<void()> onKeepLocal, std::function<void()> onLoadCloud)>;
-    // Shows a message window with a title and body term; unset, the standard message window does.
-    using ShowMessage = std::function<void(const std::string& titleTerm, const std::string& bodyTerm)>;
-
-    ShowChoice showChoice;
-    ShowMessage showMessage;
-
     // The games service in use; the process-wide one unless a test sets another before use.
     IGamesService* service = &GamesService::Shared();
 

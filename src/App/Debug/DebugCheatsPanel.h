@@ -41,7 +41,6 @@ public:
     // A cheat was used; nothing is recorded.
     void TrackCheatUsed(const std::string& /*cheatId*/) {}
 
-    const DebugUiVisibility& uiVisibility() const { return *visibility; }
     std::optional<std::string> SelectedInventoryItem() const;
     int SelectedDravikLevel() const;
     int SelectedVipLevel() const;

@@ -2,25 +2,21 @@
 
 #include <fmt/format.h>
 
-#include <deque>
-
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Format.h"
 #include "Engine/Core/Log.h"
 
-namespace WorldLoadDiagnostics {
-
-namespace {
-
-std::mutex& Lock() {
+std::mutex& WorldLoadDiagnostics::Lock() {
     static std::mutex lock;
     return lock;
 }
 
-std::deque<std::string>& Buffer() {
+std::deque<std::string>& WorldLoadDiagnostics::Lines() {
     static std::deque<std::string> lines;
     return lines;
 }
+
+namespace {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -33,22 +29,15 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-void StartCapturing() {}
+void WorldLoadDiagnostics::StartCapturing() {}
 
-void OnLogMessage(std::string_view message, std::string_view stackTrace, LogLevel level) {
+void WorldLoadDiagnostics::OnLogMessage(std::string_view message, std::string_view stackTrace, LogLevel level) {
     std::string time = TextFormat::ApplyOr("{0:HH:mm:ss}", FormatDate{Clock::UtcTicks() + Clock::LocalOffsetTicks()});
     std::string line = fmt::format("[{}] {}: {}", time, LevelName(level), message);
     if (level == LogLevel::Error) line += fmt::format("\n{}", stackTrace);
     std::lock_guard guard(Lock());
-    Buffer().push_back(std::move(line));
-    if (Buffer().size() > MaxLines) Buffer().pop_front();
+    Lines().push_back(std::move(line));
+    if (Lines().size() > MaxLines) Lines().pop_front();
 }
 
-std::optional<std::string> DumpToDownloads(std::string_view) { return std::nullopt; }
-
-std::vector<std::string> Lines() {
-    std::lock_guard guard(Lock());
-    return {Buffer().begin(), Buffer().end()};
-}
-
-}  // namespace WorldLoadDiagnostics
+std::optional<std::string> WorldLoadDiagnostics::DumpToDownloads(std::string_view) { return std::nullopt; }

@@ -3,25 +3,31 @@
 // Rule: the buffer never holds more than MaxLines; the oldest line goes first.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class LogLevel;
 
-namespace WorldLoadDiagnostics {
+class WorldLoadDiagnostics {
+public:
+    static constexpr size_t MaxLines = 4000;
 
-inline constexpr size_t MaxLines = 4000;
+    // Called once at start-up; capture is off in this build.
+    static void StartCapturing();
+    // Appends "[HH:mm:ss] Level: message", with the stack trace on a new line for errors.
+    static void OnLogMessage(std::string_view message, std::string_view stackTrace, LogLevel level);
+    // Writes nothing and gives none: there is no public downloads folder on this platform.
+    static std::optional<std::string> DumpToDownloads(std::string_view reason);
 
-// Called once at start-up; capture is off in this build.
-void StartCapturing();
-// Appends "[HH:mm:ss] Level: message", with the stack trace on a new line for errors.
-void OnLogMessage(std::string_view message, std::string_view stackTrace, LogLevel level);
-// Writes nothing and gives none: there is no public downloads folder on this platform.
-std::optional<std::string> DumpToDownloads(std::string_view reason);
-// A copy of the buffered lines.
-std::vector<std::string> Lines();
+private:
+    // The tests' view of the buffer, which the game never reads.
+    friend struct WorldLoadDiagnosticsProbe;
 
-}  // namespace WorldLoadDiagnostics
+    // The buffer and the lock every append holds, made on first use.
+    static std::mutex& Lock();
+    static std::deque<std::string>& Lines();
+};

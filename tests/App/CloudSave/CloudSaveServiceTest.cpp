@@ -35,11 +35,6 @@ protected:
         cloud = &SceneObject::Create("CloudSaveService")->AddComponent<CloudSaveService>();
         cloud->service = &service;
         cloud->Initialize(registry);
-        cloud->showChoice = [this](const CloudSaveChoiceInfo&, const CloudSaveChoiceInfo&, std::function<void()> keep,
-                                   std::function<void()> load) {
-            ++choices;
-            (chooseCloud ? load : keep)();
-        };
     }
 
     void WriteLocal(float playTime, int sessions) {
@@ -75,41 +70,24 @@ protected:
     AppFeatureProvider registry;
     UserProgressFeature* progress = nullptr;
     CloudSaveService* cloud = nullptr;
-    bool chooseCloud = false;
-    int choices = 0;
 };
 
 }  // namespace
 
+// Without windows, as here, an offered choice keeps the local save and remembers the copy as declined; a decline
+// left unremembered shows that none was offered.
 TEST_F(CloudCopy, WithoutALocalSaveTheCloudCopyIsRestoredWithoutAsking) {
     PutCloudCopy(100, 4);
     Resolve();
-    EXPECT_EQ(choices, 0);
     EXPECT_EQ(LocalSessions(), 4);
+    EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
 }
 
 TEST_F(CloudCopy, ALocalSaveWithinASecondOfTheCloudCopyStays) {
     PutCloudCopy(1000, 4);
     WriteLocal(999.5f, 2);
     Resolve();
-    EXPECT_EQ(choices, 0);
     EXPECT_EQ(LocalSessions(), 2);
-}
-
-TEST_F(CloudCopy, ADeclinedCopyIsNotOfferedAgainUntilItChanges) {
-    PutCloudCopy(2000, 4);
-    WriteLocal(10, 2);
-    Resolve();
-    EXPECT_EQ(choices, 1);
-    EXPECT_EQ(LocalSessions(), 2);
-    Resolve();
-    EXPECT_EQ(choices, 1);
-
-    service.savedGames.games[CloudSavePaths::SnapshotFilename].metadata.lastModifiedUtcTicks += 1;
-    chooseCloud = true;
-    Resolve();
-    EXPECT_EQ(choices, 2);
-    EXPECT_EQ(LocalSessions(), 4);
     EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
 }
 
@@ -120,7 +98,7 @@ TEST_F(CloudCopy, AnInvalidCopyIsIgnoredAndTheLocalSaveStays) {
     stored.metadata.totalTimePlayedSeconds = 5000;
     Resolve();
     EXPECT_EQ(LocalSessions(), 2);
-    EXPECT_EQ(choices, 0);
+    EXPECT_FALSE(Preferences::Shared().HasKey(CloudSaveService::DeclinedTimeKey));
 }
 
 TEST_F(CloudCopy, UploadsRespectTheCooldownAndAGuestNeverReachesTheCloud) {

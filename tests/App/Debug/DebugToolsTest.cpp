@@ -9,6 +9,7 @@
 #include "App/Debug/MapGenTestHarness.h"
 #include "App/Debug/TakeScreenshotScript.h"
 #include "App/Shell/WorldLoadDiagnostics.h"
+#include "App/Shell/WorldLoadDiagnosticsProbe.h"
 #include "Dev/ScriptDriver.h"
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
@@ -120,11 +121,11 @@ TEST(ScreenshotKey, EachReleaseOfTheKeyWritesTheNextNumberedPicture) {
 TEST(WorldLoadDiagnostics, KeepsTheNewestFourThousandLinesWithTheTraceOfErrors) {
     WorldLoadDiagnostics::StartCapturing();  // capture is off: nothing is subscribed
     for (int i = 0; i <= 4000; ++i) WorldLoadDiagnostics::OnLogMessage(std::to_string(i), "", LogLevel::Info);
-    auto lines = WorldLoadDiagnostics::Lines();
+    auto lines = WorldLoadDiagnosticsProbe::Lines();
     ASSERT_EQ(lines.size(), 4000u);
     EXPECT_TRUE(lines.front().ends_with("] Log: 1")) << lines.front();
     WorldLoadDiagnostics::OnLogMessage("chunk 3 failed", "at Load", LogLevel::Error);
-    EXPECT_TRUE(WorldLoadDiagnostics::Lines().back().ends_with("] Error: chunk 3 failed\nat Load"));
+    EXPECT_TRUE(WorldLoadDiagnosticsProbe::Lines().back().ends_with("] Error: chunk 3 failed\nat Load"));
     EXPECT_EQ(WorldLoadDiagnostics::DumpToDownloads("test"), std::nullopt);
 }
 

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "Events/Event.h"
 
@@ -158,4 +160,71 @@ inline std::unique_ptr<IGauge> Start(Hooks& hooks, Panel& panel, Chimes& chimes)
     auto gauge = std::make_unique<Gauge>();
     SetPanelGauge(*gauge);
     return gauge;
+}
+
+// Built from a braced list, which sets their hooks: Wiring by name, Tap pushed into a container of it, Socket as the
+// braced argument of a function that takes one. None of these build the four after them, each of whose hooks is set
+// nowhere: Needle is only the base of RedNeedle, Bezel only named in an if constexpr with a braced list after it, Dot
+// only the start of the namespace DotStyles, and Lens only held by a pointer in a file that pushes a braced list into
+// another container.
+struct Wiring {
+    std::function<void()> onPlug;
+};
+
+struct Tap {
+    std::function<void()> onTurn;
+};
+
+struct Socket {
+    std::function<void()> onFit;
+};
+
+void Fit(const Socket& socket);
+
+struct Needle {
+    std::function<void()> onSwing;
+};
+
+class RedNeedle : public Needle {
+public:
+    int tip = 0;
+};
+
+struct Bezel {
+    std::function<void()> onTap;
+};
+
+template <class T>
+void Shine(T& part, Chime chime);
+
+template <class T>
+void Polish(T& part) {
+    if constexpr (std::is_base_of_v<Bezel, T>) {
+        Shine(part, {[] {}});
+    }
+}
+
+struct Dot {
+    std::function<void()> onBlink;
+};
+
+namespace DotStyles {
+inline constexpr int Round = 1;
+}  // namespace DotStyles
+
+struct Lens {
+    std::function<void()> onFocus;
+};
+
+struct Pair {
+    int first, second;
+};
+
+inline void Plug(std::vector<Tap>& taps) {
+    Wiring wiring{[] {}};
+    taps.push_back({[] {}});
+    Fit({[] {}});
+    std::unique_ptr<Lens> lens;
+    std::vector<Pair> pairs;
+    pairs.push_back({1, 2});
 }

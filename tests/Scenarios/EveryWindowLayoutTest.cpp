@@ -53,26 +53,12 @@
 #include "LogGuard.h"
 #include "OpenSite.h"
 #include "RealApplication.h"
+#include "UiBox.h"
 #include "Vantle/Core/EnumUtils.h"
 
 namespace {
 
-struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-    float Right() const { return x + w; }
-    float Bottom() const { return y + h; }
-};
-
-Box BoxOf(const nlohmann::json& rect) {
-    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
-}
-
-// Whether two boxes share more than a sliver: rects that touch or round apart by a pixel do not cross.
-bool Cross(const Box& a, const Box& b) {
-    constexpr float slack = 1;
-    return std::min(a.Right(), b.Right()) - std::max(a.x, b.x) > slack &&
-           std::min(a.Bottom(), b.Bottom()) - std::max(a.y, b.y) > slack;
-}
+using Box = UiBox;
 
 // The common part; empty when they do not meet.
 Box Intersect(const Box& a, const Box& b) {

@@ -13,6 +13,7 @@
 #include "Game/UI/PriceItemPanel.h"
 #include "GameCore/Loc.h"
 #include "RealApplication.h"
+#include "UiBox.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ protected:
         return std::string("<color=") + PriceItemPanel::InsufficientColor + ">" + text + "</color>";
     }
 };
-
-struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-Box BoxOf(const nlohmann::json& rect) {
-    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
-}
-
-// Whether two boxes share more than a pixel's sliver.
-bool Cross(const Box& a, const Box& b) {
-    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 1 &&
-           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 1;
-}
 
 }  // namespace
 
@@ -76,7 +63,7 @@ TEST_F(TruthfulTexts, AProductCardSaysItIsBoughtOnTapInARowThatNothingOfTheCardC
                 ASSERT_TRUE(text) << at << ": no text row";
                 EXPECT_EQ((*text)["text"], Loc::Get("ui/market/bought_on_tap")) << at;
                 EXPECT_TRUE((*text)["fits"].get<bool>() && !(*text)["truncated"].get<bool>()) << at;
-                Box ink = BoxOf((*text)["ink"]);
+                UiBox ink = BoxOf((*text)["ink"]);
                 for (const auto& e : ui["elements"]) {
                     std::string path = e["path"];
                     if (path.find(card) == std::string::npos || path.find(row) != std::string::npos) continue;

@@ -15,6 +15,7 @@
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
 #include "RealApplication.h"
+#include "UiBox.h"
 
 namespace {
 
@@ -28,19 +29,7 @@ const char* const Panels[] = {"GameUI/Joystick/Background", "GameUI/HpPanel",   
                               "MetaUiPanel/Buttons",        "MetaUiPanel/Quest",    "MetaUiPanel/AdOfferSlot",
                               "MetaUiPanel/SaveNotice"};
 
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-Rect RectOf(const nlohmann::json& rect) {
-    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
-}
-
-// More than a pixel's sliver in common.
-bool Cross(const Rect& a, const Rect& b) {
-    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 1 &&
-           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 1;
-}
+using Rect = UiBox;
 
 bool OnScreen(const Rect& r, Vec2i size) {
     return r.x >= -1 && r.y >= -1 && r.x + r.w <= static_cast<float>(size.x) + 1 &&
@@ -87,10 +76,10 @@ protected:
             ++it->second.second;
         };
         for (const auto& w : world) {
-            Rect r = RectOf(w["rect"]);
+            Rect r = BoxOf(w["rect"]);
             if (!OnScreen(r, size)) fault("past the screen's edge", w);
             for (const auto& [panel, p] : panels) {
-                if (Cross(r, RectOf(p["rect"]))) fault("over " + panel, w, p);
+                if (Cross(r, BoxOf(p["rect"]))) fault("over " + panel, w, p);
                 if (w["order"].get<int>() > p["order"].get<int>()) fault("drawn after " + panel, w, p);
             }
         }

@@ -49,6 +49,7 @@
 #include "LogGuard.h"
 #include "OpenSite.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 #include "Vantle/Core/EnumUtils.h"
 
 namespace {

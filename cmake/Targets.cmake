@@ -12,11 +12,16 @@ target_precompile_headers(Precompiled PRIVATE
     <span> <string> <unordered_map> <variant> <vector> <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
     <nlohmann/json.hpp>)
 
+# The storage gate of the programs, which lets every operation go ahead. The libraries below leave it out, because the
+# tests link a gate of their own in its place (tests/StorageFaults.cpp), one that can make an operation fail.
+set(openStorageGate ${PROJECT_SOURCE_DIR}/src/Engine/Storage/StorageGateOpen.cpp)
+
 # A library of every source file below a folder, linked to the remaining arguments. Component types register
 # themselves, so programs link the objects and not an archive, which would drop the files that nothing names.
 function(dravik_library name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    list(REMOVE_ITEM sources ${openStorageGate})
     add_library(${name} OBJECT ${sources} ${PROJECT_BINARY_DIR}/Empty.cpp)
     target_link_libraries(${name} PUBLIC Common ${ARGN})
     target_precompile_headers(${name} REUSE_FROM Precompiled)

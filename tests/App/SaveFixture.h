@@ -13,6 +13,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Preferences/Preferences.h"
 #include "Engine/Storage/Storage.h"
+#include "StorageFaults.h"
 #include "TempFolder.h"
 #include "Vantle/Engine/VantleBehaviour.h"
 

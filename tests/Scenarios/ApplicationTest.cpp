@@ -35,6 +35,7 @@
 #include "Engine/Ui/UiQuery.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 #include "TempFolder.h"
 
 // The tests' view of a loading splash: its state, which no public call gives whole.

@@ -16,6 +16,7 @@
 #include "Engine/Storage/Storage.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 #include "Vantle/Json/JsonUtils.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "GameCore/Loc.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 
 namespace {
 

@@ -53,6 +53,7 @@
 #include "LogGuard.h"
 #include "OpenSite.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 #include "UiBox.h"
 #include "Vantle/Core/EnumUtils.h"
 

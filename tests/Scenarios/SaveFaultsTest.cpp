@@ -23,6 +23,7 @@
 #include "Game/Chunks/ChunkView.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 
 namespace {
 

@@ -41,6 +41,7 @@
 #include "GameCore/SavedListBound.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
+#include "StorageFaults.h"
 
 namespace {
 

@@ -8,57 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <set>
 #include <system_error>
+
+#include "Engine/Storage/StorageGate.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What a counted operation is allowed to do.
-enum class Gate { Go, Fail, Die };
+using StorageGate::Gate;
 
-struct Faults {
-    int count = 0;
-    int failAt = 0;
-    int stopAt = 0;
-    bool stopped = false;
-    bool shortWrites = false;
-    std::set<StorageOp> failKinds;
-    std::set<fs::path> failReads;
-    std::set<fs::path> failRenames;
-    std::function<void(StorageOp)> observer;
-} faults;
-
-// Saves write on a worker thread while the game reads, so the count and the faults are shared between threads.
-std::mutex faultsMutex;
-
-Gate Enter(StorageOp op, const fs::path* path = nullptr) {
-    std::function<void(StorageOp)> observer;
-    Gate gate = Gate::Go;
-    {
-        std::lock_guard lock(faultsMutex);
-        observer = faults.observer;
-        if (faults.stopped) {
-            gate = Gate::Fail;
-        } else if (++faults.count == faults.stopAt) {
-            faults.stopped = true;
-            gate = Gate::Die;
-        } else if (faults.count == faults.failAt || faults.failKinds.contains(op) ||
-                   (path && (op == StorageOp::Read ? faults.failReads : faults.failRenames).contains(*path))) {
-            gate = Gate::Fail;
-        }
-    }
-    if (observer) observer(op);
-    return gate;
-}
-
-bool StoppedNow() {
-    std::lock_guard lock(faultsMutex);
-    return faults.stopped;
-}
+Gate Enter(StorageOp op, const fs::path* path = nullptr) { return StorageGate::Before(op, path); }
 
 std::string SystemError(std::string_view what, const fs::path& path, int error) {
     return fmt::format("cannot {} {}: {}", what, path.string(),
@@ -66,7 +26,8 @@ std::string SystemError(std::string_view what, const fs::path& path, int error) 
 }
 
 std::string Injected(std::string_view what, const fs::path& path) {
-    return fmt::format("cannot {} {}: {}", what, path.string(), StoppedNow() ? "storage stopped" : "injected fault");
+    return fmt::format("cannot {} {}: {}", what, path.string(),
+                       StorageGate::Stopped() ? "storage stopped" : "injected fault");
 }
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
@@ -132,7 +93,7 @@ IoStatus SyncFolderOf(const fs::path& path) {
 
 // Removes a temporary file after a failed write; not counted, and skipped after a simulated crash.
 void Discard(const fs::path& path) {
-    if (StoppedNow()) return;
+    if (StorageGate::Stopped()) return;
     std::error_code ignored;
     fs::remove(path, ignored);
 }
@@ -149,12 +110,7 @@ IoStatus WriteTemporary(const fs::path& part, std::span<const uint8_t> data) {
     }
 
     gate = Enter(StorageOp::WriteData);
-    bool shortWrites = false;
-    {
-        std::lock_guard lock(faultsMutex);
-        shortWrites = faults.shortWrites;
-    }
-    bool halfOnly = gate == Gate::Die || (gate == Gate::Go && shortWrites);
+    bool halfOnly = gate == Gate::Die || (gate == Gate::Go && StorageGate::HalfWrites());
     size_t size = halfOnly ? data.size() / 2 : data.size();
     if (gate == Gate::Fail || !WriteAll(fd, data.data(), size)) {
         int error = gate == Gate::Fail ? 0 : errno;
@@ -347,53 +303,6 @@ std::optional<fs::path> Inside(const fs::path& root, std::string_view name) {
     fs::path full = root / relative;
     if (!LiesWithin(root, full)) return std::nullopt;
     return full;
-}
-
-void FailAt(int operation) {
-    std::lock_guard lock(faultsMutex);
-    faults.failAt = faults.count + operation;
-}
-
-void FailEvery(StorageOp kind) {
-    std::lock_guard lock(faultsMutex);
-    faults.failKinds.insert(kind);
-}
-
-void FailReadsOf(const fs::path& path) {
-    std::lock_guard lock(faultsMutex);
-    faults.failReads.insert(path);
-}
-
-void FailRenamesOf(const fs::path& path) {
-    std::lock_guard lock(faultsMutex);
-    faults.failRenames.insert(path);
-}
-
-void ShortWrites(bool enabled) {
-    std::lock_guard lock(faultsMutex);
-    faults.shortWrites = enabled;
-}
-
-void StopDeadAt(int operation) {
-    std::lock_guard lock(faultsMutex);
-    faults.stopAt = faults.count + operation;
-}
-
-bool Stopped() { return StoppedNow(); }
-
-int OperationCount() {
-    std::lock_guard lock(faultsMutex);
-    return faults.count;
-}
-
-void Observe(std::function<void(StorageOp)> observer) {
-    std::lock_guard lock(faultsMutex);
-    faults.observer = std::move(observer);
-}
-
-void ResetFaults() {
-    std::lock_guard lock(faultsMutex);
-    faults = Faults{};
 }
 
 }  // namespace Storage

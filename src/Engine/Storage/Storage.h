@@ -1,12 +1,11 @@
 // The one way to the file system. Every read, write, rename and delete of the game goes through here, so that a
-// write is always checked, written to a temporary file, synced and renamed into place (and the folder synced), and
-// so that a test can make any operation fail or stop dead as a crash would.
+// write is always checked, written to a temporary file, synced and renamed into place (and the folder synced). Each
+// operation passes a gate first (StorageGate.h), through which a test can make it fail or stop dead as a crash would.
 // Rule: ordinary I/O failures are returned, never thrown; look at the result.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,21 +41,6 @@ struct FolderEntry {
     std::string name;
     bool isFolder = false;
     std::filesystem::file_time_type modified{};  // when its content last changed
-};
-
-// The kinds of counted operation, for fault injection. A write is several of them in turn.
-enum class StorageOp {
-    Read,          // reading a whole file
-    List,          // listing a folder
-    CreateFile,    // opening a temporary file for writing
-    WriteData,     // writing its content
-    SyncFile,      // flushing it to the disk
-    Verify,        // reading it back to check its size and bytes
-    Rename,        // moving a file or folder into place
-    Link,          // keeping a second name for a file (the backup of Replace)
-    SyncFolder,    // flushing a folder's entries
-    Delete,        // removing a file, or a folder with everything in it
-    CreateFolder,  // creating a folder and its parents
 };
 
 namespace Storage {
@@ -100,30 +84,5 @@ IoStatus Copy(const std::filesystem::path& from, const std::filesystem::path& to
 // The path of a relative name inside root, or none when the name could leave it: an absolute path, a ".." part, or
 // a symbolic link on the way that points outside. For names that come from assets, saves or players.
 std::optional<std::filesystem::path> Inside(const std::filesystem::path& root, std::string_view name);
-
-// Fault injection for tests. Operations are counted from the last ResetFaults.
-
-// The nth counted operation from now (1 is the next) fails with an error.
-void FailAt(int operation);
-// Every operation of this kind fails until ResetFaults.
-void FailEvery(StorageOp kind);
-// Every read of this file fails until ResetFaults, as on a disk that cannot give back its bytes.
-void FailReadsOf(const std::filesystem::path& path);
-// Every rename of this file fails until ResetFaults, and so does every write of it (a write lands through a rename),
-// as for a file the system will not let go of.
-void FailRenamesOf(const std::filesystem::path& path);
-// Writes report success but store only half of their data, as a stream on a full disk may.
-void ShortWrites(bool enabled);
-// At the nth counted operation from now the process "dies": that operation is left half done (a write stores half
-// of its data) and nothing after it reaches the disk, as after a crash. Every later operation fails.
-void StopDeadAt(int operation);
-// Whether a StopDeadAt has been reached.
-bool Stopped();
-// Counted operations since the last ResetFaults, whether they succeeded or not.
-int OperationCount();
-// Calls the observer at every counted operation, on the thread that runs it, until ResetFaults; none stops it.
-void Observe(std::function<void(StorageOp)> observer);
-// Clears every fault, the observer and the count: the "restart" after a simulated crash.
-void ResetFaults();
 
 }  // namespace Storage

@@ -10,6 +10,7 @@
 #include "Engine/Storage/Zip.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "LogGuard.h"
+#include "StorageFaults.h"
 #include "Vantle/Json/JsonUtils.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "App/SaveFixture.h"
 #include "App/User/LocalUserDataProvider.h"
 #include "LogGuard.h"
+#include "StorageFaults.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "App/SaveFixture.h"
 #include "App/User/UserDataValidation.h"
+#include "StorageFaults.h"
 
 TEST(UserDataValidation, OnlyTheOldVersionWindowIsReset) {
     struct Case {

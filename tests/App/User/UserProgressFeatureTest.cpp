@@ -9,6 +9,7 @@
 #include "App/SaveFixture.h"
 #include "App/User/UserProgressFeature.h"
 #include "LogGuard.h"
+#include "StorageFaults.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Storage/Preferences/Preferences.h"
+#include "StorageFaults.h"
 #include "TempFolder.h"
 
 namespace {

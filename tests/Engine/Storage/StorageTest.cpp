@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Engine/Storage/Storage.h"
+#include "StorageFaults.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;

@@ -20,6 +20,7 @@
 #include "Game/WorldGen/TileTerrainBuilder.h"
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "LogGuard.h"
+#include "StorageFaults.h"
 #include "TempFolder.h"
 #include "Vantle/Engine/ViewsPool.h"
 

@@ -11,6 +11,7 @@
 #include "Engine/Storage/WriteQueue.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Progression/ProgressionServices.h"
+#include "StorageFaults.h"
 #include "TempFolder.h"
 #include "Vantle/Json/JsonUtils.h"
 #include "WorldSaveServiceProbe.h"

@@ -10,12 +10,18 @@ Five kinds of gap are found:
 - a hook of src/ (a std::function member, left unset by a nullptr or {} default, or a Set... function that takes a
   callback or an interface; a callback typed through a name given to a std::function counts as one) that src/ never
   sets, whether or not a test sets it; assigning it nullptr or {}, or calling its setter with nothing but nullptr, {}
-  or an empty function, clears it and sets nothing;
+  or an empty function, clears it and sets nothing. A listener list (a std::vector, std::list or std::deque of such
+  callbacks, also through a name given to one) is a hook too, filled by whatever puts a callback in it: a method of
+  its class that fills it connects it only where src/ calls that method. A list of values that builds an object of
+  the hook's class sets the members it reaches by position (the first N, in declaration order), a designated one
+  ({.n = 1}) only those it names;
 - an event of src/ (an Event<...> member or accessor, in a class or not, or a messenger's Kind::Name event) that src/
   never listens to while a test does, or, for a member or accessor, that nothing listens to.
 A hook or an event counts as set or heard only through an object of its own class (or one related to it by
 inheritance), told by the declared type of the object it is set on; where that type cannot be told, only when no
-other class has a hook or event of the same name.
+other class has a hook or event of the same name. A hook counts as set by src/ only in code that the game reaches: at
+the top level of a file, or in a function that src/ uses outside its own body (a constructor, a destructor, an
+override and main count as used); a function of src/ that only tests call sets it for the tests alone.
 
 Rule: every gap the running game is meant to have is named in the allow-list (scripts/check-connections.allow) with
 the reason it is not a gap; an entry that matches nothing fails too, so the list never outlives what it excuses.
@@ -490,10 +496,21 @@ def mark_shared(owned):
         item.shared = len(by_name[item.name]) > 1
 
 
-def assigns_member(types, files, hook):
+def live(reach, path, offset, dead):
+    """Whether code at the offset runs in the game: always without a reach (the tests' code); else when src/ uses the
+    function that holds it, and when it does not, that function is noted in dead."""
+    if reach is None:
+        return True
+    unreached = reach.unreached(path, offset)
+    if unreached is not None:
+        dead.append(unreached)
+    return unreached is None
+
+
+def assigns_member(types, files, hook, reach=None, dead=None):
     """Whether the files give the hook a value through an object of its class: assigned through it, designated in a
     braced list of it, initialised in its constructor's list, or assigned as a statement of its own code. Clearing it
-    (= nullptr, = {}) gives it no value."""
+    (= nullptr, = {}) gives it no value. With a reach, only code that the game reaches counts (see live)."""
     name = re.escape(hook.name)
     through = re.compile(r"(?:\.|->)\s*(%s)\s*=(?!=)" % name)  # x.hook = ..., x->hook = ..., {.hook = ...}
     listed = re.compile(r"[:,]\s*(%s)\s*[({]" % name)  # : hook(std::move(...))
@@ -506,7 +523,7 @@ def assigns_member(types, files, hook):
             for match in pattern.finditer(text):
                 if (path, line_of(text, match.end())) == hook.declared_at or cleared.match(text, match.end()):
                     continue
-                if hook.reached(types, path, match.start(1)):
+                if hook.reached(types, path, match.start(1)) and live(reach, path, match.start(), dead):
                     return True
     return False
 
@@ -517,17 +534,31 @@ CLEARING = re.compile(r"(?:nullptr|NULL|\{\}|(?:std::)?function<.*>(?:\{\}|\(\))
 def arguments(text, start):
     """The arguments of the call whose opening parenthesis is at start, split at the commas outside any bracket."""
     inner = text[start + 1:matching_close(text, start) - 1]
-    parts, depth, begun = [], 0, 0
-    for index, char in enumerate(inner):
-        if char in "([{<":
-            depth += 1
-        elif char in ")]}>":
-            depth -= 1
-        elif char == "," and depth == 0:
-            parts.append(inner[begun:index])
-            begun = index + 1
+    parts, begun = [], 0
+    for index in commas(inner, 0, len(inner)):
+        parts.append(inner[begun:index])
+        begun = index + 1
     parts.append(inner[begun:])
     return [re.sub(r"\s+", "", part) for part in parts]
+
+
+def commas(text, start, end):
+    """The offsets of the commas of text[start:end] outside any bracket; a '<' right after a name opens a template's
+    arguments, and '->' or a comparison closes nothing."""
+    found, depth, angles = [], 0, 0
+    for index in range(start, end):
+        char = text[index]
+        if char in "([{":
+            depth += 1
+        elif char in ")]}":
+            depth -= 1
+        elif char == "<" and index > 0 and re.match(r"\w", text[index - 1]):
+            angles += 1
+        elif char == ">" and angles > 0 and text[index - 1] != "-":
+            angles -= 1
+        elif char == "," and depth == 0 and angles == 0:
+            found.append(index)
+    return found
 
 
 def clears(text, start):
@@ -536,7 +567,7 @@ def clears(text, start):
     return all(CLEARING.fullmatch(argument) for argument in arguments(text, start))
 
 
-def calls_setter(types, files, setter):
+def calls_setter(types, files, setter, reach=None, dead=None):
     """Whether the files call the setter, through an object of its class, anywhere but where it is declared or
     defined, with a value that connects it (a call that only clears it connects nothing)."""
     pattern = re.compile(r"(?<![\w~])%s\s*\(" % re.escape(setter.name))
@@ -551,7 +582,7 @@ def calls_setter(types, files, setter):
                 continue
             if clears(text, match.end() - 1):
                 continue
-            if setter.reached(types, path, match.start()):
+            if setter.reached(types, path, match.start()) and live(reach, path, match.start(), dead):
                 return True
     return False
 
@@ -575,20 +606,241 @@ def class_heads(text):
     return [(match.start(), match.end()) for match in CLASS_HEAD.finditer(text)]
 
 
-def builds_whole(files, owner):
-    """Whether the files build an object of the class from a braced list, which sets its members in order: named
-    with the list (Listeners{...}, Listeners listeners{...}), pushed into a container of the class
-    (listeners.push_back({...})), or as the braced argument of a function that takes the class as a parameter. A
-    class's own head and another class's list of bases name it with a brace after it and build nothing, nor does a
-    longer name that starts with it."""
-    if owner is None:
+NOT_FUNCTIONS = re.compile(KEYWORD_CALL.pattern + r"|else|do|new|delete|operator|return|co_await|case|default|defined")
+FUNCTION_NAME = re.compile(r"(?<![\w~])(~?\w+)\s*\(")
+AFTER_PARAMETERS = re.compile(r"\s*(?:const\s*)?(?:noexcept\s*)?(?:(?:override|final)\s*)*"
+                              r"(?:->\s*[\w:<>,\s*&]+?\s*)?(\{|:(?!:))")
+
+
+class Function:
+    """A named function defined in a file: its name, its class (by its qualifier or the class body it stands in, None
+    outside a class), where its name stands, and the offsets of its body."""
+
+    def __init__(self, path, name, owner, at, start, end, overrides):
+        self.path, self.name, self.owner, self.at = path, name, owner, at
+        self.start, self.end, self.overrides = start, end, overrides
+
+
+def functions_of(path, text):
+    """The named functions that the text defines (a call, a declaration or a lambda defines none)."""
+    found = []
+    for match in FUNCTION_NAME.finditer(text):
+        name = match.group(1)
+        if NOT_FUNCTIONS.fullmatch(name.lstrip("~")):
+            continue
+        close = matching_close(text, match.end() - 1)
+        after = AFTER_PARAMETERS.match(text, close)
+        if not after:
+            continue
+        brace = after.end() - 1
+        if after.group(1) == ":":  # past the initialiser list's braced members to the body
+            at = after.end()
+            while True:
+                brace, stop = text.find("{", at), text.find(";", at)
+                if brace < 0 or 0 <= stop < brace:
+                    brace = -1
+                    break
+                if re.search(r"\w\s*$", text[at:brace]):
+                    at = matching_close(text, brace)
+                    continue
+                break
+            if brace < 0:
+                continue
+        qualifier = re.search(r"\b(\w+)\s*(?:<[^<>;{}]*>)?\s*::\s*$", text[max(0, match.start() - 100):match.start()])
+        owner = qualifier.group(1) if qualifier else owner_of(text, match.start())
+        overrides = bool(re.search(r"\b(?:override|final)\b", text[close:brace]))
+        found.append(Function(path, name, owner, match.start(1), brace, matching_close(text, brace), overrides))
+    return found
+
+
+CALLING_WORDS = {"return", "co_return", "co_await", "co_yield", "throw", "else", "case", "new", "delete", "not", "and",
+                 "or", "do"}
+
+
+def declares(text, offset):
+    """Whether the name at the offset is declared or defined there (a type or a qualified name before it), not used."""
+    before = text[max(0, offset - 200):offset]
+    if re.search(r"(?:\.|->)\s*$", before):
         return False
+    before = re.sub(r"(?:\b\w+\s*(?:<[^<>;{}]*>)?\s*::\s*)+$", "", before.rstrip())
+    before = before.rstrip()
+    word = re.search(r"\b(\w+)$", before)
+    if word:
+        return word.group(1) not in CALLING_WORDS
+    return bool(re.search(r"(?:[\w>]\s*[&*]|[^-=]>)$", before))
+
+
+class Reach:
+    """Which code of src/ the running game reaches. A place inside a named function is reached when the function is
+    used (called, or named as in &Class::Function) in src/ outside its own body, its declarations and definitions,
+    through an object of its class (or, when that cannot be told, by a name no other class's function has);
+    constructors, destructors, overrides and main are reached as they stand. One step: the user itself may be code
+    that only tests reach."""
+
+    def __init__(self, types, src):
+        self.types = types
+        self.src = src
+        self.functions = {path: functions_of(path, text) for path, text in src.items()}
+        self.bodies = classes(src)
+        self.owners = {}
+        for found in self.functions.values():
+            for function in found:
+                self.owners.setdefault(function.name, set()).add(function.owner)
+        self.used = {}
+
+    def function_at(self, path, offset):
+        """The innermost named function whose body holds the offset, or None."""
+        holding = [f for f in self.functions.get(path, ()) if f.start < offset < f.end]
+        return max(holding, key=lambda f: f.start) if holding else None
+
+    def unreached(self, path, offset):
+        """The function whose body holds the offset when src/ never uses it, else None."""
+        function = self.function_at(path, offset)
+        if function is None or self.uses(function, self.src):
+            return None
+        return function
+
+    def uses(self, function, files):
+        """Whether the files use the function outside its own body and its declarations."""
+        key = (function.name, function.owner, id(files))
+        if key in self.used:
+            return self.used[key]
+        name = function.name
+        result = name == "main" or name.lstrip("~") == function.owner or function.overrides
+        if not result and function.owner in self.bodies:
+            declared = re.search(r"\b%s\s*\([^;{}]*\)[^;{}]*\b(?:override|final)\b" % re.escape(name),
+                                 self.bodies[function.owner][3])
+            result = bool(declared)
+        if not result:
+            pattern = re.compile(r"(?<![\w~])%s\b" % re.escape(name))
+            shared = len(self.owners.get(name, ())) > 1
+            for path, text in files.items():
+                if name not in text:
+                    continue
+                for match in pattern.finditer(text):
+                    if path == function.path and function.start < match.start() < function.end:
+                        continue  # a function that uses itself is no use of it
+                    if declares(text, match.start()):
+                        continue
+                    if function.owner is None or not shared:
+                        result = True
+                        break
+                    found = self.types.of_place(path, match.start())
+                    if found and any(self.types.related(one, function.owner) for one in found):
+                        result = True
+                        break
+                if result:
+                    break
+        self.used[key] = result
+        return result
+
+
+def data_members(body):
+    """The data members of a class body ({...}) in declaration order; functions, types, static and using
+    declarations are none."""
+    statements, depth, begun = [], 0, 1
+    for index in range(1, len(body) - 1):
+        char = body[index]
+        if char in "({":
+            depth += 1
+        elif char in ")}":
+            depth -= 1
+            if depth == 0 and char == "}":
+                statements.append(body[begun:index + 1])
+                begun = index + 1
+        elif char == ";" and depth == 0:
+            statements.append(body[begun:index])
+            begun = index + 1
+    names = []
+    for statement in statements:
+        statement = re.sub(r"^(?:\s*(?:public|protected|private)\s*:)+", "", statement).strip()
+        if not statement or re.match(r"(?:using|typedef|friend|static|enum|template|struct|class|union|virtual|"
+                                     r"explicit|static_assert|~)\b", statement) or "operator" in statement:
+            continue
+        plain = statement
+        while re.search(r"<[^<>]*>", plain):
+            plain = re.sub(r"<[^<>]*>", "", plain)
+        head = re.split(r"[={]", plain, maxsplit=1)[0]
+        if "(" in head:
+            continue  # a function
+        for declarator in re.sub(r"\{[^{}]*\}|=[^,]*", "", plain).split(","):
+            word = re.findall(r"\w+", re.split(r"\[|:", re.sub(r"\w+\s*::", "", declarator))[0])
+            if word:
+                names.append(word[-1])
+    return names
+
+
+def positional(list_arguments):
+    """How many members a build's list of values sets by position: none for a designated list ({.n = 1}, whose
+    members assigns_member finds by name) or an empty one."""
+    if list_arguments in ([], [""]) or list_arguments[0].startswith("."):
+        return 0
+    return len(list_arguments)
+
+
+def by_value(list_arguments):
+    """A parenthesised build (make_unique<X>(...), emplace_back(...)) that gives the members values: more than one,
+    or a function; one plain name may be a copy of another object of the class."""
+    return positional(list_arguments) if len(list_arguments) > 1 or list_arguments[0].startswith("[") else 0
+
+
+def argument_starts(text, start):
+    """Where each argument of the call or list whose bracket is at start begins (its first character)."""
+    close, starts, begun = matching_close(text, start) - 1, [], start + 1
+    for index in commas(text, start + 1, close):
+        starts.append(begun)
+        begun = index + 1
+    starts.append(begun)
+    return [at + len(text[at:close]) - len(text[at:close].lstrip()) for at in starts]
+
+
+def returns_class(text, offset, owner):
+    """Whether the function whose body holds the offset is declared to return the class."""
+    if id(text) not in FUNCTIONS:
+        FUNCTIONS[id(text)] = functions_of("", text)
+    holding = [f for f in FUNCTIONS[id(text)] if f.start < offset < f.end]
+    if not holding:
+        return False
+    function = max(holding, key=lambda f: f.start)
+    statement = max(text.rfind(";", 0, function.at), text.rfind("}", 0, function.at), text.rfind("{", 0, function.at))
+    return bool(re.search(r"(?<![\w:<])(?:\w+::)*%s\b(?!\s*::)" % re.escape(owner), text[statement + 1:function.at]))
+
+
+BUILDS, FUNCTIONS = {}, {}
+
+
+def builds_member(files, found, owner, member, reach=None, dead=None):
+    """Whether the files build an object of the class from a list of values that reaches the member by position
+    (the first N members in declaration order, after one value for each base): a braced list named with the class
+    (Wiring{...}, Wiring wiring{...}, Wiring wiring = {...}), pushed into a container of the class
+    (taps.push_back({...}), or taps.emplace_back(...) with values), made by make_unique<X>(...) or make_shared<X>(...)
+    with values, returned as {...} from a function that returns the class, or the braced argument of a function whose
+    parameter there is the class. A class's own head and another class's list of bases name it with a brace after it
+    and build nothing, nor does a longer name that starts with it. A designated list sets only what it names, which
+    assigns_member finds. With a reach, only code that the game reaches counts (see live)."""
+    if owner is None or owner not in found:
+        return False
+    members = data_members(found[owner][3])
+    if member not in members:
+        return False
+    needed = members.index(member) + 1 + len(found[owner][2])
+    key = (id(files), owner, reach is None)
+    if key not in BUILDS:
+        BUILDS[key] = builds_of(files, owner)
+    return any(count >= needed and live(reach, path, offset, dead) for path, offset, count in BUILDS[key])
+
+
+def builds_of(files, owner):
+    """The builds of the class from a list of values in the files (see builds_member): (path, offset, how many
+    members its values set by position)."""
     name = re.escape(owner)
-    named = re.compile(r"(?<![\w.])%s\b\s*(?:\w+\s*)?\{\s*[^}\s]" % name)
+    named = re.compile(r"(?<![\w.])%s\b\s*(?:\w+\s*)?(?:=\s*)?(\{)" % name)
+    made = re.compile(r"\bmake_(?:unique|shared)\s*<\s*(?:\w+::)*%s\s*>\s*(\()" % name)
     container = re.compile(r"<\s*(?:const\s+)?(?:\w+::)*%s\s*>\s*[&*]?\s*(\w+)\s*(?:\(\s*\))?\s*[;={(,)]" % name)
-    taking = re.compile(r"\b(\w+)\s*\((?:[^;{}()]*,)?\s*(?:const\s+)?(?:\w+::)*%s\s*(?:&&?|\*)?\s*\w*\s*[,)=]" % name)
-    containers, takers = set(), set()
-    for text in files.values():
+    taking = re.compile(r"\b(\w+)\s*\(([^;{}()]*,)?\s*(?:const\s+)?(?:\w+::)*%s\s*(?:&&?|\*)?\s*\w*\s*[,)=]" % name)
+    containers, takers = set(), {}
+    builds = []
+    for path, text in files.items():
         if owner not in text:
             continue
         heads = class_heads(text)
@@ -597,23 +849,43 @@ def builds_whole(files, owner):
                 continue
             if re.search(r"->\s*$", text[max(0, match.start() - 20):match.start()]):
                 continue  # a function's trailing return type, then its body
-            return True
+            builds.append((path, match.start(), positional(arguments(text, match.start(1)))))
+        for match in made.finditer(text):
+            builds.append((path, match.start(), by_value(arguments(text, match.start(1)))))
         containers.update(container.findall(text))
-        takers.update(taker for taker in taking.findall(text) if not KEYWORD_CALL.fullmatch(taker))
+        for taker, before in taking.findall(text):
+            if not KEYWORD_CALL.fullmatch(taker) and taker != owner:
+                takers.setdefault(taker, set()).add(len(arguments("(" + before + ")", 0)) - 1 if before else 0)
     for held in containers:
-        pushed = re.compile(r"(?<![\w:])%s\s*(?:\(\s*\))?\s*(?:\.|->)\s*(?:push_back|emplace_back|insert)\s*\(\s*\{"
+        pushed = re.compile(r"(?<![\w:])%s\s*(?:\(\s*\))?\s*(?:\.|->)\s*(push_back|emplace_back|insert)\s*(\()"
                             % re.escape(held))
-        if any(held in text and pushed.search(text) for text in files.values()):
-            return True
-    for taker in takers - {owner}:
+        for path, text in files.items():
+            if held not in text:
+                continue
+            for match in pushed.finditer(text):
+                values = arguments(text, match.start(2))
+                first = argument_starts(text, match.start(2))[0]
+                if text[first] == "{":
+                    builds.append((path, match.start(), positional(arguments(text, first))))
+                elif match.group(1) == "emplace_back":
+                    builds.append((path, match.start(), by_value(values)))
+    for path, text in files.items():
+        if owner not in text:
+            continue
+        for match in re.finditer(r"\breturn\s*(\{)", text):
+            if returns_class(text, match.start(), owner):
+                builds.append((path, match.start(), positional(arguments(text, match.start(1)))))
+    for taker, places in takers.items():
         call = re.compile(r"(?<![\w~])%s\s*\(" % re.escape(taker))
-        for text in files.values():
+        for path, text in files.items():
             if taker not in text:
                 continue
             for match in call.finditer(text):
-                if any(argument.startswith("{[") for argument in arguments(text, match.end() - 1)):
-                    return True
-    return False
+                starts = argument_starts(text, match.end() - 1)
+                for place in places:
+                    if place < len(starts) and text[starts[place]] == "{":
+                        builds.append((path, match.start(), positional(arguments(text, starts[place]))))
+    return builds
 
 
 def headers(src):
@@ -621,8 +893,64 @@ def headers(src):
     return ((path, text) for path, text in sorted(src.items()) if path.endswith(".h"))
 
 
-def hook_gaps(types, src, tests):
-    """The hooks of src/ that src/ never sets: (name, where, what is missing)."""
+LIST_FILL = r"\s*(?:(?:\.|->)\s*(?:push_back|emplace_back|push_front|emplace_front|insert|emplace|assign)\s*\(|=(?!=))"
+
+
+def list_declaration(aliases):
+    """A member that holds callables in a container (std::vector, std::list or std::deque of a std::function type,
+    written out or through an alias, or through a name given to such a container): its name and its default."""
+    element = function_type(aliases).replace("std::function<.*>", "std::function<[^;{}]*?>")
+    container = r"(?:std::)?(?:vector|list|deque)\s*<\s*%s\s*>" % element
+    return container
+
+
+def list_hooks(src, aliases):
+    """The listener lists of src/: members that hold callables in a container."""
+    container = list_declaration(aliases)
+    named = set()
+    for text in src.values():
+        named.update(re.findall(r"\busing\s+(\w+)\s*=\s*%s\s*;" % container, text))
+    kinds = container + (r"|(?:\w+::)*(?:%s)\b" % "|".join(sorted(named)) if named else "")
+    pattern = re.compile(r"^[ \t]+(?:mutable\s+)?(?:%s)\s+(\w+)\s*(?:=[^;]*|\{[^;]*\})?;" % kinds, re.M)
+    found = []
+    for path, text in headers(src):
+        for match in pattern.finditer(text):
+            found.append(Owned(text, path, match.start(1), match.group(1)))
+    return found
+
+
+def fills_list(types, files, hook, reach=None, dead=None):
+    """Whether the files put a callable into the listener list through an object of its class: a fill (push_back,
+    emplace_back, insert, assign or =) of its own code or through an object of it. With a reach, the fill counts only
+    in code that the game reaches, so a list that a method fills is filled when the game calls that method."""
+    pattern = re.compile(r"(?<![\w~])(%s)%s" % (re.escape(hook.name), LIST_FILL))
+    cleared = re.compile(r"\s*\{\s*\}\s*;")
+    for path, text in files.items():
+        if hook.name not in text:
+            continue
+        for match in pattern.finditer(text):
+            if (path, line_of(text, match.start(1))) == hook.declared_at or cleared.match(text, match.end()):
+                continue
+            if hook.reached(types, path, match.start(1)) and live(reach, path, match.start(), dead):
+                return True
+    return False
+
+
+def missing_in(set_by_tests, dead, word="set"):
+    """What a hook that the game never sets lacks: a test sets it, or code of src/ that the game never reaches, or
+    nothing."""
+    if set_by_tests:
+        return "%s only under tests/" % word
+    if dead:
+        function = dead[0]
+        where = qualified(function.owner, function.name).replace(".", "::")
+        return "%s only in %s, which src/ never uses" % (word, where)
+    return "%s nowhere" % word
+
+
+def hook_gaps(types, src, tests, reach):
+    """The hooks of src/ that the game never sets: (name, where, what is missing). A hook set only in a function of
+    src/ that src/ never uses is set only by whoever calls that function, the tests at most."""
     members, setters = [], []
     aliases = function_aliases(src)
     member_pattern, setter_pattern = member_declaration(aliases), setter_declaration(aliases)
@@ -633,17 +961,28 @@ def hook_gaps(types, src, tests):
             # else a default function connects it where it is declared; nullptr or {} leave it unset
         for match in setter_pattern.finditer(text):
             setters.append(Owned(text, path, match.start(1), match.group(1)))
-    mark_shared(members)
+    lists = list_hooks(src, aliases)
+    mark_shared(members + lists)
     mark_shared(setters)
+    found = classes(src)
     gaps = []
     for hook in members:
-        if not assigns_member(types, src, hook) and not builds_whole(src, hook.owner):
-            set_by_tests = assigns_member(types, tests, hook) or builds_whole(tests, hook.owner)
-            gaps.append((qualified(hook.owner, hook.name), "%s:%d" % hook.declared_at, missing(set_by_tests)))
+        dead = []
+        if not assigns_member(types, src, hook, reach, dead) and \
+                not builds_member(src, found, hook.owner, hook.name, reach, dead):
+            by_tests = assigns_member(types, tests, hook) or builds_member(tests, found, hook.owner, hook.name)
+            gaps.append((qualified(hook.owner, hook.name), "%s:%d" % hook.declared_at, missing_in(by_tests, dead)))
     for setter in setters:
-        if not calls_setter(types, src, setter):
+        dead = []
+        if not calls_setter(types, src, setter, reach, dead):
             gaps.append((qualified(setter.owner, setter.name), "%s:%d" % setter.declared_at,
-                         missing(calls_setter(types, tests, setter))))
+                         missing_in(calls_setter(types, tests, setter), dead)))
+    for hook in lists:
+        dead = []
+        if not fills_list(types, src, hook, reach, dead):
+            by_tests = fills_list(types, tests, hook) or any(reach.uses(function, tests) for function in dead)
+            gaps.append((qualified(hook.owner, hook.name), "%s:%d" % hook.declared_at,
+                         missing_in(by_tests, dead, "filled")))
     return gaps
 
 
@@ -720,11 +1059,6 @@ def qualified(owner, name):
     return "%s.%s" % (owner, name) if owner else name
 
 
-def missing(set_by_tests):
-    """What a hook that src/ never sets lacks."""
-    return "set only under tests/" if set_by_tests else "set nowhere"
-
-
 def read_allow_list(path):
     """The allow-list: name -> reason, from lines 'Name: reason' ('#' starts a comment line)."""
     allowed = {}
@@ -759,7 +1093,7 @@ def main():
     failures = []
     used = set()
     for kind, gaps in (("interface", interface_gaps(found, made)), ("lookup", lookup_gaps(found, src, templates)),
-                       ("virtual", virtual_gaps(found, made)), ("hook", hook_gaps(types, src, tests)),
+                       ("virtual", virtual_gaps(found, made)), ("hook", hook_gaps(types, src, tests, Reach(types, src))),
                        ("event", listener_gaps(types, src, tests))):
         for name, where, reason in gaps:
             if name in allowed:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../Engine/Render/ModelNodes.h"
 #include "Engine/Render/ModelData.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ TEST(BakedModels, TheVehicleFacesForwardWithItsLeftWheelsOnTheLeft) {
     auto at = [&](const char* name) {
         int node = model->FindNode(name);
         EXPECT_GE(node, 0) << name;
-        return node < 0 ? Vec3(0) : Vec3(model->WorldMatrix(node)[3]);
+        return node < 0 ? Vec3(0) : Vec3(NodeToRoot(*model, node)[3]);
     };
     for (auto* left : {"wheel_fl", "wheel_ml", "wheel_rl"}) EXPECT_LT(at(left).x, -0.5f) << left;
     for (auto* right : {"wheel_fr", "wheel_mr", "wheel_rr"}) EXPECT_GT(at(right).x, 0.5f) << right;

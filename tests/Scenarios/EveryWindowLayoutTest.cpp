@@ -23,6 +23,7 @@
 #include <regex>
 #include <set>
 
+#include "../Engine/Localization/LocalizationProbe.h"
 #include "App/CloudSave/CloudSaveArchive.h"
 #include "App/CloudSave/CloudSaveService.h"
 #include "App/Common/GameInventoryFeature.h"
@@ -487,7 +488,7 @@ void EveryWindow::StartIn(const Setting& setting) {
     Start();
     Run("ready\nwait 1\n");
     Run(ChooseLanguage(setting.language));
-    ASSERT_EQ(Loc::Service()->CurrentCode(), setting.language);
+    ASSERT_EQ(LocalizationProbe::CurrentCode(*Loc::Service()), setting.language);
 }
 
 }  // namespace
@@ -1009,7 +1010,7 @@ TEST_P(EveryConversation, TheSplashAndEveryLineOfTheFirstConversationsReadWhole)
     Start();
     ReadTheSplash(unexpected);
     Run("ready\nwait 1\n");
-    ASSERT_EQ(Loc::Service()->CurrentCode(), GetParam().language);
+    ASSERT_EQ(LocalizationProbe::CurrentCode(*Loc::Service()), GetParam().language);
     // The mechanic's offer, then the thresher's tier it asks for bought, and its hand-in beside the mechanic.
     EXPECT_GT(Converse("the mechanic's offer", unexpected), 0);
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);

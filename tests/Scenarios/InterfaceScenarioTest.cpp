@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "../Engine/Localization/LocalizationProbe.h"
 #include "App/BattlePass/BattlePassFeature.h"
 #include "App/Market/MarketFeature.h"
 #include "App/Market/MarketPopup.h"
@@ -165,7 +166,7 @@ TEST_F(Interface, InGermanEveryNumberOnScreenIsWrittenWithTheDecimalComma) {
         fmt::format("tap Buttons/Settings\nwait 0.5\ntap Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
                     "tap AppSettingsWindow/Panel/Close\nwait 0.5\n",
                     german - languages.begin()));
-    ASSERT_EQ(Loc::Service()->CurrentCode(), "de");
+    ASSERT_EQ(LocalizationProbe::CurrentCode(*Loc::Service()), "de");
     const std::regex point(R"(\d\.\d)"), comma(R"(\d,\d)");
     int commas = 0;
     auto read = [&](const std::string& where, const std::string& script) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "../App/Story/StoryQuestViewProbe.h"
+#include "../Engine/Animation/AnimatorProbe.h"
 #include "App/Common/GameInventoryFeature.h"
 #include "App/Rewards/RewardPopup.h"
 #include "App/Rewards/RewardsFeature.h"
@@ -138,8 +139,8 @@ protected:
         Animator* partner = StoryDialogueStageProbe::Partner(*stage)->GetComponentInChildren<Animator>(true);
         Animator* driver = StoryDialogueStageProbe::Driver(*stage)->GetComponentInChildren<Animator>(true);
         ASSERT_TRUE(partner && driver);
-        EXPECT_TRUE(partner->IsInState("Talk"));
-        EXPECT_TRUE(driver->IsInState("Idle"));
+        EXPECT_EQ(AnimatorProbe::CurrentState(*partner), "Talk");
+        EXPECT_EQ(AnimatorProbe::CurrentState(*driver), "Idle");
         // The world holds still under the moved camera: no origin shift, no moving vehicle.
         Vec3 held = giver->Position();
         Run("stick 1 0\nwait 1\nstick 0 0\n");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "../Engine/Localization/LocalizationProbe.h"
 #include "Engine/Localization/Localization.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/WorldGen/WorldConfig.h"
@@ -177,7 +178,7 @@ TEST_F(WorldHud, ABossBonusLabelFollowsALanguageChosenWhileItIsOnScreen) {
         label(fmt::format("tap Settings\nwait 1\ntap Language/Dropdown\nwait 0.5\ntap Item {}\nwait 0.5\n"
                           "tap AppSettingsWindow/Panel/Close\nwait 1\n",
                           german - languages.begin()));
-    ASSERT_EQ(Loc::Service()->CurrentCode(), "de");
+    ASSERT_EQ(LocalizationProbe::CurrentCode(*Loc::Service()), "de");
     ASSERT_FALSE(after.empty());
     for (const std::string& text : after) EXPECT_EQ(text, Loc::Get("ui/upgrade_fx/plus_tier")) << "in German";
 }

@@ -154,14 +154,6 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     return true;
 }
 
-std::string_view Animator::NextState() const {
-    return controller && next >= 0 ? std::string_view(controller->states[next].name) : "";
-}
-
-bool Animator::IsInState(std::string_view state) const {
-    return controller && current.state >= 0 && controller->states[current.state].hash == StringToHash(state);
-}
-
 float Animator::NormalizedTime() const { return controller ? current.time / ClipLength(current) : 0; }
 
 // --- Playing ---

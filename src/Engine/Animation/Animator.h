@@ -48,12 +48,8 @@ public:
     // --- States ---
     // Jumps to a state at a normalised time, ending any blend. False when there is no such state.
     bool Play(std::string_view state, float normalizedTime = 0);
-    bool IsInState(std::string_view state) const;
     // Elapsed time of the current state over its clip length: 1.5 is halfway through the second pass.
     float NormalizedTime() const;
-    bool IsInTransition() const { return next >= 0; }
-    // The state being blended into; empty when not blending.
-    std::string_view NextState() const;
 
     // Advances by seconds of animation time (before the speeds) and poses the parts; the frame calls it.
     void Advance(float seconds);
@@ -74,7 +70,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The tests' view of an animator: the controller asset it runs.
+    // The tests' view of an animator: the controller asset it runs, its current state and the one it blends into.
     friend struct AnimatorProbe;
 
     struct Playback {

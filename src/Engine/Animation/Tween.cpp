@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "Engine/Animation/AnimationSystem.h"
 #include "Engine/Core/Log.h"
@@ -157,16 +156,6 @@ Tween& Tween::SetEase(Ease value) {
     return *this;
 }
 
-Tween& Tween::SetLoops(int count, LoopType type) {
-    loops = count < 0 ? -1 : std::max(count, 1);
-    loopType = type;
-    if (parent && loops < 0) {
-        Log::Warning("[Tween] a tween inside a sequence cannot repeat for ever; it runs once");
-        loops = 1;
-    }
-    return *this;
-}
-
 Tween& Tween::SetUnscaled(bool value) {
     unscaled = value;
     return *this;
@@ -210,10 +199,6 @@ Tween& Tween::Place(float at, Tween& tween) {
         Log::Error("[Tween] a tween that has finished cannot be placed in a sequence");
         return *this;
     }
-    if (owned->loops < 0) {
-        Log::Warning("[Tween] a tween inside a sequence cannot repeat for ever; it runs once");
-        owned->loops = 1;
-    }
     owned->parent = this;
     at = std::isfinite(at) ? std::max(0.0f, at) : 0.0f;
     length = std::max(length, at + owned->TotalDuration());
@@ -224,27 +209,11 @@ Tween& Tween::Place(float at, Tween& tween) {
 Tween& Tween::Append(Tween& tween) { return Place(SequenceLength(), tween); }
 Tween& Tween::Insert(float at, Tween& tween) { return Place(at, tween); }
 
-Tween& Tween::AppendInterval(float seconds) {
-    if (kind == Kind::Sequence && !started) length = SequenceLength() + std::max(0.0f, seconds);
-    return *this;
-}
-
-Tween& Tween::AppendCallback(Callback value) { return InsertCallback(SequenceLength(), std::move(value)); }
-
-Tween& Tween::InsertCallback(float at, Callback value) {
-    Tween& call = Make(Kind::Callback, 0);
-    call.callback = std::move(value);
-    return Place(at, call);
-}
-
 // --- Running ---
 
 float Tween::Duration() const { return kind == Kind::Sequence ? SequenceLength() : duration; }
 
-float Tween::TotalDuration() const {
-    if (loops < 0) return std::numeric_limits<float>::infinity();
-    return delay + Duration() * static_cast<float>(loops);
-}
+float Tween::TotalDuration() const { return delay + Duration(); }
 
 bool Tween::OwnerGone() const { return hasOwner && !owner.Alive(); }
 
@@ -267,24 +236,9 @@ bool Tween::Render(float time) {
             if (killed) return false;
         }
     }
-    const float local = time - delay;
     const float d = Duration();
-    int pass = 0;
-    float passTime = 0;
-    bool done = false;
-    if (d <= 0) {
-        pass = loops > 0 ? loops - 1 : 0;
-        done = loops >= 0;
-    } else if (loops >= 0 && local >= d * static_cast<float>(loops)) {
-        pass = loops - 1;
-        passTime = d;
-        done = true;
-    } else {
-        pass = static_cast<int>(std::floor(local / d));
-        passTime = local - static_cast<float>(pass) * d;
-    }
-    const bool forward = !(loopType == LoopType::Yoyo && pass % 2 == 1);
-    ApplyPass(passTime, forward, pass);
+    const bool done = time - delay >= d;
+    Apply(done ? d : time - delay);
     if (killed) return false;
     if (done && !completed) {
         completed = true;
@@ -300,11 +254,10 @@ bool Tween::Render(float time) {
     return completed;
 }
 
-void Tween::ApplyPass(float passTime, bool forward, int pass) {
+void Tween::Apply(float localTime) {
     const float d = Duration();
     if (kind == Kind::Value) {
-        float p = d > 0 ? passTime / d : 1;
-        if (!forward) p = 1 - p;
+        float p = d > 0 ? localTime / d : 1;
         float e = Easing::Evaluate(ease, p);
         Vec4 value;
         if (rotation) {
@@ -314,73 +267,43 @@ void Tween::ApplyPass(float passTime, bool forward, int pass) {
         }
         if (set) set(value);
     } else if (kind == Kind::Sequence) {
-        RenderChildren(forward ? passTime : d - passTime, pass);
+        RenderChildren(localTime);
     }
 }
 
-void Tween::ResetChildren() {
-    lastTime = -1;
-    for (auto& c : children) {
-        Tween& child = *c.tween;
-        child.started = child.completed = false;
-        child.elapsed = 0;
-        child.ResetChildren();
-        child.lastPass = -1;
-    }
-}
-
-void Tween::RenderChildren(float time, int pass) {
-    auto sweep = [this](float t) {
-        const float before = lastTime;
-        lastTime = t;
-        for (size_t i = 0; i < children.size() && !killed; ++i) {
-            const float at = children[i].at;
-            Tween& child = *children[i].tween;
-            if (child.killed) continue;
-            if (child.kind == Kind::Callback) {
-                // A callback runs each time the sequence's time passes it, in either direction.
-                bool passed = t >= before ? (before < at + child.delay && at + child.delay <= t)
-                                          : (t <= at + child.delay && at + child.delay < before);
-                if (passed && child.OwnerGone()) {
-                    killed = lostTarget = true;
-                    return;
-                }
-                if (passed && child.callback) {
-                    Callback call = child.callback;
-                    call();
-                }
-                continue;
-            }
-            if (t >= at || child.started) child.Render(std::max(0.0f, t - at));
-            // A sequence is about its targets: once one of them is gone, the rest would act on a half-gone scene.
-            if (child.lostTarget) {
+void Tween::RenderChildren(float t) {
+    const float before = lastTime;
+    lastTime = t;
+    for (size_t i = 0; i < children.size() && !killed; ++i) {
+        const float at = children[i].at;
+        Tween& child = *children[i].tween;
+        if (child.killed) continue;
+        if (child.kind == Kind::Callback) {
+            // A callback runs when the sequence's time passes it.
+            bool passed = before < at + child.delay && at + child.delay <= t;
+            if (passed && child.OwnerGone()) {
                 killed = lostTarget = true;
                 return;
             }
+            if (passed && child.callback) {
+                Callback call = child.callback;
+                call();
+            }
+            continue;
         }
-    };
-    if (lastPass >= 0 && pass != lastPass && loopType == LoopType::Restart) {
-        lastPass = pass;
-        sweep(Duration());  // the rest of the pass before
-        if (killed) return;
-        ResetChildren();
+        if (t >= at || child.started) child.Render(std::max(0.0f, t - at));
+        // A sequence is about its targets: once one of them is gone, the rest would act on a half-gone scene.
+        if (child.lostTarget) {
+            killed = lostTarget = true;
+            return;
+        }
     }
-    lastPass = pass;
-    sweep(time);
 }
 
 void Tween::Kill(bool complete) {
     if (killed) return;
     TweenRunner::Busy busy;
-    if (complete && !completed && !OwnerGone()) {
-        if (loops < 0) {
-            // A tween that repeats for ever completes at the end of its present pass.
-            float d = Duration();
-            float local = std::max(0.0f, elapsed - delay);
-            loops = d > 0 ? static_cast<int>(std::floor(local / d)) + 1 : 1;
-        }
-        Render(TotalDuration());
-    }
+    if (complete && !completed && !OwnerGone()) Render(TotalDuration());
     killed = true;
 }
 

@@ -1,5 +1,5 @@
 // Tweens: a value that moves from one end to the other over time on an easing curve, and sequences that place
-// tweens, pauses and callbacks on a timeline. They advance once a frame after the routines, on scaled time unless
+// tweens and delayed callbacks on a timeline. They advance once a frame after the routines, on scaled time unless
 // made unscaled.
 //
 //     Ref<Tween> pop = &Tween::Sequence()
@@ -25,11 +25,6 @@
 
 class SceneObject;
 
-enum class LoopType {
-    Restart,  // every pass runs from the start
-    Yoyo,     // every other pass runs backward
-};
-
 class Tween : public Tracked {
 public:
     using Callback = std::function<void()>;
@@ -43,14 +38,12 @@ public:
     static Tween& Scale(SceneObject* object, float to, float seconds) { return Scale(object, Vec3(to), seconds); }
     // An empty sequence to fill with Append and Insert.
     static Tween& Sequence();
-    // Calls back after a delay.
+    // Calls back after a delay; placed in a sequence, it calls back when the sequence's time passes it.
     static Tween& Delay(float seconds, Callback callback, const Tracked* owner = nullptr);
 
     // --- Settings ---
     // The easing curve; OutQuad unless set.
     Tween& SetEase(Ease value);
-    // Passes in all; -1 repeats for ever (not inside a sequence).
-    Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     Tween& SetUnscaled(bool value = true);
     // Ends the tween quietly once this owner is destroyed.
     Tween& SetOwner(const Tracked* owner);
@@ -62,18 +55,15 @@ public:
     Tween& Append(Tween& tween);
     // Places a tween at a time from the start of the sequence.
     Tween& Insert(float at, Tween& tween);
-    Tween& AppendInterval(float seconds);
-    Tween& AppendCallback(Callback callback);
-    Tween& InsertCallback(float at, Callback callback);
 
     // --- Control ---
     // Ends the tween; with complete, first jumps to the end, running the callbacks that are due.
     void Kill(bool complete = false);
     // Neither finished nor killed.
     bool IsActive() const { return !killed && !completed; }
-    // One pass, without delay and loops.
+    // Without the delay.
     float Duration() const;
-    // Delay and every pass; infinite when it loops for ever.
+    // With the delay.
     float TotalDuration() const;
 
     ~Tween() override;
@@ -94,16 +84,13 @@ private:
     bool OwnerGone() const;
     // Shows the tween at a time since it was placed (delay included); true once it has completed.
     bool Render(float time);
-    void ApplyPass(float passTime, bool forward, int pass);
-    void RenderChildren(float time, int pass);
-    void ResetChildren();
+    void Apply(float localTime);
+    void RenderChildren(float time);
     float SequenceLength() const;
 
     Kind kind = Kind::Value;
     float duration = 0;
     float delay = 0;
-    int loops = 1;
-    LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
     bool unscaled = false;
     bool hasOwner = false;
@@ -120,7 +107,6 @@ private:
     // Sequences.
     std::vector<Placed> children;
     float length = 0;
-    int lastPass = -1;
     float lastTime = -1;
 
     Callback onStart, onComplete, callback;

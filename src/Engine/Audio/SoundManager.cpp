@@ -202,18 +202,6 @@ bool SoundManager::IsPaused(SoundHandle handle) const {
     return sound && (sound->paused || allPaused);
 }
 
-float SoundManager::PlaybackSeconds(SoundHandle handle) const {
-    const Sound* sound = Find(handle);
-    if (!sound) return 0;
-    if (!sound->source) {
-        double length = double(sound->clip->seconds);
-        return float(sound->loop && length > 0 ? std::fmod(sound->played, length) : sound->played);
-    }
-    ALfloat seconds = 0;
-    alGetSourcef(sound->source, AL_SEC_OFFSET, &seconds);
-    return seconds;
-}
-
 void SoundManager::Stop(SoundHandle handle, float fadeSeconds) {
     auto it = sounds.find(handle.id);
     if (it == sounds.end()) return;
@@ -250,13 +238,6 @@ void SoundManager::SetVolume(SoundHandle handle, float volume, float fadeSeconds
     sound->fade.reset();
     sound->volume = volume;
     ApplyGain(*sound);
-}
-
-void SoundManager::SetLoop(SoundHandle handle, bool loop) {
-    if (Sound* sound = Find(handle)) {
-        sound->loop = loop;
-        if (sound->source) alSourcei(sound->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    }
 }
 
 void SoundManager::SetDistances(SoundHandle handle, float minDistance, float maxDistance) {

@@ -85,8 +85,6 @@ public:
     // Playing: started, not finished, stopped or paused.
     bool IsPlaying(SoundHandle handle) const;
     bool IsPaused(SoundHandle handle) const;
-    // Seconds into the clip.
-    float PlaybackSeconds(SoundHandle handle) const;
 
     // Ends the sound at once, or after fading to silence.
     void Stop(SoundHandle handle, float fadeSeconds = 0);
@@ -94,7 +92,6 @@ public:
     void Resume(SoundHandle handle);
     // The sound's own volume, at once or faded from its current one.
     void SetVolume(SoundHandle handle, float volume, float fadeSeconds = 0);
-    void SetLoop(SoundHandle handle, bool loop);
     void SetDistances(SoundHandle handle, float minDistance, float maxDistance);
 
     // Every sound of a kind at once (music: StopKind(Music, 1) fades all tracks out).
@@ -124,7 +121,7 @@ public:
 
 private:
     // The tests' view of the mixer: whether one runs, whether it mixes to memory, the last Update's mix, and a sound's
-    // own volume.
+    // own volume and position in its clip.
     friend struct SoundManagerProbe;
 
     struct Fade {

@@ -35,7 +35,6 @@ public:
     const std::vector<LanguageInfo>& Languages() const { return languages; }
     const LanguageInfo* FindLanguage(std::string_view codeOrName) const;
 
-    const std::string& CurrentCode() const { return current; }
     // The current language's name ("English"), or its code when it has none.
     std::string CurrentName() const;
 
@@ -51,6 +50,9 @@ public:
     Event<> onLanguageChanged;
 
 private:
+    // The tests' view of the current language's code.
+    friend struct LocalizationProbe;
+
     using Table = std::map<std::string, std::string, std::less<>>;
 
     IoStatus LoadLanguage(const std::filesystem::path& folder, Table& table);

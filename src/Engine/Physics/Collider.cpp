@@ -71,11 +71,6 @@ std::optional<RaycastHit> Collider::Raycast(const Ray& ray, float maxDistance) c
 
 Bounds Collider::WorldBounds() const { return IsActiveAndEnabled() ? ShapeBounds() : Bounds{}; }
 
-std::optional<Vec3> Collider::ClosestPoint(Vec3 point) const {
-    if (!IsActiveAndEnabled() || !SupportsClosestPoint()) return std::nullopt;
-    return ClosestOnShape(point);
-}
-
 // --- Box ---
 
 std::optional<RaycastHit> BoxCollider::CastShape(const Ray& ray, float maxDistance) const {
@@ -91,14 +86,6 @@ Bounds BoxCollider::ShapeBounds() const {
     return Bounds::FromCenterSize(center, glm::abs(size)).Transformed(Object().LocalToWorld());
 }
 
-std::optional<Vec3> BoxCollider::ClosestOnShape(Vec3 point) const {
-    Vec3 local = Object().InverseTransformPoint(point);
-    Vec3 half = glm::abs(size) * 0.5f;
-    Vec3 clamped = glm::clamp(local, center - half, center + half);
-    if (clamped == local) return point;
-    return Object().TransformPoint(clamped);
-}
-
 // --- Sphere ---
 
 Vec3 SphereCollider::WorldCenter() const { return Object().TransformPoint(center); }
@@ -111,15 +98,6 @@ std::optional<RaycastHit> SphereCollider::CastShape(const Ray& ray, float maxDis
 }
 
 Bounds SphereCollider::ShapeBounds() const { return Bounds::FromCenterSize(WorldCenter(), Vec3(2 * WorldRadius())); }
-
-std::optional<Vec3> SphereCollider::ClosestOnShape(Vec3 point) const {
-    Vec3 c = WorldCenter();
-    float r = WorldRadius();
-    Vec3 offset = point - c;
-    float distance = glm::length(offset);
-    if (distance <= r) return point;
-    return c + offset * (r / distance);
-}
 
 // --- Capsule ---
 
@@ -154,17 +132,6 @@ Bounds CapsuleCollider::ShapeBounds() const {
     bounds.Encapsulate(glm::min(a, b) - Vec3(r));
     bounds.Encapsulate(glm::max(a, b) + Vec3(r));
     return bounds;
-}
-
-std::optional<Vec3> CapsuleCollider::ClosestOnShape(Vec3 point) const {
-    Vec3 a, b;
-    float r;
-    WorldSegment(a, b, r);
-    Vec3 c = Geometry::ClosestOnSegment(a, b, point);
-    Vec3 offset = point - c;
-    float distance = glm::length(offset);
-    if (distance <= r) return point;
-    return c + offset * (r / distance);
 }
 
 // --- Mesh ---
@@ -213,31 +180,4 @@ Bounds MeshCollider::ShapeBounds() const {
     if (!triangles) return {};
     Bounds local = triangles->bounds.Empty() ? Bounds::FromPoints(triangles->positions) : triangles->bounds;
     return local.Transformed(Object().LocalToWorld());
-}
-
-std::optional<Vec3> MeshCollider::ClosestOnShape(Vec3 point) const {
-    const Mesh* triangles = GetMesh();
-    if (!triangles || triangles->indices.size() < 3) return std::nullopt;
-    const Mat4& world = Object().LocalToWorld();
-    const bool mirrored = glm::determinant(glm::mat3(world)) < 0;
-    const auto& p = triangles->positions;
-    const auto& index = triangles->indices;
-    bool inside = true;
-    std::optional<Vec3> nearest;
-    float nearestDistance = 0;
-    for (size_t i = 0; i + 2 < index.size(); i += 3) {
-        if (index[i] >= p.size() || index[i + 1] >= p.size() || index[i + 2] >= p.size()) continue;
-        Vec3 a = Vec3(world * Vec4(p[index[i]], 1));
-        Vec3 b = Vec3(world * Vec4(p[index[i + 1]], 1));
-        Vec3 c = Vec3(world * Vec4(p[index[i + 2]], 1));
-        Vec3 outward = glm::cross(b - a, c - a) * (mirrored ? -1.0f : 1.0f);
-        if (glm::dot(point - a, outward) > 0) inside = false;
-        Vec3 q = Geometry::ClosestOnTriangle(a, b, c, point);
-        float d = glm::distance(q, point);
-        if (!nearest || d < nearestDistance) {
-            nearest = q;
-            nearestDistance = d;
-        }
-    }
-    return inside ? std::optional<Vec3>(point) : nearest;
 }

@@ -1,6 +1,6 @@
 // Shapes for ray queries: boxes, spheres, capsules and meshes on scene objects. They scale, rotate and move with
 // their objects, take their layer from the object, and take part in queries while enabled on an active object.
-// There is no physics simulation: nothing moves or collides by itself; colliders only answer rays and points.
+// There is no physics simulation: nothing moves or collides by itself; colliders only answer rays.
 // Rule: a ray that starts inside a box, sphere or capsule does not hit it, and rays hit only the front faces of a
 // mesh (where its winding faces the ray), as the query settings of Physics say.
 #pragma once
@@ -21,10 +21,6 @@ public:
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const;
     // The box around the shape in world space; empty when disabled or inactive.
     Bounds WorldBounds() const;
-    // The point of the shape nearest to a world point (the point itself when inside); none for shapes that do not
-    // support it (a mesh that is not convex) and for a disabled collider.
-    std::optional<Vec3> ClosestPoint(Vec3 point) const;
-    virtual bool SupportsClosestPoint() const { return true; }
 
     int Layer() const;
 
@@ -37,7 +33,6 @@ protected:
     // The shape's own tests, on an enabled collider.
     virtual std::optional<RaycastHit> CastShape(const Ray& ray, float maxDistance) const = 0;
     virtual Bounds ShapeBounds() const = 0;
-    virtual std::optional<Vec3> ClosestOnShape(Vec3 point) const = 0;
 };
 
 // A box of a size around a centre, in the object's own space.
@@ -51,7 +46,6 @@ public:
 protected:
     std::optional<RaycastHit> CastShape(const Ray& ray, float maxDistance) const override;
     Bounds ShapeBounds() const override;
-    std::optional<Vec3> ClosestOnShape(Vec3 point) const override;
 };
 
 // A sphere; its radius scales with the largest of the object's three scales.
@@ -69,7 +63,6 @@ public:
 protected:
     std::optional<RaycastHit> CastShape(const Ray& ray, float maxDistance) const override;
     Bounds ShapeBounds() const override;
-    std::optional<Vec3> ClosestOnShape(Vec3 point) const override;
 };
 
 // A capsule: a segment along one of the object's axes (direction 0 = x, 1 = y, 2 = z) swept by a radius. Its whole
@@ -92,26 +85,20 @@ public:
 protected:
     std::optional<RaycastHit> CastShape(const Ray& ray, float maxDistance) const override;
     Bounds ShapeBounds() const override;
-    std::optional<Vec3> ClosestOnShape(Vec3 point) const override;
 };
 
 // The triangles of a mesh: one set by code, or else the mesh of a MeshRenderer on the same object.
 class MeshCollider : public Collider {
 public:
-    void Describe(Fields& fields) override { fields("isTrigger", isTrigger)("convex", convex); }
-    bool SupportsClosestPoint() const override { return convex; }
+    void Describe(Fields& fields) override { fields("isTrigger", isTrigger); }
 
     void SetMesh(std::shared_ptr<const Mesh> value) { mesh = std::move(value); }
     // The mesh in use: the one set, or the renderer's; null when there is neither.
     const Mesh* GetMesh() const;
 
-    // Marks the mesh as convex, which lets ClosestPoint answer.
-    bool convex = false;
-
 protected:
     std::optional<RaycastHit> CastShape(const Ray& ray, float maxDistance) const override;
     Bounds ShapeBounds() const override;
-    std::optional<Vec3> ClosestOnShape(Vec3 point) const override;
 
 private:
     std::shared_ptr<const Mesh> mesh;

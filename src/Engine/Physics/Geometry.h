@@ -25,6 +25,5 @@ std::optional<RayEntry> RayCapsule(Vec3 a, Vec3 b, float radius, Vec3 origin, Ve
 std::optional<float> RayTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 origin, Vec3 direction, float maxT, bool twoSided);
 
 Vec3 ClosestOnSegment(Vec3 a, Vec3 b, Vec3 point);
-Vec3 ClosestOnTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 point);
 
 }  // namespace Geometry

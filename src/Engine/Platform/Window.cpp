@@ -31,7 +31,6 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool headless = false;
     bool paused = false;
     bool closeRequested = false;
     int samples = 0;
@@ -116,7 +115,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     auto state = std::make_unique<State>();
-    state->headless = headless;
     if (!headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning("[Platform] no game controllers: {}", SDL_GetError());
 
@@ -275,6 +273,5 @@ Vec2i Window::DrawableSize() const {
     return size;
 }
 
-bool Window::Headless() const { return state->headless; }
 bool Window::Paused() const { return state->paused; }
 bool Window::CloseRequested() const { return state->closeRequested || Signals::QuitRequested(); }

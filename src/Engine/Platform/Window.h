@@ -36,7 +36,6 @@ public:
     Vec2i Size() const;
     // The size of the framebuffer in pixels; larger than Size on a high-density display.
     Vec2i DrawableSize() const;
-    bool Headless() const;
 
     // Minimised: the loop should stop drawing and stand still until restored.
     bool Paused() const;

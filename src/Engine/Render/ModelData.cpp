@@ -20,15 +20,6 @@ int ModelData::FindNode(std::string_view name) const {
     return -1;
 }
 
-Mat4 ModelData::WorldMatrix(int node) const {
-    Mat4 matrix{1};
-    for (int at = node; at >= 0; at = nodes[size_t(at)].parent) {
-        const ModelNode& n = nodes[size_t(at)];
-        matrix = Math::TRS(n.position, n.rotation, n.scale) * matrix;
-    }
-    return matrix;
-}
-
 namespace {
 
 // Mirroring x turns glTF's right-handed space into ours.

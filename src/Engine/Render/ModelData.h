@@ -36,8 +36,6 @@ struct ModelData {
 
     // The first node of that name, depth first from the roots; -1 when there is none.
     int FindNode(std::string_view name) const;
-    // A node's transform relative to the model's root.
-    Mat4 WorldMatrix(int node) const;
 };
 
 // Reads a glTF binary (.glb) file's bytes.

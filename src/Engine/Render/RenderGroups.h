@@ -53,8 +53,6 @@ public:
     // Set by code, from the most detailed level down to the least, with falling shares.
     std::vector<Level> levels;
 
-    // The level shown since the last switch, -1 for none.
-    int CurrentLevel() const { return current; }
     // The first level whose share the given share meets; -1 below the last one.
     int LevelFor(float screenShare) const;
     // How much of the camera's screen height the group's bounds fill; 0 without renderers.
@@ -69,5 +67,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // The tests' view of the level shown since the last switch.
+    friend struct LodGroupProbe;
+
     int current = -1;
 };

@@ -57,7 +57,6 @@ struct DrawTarget {
     const RenderTarget* target = nullptr;
 
     static DrawTarget Screen(Vec2i size) { return {size, nullptr}; }
-    static DrawTarget Into(const RenderTarget& target) { return {{target.Width(), target.Height()}, &target}; }
 };
 
 class Renderer {

@@ -109,7 +109,6 @@ public:
     SceneObject* Find(std::string_view path) const;
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     bool IsChildOf(const SceneObject* ancestor) const;
 
@@ -128,7 +127,6 @@ public:
     Vec3 LossyScale() const;
     void SetPosition(Vec3 value);
     void SetRotation(Quat value);
-    void SetEulerAngles(Vec3 degrees) { SetRotation(Math::Euler(degrees)); }
     void SetPositionAndRotation(Vec3 position, Quat rotation);
 
     const Mat4& LocalToWorld() const;

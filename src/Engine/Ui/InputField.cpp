@@ -112,11 +112,6 @@ void InputField::SelectAll() {
     caret = text.size();
 }
 
-std::string InputField::SelectedText() const {
-    size_t lo = std::min(caret, anchor), hi = std::max(caret, anchor);
-    return text.substr(lo, hi - lo);
-}
-
 void InputField::DeleteSelection() {
     size_t lo = std::min(caret, anchor), hi = std::max(caret, anchor);
     text.erase(lo, hi - lo);

@@ -40,7 +40,6 @@ public:
     size_t SelectionAnchor() const { return anchor; }
     void SetCaret(size_t position, bool extendSelection = false);
     void SelectAll();
-    std::string SelectedText() const;
 
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onSubmit;   // Enter on a one-line field

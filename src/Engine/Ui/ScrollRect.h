@@ -34,7 +34,6 @@ public:
 
     LayoutSizes LayoutSize(int axis) override;
 
-    Vec2 Velocity() const { return velocity; }
     // 0 at the left or bottom, 1 at the right or top; per axis.
     Vec2 NormalizedPosition();
     void SetNormalizedPosition(Vec2 position);
@@ -49,6 +48,9 @@ public:
     Vec2 OffsetFor(Vec2 delta);
 
 private:
+    // The tests' view of the scroll's inertia.
+    friend struct ScrollRectProbe;
+
     void OnLateFrame() override;
     void OnDisable() override;
     RectTransform* View();

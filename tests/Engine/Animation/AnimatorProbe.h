@@ -4,11 +4,15 @@
 
 #include "Engine/Animation/Animator.h"
 
-// The tests' view of an animator: the controller asset it runs and its current state.
+// The tests' view of an animator: the controller asset it runs, its current state and the state it blends into.
 struct AnimatorProbe {
     static const AnimatorController* Controller(const Animator& o) { return o.controller.get(); }
     // The current state's name (the source while blending); empty without an asset.
     static std::string_view CurrentState(const Animator& o) {
         return o.controller && o.current.state >= 0 ? std::string_view(o.controller->states[o.current.state].name) : "";
+    }
+    // The state being blended into; empty when not blending.
+    static std::string_view NextState(const Animator& o) {
+        return o.controller && o.next >= 0 ? std::string_view(o.controller->states[o.next].name) : "";
     }
 };

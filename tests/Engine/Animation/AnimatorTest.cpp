@@ -69,8 +69,8 @@ TEST_F(Animators, ClipsPoseTheNamedPartsFromTheirKeys) {
 
     animator->SetFloat(Animator::StringToHash("Speed"), 1);
     Run(3);  // the blend starts after the first frame and lasts 0.2 s
-    EXPECT_TRUE(animator->IsInState("Walk"));
-    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Walk");
+    EXPECT_EQ(AnimatorProbe::NextState(*animator), "") << "the blend is over";
     Run(3);  // Walk at 0.5 s: the hermite key in the middle
     EXPECT_NEAR(body->LocalScale().y, 2.0f, 1e-3f);
 }
@@ -78,11 +78,10 @@ TEST_F(Animators, ClipsPoseTheNamedPartsFromTheirKeys) {
 TEST_F(Animators, ATransitionBlendsForItsDuration) {
     animator->SetFloat(Animator::StringToHash("Speed"), 1);
     Run(2);
-    EXPECT_TRUE(animator->IsInTransition());
     EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
-    EXPECT_EQ(animator->NextState(), "Walk");
+    EXPECT_EQ(AnimatorProbe::NextState(*animator), "Walk");
     Run(1);
-    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_EQ(AnimatorProbe::NextState(*animator), "");
     EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Walk");
     animator->SetFloat(Animator::StringToHash("Speed"), 0);
     Run(1);  // no duration: at once

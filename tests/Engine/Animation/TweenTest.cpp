@@ -38,10 +38,9 @@ TEST_F(Tweening, ASequencePlacesTweensIntervalsAndCallbacksOnOneTimeline) {
     Tween& sequence = Tween::Sequence();
     sequence.Append(Tween::Scale(panel, 2, 0.4f).SetEase(Ease::Linear).OnStart([&] { log.push_back("grow"); }))
         .Insert(0, Tween::Float(0, 1, 0.2f, [&](float a) { alpha = a; }).SetEase(Ease::Linear))
-        .AppendInterval(0.3f)
-        .AppendCallback([&] { log.push_back("after pause"); })
+        .Append(Tween::Delay(0.3f, [&] { log.push_back("after pause"); }))
         .Append(Tween::Scale(panel, 1, 0.2f).SetEase(Ease::Linear))
-        .InsertCallback(0.1f, [&] { log.push_back("early"); })
+        .Insert(0.1f, Tween::Delay(0, [&] { log.push_back("early"); }))
         .OnComplete([&] { log.push_back("done"); });
     EXPECT_FLOAT_EQ(sequence.Duration(), 0.9f);
 
@@ -72,7 +71,7 @@ TEST_F(Tweening, KillingEndsQuietlyAndKillingWithCompletionJumpsToTheEnd) {
 
     Tween& sequence = Tween::Sequence();
     sequence.Append(Tween::Float(0, 1, 1, [&](float v) { value = v; }))
-        .AppendCallback([&] { callbacks += 10; })
+        .Append(Tween::Delay(0, [&] { callbacks += 10; }))
         .OnComplete([&] { ++callbacks; });
     Ref<Tween> completing = &sequence;
     Run(2);
@@ -95,7 +94,7 @@ TEST_F(Tweening, ATweenWhoseObjectWasDestroyedEndsQuietly) {
     bool completed = false;
     Ref<Tween> tween = &Tween::Scale(box, 5, 1).OnComplete([&] { completed = true; });
     Tween& sequence = Tween::Sequence();
-    sequence.Append(Tween::Scale(box, 3, 0.5f)).AppendCallback([&] { completed = true; });
+    sequence.Append(Tween::Scale(box, 3, 0.5f)).Append(Tween::Delay(0, [&] { completed = true; }));
     Run(2);
     SceneObject::Destroy(box);
     Run(20);  // the box's memory is gone after the first of these frames
@@ -122,24 +121,6 @@ TEST_F(Tweening, UnscaledTweensRunWhilePlayIsPaused) {
     Run(5);
     EXPECT_EQ(scaled, 0);
     EXPECT_NEAR(unscaled, 0.5f, 1e-4f);
-}
-
-TEST_F(Tweening, LoopsRestartOrRunBackAndForth) {
-    float restart = 0, yoyo = 0;
-    Tween::Float(0, 1, 1, [&](float v) { restart = v; }).SetEase(Ease::Linear).SetLoops(2);
-    Ref<Tween> forever =
-        &Tween::Float(0, 1, 1, [&](float v) { yoyo = v; }).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
-    Run(15);
-    EXPECT_NEAR(restart, 0.5f, 1e-4f);
-    EXPECT_NEAR(yoyo, 0.5f, 1e-4f);
-    Run(3);
-    EXPECT_NEAR(restart, 0.8f, 1e-4f);
-    EXPECT_NEAR(yoyo, 0.2f, 1e-4f);
-    Run(10);
-    EXPECT_EQ(restart, 1);
-    EXPECT_TRUE(forever);
-    forever->Kill(true);  // ends at the end of its present pass: forward again, so at 1
-    EXPECT_NEAR(yoyo, 1, 1e-4f);
 }
 
 TEST_F(Tweening, CallbacksMayKillTheirOwnTweenOrStartNewOnes) {

@@ -209,7 +209,7 @@ TEST_F(SoundManagerTest, PositionalSoundsPanTowardTheirSide) {
     EXPECT_GT(right, left * 2);
 }
 
-TEST_F(SoundManagerTest, PitchShortensAClipAndLoopingCanBeSwitchedOff) {
+TEST_F(SoundManagerTest, PitchShortensAClipAndALoopPlaysOn) {
     auto clip = audio.CreateClip(Tone(0.5f));
     SoundHandle fast = audio.PlayUi(clip, {.pitch = 2});
     SoundHandle loop = audio.PlayUi(clip, {.loop = true});
@@ -217,10 +217,8 @@ TEST_F(SoundManagerTest, PitchShortensAClipAndLoopingCanBeSwitchedOff) {
     EXPECT_TRUE(audio.IsPlaying(fast));
     Run(0.1f);
     EXPECT_FALSE(audio.Exists(fast)) << "twice the pitch, half the length";
-    EXPECT_TRUE(audio.IsPlaying(loop));
-    audio.SetLoop(loop, false);  // ends at the end of the pass it is in
     Run(0.5f);
-    EXPECT_FALSE(audio.Exists(loop));
+    EXPECT_TRUE(audio.IsPlaying(loop)) << "past its clip's end";
 }
 
 TEST_F(SoundManagerTest, FarSoundsAreQuieterAndTracksFadeOverTheirEnd) {
@@ -258,11 +256,11 @@ TEST(SilentSoundManager, SoundsLastTheirLengthWithoutAMixer) {
     EXPECT_TRUE(audio.IsPaused(once));
     audio.ResumeAll();
     EXPECT_TRUE(audio.IsPlaying(once));
-    EXPECT_NEAR(audio.PlaybackSeconds(once), 0.2f, 1e-4f);
+    EXPECT_NEAR(SoundManagerProbe::PlaybackSeconds(audio, once), 0.2f, 1e-4f);
     for (int i = 0; i < 9; ++i) audio.Update(Frame);
     EXPECT_FALSE(audio.Exists(once)) << "finished at 0.5 s of play";
     EXPECT_TRUE(audio.IsPlaying(loop));
-    EXPECT_NEAR(audio.PlaybackSeconds(loop), 0.0f, 1e-3f);
+    EXPECT_NEAR(SoundManagerProbe::PlaybackSeconds(audio, loop), 0.0f, 1e-3f);
     audio.Stop(loop, 0.5f);
     for (int i = 0; i < 16; ++i) audio.Update(Frame);
     EXPECT_FALSE(audio.Exists(loop));

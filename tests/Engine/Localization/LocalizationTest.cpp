@@ -3,6 +3,7 @@
 
 #include "Engine/Localization/Localization.h"
 #include "Engine/Storage/Preferences/Preferences.h"
+#include "LocalizationProbe.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ TEST_F(LocalizationTest, ListsLanguagesInTheGivenOrderWithUnlistedOnesLast) {
     EXPECT_EQ(loc.Languages()[1].code, "de");
     EXPECT_EQ(loc.Languages()[2].code, "xx");
     EXPECT_EQ(loc.Languages()[2].name, "xx");
-    EXPECT_EQ(loc.CurrentCode(), "en");
+    EXPECT_EQ(LocalizationProbe::CurrentCode(loc), "en");
     EXPECT_EQ(loc.CurrentName(), "English");
 }
 
@@ -71,7 +72,7 @@ TEST_F(LocalizationTest, TheLanguageIsKeptAcrossRunsAndChangesRaiseTheEvent) {
         EXPECT_TRUE(loc.SetLanguage("de"));
         EXPECT_EQ(listener.changes, 1);
         EXPECT_FALSE(loc.SetLanguage("Klingon"));
-        EXPECT_EQ(loc.CurrentCode(), "de");
+        EXPECT_EQ(LocalizationProbe::CurrentCode(loc), "de");
         ASSERT_TRUE(prefs.Save());
     }
     Preferences reopened;
@@ -82,7 +83,8 @@ TEST_F(LocalizationTest, TheLanguageIsKeptAcrossRunsAndChangesRaiseTheEvent) {
 
     reopened.SetString(Localization::PreferenceKey, "gone");
     ASSERT_TRUE(loc.Load(root, reopened));
-    EXPECT_EQ(loc.CurrentCode(), "en") << "a saved language that no longer exists falls back to English";
+    EXPECT_EQ(LocalizationProbe::CurrentCode(loc), "en")
+        << "a saved language that no longer exists falls back to English";
 }
 
 TEST_F(LocalizationTest, ADamagedAreaIsReportedAndTheRestStillLoads) {

@@ -23,7 +23,7 @@ template <class T>
 T& Place(const char* name, Vec3 position, Vec3 euler = Vec3(0), Vec3 scale = Vec3(1)) {
     SceneObject* object = SceneObject::Create(name);
     object->SetPosition(position);
-    object->SetEulerAngles(euler);
+    object->SetRotation(Math::Euler(euler));
     object->SetLocalScale(scale);
     return object->AddComponent<T>();
 }
@@ -61,11 +61,11 @@ TEST_F(Rays, BoxesTurnAndScaleWithTheirObjects) {
 
     // Turned 45 degrees, a unit cube meets the ray with its edge.
     box.Object().SetLocalScale(Vec3(1));
-    box.Object().SetEulerAngles({0, 45, 0});
+    box.Object().SetRotation(Math::Euler(Vec3{0, 45, 0}));
     EXPECT_NEAR(Nearest(forward)->distance, 10 - std::sqrt(0.5f), 1e-4f);
 
     // A centre and size of its own, in the object's space.
-    box.Object().SetEulerAngles(Vec3(0));
+    box.Object().SetRotation(Math::Euler(Vec3(0)));
     box.center = {0, 0, 2};
     box.size = {1, 1, 2};
     EXPECT_NEAR(Nearest(forward)->distance, 11, 1e-4f);
@@ -108,9 +108,8 @@ TEST_F(Rays, SpheresAndCapsulesScaleTheirRadiusAndCapsulesHaveRoundEnds) {
 
     // Along x, turned a quarter about y, so the segment lies along the world's z.
     capsule.direction = 0;
-    capsule.Object().SetEulerAngles({0, 90, 0});
+    capsule.Object().SetRotation(Math::Euler(Vec3{0, 90, 0}));
     EXPECT_NEAR(Nearest(Ray({0, 0, 10}, {0, 0, -1}))->distance, 8, 1e-4f);
-    ExpectNear(capsule.ClosestPoint({0, 0, 10}).value(), {0, 0, 2});
 }
 
 TEST_F(Rays, LayerMasksTriggersAndInactiveCollidersDecideWhatIsHit) {
@@ -185,11 +184,6 @@ TEST_F(Rays, MeshCollidersHitTheFrontOfTheirTriangles) {
     renderer.SetMesh(std::make_shared<Mesh>(Mesh::Box(Vec3(2))));
     auto& rock = renderer.Object().AddComponent<MeshCollider>();
     EXPECT_NEAR(rock.Raycast(Ray({10, 0, -10}, Math::Forward), 100)->distance, 9, 1e-4f);
-    EXPECT_FALSE(rock.SupportsClosestPoint());
-    EXPECT_FALSE(rock.ClosestPoint({10, 0, -10}));
-    rock.convex = true;
-    ExpectNear(rock.ClosestPoint({10, 0, -10}).value(), {10, 0, -1});
-    ExpectNear(rock.ClosestPoint({10.5f, 0, 0}).value(), {10.5f, 0, 0});  // inside
 }
 
 TEST_F(Rays, BoundsReportWhereARayEntersThem) {
@@ -203,13 +197,12 @@ TEST_F(Rays, BoundsReportWhereARayEntersThem) {
     Bounds world = sphere.WorldBounds();
     ExpectNear(world.min, {0, 1, 2});
     ExpectNear(world.max, {2, 3, 4});
-    ExpectNear(sphere.ClosestPoint({1, 2, 10}).value(), {1, 2, 4});
 }
 
 TEST_F(Rays, FlatCollidersAnswerPointsAndManualSteppingCounts) {
     SceneObject* panel = SceneObject::Create("Panel");
     panel->SetPosition({10, 0, 5});
-    panel->SetEulerAngles({0, 0, 90});  // turned a quarter in the plane
+    panel->SetRotation(Math::Euler(Vec3{0, 0, 90}));  // turned a quarter in the plane
     auto& box = panel->AddComponent<BoxCollider2D>();
     box.size = {4, 1};  // after turning: 1 wide in x, 4 tall in y
     SceneObject* dot = SceneObject::Create("Dot");

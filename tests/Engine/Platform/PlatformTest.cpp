@@ -145,7 +145,6 @@ TEST(Window, WithoutADisplayItStillHasARealContextOfTheAskedSize) {
     std::string error;
     auto window = Window::Open({"Dravik", {320, 480}, true}, error);
     ASSERT_TRUE(window) << error;
-    EXPECT_TRUE(window->Headless());
     EXPECT_EQ(window->Size(), Vec2i(320, 480));
     EXPECT_EQ(window->DrawableSize(), Vec2i(320, 480));
     std::vector<PlatformEvent> events;

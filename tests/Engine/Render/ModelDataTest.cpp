@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Engine/Render/ModelData.h"
+#include "ModelNodes.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(ModelData, ABinaryFileLoadsAsANamedNodeTreeInLeftHandedSpace) {
     Vec3 turned = data->nodes[0].rotation * Vec3(0, 0, 1);
     EXPECT_NEAR(glm::distance(turned, Vec3(-1, 0, 0)), 0, 1e-5f);
     // The wheel's point (1, 0, 0) of the file lands where the file puts it, mirrored.
-    Vec3 world = Vec3(data->WorldMatrix(wheel) * Vec4(mesh.positions[1], 1));
+    Vec3 world = Vec3(NodeToRoot(*data, wheel) * Vec4(mesh.positions[1], 1));
     EXPECT_NEAR(glm::distance(world, Vec3(-1, 2, 3 - 2)), 0, 1e-5f);
 
     // Two primitives make two sub-meshes; colours are read as normalised bytes, white where a primitive has none.

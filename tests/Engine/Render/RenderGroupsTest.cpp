@@ -5,6 +5,7 @@
 #include "Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "GpuTest.h"
+#include "LodGroupProbe.h"
 
 TEST(SortingGroups, BlendedDrawsGoByQueueThenSortingPlaceThenFarToNear) {
     Mesh box = Mesh::Box(Vec3(1));
@@ -64,7 +65,7 @@ TEST_F(LodGroups, TheShownLevelFollowsHowMuchOfTheScreenTheGroupFills) {
         eye->SetPosition({0, 0, -distance});
         Frames(1);
         EXPECT_NEAR(lods.ScreenShare(camera), 1 / (2 * distance), 1e-4) << distance;
-        EXPECT_EQ(lods.CurrentLevel(), level) << distance;
+        EXPECT_EQ(LodGroupProbe::CurrentLevel(lods), level) << distance;
         EXPECT_EQ(near.Enabled(), level == 0) << distance;
         EXPECT_EQ(far.Enabled(), level == 1) << distance;
     }
@@ -73,7 +74,7 @@ TEST_F(LodGroups, TheShownLevelFollowsHowMuchOfTheScreenTheGroupFills) {
     Frames(1);
     EXPECT_TRUE(near.Enabled());
     EXPECT_TRUE(far.Enabled());
-    EXPECT_EQ(lods.CurrentLevel(), -1);
+    EXPECT_EQ(LodGroupProbe::CurrentLevel(lods), -1);
 }
 
 class SortingGroupDraw : public GpuTest {

@@ -134,11 +134,12 @@ TEST_F(RendererTest, DrawTimeOfTheTestSceneIsReported) {
     auto timeInto = [&](int samples, bool shadows) {
         RenderTarget target(540, 960, samples);
         renderer->lighting.shadows = shadows;
-        renderer->Draw(scene.camera, scene.list, DrawTarget::Into(target));
-        renderer->Capture(DrawTarget::Into(target));
+        renderer->Draw(scene.camera, scene.list, DrawTarget{{target.Width(), target.Height()}, &target});
+        renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
         auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) renderer->Draw(scene.camera, scene.list, DrawTarget::Into(target));
-        renderer->Capture(DrawTarget::Into(target));
+        for (int i = 0; i < frames; ++i)
+            renderer->Draw(scene.camera, scene.list, DrawTarget{{target.Width(), target.Height()}, &target});
+        renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / frames;
     };
     std::printf("off screen: %.2f ms with 4 samples, %.2f ms without, %.2f ms without shadows or samples\n",
@@ -183,12 +184,12 @@ TEST_F(RendererTest, AChangedMeshIsSentAgainAtItsNextDraw) {
     list.items.push_back({&box, material.get()});
     RenderTarget target(32, 32);
     renderer->lighting.shadows = false;
-    renderer->Draw(camera, list, DrawTarget::Into(target));
-    Color before = renderer->Capture(DrawTarget::Into(target)).At(16, 16);
+    renderer->Draw(camera, list, DrawTarget{{target.Width(), target.Height()}, &target});
+    Color before = renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target}).At(16, 16);
     for (Color& c : box.colors) c = {0, 0, 1, 1};
     box.MarkChanged();
-    renderer->Draw(camera, list, DrawTarget::Into(target));
-    Color after = renderer->Capture(DrawTarget::Into(target)).At(16, 16);
+    renderer->Draw(camera, list, DrawTarget{{target.Width(), target.Height()}, &target});
+    Color after = renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target}).At(16, 16);
     EXPECT_GT(before.r, before.b);
     EXPECT_GT(after.b, after.r);
 }
@@ -219,8 +220,8 @@ TEST_F(RendererTest, AMultisampledTargetResolvesIntoItsTextureAndCanBeDrawnElsew
     DrawList list;
     list.items.push_back({&box, material.get()});
     RenderTarget target(64, 48, 4);
-    renderer->Draw(camera, list, DrawTarget::Into(target));
-    Image cover = renderer->Capture(DrawTarget::Into(target));
+    renderer->Draw(camera, list, DrawTarget{{target.Width(), target.Height()}, &target});
+    Image cover = renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
     EXPECT_EQ(cover.width, 64);
     EXPECT_EQ(cover.height, 48);
     EXPECT_GT(cover.At(32, 24).g, 0.3f);
@@ -250,8 +251,8 @@ TEST_F(RendererTest, TheGroundPatternHoldsStillAcrossAnOriginShiftAndTheWorldSea
             {&ground, material.get(), Math::TRS(sceneShift, Quat(1, 0, 0, 0), Vec3(1)), 0, std::nullopt, false});
         renderer->SetGlobalVector("_WorldOriginOffset", Vec4(origin, 0));
         RenderTarget target(96, 96);
-        renderer->Draw(camera, list, DrawTarget::Into(target));
-        return renderer->Capture(DrawTarget::Into(target));
+        renderer->Draw(camera, list, DrawTarget{{target.Width(), target.Height()}, &target});
+        return renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
     };
     auto maxDifference = [](const Image& a, const Image& b) {
         int worst = 0;

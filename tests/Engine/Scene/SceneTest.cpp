@@ -210,7 +210,7 @@ TEST(Placement, ReparentingKeepsWorldOrLocalPlacement) {
     Scene::Reset();
     auto* parent = SceneObject::Create("Parent");
     parent->SetPosition({10, 0, 0});
-    parent->SetEulerAngles({0, 90, 0});
+    parent->SetRotation(Math::Euler(Vec3{0, 90, 0}));
     parent->SetLocalScale({2, 2, 2});
     auto* child = SceneObject::Create("Child");
     child->SetPosition({10, 0, 5});
@@ -224,7 +224,7 @@ TEST(Placement, ReparentingKeepsWorldOrLocalPlacement) {
     EXPECT_NEAR(other->Position().z, -2, 1e-4f);
     EXPECT_EQ(parent->Find("Other"), other);
     EXPECT_EQ(other->SiblingIndex(), 1);
-    other->SetAsFirstSibling();
+    other->SetSiblingIndex(0);
     EXPECT_EQ(parent->Child(0), other);
     Scene::Reset();
 }
@@ -283,7 +283,7 @@ TEST_F(SceneHooks, SearchesByTypeFindWhatAWalkFindsInSceneOrder) {
         o->AddComponent<MarkedB>().mark = ++next;
         o->AddComponent<MarkedA>().mark = ++next;
     }
-    early->SetAsFirstSibling();
+    early->SetSiblingIndex(0);
     child->SetParent(early);
     hidden->SetActive(false);
     SceneObject::Destroy(doomed);

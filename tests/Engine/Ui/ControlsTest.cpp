@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Engine/Ui/Control.h"
 #include "Engine/Ui/Dropdown.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Layout.h"
 #include "Engine/Ui/ScrollRect.h"
+#include "ScrollRectProbe.h"
 #include "UiFixture.h"
 
 namespace {
@@ -138,11 +141,11 @@ TEST_F(Controls, AScrollViewClampsSpringsBackAndTakesTheWheelUnderThePointer) {
     }
     UiEvents::PointerUp(0, Px(viewCenter + Vec2{0, 150}));
     float released = content.AnchoredPosition().y;
-    EXPECT_GT(scroll.Velocity().y, 0);
+    EXPECT_GT(ScrollRectProbe::Velocity(scroll).y, 0);
     Frames(200);
     EXPECT_GT(content.AnchoredPosition().y, released);
     EXPECT_LE(content.AnchoredPosition().y, 1600);
-    EXPECT_EQ(scroll.Velocity(), Vec2(0, 0));
+    EXPECT_EQ(ScrollRectProbe::Velocity(scroll), Vec2(0, 0));
 }
 
 TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
@@ -179,7 +182,8 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     EXPECT_EQ(field.Text(), "ab");
     UiEvents::Key({UiKey::Left});
     UiEvents::Key({UiKey::Right, true});
-    EXPECT_EQ(field.SelectedText(), "b");
+    EXPECT_EQ(std::min(field.Caret(), field.SelectionAnchor()), 1u);
+    EXPECT_EQ(std::max(field.Caret(), field.SelectionAnchor()), 2u) << "the b is selected";
     UiEvents::TextInput("\xD0\x96");  // replaces the selection
     EXPECT_EQ(field.Text(), "a\xD0\x96");
     EXPECT_EQ(changes, (std::vector<std::string>{"ab\xF0\x9F\x98\x80",

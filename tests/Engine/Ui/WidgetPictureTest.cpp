@@ -284,8 +284,8 @@ protected:
         Frames();
         RenderTarget target(size.x, size.y);
         renderer->BeginFrame();
-        UiRendering::Draw(*renderer, Ui::BuildDrawList(), DrawTarget::Into(target));
-        return renderer->Capture(DrawTarget::Into(target));
+        UiRendering::Draw(*renderer, Ui::BuildDrawList(), DrawTarget{{target.Width(), target.Height()}, &target});
+        return renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
     }
 
     static void Frames(int count = 2) {

@@ -149,8 +149,8 @@ protected:
     Image Draw(Vec2i size) {
         RenderTarget target(size.x, size.y);
         renderer->BeginFrame();
-        UiRendering::Draw(*renderer, Ui::BuildDrawList(), DrawTarget::Into(target));
-        return renderer->Capture(DrawTarget::Into(target));
+        UiRendering::Draw(*renderer, Ui::BuildDrawList(), DrawTarget{{target.Width(), target.Height()}, &target});
+        return renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
     }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) Scene::RunFrame(1.0f / 30);

@@ -80,8 +80,8 @@ protected:
         Frames(2);
         RenderTarget target(size.x, size.y);
         renderer->BeginFrame();
-        UiRendering::Draw(*renderer, Ui::BuildDrawList(), DrawTarget::Into(target));
-        Image picture = renderer->Capture(DrawTarget::Into(target));
+        UiRendering::Draw(*renderer, Ui::BuildDrawList(), DrawTarget{{target.Width(), target.Height()}, &target});
+        Image picture = renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
         auto bytes = picture.EncodePng();
         std::ofstream(fmt::format("SetupWindow-{}-{}x{}.png", name, size.x, size.y), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "EventMessengerProbe.h"
 #include "Vantle/Core/Events/SimpleEvent.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(EventMessenger, CallsTypedListenersInOrderThenAnyEventListeners) {
 
     events.RemoveListener(Opened, &a, &Recorder::Hear);
     events.RemoveListener(Opened, &b, &Recorder::Hear);
-    EXPECT_FALSE(events.HasEntry(Opened));
+    EXPECT_FALSE(EventMessengerProbe::HasEntry(events, Opened));
 }
 
 TEST(EventMessenger, ARaiseWalksTheListenersRegisteredWhenItBegan) {
@@ -108,7 +109,7 @@ TEST(EventMessenger, AThrowingListenerEndsTheRaiseAndKeepsTheRegistrations) {
     events.AddAnyEventListener(&after, &Recorder::Hear);
     EXPECT_THROW(events.Raise(SimpleEvent(Opened)), std::runtime_error);
     EXPECT_EQ(log, "");
-    EXPECT_EQ(events.ListenerCount(Opened), 2u);
+    EXPECT_EQ(EventMessengerProbe::ListenerCount(events, Opened), 2u);
 
     events.Dispose();
     events.Raise(SimpleEvent(Opened));

@@ -54,8 +54,3 @@ void EventMessenger::Dispose() {
     delegates.clear();
     anyEventDelegate.reset();
 }
-
-size_t EventMessenger::ListenerCount(int32_t eventType) const {
-    auto entry = delegates.find(eventType);
-    return entry == delegates.end() ? 0 : entry->second->size();
-}

@@ -116,12 +116,10 @@ public:
     // Drops every registration. The messenger stays usable.
     void Dispose() override;
 
-    // The registrations of a type (0 when the type has no entry), and of the any-event list.
-    size_t ListenerCount(int32_t eventType) const;
-    // Whether the type has an entry; an entry exists only while the type has a listener.
-    bool HasEntry(int32_t eventType) const { return delegates.contains(eventType); }
-
 private:
+    // The tests' view of a type's registrations and whether the type has an entry.
+    friend struct EventMessengerProbe;
+
     // Lists are replaced, never changed, so a raise walks the list that it took.
     using List = std::shared_ptr<const std::vector<EventDelegate>>;
 

@@ -1,6 +1,6 @@
 // The only place that sets Hooks::onDone, Hooks::onStop, Chimes::onHalf and BackListeners::closed, calls SetGauge,
 // SetBell and SetChime with a callback, listens to Panel::onFull, to GaugeEventType::Emptied and to Alarms::OnRing, and
-// overrides Lamp::Dim.
+// overrides Lamp::Dim; it also fills the lists of Relay (through its Then) and Bus, and lights a Beacon.
 #pragma once
 
 #include "Gauges/Gauges.h"
@@ -24,4 +24,10 @@ inline void FinishInTest(Hooks& hooks, Panel& panel, IGauge& gauge, Chimes& chim
     SetBell([] {});
     panel.onFull.Subscribe(nullptr, [] {});
     panel.Events()->AddListener(static_cast<int>(GaugeEventType::Emptied), nullptr, [] {});
+}
+
+inline void QueueInTest(Relay& relay, Bus& bus, Beacon& beacon) {
+    relay.Then([] {});
+    bus.riders.push_back([] {});
+    LightForTests(beacon);
 }

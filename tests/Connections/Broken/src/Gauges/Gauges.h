@@ -9,10 +9,12 @@
 // set by a test alone, though src/ sets FrontListeners::closed of the same name; Alarms::OnRing, an accessor outside a
 // class, is listened to by a test alone. IGauge, its creation, Hooks::onStart, Hooks::onReset (a default function),
 // SetPanelGauge, Chimes::onHour, SetDoorChime, Panel::onEmpty, GaugeEventType::Filled, GetAppFeature<IGaugeFeature>,
-// Lamp::Glow, FrontListeners::closed and Alarms::OnQuiet are connected.
+// Lamp::Glow, FrontListeners::closed and Alarms::OnQuiet are connected. The program's start (main.cpp) runs the
+// functions that wire them; what only an unused function of src/ sets is not set in the game.
 #pragma once
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -227,4 +229,106 @@ inline void Plug(std::vector<Tap>& taps) {
     std::unique_ptr<Lens> lens;
     std::vector<Pair> pairs;
     pairs.push_back({1, 2});
+}
+
+// Listener lists, each a hook: Relay's is filled by its Then, which only a test calls, though src/ calls the Then of
+// Depot, which fills a list of Depot's own; Bus's list, typed through a name given to such a list, is filled only by
+// a test, through the list itself; Siren's is filled by the Sound that src/ calls.
+class Relay {
+public:
+    void Then(std::function<void()> callback) { waiting.push_back(std::move(callback)); }
+
+private:
+    std::vector<std::function<void()>> waiting;
+};
+
+class Depot {
+public:
+    void Then(Chime chime) { queue.emplace_back(std::move(chime)); }
+
+private:
+    std::vector<Chime> queue;
+};
+
+using Riders = std::vector<Tune>;
+
+struct Bus {
+    Riders riders;
+};
+
+class Siren {
+public:
+    void Sound(Chime chime) { sounds.push_back(std::move(chime)); }
+
+private:
+    std::list<Chime> sounds;
+};
+
+// A hook that only a function of src/ sets which only a test calls (Beacon::onFlash, by LightForTests), beside one
+// that a function the game calls sets (Flare::onBurst, by Ignite).
+struct Beacon {
+    std::function<void()> onFlash;
+};
+
+inline void LightForTests(Beacon& beacon) {
+    beacon.onFlash = [] {};
+}
+
+struct Flare {
+    std::function<void()> onBurst;
+};
+
+inline void Ignite(Flare& flare) {
+    flare.onBurst = [] {};
+}
+
+// A list of values sets the members it reaches: Short{3} sets only its count and Named{.n = 1} only its number, so
+// their hooks are set nowhere; Both{1, ...} reaches its hook. A Hinge = {...}, make_unique<Latch>(...), a Valve
+// returned as {...} and a Spoke emplaced with a function build theirs.
+struct Short {
+    int n;
+    std::function<void()> onEnd;
+};
+
+struct Named {
+    int n;
+    std::function<void()> onName;
+};
+
+struct Both {
+    int n;
+    std::function<void()> onBoth;
+};
+
+struct Hinge {
+    std::function<void()> onOpen;
+};
+
+struct Latch {
+    std::function<void()> onShut;
+};
+
+struct Valve {
+    std::function<void()> onFlow;
+};
+
+struct Spoke {
+    std::function<void()> onSpin;
+};
+
+inline Valve MakeValve() {
+    return {[] {}};
+}
+
+inline void Build(std::vector<Spoke>& spokes, Depot& depot, Siren& siren, Flare& flare) {
+    Short s{3};
+    Named d{.n = 1};
+    Both both{1, [] {}};
+    Hinge hinge = {[] {}};
+    auto latch = std::make_unique<Latch>([] {});
+    spokes.emplace_back([] {});
+    depot.Then([] {});
+    siren.Sound([] {});
+    Ignite(flare);
+    MakeValve();
 }

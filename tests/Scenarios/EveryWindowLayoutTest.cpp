@@ -10,8 +10,9 @@
 // start, a reset version and a cloud copy that cannot be applied through starts on files so damaged. The long lists are
 // read step by step to their end, with every offer of the market tapped, its question and its rewards read; the start's
 // splash, every line of the first conversations and the reward of the quest handed in are read as they come, and so are
-// the rewards a day's VIP dividend, the ad deal, an ad's doubling and a reset version's compensation bring, once their
-// items have all popped in.
+// the rewards a day's VIP dividend, the ad deal, an ad's doubling, a notebook claim and a reset version's compensation
+// bring, once their items have all popped in. Every quest's offer, and every hand-in whose goal a save can record met,
+// is read line by line with each speaker; the wait window, which no play raises, is raised through its factory.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -35,6 +36,7 @@
 #include "App/Rewards/RewardPopup.h"
 #include "App/Shell/GameFeature.h"
 #include "App/Shell/StartupTasks.h"
+#include "App/Story/StoryQuestFeature.h"
 #include "App/User/SimplerAES.h"
 #include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
@@ -57,6 +59,8 @@
 #include "StorageFaults.h"
 #include "UiBox.h"
 #include "Vantle/Core/EnumUtils.h"
+#include "Vantle/Engine/Ui/Windows/ModalWindow.h"
+#include "Vantle/Engine/Ui/Windows/StandardWindows.h"
 
 namespace {
 
@@ -318,6 +322,14 @@ std::vector<Visit> LaterVisits() {
                "tap Buttons/BattlePass\nwait 1\ntap ClaimPremium\nwait 1.5\ntap RewardPopup/Panel/Content/Ok\n"
                "wait 1\n",
                "BattlePassPopup");
+    // The journal's notebook with the quests the play to level 30 completed, one claimed from its row: its reward,
+    // read once its items have popped in.
+    Visit claimable = Window("the journal's notebook with a claim",
+                             "tap Buttons/Notebook\nwait 1\ntap Tabs/Achievements\nwait 0.5\n", "NotebookPopup");
+    claimable.shows = "Claim/Label";
+    Visit claim{"the journal's notebook claim's reward",
+                "tap Buttons/Notebook\nwait 1\ntap Tabs/Achievements\nwait 0.5\ntap Claim\nwait 3\n", "RewardPopup",
+                "tap RewardPopup/Panel/Content/Ok\nwait 1\ntap NotebookPopup/Panel/Close\nwait 1\n"};
     return {
         {"the HUD at level 30", "", "", ""},
         Window("vehicle at level 30", "tap Modules\nwait 1\n", "DravikSetupWindow"),
@@ -333,6 +345,8 @@ std::vector<Visit> LaterVisits() {
         Window("VIP at its top tier", "tap Buttons/Vip\nwait 1\n" + Repeat("tap Tiers/Next\nwait 0.2\n", 10),
                "VipPopup"),
         Window("journal at level 30", "tap Buttons/Notebook\nwait 1\n", "NotebookPopup"),
+        claimable,
+        claim,
     };
 }
 
@@ -552,6 +566,15 @@ TEST_P(EveryWindow, NothingOverlapsClipsOrSpillsAndNoTextIsTooSmall) {
     // The question of the cloud copy, kept local.
     OfferACloudCopy();
     Check({{"save choice", "wait 1\n", "YesNoWindow", "tap YesNoWindow/Panel/Content/No\nwait 1\n"}}, unexpected);
+    // The wait window, which the game's windows factory builds and no play of the game raises (a purchase blocks the
+    // input for its moment instead): raised through the factory with a cancel, and the longest title and body of the
+    // standard windows; its owner disposes it.
+    ModalWindow* wait = StandardWindows::Instance()->ShowWaitWindow(Loc::Get("ui/cloud_save/failed_title"),
+                                                                    Loc::Get("ui/cloud_save/failed_body"), [] {});
+    ASSERT_TRUE(wait);
+    Check({{"wait window", "wait 0.5\n", "WaitWindow", ""}}, unexpected);
+    wait->Dispose();
+    Run("wait 0.5\n");
     // The cards by the crashed UFO and by a passage in the inner wall, whose tools are not yet strong enough.
     TheGame& game = *Features().GetAppFeature<GameFeature>()->game();
     std::optional<Vec2> ufo;
@@ -1029,3 +1052,113 @@ TEST_P(EveryConversation, TheSplashAndEveryLineOfTheFirstConversationsReadWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryConversation, testing::ValuesIn(Settings()), SettingName);
+
+namespace {
+
+// Every quest's conversations, each giver's in turn, on the play to level 30 restarted with every quest of the story
+// open and none begun: the vehicle is put beside each giver and talks until there is nothing more to say, so every
+// offer is read line by line to its accept, with every speaker. Then restarted with the goals that a save records
+// met (kills, bosses, sites inspected, another upgrade bought), each giver is talked to again, and every hand-in
+// whose goal is met is read line by line to its reward.
+class EveryQuestsConversation : public EveryConversation {
+protected:
+    // Quits, lets the profile the quit wrote be changed, and starts on it.
+    void RestartOn(const std::function<void(nlohmann::json&)>& change) {
+        std::string user = Features().userProgress()->userId;
+        Stop();
+        std::string error;
+        auto cipher = SimplerAES::FromSettingFile(fs::path(DRAVIK_SOURCE_ASSETS) / SimplerAES::SettingPath, error);
+        ASSERT_TRUE(cipher) << error;
+        fs::path path = folder.path / "Users" / (user + ".bin");
+        auto text = cipher->Decrypt(*Storage::ReadText(path));
+        ASSERT_TRUE(text);
+        nlohmann::json profile = nlohmann::json::parse(*text);
+        change(profile["features"]);
+        ASSERT_TRUE(Storage::WriteText(path, cipher->Encrypt(profile.dump())).Ok());
+        Start();
+        Run("ready\nwait 1\n");
+        ASSERT_EQ(Loc::Service()->CurrentCode(), GetParam().language);
+        story = Features().GetAppFeature<StoryQuestFeature>();
+        ASSERT_TRUE(story && story->Ready);
+    }
+    // Puts the vehicle beside each giver and talks until there is no one to talk to; the steps read.
+    size_t TalkToEveryGiver(const std::string& pass, std::vector<std::string>& unexpected) {
+        std::vector<std::string> givers;
+        for (const StoryQuestDefinition& quest : story->Quests())
+            if (std::ranges::find(givers, quest.giver) == givers.end()) givers.push_back(quest.giver);
+        TheGame& game = *Features().GetAppFeature<GameFeature>()->game();
+        size_t steps = 0;
+        for (const std::string& giver : givers) {
+            auto site = std::ranges::find_if(game.StorySites(), [&](const StorySite& s) { return s.id == giver; });
+            EXPECT_NE(site, game.StorySites().end()) << giver;
+            if (site == game.StorySites().end()) continue;
+            for (int talk = 1; talk <= 40; ++talk) {
+                Run(fmt::format("goto {} {}\nwait 1\n", site->position.x, site->position.y - 6));
+                int read = Converse(fmt::format("{}, by the {}, talk {}", pass, giver, talk), unexpected, false);
+                if (!read) break;
+                steps += size_t(read);
+            }
+        }
+        return steps;
+    }
+
+    StoryQuestFeature* story = nullptr;
+};
+
+}  // namespace
+
+TEST_P(EveryQuestsConversation, EveryOfferAndEveryHandInReadsWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartIn(GetParam()));
+    Run(ToLevel30);
+    story = Features().GetAppFeature<StoryQuestFeature>();
+    ASSERT_TRUE(story);
+    nlohmann::json open = nlohmann::json::array();
+    for (const StoryQuestDefinition& quest : story->Quests()) open.push_back(quest.id);
+    ASSERT_NO_FATAL_FAILURE(RestartOn([&](nlohmann::json& features) {
+        features["StoryQuests"] = {{"type", "StoryQuests"}, {"active", open}};
+    }));
+    std::vector<std::string> unexpected;
+    size_t offered = 0, finishing = 0;
+    for (const StoryQuestDefinition& quest : story->Quests()) offered += quest.offer.size();
+    // A step for each line at the least, read before its Continue.
+    EXPECT_GE(TalkToEveryGiver("offer", unexpected), offered);
+    std::vector<std::string> unread;
+    for (const StoryQuestDefinition& quest : story->Quests())
+        if (!story->IsAccepted(&quest)) unread.push_back(quest.id);
+    EXPECT_TRUE(unread.empty()) << "offers never read: " << fmt::format("{}", fmt::join(unread, ", "));
+
+    ASSERT_NO_FATAL_FAILURE(RestartOn([&](nlohmann::json& features) {
+        nlohmann::json& section = features["StoryQuests"];
+        for (const auto& id : open) section["objectiveKills"][id.get<std::string>()] = 99;
+        section["securityKills"] = section["weaponTestKills"] = 99;
+        section["purchasedOtherUpgrade"] = true;
+        for (const char* kind : {"wreck", "artifact", "memorial", "base"})
+            for (int n = 1; n <= 3; ++n) {
+                std::string id = fmt::format("{}{}", kind, n);
+                section["inspected"].push_back(id);
+                section["siteKinds"][id] = kind;
+            }
+        section["inspected"].push_back("Ufo");
+        // The tiers the drill, saw and chassis quests ask for at most.
+        features["Game"]["moduleTiers"]["drill"] = 7;
+        features["Game"]["moduleTiers"]["saw"] = 6;
+        features["Game"]["chassisTier"] = std::max(3, features["Game"].value("chassisTier", 0));
+    }));
+    std::vector<std::string> ready;
+    for (const StoryQuestDefinition& quest : story->Quests())
+        if (story->State(&quest) == StoryQuestState::Ready) ready.push_back(quest.id), finishing += quest.finish.size();
+    EXPECT_GE(TalkToEveryGiver("hand-in", unexpected), finishing);
+    std::vector<std::string> notHandedIn;
+    for (const std::string& id : ready)
+        if (!story->IsComplete(id)) notHandedIn.push_back(id);
+    EXPECT_TRUE(notHandedIn.empty()) << "hand-ins never read: " << fmt::format("{}", fmt::join(notHandedIn, ", "));
+    // All but the five whose goals lie in the world (a building, the inner passage, the outpost, the ice passage, the
+    // ship), the first pass having handed in those the play to level 30 met.
+    std::vector<std::string> handedIn;
+    for (const StoryQuestDefinition& quest : story->Quests())
+        if (story->IsComplete(quest.id)) handedIn.push_back(quest.id);
+    EXPECT_EQ(handedIn.size() + 5, story->Quests().size()) << fmt::format("{}", fmt::join(handedIn, ", "));
+    EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryQuestsConversation, testing::ValuesIn(Settings()), SettingName);

@@ -1077,7 +1077,7 @@ protected:
         ASSERT_TRUE(Storage::WriteText(path, cipher->Encrypt(profile.dump())).Ok());
         Start();
         Run("ready\nwait 1\n");
-        ASSERT_EQ(Loc::Service()->CurrentCode(), GetParam().language);
+        ASSERT_EQ(LocalizationProbe::CurrentCode(*Loc::Service()), GetParam().language);
         story = Features().GetAppFeature<StoryQuestFeature>();
         ASSERT_TRUE(story && story->Ready);
     }

@@ -36,18 +36,23 @@ float Hash(uvec2 cell) {
     return float(h & 0xffffu) / 65535.0;
 }
 
-// Value noise with cells that divide the world evenly, wrapped so the last cell joins the first.
+// Value noise with cells that divide the world evenly, wrapped so the last cell joins the first. The position is
+// one already wrapped into the world (0 to its size, the size itself where the wrap rounds up), so a cell's index
+// is at most the count of cells and wraps with one comparison, with no division.
 float PeriodicNoise(vec2 logical, float cellsPerWorld) {
     vec2 p = logical / _WorldSize * cellsPerWorld;
     vec2 i = floor(p);
     vec2 f = p - i;
     vec2 u = f * f * (3.0 - 2.0 * f);
-    float n = cellsPerWorld;
-    vec2 a = mod(i, n), b = mod(i + 1.0, n);
-    float v00 = Hash(uvec2(a));
+    uint n = uint(cellsPerWorld);
+    uvec2 a = uvec2(i);
+    a = uvec2(a.x >= n ? a.x - n : a.x, a.y >= n ? a.y - n : a.y);
+    uvec2 b = a + 1u;
+    b = uvec2(b.x == n ? 0u : b.x, b.y == n ? 0u : b.y);
+    float v00 = Hash(a);
     float v10 = Hash(uvec2(b.x, a.y));
     float v01 = Hash(uvec2(a.x, b.y));
-    float v11 = Hash(uvec2(b));
+    float v11 = Hash(b);
     return mix(mix(v00, v10, u.x), mix(v01, v11, u.x), u.y);
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -47,9 +48,65 @@ std::shared_ptr<const Mesh> PartMesh(const std::shared_ptr<const ModelData>& mod
     return std::shared_ptr<const Mesh>(model, &model->meshes[model->nodes[node].mesh]);
 }
 
-// A copy of a flat-shaded mesh with only the triangles whose normal points up at least this much. The ground is
-// only ever seen from above, so tiles drop their undersides, and thin slabs their sides too.
-std::shared_ptr<const Mesh> KeepFacesFacingUp(const Mesh& source, float minimumUp) {
+// Twice the signed area of the triangle abc, counter-clockwise positive.
+float Cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// The area of the part of a convex polygon that lies inside a triangle, by clipping it against each of the
+// triangle's edges.
+float AreaInside(std::vector<Vec2> polygon, std::array<Vec2, 3> triangle) {
+    if (Cross(triangle[0], triangle[1], triangle[2]) < 0) std::swap(triangle[1], triangle[2]);
+    for (int edge = 0; edge < 3 && !polygon.empty(); ++edge) {
+        Vec2 a = triangle[size_t(edge)], b = triangle[size_t(edge + 1) % 3];
+        std::vector<Vec2> clipped;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            Vec2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+            float sp = Cross(a, b, p), sq = Cross(a, b, q);
+            if (sp >= 0) clipped.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) clipped.push_back(p + (q - p) * (sp / (sp - sq)));
+        }
+        polygon = std::move(clipped);
+    }
+    float area = 0;
+    for (size_t i = 0; i + 2 < polygon.size(); ++i) area += Cross(polygon[0], polygon[i + 1], polygon[i + 2]);
+    return std::abs(area) / 2;
+}
+
+// A level triangle of a mesh: its height, its corners seen from above, and whether it faces up or down.
+struct LevelFace {
+    float height;
+    std::array<Vec2, 3> corners;
+    bool up;
+};
+
+std::optional<LevelFace> Level(Vec3 a, Vec3 b, Vec3 c) {
+    constexpr float flat = 1e-4f;
+    if (std::abs(a.y - b.y) > flat || std::abs(a.y - c.y) > flat) return std::nullopt;
+    float turn = Cross({a.x, a.z}, {b.x, b.z}, {c.x, c.z});
+    if (std::abs(turn) < 1e-8f) return std::nullopt;
+    // Measured in x, z, a face toward +y turns clockwise (x cross z is -y): its turn is negative.
+    return LevelFace{a.y, {Vec2{a.x, a.z}, Vec2{b.x, b.z}, Vec2{c.x, c.z}}, turn < 0};
+}
+
+// A copy of a flat-shaded mesh with only the triangles whose normal points up at least this much, and none that lies
+// wholly on the underside of another of its shapes. The ground is only ever seen from above, so tiles drop their
+// undersides, and thin slabs their sides too. A tile's shapes are closed solids, so where one stands on another (a
+// rock tile's upper slab on its lower one) the face between them is inside the tile and never seen from any side.
+std::shared_ptr<const Mesh> KeepFacesThatShow(const Mesh& source, float minimumUp) {
+    std::vector<LevelFace> undersides;
+    for (size_t i = 0; i + 2 < source.indices.size(); i += 3) {
+        auto face = Level(source.positions[source.indices[i]], source.positions[source.indices[i + 1]],
+                          source.positions[source.indices[i + 2]]);
+        if (face && !face->up) undersides.push_back(*face);
+    }
+    auto stoodOn = [&](Vec3 a, Vec3 b, Vec3 c) {
+        auto face = Level(a, b, c);
+        if (!face || !face->up) return false;
+        float area = std::abs(Cross(face->corners[0], face->corners[1], face->corners[2])) / 2, covered = 0;
+        std::vector<Vec2> polygon(face->corners.begin(), face->corners.end());
+        for (const LevelFace& under : undersides)
+            if (std::abs(under.height - face->height) <= 1e-4f) covered += AreaInside(polygon, under.corners);
+        return covered >= area * 0.99999f;
+    };
     auto mesh = std::make_shared<Mesh>();
     mesh->name = source.name;
     for (int part = 0; part < source.SubMeshCount(); ++part) {
@@ -60,6 +117,7 @@ std::shared_ptr<const Mesh> KeepFacesFacingUp(const Mesh& source, float minimumU
             Vec3 normal =
                 source.normals.empty() ? Vec3(0, 1, 0) : source.normals[a] + source.normals[b] + source.normals[c];
             if (glm::length(normal) > 0 && glm::normalize(normal).y < minimumUp) continue;
+            if (stoodOn(source.positions[a], source.positions[b], source.positions[c])) continue;
             for (uint32_t v : {a, b, c}) {
                 mesh->indices.push_back(static_cast<uint32_t>(mesh->positions.size()));
                 mesh->positions.push_back(source.positions[v]);
@@ -123,7 +181,7 @@ std::shared_ptr<const TerrainTileSet> ReadTileSet(const Json& json) {
         TerrainTileTemplate entry;
         entry.mesh = PartMesh(model, tile["part"].get<std::string>());
         if (!entry.mesh) throw TileAssetError("tiles." + name + ".part names no part with a mesh");
-        entry.mesh = KeepFacesFacingUp(*entry.mesh, minimumUp);
+        entry.mesh = KeepFacesThatShow(*entry.mesh, minimumUp);
         entry.material = material;
         entry.scale = Scale(tile, "scale");
         entry.rotationOffsetDegrees = Number(tile, "rotation", 0);

@@ -269,6 +269,34 @@ TEST_F(RendererTest, TheGroundPatternHoldsStillAcrossAnOriginShiftAndTheWorldSea
     EXPECT_LE(maxDifference(draw({}, {1021, 0, 0}), draw({}, {-3, 0, 0})), 2);
     // And the pattern is really there: another place looks different.
     EXPECT_GT(maxDifference(still, draw({}, {200, 0, 0})), 8);
+
+    // Nor does it break where the world wraps: seen from straight above with the seam down the middle of the
+    // picture (logical x 1024 at scene x 0), the colour steps no more between the two columns beside the seam than
+    // between two columns elsewhere. Each step is the median over the rows, so that a pebble's rim does not count.
+    Camera above;
+    above.position = {0, 12, 0};
+    above.rotation = Math::Euler(90, 0, 0);
+    DrawList list;
+    list.items.push_back({&ground, material.get(), Mat4(1), 0, std::nullopt, false});
+    renderer->SetGlobalVector("_WorldOriginOffset", Vec4(1024, 0, 300, 0));
+    RenderTarget target(96, 96);
+    renderer->Draw(above, list, DrawTarget::Into(target));
+    Image seam = renderer->Capture(DrawTarget::Into(target));
+    auto step = [&](int x) {
+        std::vector<int> steps;
+        for (int y = 0; y < seam.height; ++y) {
+            const uint8_t* row = seam.Row(y);
+            int sum = 0;
+            for (int c = 0; c < 3; ++c) sum += std::abs(row[x * seam.channels + c] - row[(x + 1) * seam.channels + c]);
+            steps.push_back(sum);
+        }
+        std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+        return steps[steps.size() / 2];
+    };
+    int elsewhere = 0;
+    for (int x = 0; x + 1 < seam.width; ++x)
+        if (x != seam.width / 2 - 1) elsewhere = std::max(elsewhere, step(x));
+    EXPECT_LE(step(seam.width / 2 - 1), elsewhere + 2);
 }
 
 TEST_F(RendererTest, InterfaceQuadsAreClippedAndGlyphUpdatesReachTheScreen) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Render/Material.h"
@@ -231,6 +233,28 @@ TEST(TileTerrain, MountainTilesStandExactlyOnTheirCollisionBoxes) {
             EXPECT_NEAR(b.max.z, c.max.y, 1e-3f) << address << " " << name;
             EXPECT_NEAR(b.min.y, -0.5f, 1e-3f) << address << " " << name;  // standing on the ground
         }
+    }
+}
+
+TEST(TileTerrain, RockTilesKeepNoFaceWhereTheirUpperSlabStandsOnTheLowerOne) {
+    // A rock tile is a lower slab with an upper one standing on it. The lower slab's top shows only as the ledge
+    // around the upper one: a fill tile shows its upper top alone, and an edge still shows its ledge.
+    BakedAssetRoot baked;
+    for (const char* address : {"Terrain/Mountain", "Terrain/SnowMountain"}) {
+        auto set = TerrainTileSet::Load(address);
+        ASSERT_TRUE(set) << address;
+        auto upHeights = [&](DualGrid::Shape shape) {
+            const Mesh& mesh = *set->Find(shape)->mesh;
+            std::set<float> heights;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                Vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+                     c = mesh.positions[mesh.indices[i + 2]];
+                if (glm::normalize(glm::cross(b - a, c - a)).y > 0.99f) heights.insert(std::round(a.y * 100) / 100);
+            }
+            return heights;
+        };
+        EXPECT_EQ(upHeights(DualGrid::Shape::Fill).size(), 1u) << address;
+        EXPECT_EQ(upHeights(DualGrid::Shape::Edge).size(), 2u) << address;
     }
 }
 

@@ -1034,19 +1034,18 @@ TEST_P(EveryConversation, TheSplashAndEveryLineOfTheFirstConversationsReadWhole)
     ReadTheSplash(unexpected);
     Run("ready\nwait 1\n");
     ASSERT_EQ(LocalizationProbe::CurrentCode(*Loc::Service()), GetParam().language);
-    // The mechanic's offer, then the thresher's tier it asks for bought, and its hand-in beside the mechanic.
+    // The mechanic's offer, then the thresher's tier it asks for bought, and its hand-in.
     EXPECT_GT(Converse("the mechanic's offer", unexpected), 0);
     Features().GetAppFeature<IGameInventoryFeature>()->Inventory()->Add("Iron", 1000);
     Run("tap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\ntap Info/Actions/Upgrade\nwait 0.6\n"
         "tap DravikSetupWindow/Panel/Close\nwait 3\n");
-    TheGame& game = *Features().GetAppFeature<GameFeature>()->game();
-    auto mechanic = std::ranges::find_if(game.StorySites(), [](const StorySite& s) { return s.id == "Mechanic"; });
-    ASSERT_NE(mechanic, game.StorySites().end());
-    Run(fmt::format("goto {} {}\nwait 1\n", mechanic->position.x, mechanic->position.y - 6));
-    // Away from the start the world's marks are left to the HUD's own checks, as the other views do.
-    EXPECT_GT(Converse("the mechanic's hand-in", unexpected, false), 0);
+    // The hand-in where the mechanic walks up to the vehicle, on the base's circle at the start, read with the
+    // world's marks as a player sees it: the banner of the quest it unlocks keeps clear of the vehicle and of the
+    // circle it stands on.
+    EXPECT_GT(Converse("the mechanic's hand-in", unexpected), 0);
     EXPECT_EQ(rewards, 1) << "the hand-in shows the quest's reward";
-    // The next quest's offer, which the hand-in brings.
+    // The next quest's offer, which the hand-in brings, read for its window: its stage turns the camera to the
+    // speakers and leaves the vehicle at the screen's edge.
     EXPECT_GT(Converse("the mechanic's next offer", unexpected, false), 0);
     EXPECT_TRUE(unexpected.empty()) << fmt::format("{}", fmt::join(unexpected, "\n"));
 }

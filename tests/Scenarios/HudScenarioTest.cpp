@@ -1,7 +1,7 @@
 // The HUD in the real application, played through the script driver's input path: a drag on the on-screen joystick
 // drives the vehicle, the HUD's taps and texts are there to read, a gain shows in the resource rows, and the banner
-// of a new quest leaves the vehicle in sight.
-#include <fmt/ranges.h>
+// of a new quest leaves the vehicle and the base's circle it stands on in sight.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "App/Common/GameInventoryFeature.h"
 #include "LogGuard.h"
 #include "RealApplication.h"
+#include "UiBox.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ TEST_F(PlayedHud, ADragOnTheJoystickDrivesTheVehicleAndTheHudShowsWhatItHolds) {
 }
 
 // The banner shows for five seconds after the hand-in, while the player drives on: it never lies over the vehicle,
-// which the camera keeps in the middle of the screen, on a tall screen or a wide one.
-TEST_P(QuestBanner, TheNewQuestBannerAfterAHandInLeavesTheVehicleInSight) {
+// which the camera keeps in the middle of the screen, nor over the base's circle the vehicle stands on, on a tall
+// screen or a wide one.
+TEST_P(QuestBanner, TheNewQuestBannerAfterAHandInLeavesTheVehicleAndItsCircleInSight) {
     Start();
     Run("ready\nwait 1\ntap Interact\nwait 1.5\n");
     Converse();
@@ -98,21 +100,28 @@ TEST_P(QuestBanner, TheNewQuestBannerAfterAHandInLeavesTheVehicleInSight) {
     Run("tap Modules\nwait 1\ntap Modules/thresher\nwait 0.5\ntap Info/Actions/Upgrade\nwait 0.6\n"
         "tap DravikSetupWindow/Panel/Close\nwait 3\ntap Interact\nwait 1.5\n");
     Converse();
-    std::optional<std::vector<float>> banner, vehicle;
+    std::optional<UiBox> banner, vehicle;
+    std::vector<UiBox> circles;
     nlohmann::json ui = Run("wait 0.5\nui\n").at(0);  // the reward's window gone
     for (const auto& e : ui["elements"]) {
         std::string path = e["path"];
-        if (path.ends_with("StoryHudPanel/Notification")) banner = e["rect"].get<std::vector<float>>();
-        if (e["kind"] == "world" && e.value("what", "") == "vehicle") vehicle = e["rect"].get<std::vector<float>>();
+        if (path.ends_with("StoryHudPanel/Notification")) banner = BoxOf(e["rect"]);
+        if (e["kind"] == "world" && e.value("what", "") == "vehicle") vehicle = BoxOf(e["rect"]);
+        if (e["kind"] == "world" && e.value("what", "") == "base circle") circles.push_back(BoxOf(e["rect"]));
     }
     ASSERT_TRUE(banner) << "the hand-in shows the next quest's banner";
     ASSERT_TRUE(vehicle);
-    auto& b = *banner;
-    auto& v = *vehicle;
-    bool crosses = std::min(b[0] + b[2], v[0] + v[2]) > std::max(b[0], v[0]) &&
-                   std::min(b[1] + b[3], v[1] + v[3]) > std::max(b[1], v[1]);
-    EXPECT_FALSE(crosses) << "the banner [" << fmt::format("{}", fmt::join(b, ", ")) << "] lies over the vehicle ["
-                          << fmt::format("{}", fmt::join(v, ", ")) << "]";
+    auto print = [](const UiBox& b) { return fmt::format("[{}, {}, {}, {}]", b.x, b.y, b.w, b.h); };
+    EXPECT_FALSE(Cross(*banner, *vehicle))
+        << "the banner " << print(*banner) << " lies over the vehicle " << print(*vehicle);
+    // The circle the vehicle stands on holds its mark wholly.
+    auto under = std::ranges::find_if(circles, [&](const UiBox& c) {
+        return vehicle->x >= c.x && vehicle->y >= c.y && vehicle->Right() <= c.Right() &&
+               vehicle->Bottom() <= c.Bottom();
+    });
+    ASSERT_NE(under, circles.end()) << "the hand-in is made on the base's circle";
+    EXPECT_FALSE(Cross(*banner, *under)) << "the banner " << print(*banner) << " lies over the base's circle "
+                                         << print(*under);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QuestBanner, testing::Values(Vec2i{540, 960}, Vec2i{1280, 720}, Vec2i{400, 900}),

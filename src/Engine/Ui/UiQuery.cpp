@@ -102,16 +102,7 @@ void AddWorldMarks(std::vector<UiQuery::Element>& elements, int& order) {
         element.order = order++;
         elements.push_back(std::move(element));
     };
-    for (WorldMarker* marker : WorldMarker::Enabled()) {
-        // The circle's rim, close enough that its box is the circle's.
-        std::vector<Vec3> rim;
-        constexpr int steps = 32;
-        for (int i = 0; i < steps; ++i) {
-            float angle = 2 * Math::Pi * float(i) / steps;
-            rim.push_back(marker->Object().TransformPoint(Vec3{std::cos(angle), 0, std::sin(angle)} * marker->radius));
-        }
-        add(marker->Object(), marker->what.c_str(), rim);
-    }
+    for (WorldMarker* marker : WorldMarker::Enabled()) add(marker->Object(), marker->what.c_str(), marker->Rim());
     Vec3 right = camera->Object().Right(), up = camera->Object().Up();
     for (WorldLabel* label : WorldLabel::Enabled())
         if (auto corners = label->Corners(right, up); corners && !label->hidden)

@@ -471,6 +471,79 @@ protected:
         }
     }
 
+    // The window's lists that hold more than they show and are not yet at their end (the bottom, or the right of a
+    // list that scrolls only sideways).
+    static std::vector<ScrollRect*> ListsToScroll(const std::string& window) {
+        std::vector<ScrollRect*> lists;
+        for (SceneObject* object : Scene::AllObjects()) {
+            auto* list = object->GetComponent<ScrollRect>();
+            if (!list || !list->IsActiveAndEnabled() || !list->content.Get() ||
+                object->Path().find("/" + window + "/") == std::string::npos)
+                continue;
+            UiRect view = Viewport(*list), content = list->content->WorldBounds();
+            bool sideways = list->horizontal && !list->vertical;
+            // The content's end past the viewport's by more than a unit.
+            float left = sideways ? content.x + content.width - (view.x + view.width) : view.y - content.y;
+            if (left > 1) lists.push_back(list);
+        }
+        return lists;
+    }
+    static UiRect Viewport(ScrollRect& list) {
+        RectTransform* view = list.viewport.Get() ? list.viewport.Get() : list.Object().GetComponent<RectTransform>();
+        return view->WorldBounds();
+    }
+    // Turns the wheel over the list's middle, about half its length.
+    void ScrollAStep(ScrollRect& list) {
+        UiRect view = Viewport(list);
+        bool sideways = list.horizontal && !list.vertical;
+        float notches = std::max(1.0f, std::floor((sideways ? view.width : view.height) / 2 / list.wheelStep));
+        float scale = Canvas::ScaleFactor();
+        Vec2 middle{(view.x + view.width / 2) * scale, float(windowSize.y) - (view.y + view.height / 2) * scale};
+        Engine::InjectEvents(
+            {PointerEvent{PointerPhase::Move, PointerSource::Mouse, -1, 0, middle}, WheelEvent{{0, -notches}, middle}});
+        Run("wait 0.3\n");
+    }
+
+    // Opens the view, then reads it at every step of its lists down to their ends; what each step shows is handed
+    // to `atEachStep` too. Named "view, scrolled N" from the first step on.
+    int ReadToTheEnd(const Visit& visit, std::vector<std::string>& unexpected,
+                     const std::function<void(const nlohmann::json&)>& atEachStep = {}) {
+        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
+        Run(visit.open);
+        // A row that a step cuts at the mask's edge is read whole at the next; a text is lost only when no step
+        // shows it whole. Rows repeat their names, so a text is known by its path and what it says.
+        std::map<std::string, bool> wholeOnce;
+        int steps = 0;
+        for (;; ++steps) {
+            auto lines = Run("ui\n");
+            if (lines.size() != 1) {
+                ADD_FAILURE() << visit.name << " prints no ui line";
+                return steps;
+            }
+            std::string name = steps ? fmt::format("{}, scrolled {}", visit.name, steps) : visit.name;
+            for (const std::string& fault : Faults(lines[0], screen, false))
+                if (!fault.starts_with("clipped: ") && !IsAllowed(fault))
+                    unexpected.push_back(fmt::format("{}: {}", name, fault));
+            for (const Seen& s : Read(lines[0]))
+                if (s.kind == "text" && s.clip && Cross(s.box, *s.clip)) {
+                    bool& whole = wholeOnce[fmt::format("{} \"{}\"", s.path, s.element["text"].get<std::string>())];
+                    whole = whole || Inside(s.box, *s.clip);
+                }
+            if (atEachStep) atEachStep(lines[0]);
+            auto lists = ListsToScroll(visit.window);
+            if (lists.empty()) break;
+            if (steps == 60) {
+                ADD_FAILURE() << visit.name << " never reaches its end";
+                break;
+            }
+            ScrollAStep(*lists.front());
+        }
+        for (const auto& [text, whole] : wholeOnce)
+            if (!whole && !IsAllowed("clipped: " + text)) unexpected.push_back(visit.name + ": clipped: " + text);
+        Run(visit.close);
+        return steps;
+    }
+
     // Starts at the setting's size, with the developer console, and switches to its language.
     void StartIn(const Setting& setting);
 
@@ -799,79 +872,6 @@ namespace {
 // questions and rewards read.
 class EveryList : public EveryWindow {
 protected:
-    // The window's lists that hold more than they show and are not yet at their end (the bottom, or the right of a
-    // list that scrolls only sideways).
-    static std::vector<ScrollRect*> ListsToScroll(const std::string& window) {
-        std::vector<ScrollRect*> lists;
-        for (SceneObject* object : Scene::AllObjects()) {
-            auto* list = object->GetComponent<ScrollRect>();
-            if (!list || !list->IsActiveAndEnabled() || !list->content.Get() ||
-                object->Path().find("/" + window + "/") == std::string::npos)
-                continue;
-            UiRect view = Viewport(*list), content = list->content->WorldBounds();
-            bool sideways = list->horizontal && !list->vertical;
-            // The content's end past the viewport's by more than a unit.
-            float left = sideways ? content.x + content.width - (view.x + view.width) : view.y - content.y;
-            if (left > 1) lists.push_back(list);
-        }
-        return lists;
-    }
-    static UiRect Viewport(ScrollRect& list) {
-        RectTransform* view = list.viewport.Get() ? list.viewport.Get() : list.Object().GetComponent<RectTransform>();
-        return view->WorldBounds();
-    }
-    // Turns the wheel over the list's middle, about half its length.
-    void ScrollAStep(ScrollRect& list) {
-        UiRect view = Viewport(list);
-        bool sideways = list.horizontal && !list.vertical;
-        float notches = std::max(1.0f, std::floor((sideways ? view.width : view.height) / 2 / list.wheelStep));
-        float scale = Canvas::ScaleFactor();
-        Vec2 middle{(view.x + view.width / 2) * scale, float(windowSize.y) - (view.y + view.height / 2) * scale};
-        Engine::InjectEvents(
-            {PointerEvent{PointerPhase::Move, PointerSource::Mouse, -1, 0, middle}, WheelEvent{{0, -notches}, middle}});
-        Run("wait 0.3\n");
-    }
-
-    // Opens the view, then reads it at every step of its lists down to their ends; what each step shows is handed
-    // to `atEachStep` too. Named "view, scrolled N" from the first step on.
-    int ReadToTheEnd(const Visit& visit, std::vector<std::string>& unexpected,
-                     const std::function<void(const nlohmann::json&)>& atEachStep = {}) {
-        Box screen{0, 0, float(windowSize.x), float(windowSize.y)};
-        Run(visit.open);
-        // A row that a step cuts at the mask's edge is read whole at the next; a text is lost only when no step
-        // shows it whole. Rows repeat their names, so a text is known by its path and what it says.
-        std::map<std::string, bool> wholeOnce;
-        int steps = 0;
-        for (;; ++steps) {
-            auto lines = Run("ui\n");
-            if (lines.size() != 1) {
-                ADD_FAILURE() << visit.name << " prints no ui line";
-                return steps;
-            }
-            std::string name = steps ? fmt::format("{}, scrolled {}", visit.name, steps) : visit.name;
-            for (const std::string& fault : Faults(lines[0], screen, false))
-                if (!fault.starts_with("clipped: ") && !IsAllowed(fault))
-                    unexpected.push_back(fmt::format("{}: {}", name, fault));
-            for (const Seen& s : Read(lines[0]))
-                if (s.kind == "text" && s.clip && Cross(s.box, *s.clip)) {
-                    bool& whole = wholeOnce[fmt::format("{} \"{}\"", s.path, s.element["text"].get<std::string>())];
-                    whole = whole || Inside(s.box, *s.clip);
-                }
-            if (atEachStep) atEachStep(lines[0]);
-            auto lists = ListsToScroll(visit.window);
-            if (lists.empty()) break;
-            if (steps == 60) {
-                ADD_FAILURE() << visit.name << " never reaches its end";
-                break;
-            }
-            ScrollAStep(*lists.front());
-        }
-        for (const auto& [text, whole] : wholeOnce)
-            if (!whole && !IsAllowed("clipped: " + text)) unexpected.push_back(visit.name + ": clipped: " + text);
-        Run(visit.close);
-        return steps;
-    }
-
     // Whether the named button can be tapped now.
     bool CanTap(const std::string& button) {
         auto ui = Run("ui\n").at(0);

@@ -11,8 +11,9 @@
 // read step by step to their end, with every offer of the market tapped, its question and its rewards read; the start's
 // splash, every line of the first conversations and the reward of the quest handed in are read as they come, and so are
 // the rewards a day's VIP dividend, the ad deal, an ad's doubling, a notebook claim and a reset version's compensation
-// bring, once their items have all popped in. Every quest's offer, and every hand-in whose goal a save can record met,
-// is read line by line with each speaker; the wait window, which no play raises, is raised through its factory.
+// bring, once their items have all popped in; a reward of more items than its window shows is read down to its last.
+// Every quest's offer, and every hand-in whose goal a save can record met, is read line by line with each speaker; the
+// wait window, which no play raises, is raised through its factory.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -776,9 +777,11 @@ protected:
         for (; rewards < 5 && TopWindow<RewardPopup>(); ++rewards) {
             // Read once its items have all popped in.
             for (int wait = 0; wait < 20 && TopWindow<RewardPopup>()->IsAnimating(); ++wait) Run("wait 0.5\n");
-            Check({{fmt::format("{}'s reward {}", name, rewards + 1), "", "RewardPopup",
-                    "tap RewardPopup/Panel/Content/Ok\nwait 1\n"}},
-                  unexpected);
+            std::string reward = fmt::format("{}'s reward {}", name, rewards + 1);
+            Check({{reward, "", "RewardPopup", ""}}, unexpected);
+            // Its items read down to the last, where they are more than the window shows.
+            ReadToTheEnd({reward + " down its list", "", "RewardPopup", "tap RewardPopup/Panel/Content/Ok\nwait 1\n"},
+                         unexpected);
         }
         Stop();
         return rewards;
@@ -840,10 +843,14 @@ TEST_P(EveryMessage, EveryMessageHoldsItsTextOnTheScreen) {
     auto plain = cipher->Decrypt(good);
     ASSERT_TRUE(plain);
     nlohmann::json profile = nlohmann::json::parse(*plain);
-    profile["pendingMigrationCompensationHours"] = 8;
-    EXPECT_GT(StartAndRead("migration notice", cipher->Encrypt(profile.dump()), good, "ui/migration/body", unexpected),
-              0)
-        << "the compensation shows its reward";
+    // Eight hours, and the most the save allows, one item an hour.
+    for (int hours : {8, 24}) {
+        profile["pendingMigrationCompensationHours"] = hours;
+        EXPECT_GT(StartAndRead(fmt::format("migration notice of {} hours", hours), cipher->Encrypt(profile.dump()),
+                               good, "ui/migration/body", unexpected),
+                  0)
+            << "the compensation shows its reward";
+    }
 
     // The start that cannot reach the play: a step of the start-up fails.
     Put(Profile(), good);

@@ -70,7 +70,8 @@ void RewardPopup::Show(std::shared_ptr<OpenedRewardData> shown, std::function<vo
 
 void RewardPopup::OnFrame() {
     // A reward of more items than a row holds (a day's dividend of every resource) wraps onto more rows, and the
-    // panel grows by what they add, its buttons keeping their place under them.
+    // panel grows by what they add, its buttons keeping their place under them; the screen's edge stops it, and
+    // the list of items scrolls in what it then has.
     if (!rootPanel || !rewardView || !Object().ActiveSelf()) return;
     auto* items = rewardView->Object().GetComponent<RectTransform>();
     auto* panel = rootPanel->Object().GetComponent<LayoutElement>();

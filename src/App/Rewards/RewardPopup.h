@@ -1,7 +1,8 @@
 // The one window in which the reward queue shows a reward: its items pop in one after another, in rows that wrap
-// where the panel's width ends, the panel growing by the rows past the first; OK closes it, and the reward can be
-// doubled once per showing, by a rewarded ad or, for a player who owns no-ads, for free. Doubling
-// queues the same reward again, so the copy is shown and granted after the current one.
+// where the panel's width ends, the panel growing by the rows past the first as far as the screen lets it, and the
+// rows it then cannot show scrolling in a list above its buttons; OK closes it, and the reward can be doubled once
+// per showing, by a rewarded ad or, for a player who owns no-ads, for free. Doubling queues the same reward again,
+// so the copy is shown and granted after the current one.
 // Rule: only the reward queue calls Show, one reward at a time; the close callback runs once per Show, when the
 // hide animation ends.
 #pragma once

@@ -280,8 +280,8 @@ TEST_F(RendererTest, TheGroundPatternHoldsStillAcrossAnOriginShiftAndTheWorldSea
     list.items.push_back({&ground, material.get(), Mat4(1), 0, std::nullopt, false});
     renderer->SetGlobalVector("_WorldOriginOffset", Vec4(1024, 0, 300, 0));
     RenderTarget target(96, 96);
-    renderer->Draw(above, list, DrawTarget::Into(target));
-    Image seam = renderer->Capture(DrawTarget::Into(target));
+    renderer->Draw(above, list, DrawTarget{{target.Width(), target.Height()}, &target});
+    Image seam = renderer->Capture(DrawTarget{{target.Width(), target.Height()}, &target});
     auto step = [&](int x) {
         std::vector<int> steps;
         for (int y = 0; y < seam.height; ++y) {

@@ -903,6 +903,31 @@ TEST_F(DamagedProfile, ASecondDamageAfterAFirstKeptAsideIsKeptAsideOnceAndNamedO
     }
 }
 
+// A module tier below the least is left out as it is read, and the play's own write then lacks that module: the
+// tier it refused is not carried back as a key this world does not know, which would read as damage at every start.
+// The damaged file goes aside once over three starts, and the tier is no longer saved.
+TEST_F(DamagedProfile, AModuleTierBelowTheLeastIsLeftOutAndKeptAsideOnceOverThreeStarts) {
+    auto [before, profile] = MakeProfile();
+    const Json& tiers = profile["features"]["Game"]["moduleTiers"];
+    ASSERT_FALSE(tiers.empty()) << profile["features"]["Game"];
+    for (const auto& [line, tier] : tiers.items()) {
+        SCOPED_TRACE(line);
+        RemoveKeptAside();
+        const Json::json_pointer at("/features/Game/moduleTiers/" + line);
+        Json damaged = profile;
+        damaged[at] = -2;
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            StartAndSave();
+            Stop();
+            EXPECT_EQ(KeptAside().size(), 1u) << "after start " << start;
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+        EXPECT_NE(ReadProfile(path).value(at, Json()), -2);
+    }
+}
+
 // A key written twice in the profile's text, which no build writes: a balance, a whole section, the save count. The
 // first copy is read, one warning names the key, and the damaged file is kept aside once before the profile is
 // written again with the key once.

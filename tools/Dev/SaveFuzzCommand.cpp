@@ -12,12 +12,12 @@
 // reward, which then sometimes stands as the ad's reward), is damaged in what the first start wrote, and two more
 // starts are judged on both damages: every other value kept, the second damage kept aside once when the start noticed
 // it, and one warning of a start naming it. Any other case whose start kept the damaged file aside starts once more,
-// which keeps no new copy aside. The profile comes from a data folder played by autoplay, or from a short autoplay of its own,
-// and one start then takes the market's free pack and quits while its reward is shown, so that the profile holds a
-// pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the application
-// in itself case after case, as the drive command does; a worker that dies takes only its current case with it and is
-// started again after it. One JSON line sums the run up; each failure is a line on standard error naming the case, the
-// value, the damage and what was lost.
+// which keeps no new copy aside. The profile comes from a data folder played by autoplay, or from a short autoplay of
+// its own, and one start then takes the market's free pack and quits while its reward is shown, so that the profile
+// holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the
+// application in itself case after case, as the drive command does; a worker that dies takes only its current case with
+// it and is started again after it. One JSON line sums the run up; each failure is a line on standard error naming the
+// case, the value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -605,11 +605,13 @@ void Fuzzer::JudgeSecondDamage(const SaveDamage::Damage& first, const Folder& fo
         for (const std::optional<SaveDamage::Path>& at : {std::optional(damage->path), damage->renamedTo})
             if (at) {
                 free.insert(at->to_string());
-                // A list entry that holds the damage may be carried whole, and the list's order change with it.
-                if (auto entry = EntryHolding(damage->document, *at)) free.insert(entry->parent_pointer().to_string());
-                if (const Json& document = damage->document;
-                    document.contains(at->parent_pointer()) && document.at(at->parent_pointer()).is_array())
-                    free.insert(at->parent_pointer().to_string());
+                // A list that holds the first damage at any depth is compared entry by entry, and an entry may be
+                // carried whole and the list's order change with it: such a list was judged by the start on that
+                // damage alone. The losses below know the second damage's own lists.
+                if (damage == &first)
+                    for (SaveDamage::Path list = at->parent_pointer(); !list.empty(); list = list.parent_pointer())
+                        if (damage->document.contains(list) && damage->document.at(list).is_array())
+                            free.insert(list.to_string());
             }
     if (asIntent) free.insert({pendingList, intent});
     for (auto& loss : SaveDamage::Losses(*undamaged.profile, *three.profile, second, free))

@@ -841,7 +841,7 @@ TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedO
 // A second damage after a first one that went aside: the copy aside holds the first damage and, beside it, the
 // value the second one damages as it was before, never the second damage itself. So the second damage goes aside too,
 // once over two starts, and each start names it in one warning: a pending reward whose reward names no kind, has
-// lost its kind or holds its items as text, or that is one of a reward's items, after an ad's reward torn to text; an
+// lost its kind or its items, or holds them as text, or that is one of a reward's items, after an ad's reward torn; an
 // ad's reward whose reward names no kind, after a member no reader knows in another section.
 TEST_F(DamagedProfile, ASecondDamageAfterAFirstKeptAsideIsKeptAsideOnceAndNamedOnceAStart) {
     Json profile = ProfileWithAPendingReward();
@@ -867,6 +867,9 @@ TEST_F(DamagedProfile, ASecondDamageAfterAFirstKeptAsideIsKeptAsideOnceAndNamedO
         {"a pending reward's items that are text, after an ad's reward torn", tornIntent,
          [&](Json& sections) { sections["Rewards"]["pendingRewards"][0]["reward"]["items"] = ""; },
          "features.Rewards.pendingRewards[0].reward.items", "features.Rewards.pendingRewards"},
+        {"a pending reward whose items are all gone, after an ad's reward torn", tornIntent,
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"][0]["reward"]["items"] = Json::array(); },
+         "features.Rewards.pendingRewards[]", "features.Rewards.pendingRewards"},
         {"a reward's item in the list of pending rewards, after an ad's reward torn", tornIntent,
          [&](Json& sections) { sections["Rewards"]["pendingRewards"].push_back(pending["reward"]["items"][0]); },
          "features.Rewards.pendingRewards[]", "features.Rewards.pendingRewards"},

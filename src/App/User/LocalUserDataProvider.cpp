@@ -48,6 +48,12 @@ constexpr size_t MaxRewardEntries = 1000;
 // is written at every save, so the queue as a whole is bounded too, not only each reward in it.
 constexpr size_t MaxPendingRewardItems = 10 * MaxRewardEntries;
 
+// How many items the pending reward's reward holds.
+size_t ItemsOf(const JsonNode& pending) {
+    const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&pending, "reward"), "items");
+    return items && (items->is_array() || items->is_object()) ? items->size() : 0;
+}
+
 // Empties every list or map of the document that is longer than its bound, and says where.
 void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
     if (!node.is_array() && !node.is_object()) return;
@@ -65,26 +71,28 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
     // A pending reward whose items are past the bound goes whole: without them it could never be granted. So do
     // the rewards from the one whose items take the queue's items past their bound in all.
     if (key == "pendingRewards" && node.is_array()) {
-        auto itemsOf = [](const JsonNode& entry) {
-            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&entry, "reward"), "items");
-            return items && (items->is_array() || items->is_object()) ? items->size() : 0;
-        };
         for (size_t i = node.size(); i-- > 0;) {
-            if (itemsOf(node[i]) <= MaxRewardEntries) continue;
-            refuse(fmt::format("{}[{}].reward.items", where, i), itemsOf(node[i]), MaxRewardEntries);
+            if (ItemsOf(node[i]) <= MaxRewardEntries) continue;
+            refuse(fmt::format("{}[{}].reward.items", where, i), ItemsOf(node[i]), MaxRewardEntries);
             node.erase(i);
         }
         size_t total = 0, kept = 0;
-        while (kept < node.size() && total + itemsOf(node[kept]) <= MaxPendingRewardItems)
-            total += itemsOf(node[kept++]);
+        while (kept < node.size() && total + ItemsOf(node[kept]) <= MaxPendingRewardItems)
+            total += ItemsOf(node[kept++]);
         if (kept < node.size()) {
             size_t all = total;
-            for (size_t i = kept; i < node.size(); ++i) all += itemsOf(node[i]);
+            for (size_t i = kept; i < node.size(); ++i) all += ItemsOf(node[i]);
             refused.push_back(fmt::format("{}: {} items in all, more than {}; the {} rewards from [{}] refused", where,
                                           all, MaxPendingRewardItems, node.size() - kept, kept));
             Log::Warning("[UserData] {}", refused.back());
             node.erase(node.begin() + static_cast<std::ptrdiff_t>(kept), node.end());
         }
+    }
+    // So does the ad's reward whose items are past the bound, as a pending reward of the queue does.
+    if (auto intent = node.find("pendingAdRewardIntent");
+        node.is_object() && intent != node.end() && ItemsOf(*intent) > MaxRewardEntries) {
+        refuse(where + ".pendingAdRewardIntent.reward.items", ItemsOf(*intent), MaxRewardEntries);
+        node.erase(intent);
     }
     if (node.is_object())
         for (auto& [name, child] : node.items()) RefuseOversizedLists(child, where + "." + name, refused);
@@ -122,6 +130,23 @@ bool BuiltOf(const JsonNode& record, const JsonNode& saved) {
     for (const auto& [name, value] : record.items())
         if (!saved.contains(name) || !BuiltOf(value, saved[name])) return false;
     return true;
+}
+
+// Whether a record holds something the game keeps for a reward of its own once the rest is granted: an item, or a
+// member of the record or of its reward that the game does not write. The game builds that reward only then, so a
+// record that holds nothing of the kind was not built by it: its items are gone by damage.
+bool HoldsSomethingKept(const JsonNode& record) {
+    if (!record.is_object()) return false;
+    auto other = [](const JsonNode& object, std::initializer_list<std::string_view> written) {
+        return std::ranges::any_of(object.items(), [&written](const auto& member) {
+            return std::ranges::none_of(written, [&member](std::string_view name) { return member.key() == name; });
+        });
+    };
+    if (other(record, {"reward", "addToUser", "allowDoubleByAd", "adPlacement"})) return true;
+    const JsonNode* reward = JsonUtils::GetNode(&record, "reward");
+    if (!JsonUtils::IsObject(reward)) return false;
+    const JsonNode* items = JsonUtils::GetNode(reward, "items");
+    return (items && !(items->is_array() && items->empty())) || other(*reward, {"items", "type"});
 }
 
 // The pending rewards that the places hold: the queue's entries and the ad's reward.
@@ -167,7 +192,8 @@ bool HeldIn(const std::vector<const JsonNode*>& places, const std::string& where
                           return false;
                       }));
     for (const JsonNode* saved : PendingRecords(places)) {
-        if (inside.empty() && BuiltOf(carried, *saved)) return true;
+        if (inside.empty() && (SameValue(carried, *saved) || (HoldsSomethingKept(carried) && BuiltOf(carried, *saved))))
+            return true;
         if (wholeOnly || !saved->is_object()) continue;
         JsonNode::json_pointer pointer(inside);
         if (!saved->contains(pointer)) continue;

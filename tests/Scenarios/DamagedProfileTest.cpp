@@ -838,6 +838,99 @@ TEST_F(DamagedProfile, ADamageThatTheGamesOwnWriteMovesIsKeptAsideOnceAndWarnedO
     }
 }
 
+// A second damage after a first one that went aside: the copy aside holds the first damage and, beside it, the
+// value the second one damages as it was before, never the second damage itself. So the second damage goes aside too,
+// once over two starts, and each start names it in one warning: a pending reward whose reward names no kind, has
+// lost its kind or its items, or holds them as text, or that is one of a reward's items, after an ad's reward torn; an
+// ad's reward whose reward names no kind, after a member no reader knows in another section.
+TEST_F(DamagedProfile, ASecondDamageAfterAFirstKeptAsideIsKeptAsideOnceAndNamedOnceAStart) {
+    Json profile = ProfileWithAPendingReward();
+    const Json pending = profile["features"]["Rewards"]["pendingRewards"].at(0);
+    Json typeless = pending;
+    typeless["reward"].erase("type");
+    Json kindless = pending;
+    kindless["reward"]["type"] = 99;
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> first, second;
+        const char* warning;  // what the one warning of a start names
+        const char* within;   // what no other warning names
+    };
+    auto tornIntent = [](Json& sections) { sections["Ads"]["pendingAdRewardIntent"] = "torn"; };
+    const std::vector<Case> cases{
+        {"a pending reward's kind that names none, after an ad's reward torn", tornIntent,
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"][0] = kindless; },
+         "features.Rewards.pendingRewards[0].reward.type", "features.Rewards.pendingRewards"},
+        {"a pending reward's kind deleted, after an ad's reward torn", tornIntent,
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"][0] = typeless; },
+         "features.Rewards.pendingRewards[]", "features.Rewards.pendingRewards"},
+        {"a pending reward's items that are text, after an ad's reward torn", tornIntent,
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"][0]["reward"]["items"] = ""; },
+         "features.Rewards.pendingRewards[0].reward.items", "features.Rewards.pendingRewards"},
+        {"a pending reward whose items are all gone, after an ad's reward torn", tornIntent,
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"][0]["reward"]["items"] = Json::array(); },
+         "features.Rewards.pendingRewards[]", "features.Rewards.pendingRewards"},
+        {"a reward's item in the list of pending rewards, after an ad's reward torn", tornIntent,
+         [&](Json& sections) { sections["Rewards"]["pendingRewards"].push_back(pending["reward"]["items"][0]); },
+         "features.Rewards.pendingRewards[]", "features.Rewards.pendingRewards"},
+        {"an ad's reward whose kind names none, after a member no reader knows",
+         [&](Json& sections) {
+             sections["Ads"]["pendingAdRewardIntent"] = pending;
+             sections["Vip"]["ZzUnknownlevel"] = 3;
+         },
+         [&](Json& sections) { sections["Ads"]["pendingAdRewardIntent"] = kindless; },
+         "features.Ads.pendingAdRewardIntent.reward.type", "features.Ads.pendingAdRewardIntent"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        RemoveKeptAside();
+        Json damaged = profile;
+        each.first(damaged["features"]);
+        WriteProfile(path, damaged);
+        StartAndSave();
+        Stop();
+        ASSERT_EQ(CopiesAside(), 1);
+        Json again = ReadProfile(path);
+        each.second(again["features"]);
+        WriteProfile(path, again);
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            StartAndSave();
+            EXPECT_EQ(WarningsNaming(each.warning), 1) << testing::PrintToString(warnings);
+            EXPECT_EQ(WarningsNaming(each.within), 1) << testing::PrintToString(warnings);
+            Stop();
+            EXPECT_EQ(CopiesAside(), 2) << "the second damage was kept aside more than once, or never";
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the profile with the second damage was not kept aside";
+    }
+}
+
+// A module tier below the least is left out as it is read, and the play's own write then lacks that module: the
+// tier it refused is not carried back as a key this world does not know, which would read as damage at every start.
+// The damaged file goes aside once over three starts, and the tier is no longer saved.
+TEST_F(DamagedProfile, AModuleTierBelowTheLeastIsLeftOutAndKeptAsideOnceOverThreeStarts) {
+    auto [before, profile] = MakeProfile();
+    const Json& tiers = profile["features"]["Game"]["moduleTiers"];
+    ASSERT_FALSE(tiers.empty()) << profile["features"]["Game"];
+    for (const auto& [line, tier] : tiers.items()) {
+        SCOPED_TRACE(line);
+        RemoveKeptAside();
+        const Json::json_pointer at("/features/Game/moduleTiers/" + line);
+        Json damaged = profile;
+        damaged[at] = -2;
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            StartAndSave();
+            Stop();
+            EXPECT_EQ(KeptAside().size(), 1u) << "after start " << start;
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+        EXPECT_NE(ReadProfile(path).value(at, Json()), -2);
+    }
+}
+
 // A key written twice in the profile's text, which no build writes: a balance, a whole section, the save count. The
 // first copy is read, one warning names the key, and the damaged file is kept aside once before the profile is
 // written again with the key once.

@@ -413,6 +413,16 @@ TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept)
         ASSERT_EQ(saved.size(), each.kept);
         for (const json& reward : saved) EXPECT_EQ(reward["reward"]["items"].size(), 1000u);
     }
+    // The ad's reward of ten thousand items is refused whole too, as one of the queue is, not kept emptied as a
+    // reward that could never be granted.
+    json damaged = Played();
+    damaged["features"]["Ads"]["pendingAdRewardIntent"] = many;
+    std::string bytes = Encipher(damaged);
+    PutSave(bytes, Encipher(Played()));
+    Outcome outcome = Play();
+    EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+    ExpectSameProgress(outcome);
+    EXPECT_FALSE(outcome.saved["features"]["Ads"].contains("pendingAdRewardIntent")) << outcome.saved["features"];
 }
 
 // A number its field cannot hold as it was written is damage like a text there, not a value to round: a fraction in

@@ -8,12 +8,16 @@
 // made of it: of its kind, read as given or kept aside. Every tenth case damages the world folder or the last user file
 // instead: the chunk index or one chunk file, whole or one of its values in the same ways (its version another
 // version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged on the values and
-// bytes the start read. The profile comes from a data folder played by autoplay, or from a short autoplay of its own,
-// and one start then takes the market's free pack and quits while its reward is shown, so that the profile holds a
-// pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the application
-// in itself case after case, as the drive command does; a worker that dies takes only its current case with it and is
-// started again after it. One JSON line sums the run up; each failure is a line on standard error naming the case, the
-// value, the damage and what was lost.
+// bytes the start read. In one case in ten a second value, in another section (half of the time in the pending
+// reward, which then sometimes stands as the ad's reward), is damaged in what the first start wrote, and two more
+// starts are judged on both damages: every other value kept, the second damage kept aside once when the start noticed
+// it, and one warning of a start naming it. Any other case whose start kept the damaged file aside starts once more,
+// which keeps no new copy aside. The profile comes from a data folder played by autoplay, or from a short autoplay of
+// its own, and one start then takes the market's free pack and quits while its reward is shown, so that the profile
+// holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the
+// application in itself case after case, as the drive command does; a worker that dies takes only its current case with
+// it and is started again after it. One JSON line sums the run up; each failure is a line on standard error naming the
+// case, the value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -86,6 +90,8 @@ constexpr int AutoplayMinutes = 8;
 constexpr int WorldCaseEvery = 10;
 // And in one in ten, a member of the profile is written twice in its text, as no build writes it.
 constexpr int TwiceCaseAt = 4;
+// And in one in ten, a second value is damaged, in another section, after the start on the first damage.
+constexpr int SecondCaseAt = 7;
 // The size of the junk written as the last user file: far past any id, and enough to show a read without a bound.
 constexpr size_t JunkBytes = size_t(60) << 20;
 
@@ -191,7 +197,52 @@ struct Outcome {
     std::optional<Json> profile;
     std::map<std::string, Json> chunks;  // by chunk key, the files that decipher
     std::map<std::string, Json> shown;   // by chunk key, the marks of the chunks loaded as the play began
+    std::vector<std::string> warnings;   // what the profile's reader warned of
 };
+
+// The copies kept aside beside the folder's profile.
+size_t CopiesAside(const Folder& folder) {
+    size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Users()))
+        copies += entry.path().filename().string().starts_with(folder.Profile().filename().string() + ".damaged-");
+    return copies;
+}
+
+// The value at the path as the profile's reader names it in a warning: "features.Rewards.pendingRewards[0].reward",
+// taken to the given depth.
+std::string FieldName(const Json& document, const SaveDamage::Path& path, size_t depth) {
+    std::string name;
+    const Json* at = &document;
+    std::string text = path.to_string();
+    size_t taken = 0;
+    for (size_t from = 1; from <= text.size() && taken < depth; ++taken) {
+        size_t to = std::min(text.find('/', from), text.size());
+        std::string token = text.substr(from, to - from);
+        for (auto [escaped, plain] : {std::pair{"~1", "/"}, std::pair{"~0", "~"}})
+            for (size_t i; (i = token.find(escaped)) != std::string::npos;) token.replace(i, 2, plain);
+        if (at && at->is_array()) {
+            name += "[" + token + "]";
+            size_t index = std::strtoul(token.c_str(), nullptr, 10);
+            at = index < at->size() ? &(*at)[index] : nullptr;
+        } else {
+            name += (name.empty() ? "" : ".") + token;
+            at = at && at->is_object() && at->contains(token) ? &(*at)[token] : nullptr;
+        }
+        from = to + 1;
+    }
+    return name;
+}
+
+// The warnings that name the field, or a value within it.
+size_t WarningsNaming(const std::vector<std::string>& warnings, const std::string& field) {
+    return static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [&](const std::string& line) {
+        for (size_t at = line.find(field); at != std::string::npos; at = line.find(field, at + 1)) {
+            char next = at + field.size() < line.size() ? line[at + field.size()] : ' ';
+            if (next == '.' || next == '[' || next == ':' || next == ' ') return true;
+        }
+        return false;
+    }));
+}
 
 class Fuzzer {
 public:
@@ -228,12 +279,20 @@ private:
                                std::vector<std::string>& failures) const;
     // What a case that damaged one value of a readable profile must keep: the play reached, every other value and
     // the state line as the undamaged start left them, and the damaged file kept aside when the value was repaired.
-    // A member or key renamed and carried through by the first start: a second start on what it wrote keeps no new
-    // copy aside and writes the carried value back as it was.
-    void JudgeSecondStart(const SaveDamage::Damage& damage, const Folder& folder, const Outcome& first,
+    // A damage the first start kept aside, or a member or key renamed and carried through by it: a second start on
+    // what it wrote reaches the play and keeps no new copy aside, and writes the carried value back as it was.
+    void JudgeSecondStart(const SaveDamage::Damage& damage, const Folder& folder, const Outcome& first, bool keptAside,
                           std::vector<std::string>& failures) const;
     void JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                              std::vector<std::string>& failures) const;
+    // The values that may differ from the undamaged start's after the damage: what starts change by themselves, and
+    // the values bound to the damaged one or following it.
+    std::set<std::string> FreeAfter(const SaveDamage::Damage& damage, bool& bound) const;
+    // A second value damaged, in another section, after the start on the first damage (and, half of the time, in
+    // the pending reward, which then stands as the ad's reward): two starts on it keep every value but the two
+    // damaged ones, keep the second damage aside once when the start noticed it, and name it in one warning.
+    void JudgeSecondDamage(const SaveDamage::Damage& first, const Folder& folder, const Outcome& outcome,
+                           Random& random, std::string& description, std::vector<std::string>& failures) const;
     // What a case that damaged a value every start changes by itself (`field`, or an entry of it) must keep: the
     // value written back of its kind and range, and the damaged file kept aside when the start could not read the
     // value as given or renewed it; a clock the start sets to its own time must show this start's time.
@@ -342,8 +401,13 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     auto lock = AppLaunch::TakeDataFolder(folder.root, error);
     if (!lock) return outcome.why = error, outcome;
     std::optional<int64_t> readBefore = BytesRead();
+    int sink = Log::AddSink([&outcome](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning && text.find("[UserData]") != std::string_view::npos)
+            outcome.warnings.emplace_back(text);
+    });
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
+        Log::RemoveSink(sink);
         return outcome.why = error, outcome;
     }
     AppExit::Reset();
@@ -374,6 +438,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     // The play's clock stands still through the quit's save, and is the machine's again after it.
     outcome.toTicks = Clock::UtcTicks();
     Engine::Shutdown();
+    Log::RemoveSink(sink);
     lock.reset();
     outcome.profile = Decipher(folder.Profile());
     if (auto listing = Storage::ListFolder(folder.Chunks()))
@@ -430,25 +495,133 @@ std::vector<std::string> Fuzzer::StateDifferences(const Outcome& reference, cons
 }
 
 void Fuzzer::JudgeSecondStart(const SaveDamage::Damage& damage, const Folder& folder, const Outcome& first,
-                              std::vector<std::string>& failures) const {
-    if (!damage.renamedTo || !first.profile || !first.profile->contains(*damage.renamedTo)) return;
-    auto copiesAside = [&folder] {
-        size_t copies = 0;
-        for (const auto& entry : fs::directory_iterator(folder.Users()))
-            copies += entry.path().filename().string().starts_with(folder.Profile().filename().string() + ".damaged-");
-        return copies;
-    };
-    size_t copies = copiesAside();
-    const Json& carried = first.profile->at(*damage.renamedTo);
+                              bool keptAside, std::vector<std::string>& failures) const {
+    bool carried = damage.renamedTo && first.profile && first.profile->contains(*damage.renamedTo);
+    if (!carried && !keptAside) return;
+    size_t copies = CopiesAside(folder);
     Outcome second = Launch(folder);
-    if (copiesAside() != copies) failures.push_back("the second start kept the damage aside again, as one more copy");
+    if (!second.ready) failures.push_back("the second start did not reach the play: " + second.why);
+    if (CopiesAside(folder) != copies)
+        failures.push_back("the second start kept the damage aside again, as one more copy");
+    if (!carried) return;
+    const Json& value = first.profile->at(*damage.renamedTo);
     if (!second.profile || !second.profile->contains(*damage.renamedTo))
         failures.push_back(fmt::format("the second start lost the carried {}", damage.renamedTo->to_string()));
-    else if (nlohmann::json::parse(second.profile->at(*damage.renamedTo).dump()) !=
-             nlohmann::json::parse(carried.dump()))
-        failures.push_back(
-            fmt::format("the second start changed the carried {}: {}", damage.renamedTo->to_string(),
-                        Json::diff(carried, second.profile->at(*damage.renamedTo)).dump().substr(0, 300)));
+    else if (nlohmann::json::parse(second.profile->at(*damage.renamedTo).dump()) != nlohmann::json::parse(value.dump()))
+        failures.push_back(fmt::format("the second start changed the carried {}: {}", damage.renamedTo->to_string(),
+                                       Json::diff(value, second.profile->at(*damage.renamedTo)).dump().substr(0, 300)));
+}
+
+// The section a path lies in ("/features/Rewards"), or the member of the root it is.
+std::string SectionOf(const SaveDamage::Path& path) {
+    std::string text = path.to_string();
+    size_t from = SaveDamage::Within(text, "/features") && text.size() > 10 ? 10 : 1;
+    return text.substr(0, text.find('/', from));
+}
+
+void Fuzzer::JudgeSecondDamage(const SaveDamage::Damage& first, const Folder& folder, const Outcome& outcome,
+                               Random& random, std::string& description, std::vector<std::string>& failures) const {
+    if (!outcome.profile) return;
+    const Json& written = *outcome.profile;
+    std::set<std::string> firstSections{SectionOf(first.path)};
+    if (first.renamedTo) firstSections.insert(SectionOf(*first.renamedTo));
+    const std::string pendingList = "/features/Rewards/pendingRewards";
+    const std::string intent = "/features/Ads/pendingAdRewardIntent";
+    // Half of the time the pending reward, when the first damage is in neither of the sections that hold one.
+    bool inPending = !firstSections.contains("/features/Rewards") && !firstSections.contains("/features/Ads") &&
+                     written.contains(SaveDamage::Path(pendingList)) && random.Range(0, 2) == 0;
+    std::vector<SaveDamage::Target> candidates;
+    for (SaveDamage::Target& target : SaveDamage::Targets(written)) {
+        std::string path = target.path.to_string();
+        bool skipped =
+            !SaveDamage::Within(path, "/features") || path == "/features" ||
+            firstSections.contains(SectionOf(target.path)) ||
+            (inPending && !SaveDamage::Within(path, pendingList + "/0")) ||
+            std::any_of(changing.begin(), changing.end(), [&](const std::string& at) { return Touches(path, at); }) ||
+            std::any_of(BoundValues.begin(), BoundValues.end(), [&](const auto& group) {
+                return std::any_of(group.begin(), group.end(),
+                                   [&](const std::string& at) { return Touches(path, at); });
+            });
+        std::erase(target.kinds, SaveDamage::Kind::VersionText);
+        if (!skipped && !target.kinds.empty()) candidates.push_back(std::move(target));
+    }
+    if (candidates.empty()) return;
+    const SaveDamage::Target& target = candidates[random.Range(0, static_cast<int>(candidates.size()))];
+    SaveDamage::Damage second = SaveDamage::Apply(
+        written, target, target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))], random);
+    description += "; then " + second.description;
+    // The damaged pending reward stands as the ad's reward instead, as one whose ad ran at quit.
+    bool asIntent = false;
+    if (inPending && random.Range(0, 2) == 0 && second.document["features"].contains("Ads") &&
+        second.path.to_string().starts_with(pendingList + "/0/")) {
+        Json& list = second.document[SaveDamage::Path(pendingList)];
+        if (list.is_array() && !list.empty() && list[0].is_object()) {
+            second.document[SaveDamage::Path(intent)] = list[0];
+            list.erase(list.begin());
+            auto moved = [&](const SaveDamage::Path& path) {
+                return SaveDamage::Path(intent + path.to_string().substr(pendingList.size() + 2));
+            };
+            second.path = moved(second.path);
+            if (second.renamedTo) second.renamedTo = moved(*second.renamedTo);
+            asIntent = true;
+            description += ", as the ad's reward";
+        }
+    }
+    Encipher(folder.Profile(), second.document);
+    std::string bytes = ReadAll(folder.Profile());
+    size_t before = CopiesAside(folder);
+    Outcome two = Launch(folder);
+    size_t afterTwo = CopiesAside(folder);
+    Outcome three = Launch(folder);
+    size_t afterThree = CopiesAside(folder);
+    for (const Outcome* start : {&two, &three})
+        if (!start->ready) failures.push_back("a start after the second damage did not reach the play: " + start->why);
+    if (!two.profile || !three.profile)
+        return failures.push_back("a start after the second damage wrote no readable profile");
+    // The start noticed the damage when a warning names it, when it changed the value as it wrote it back, or when
+    // it carried a renamed member: the bytes it read then go aside, once.
+    std::string field = FieldName(second.document, second.path, 3);
+    size_t named = WarningsNaming(two.warnings, field);
+    SaveDamage::Damage steady = second;
+    steady.document = SaveDamage::Without(second.document, changing);
+    bool noticed = named > 0 || second.renamedTo ||
+                   (!asIntent && SaveDamage::Repaired(SaveDamage::Without(*two.profile, changing), steady));
+    if (noticed && !KeptAside(folder.Users(), bytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")}))
+        failures.push_back("the start noticed the second damage but its profile was not kept aside");
+    if (afterTwo > before + 1) failures.push_back("the start on the second damage kept more than one copy aside");
+    if (afterThree != afterTwo) failures.push_back("the start after the second damage kept a damage aside again");
+    for (const Outcome* start : {&two, &three})
+        if (size_t count = WarningsNaming(start->warnings, field); count > 1) {
+            std::string lines;
+            for (const std::string& line : start->warnings)
+                if (WarningsNaming({line}, field)) lines += " | " + line.substr(0, 160);
+            failures.push_back(fmt::format("{} warnings of one start name {}{}", count, field, lines));
+        }
+    // Every value but the two damaged ones is what the undamaged start wrote.
+    bool bound = false;
+    std::set<std::string> free = FreeAfter(first, bound);
+    free.merge(FreeAfter(second, bound));
+    for (const SaveDamage::Damage* damage : {&first, const_cast<const SaveDamage::Damage*>(&second)})
+        for (const std::optional<SaveDamage::Path>& at : {std::optional(damage->path), damage->renamedTo})
+            if (at) {
+                free.insert(at->to_string());
+                // A list that holds the first damage at any depth is compared entry by entry, and an entry may be
+                // carried whole and the list's order change with it: such a list was judged by the start on that
+                // damage alone. The losses below know the second damage's own lists.
+                if (damage == &first)
+                    for (SaveDamage::Path list = at->parent_pointer(); !list.empty(); list = list.parent_pointer())
+                        if (damage->document.contains(list) && damage->document.at(list).is_array())
+                            free.insert(list.to_string());
+            }
+    if (asIntent) free.insert({pendingList, intent});
+    for (auto& loss : SaveDamage::Losses(*undamaged.profile, *three.profile, second, free))
+        failures.push_back("after the second damage, lost " + loss);
+    auto differences = StateDifferences(undamaged, three, &first.path);
+    for (auto& difference : StateDifferences(undamaged, three, &second.path))
+        if (std::find(differences.begin(), differences.end(), difference) != differences.end())
+            failures.push_back("after the second damage, " + difference);
+    for (auto& lost : LostMarks(undamaged.chunks, three.chunks, ""))
+        failures.push_back("after the second damage, " + lost);
 }
 
 bool Fuzzer::KeptAside(const fs::path& folder, const std::string& bytes, const std::vector<fs::path>& skip) {
@@ -652,6 +825,21 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
     return "LastUser.txt: " + how;
 }
 
+std::set<std::string> Fuzzer::FreeAfter(const SaveDamage::Damage& damage, bool& bound) const {
+    std::set<std::string> free = changing;
+    bound = false;
+    for (const auto& group : BoundValues)
+        if (std::any_of(group.begin(), group.end(),
+                        [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
+            free.insert(group.begin(), group.end()), bound = true;
+    for (const auto& [follower, followed, follows] : FollowingValues)
+        if (follows(original) && std::any_of(followed.begin(), followed.end(), [&](const std::string& part) {
+                return SaveDamage::Within(damage.path.to_string(), part);
+            }))
+            free.insert(follower);
+    return free;
+}
+
 void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                                  std::vector<std::string>& failures) const {
     // A section renamed to a key no reader knows, whose "type" names a section the profile lacks, is that section:
@@ -667,17 +855,8 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     } else {
         // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
         // that holds bound values is judged like any other.
-        std::set<std::string> free = changing;
         bool bound = false;
-        for (const auto& group : BoundValues)
-            if (std::any_of(group.begin(), group.end(),
-                            [&](const std::string& part) { return SaveDamage::Within(damage.path.to_string(), part); }))
-                free.insert(group.begin(), group.end()), bound = true;
-        for (const auto& [follower, followed, follows] : FollowingValues)
-            if (follows(original) && std::any_of(followed.begin(), followed.end(), [&](const std::string& part) {
-                    return SaveDamage::Within(damage.path.to_string(), part);
-                }))
-                free.insert(follower);
+        std::set<std::string> free = FreeAfter(damage, bound);
         SaveDamage::Damage judged = damage;
         if (readAsItsType) judged.path = *damage.renamedTo;
         for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, judged, free))
@@ -840,6 +1019,8 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);
         description = damage.description;
         kind = SaveDamage::Name(chosen);
+        bool secondDamage = args.only.empty() && number % WorldCaseEvery == SecondCaseAt;
+        if (secondDamage) kind = "second damage";
         // A member written twice is read as its first copy: the damaged value goes into a second one after it, and
         // the start is judged as one on the undamaged profile whose damaged file is kept aside.
         const Json* parent = &original.at(target.path.parent_pointer());
@@ -884,7 +1065,10 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
                                              : "the profile whose progress the version resets was not kept aside");
         } else {
             JudgeDamagedProfile(damage, outcome, keptAside, failures);
-            if (failures.empty()) JudgeSecondStart(damage, folder, outcome, failures);
+            if (failures.empty() && secondDamage)
+                JudgeSecondDamage(damage, folder, outcome, random, description, failures);
+            else if (failures.empty())
+                JudgeSecondStart(damage, folder, outcome, keptAside, failures);
         }
     }
     if (failures.empty() || !args.keep) fs::remove_all(folder.root);

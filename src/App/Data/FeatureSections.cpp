@@ -62,6 +62,16 @@ PendingRewardPtr PendingRewardData::ParseFromJson(const SaveReader& in) {
     JsonNode kept = JsonNode::object();
     SaveReader entry = in.KeepingIn(&kept);
     pending->reward = std::dynamic_pointer_cast<OpenedRewardData>(RewardSaveJson::Read(entry.Child("reward")));
+    // Without a reward of the kind a pending reward holds, the whole record is left to the caller, kept as it was:
+    // what its readers did not ask for is part of that record, not a member no field reads. A reward whose "type"
+    // names no opened reward is why, and its one warning names that type.
+    if (!pending->reward) {
+        SaveReader reward = entry.Child("reward");
+        for (const SaveReader& record : {entry, reward})
+            if (JsonUtils::IsObject(record.Node()))
+                for (const auto& [name, value] : record.Node()->items()) (void)record.Get(name);
+        if (JsonUtils::IsObject(reward.Node()) && reward.Has("type")) reward.KeepWhole("type");
+    }
     pending->addToUser = entry.Bool("addToUser", false);
     pending->allowDoubleByAd = entry.Bool("allowDoubleByAd", false);
     pending->adPlacement = entry.Text("adPlacement");
@@ -95,9 +105,10 @@ std::shared_ptr<AdsProgressData> AdsProgressData::ParseFromJson(const SaveReader
         section->lastInterstitialPlaytimeSeconds = -1;
     }
     if (const JsonNode* intent = in.Get("pendingAdRewardIntent")) {
-        size_t noted = in.Noted();
+        size_t noted = in.Noted(), repairs = in.Repairs();
         section->pendingAdRewardIntent = GrantablePending(in.Child("pendingAdRewardIntent"));
         if (!section->pendingAdRewardIntent) {
+            in.Carried(repairs);
             in.KeepWhole("pendingAdRewardIntent", in.Noted() == noted);
             section->unreadIntent = std::make_shared<const JsonNode>(*intent);
         }
@@ -237,11 +248,13 @@ std::shared_ptr<RewardsProgressData> RewardsProgressData::ParseFromJson(const Sa
     const JsonNode* list = in.List("pendingRewards");
     if (!list) return section;
     for (size_t i = 0; i < list->size(); ++i) {
-        size_t noted = in.Noted();
-        if (auto pending = GrantablePending(in.Child("pendingRewards").At(i)))
+        size_t noted = in.Noted(), repairs = in.Repairs();
+        if (auto pending = GrantablePending(in.Child("pendingRewards").At(i))) {
             section->pendingRewards.push_back(pending);
-        else
+        } else {
+            in.Carried(repairs);
             in.Keep("pendingRewards", (*list)[i], nullptr, "cannot be read", in.Noted() == noted);
+        }
     }
     return section;
 }

@@ -221,11 +221,16 @@ std::vector<std::string> GameProgressData::KeepUntaken(const PlayerProgressSaveD
     FromGameSnapshot(taken)->WriteMembers(took);
     JsonNode carried = kept ? *kept : JsonNode::object();
     std::vector<std::string> fields;
+    // The record as it was read: a key whose value its reader refused (a tier below the least, left out) was read and
+    // mended, and is not carried back beside the mend.
+    JsonNode read = JsonNode::object();
+    WriteMembers(read);
     // Every key of the map that the session's own map lacks.
     auto keep = [&](const JsonNode& map, const JsonNode& own, const JsonNode::json_pointer& at,
                     const std::string& field) {
+        const JsonNode* readMap = read.contains(at) ? &read.at(at) : nullptr;
         for (const auto& [key, entry] : map.items())
-            if (!own.contains(key)) {
+            if (!own.contains(key) && JsonUtils::IsObject(readMap) && readMap->contains(key)) {
                 carried[at.to_string()][key] = entry;
                 fields.push_back(field + "." + key);
             }

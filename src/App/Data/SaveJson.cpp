@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "Engine/Core/Log.h"
@@ -193,6 +194,13 @@ void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::s
         if (!store.is_array()) store = JsonNode::array();
         store.push_back(entry);
     }
+}
+
+void SaveReader::Carried(size_t repairs) const {
+    if (!log || log->repaired.size() <= repairs) return;
+    auto first = log->repaired.begin() + static_cast<std::ptrdiff_t>(repairs);
+    log->kept.insert(log->kept.end(), std::make_move_iterator(first), std::make_move_iterator(log->repaired.end()));
+    log->repaired.erase(first, log->repaired.end());
 }
 
 void SaveReader::KeepWhole(std::string_view name, bool warn) const {

@@ -107,6 +107,11 @@ public:
               std::string_view why = "cannot be read", bool warn = true) const;
     // How many values the reads sharing this log have noted so far, repaired or kept.
     size_t Noted() const { return log ? log->repaired.size() + log->kept.size() : 0; }
+    // How many of them were repaired.
+    size_t Repairs() const { return log ? log->repaired.size() : 0; }
+    // The repairs noted since there were `repairs` of them were made reading a value that is then carried through as
+    // it was, not read: they count as kept.
+    void Carried(size_t repairs) const;
     // The members of this object that no read has asked for yet; none without a log.
     std::vector<std::string> Unread() const;
     // Once the object is read: every member of it, and of the objects read within it, that no read asked for (one

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "App/AppVersion.h"
@@ -47,6 +48,12 @@ constexpr size_t MaxRewardEntries = 1000;
 // is written at every save, so the queue as a whole is bounded too, not only each reward in it.
 constexpr size_t MaxPendingRewardItems = 10 * MaxRewardEntries;
 
+// How many items the pending reward's reward holds.
+size_t ItemsOf(const JsonNode& pending) {
+    const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&pending, "reward"), "items");
+    return items && (items->is_array() || items->is_object()) ? items->size() : 0;
+}
+
 // Empties every list or map of the document that is longer than its bound, and says where.
 void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
     if (!node.is_array() && !node.is_object()) return;
@@ -64,26 +71,28 @@ void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<
     // A pending reward whose items are past the bound goes whole: without them it could never be granted. So do
     // the rewards from the one whose items take the queue's items past their bound in all.
     if (key == "pendingRewards" && node.is_array()) {
-        auto itemsOf = [](const JsonNode& entry) {
-            const JsonNode* items = JsonUtils::GetNode(JsonUtils::GetNode(&entry, "reward"), "items");
-            return items && (items->is_array() || items->is_object()) ? items->size() : 0;
-        };
         for (size_t i = node.size(); i-- > 0;) {
-            if (itemsOf(node[i]) <= MaxRewardEntries) continue;
-            refuse(fmt::format("{}[{}].reward.items", where, i), itemsOf(node[i]), MaxRewardEntries);
+            if (ItemsOf(node[i]) <= MaxRewardEntries) continue;
+            refuse(fmt::format("{}[{}].reward.items", where, i), ItemsOf(node[i]), MaxRewardEntries);
             node.erase(i);
         }
         size_t total = 0, kept = 0;
-        while (kept < node.size() && total + itemsOf(node[kept]) <= MaxPendingRewardItems)
-            total += itemsOf(node[kept++]);
+        while (kept < node.size() && total + ItemsOf(node[kept]) <= MaxPendingRewardItems)
+            total += ItemsOf(node[kept++]);
         if (kept < node.size()) {
             size_t all = total;
-            for (size_t i = kept; i < node.size(); ++i) all += itemsOf(node[i]);
+            for (size_t i = kept; i < node.size(); ++i) all += ItemsOf(node[i]);
             refused.push_back(fmt::format("{}: {} items in all, more than {}; the {} rewards from [{}] refused", where,
                                           all, MaxPendingRewardItems, node.size() - kept, kept));
             Log::Warning("[UserData] {}", refused.back());
             node.erase(node.begin() + static_cast<std::ptrdiff_t>(kept), node.end());
         }
+    }
+    // So does the ad's reward whose items are past the bound, as a pending reward of the queue does.
+    if (auto intent = node.find("pendingAdRewardIntent");
+        node.is_object() && intent != node.end() && ItemsOf(*intent) > MaxRewardEntries) {
+        refuse(where + ".pendingAdRewardIntent.reward.items", ItemsOf(*intent), MaxRewardEntries);
+        node.erase(intent);
     }
     if (node.is_object())
         for (auto& [name, child] : node.items()) RefuseOversizedLists(child, where + "." + name, refused);
@@ -107,29 +116,101 @@ bool SameValue(const JsonNode& a, const JsonNode& b) {
     return true;
 }
 
-// Whether the value is the node or lies within it at any depth, whatever the order of members.
-bool Within(const JsonNode& node, const JsonNode& value) {
-    if (SameValue(node, value)) return true;
-    if (node.is_structured())
-        for (const JsonNode& inner : node)
-            if (Within(inner, value)) return true;
-    return false;
+// Whether the record is the one saved, or one the game built of it: a reward granted without the items it could not
+// read, which then stay in a reward of its own that the game writes with every member the saved one has, each the
+// same, and each list holding only entries of the saved one's. A record carried whole as it was holds its damage in
+// one of its members, so it is neither.
+bool BuiltOf(const JsonNode& record, const JsonNode& saved) {
+    if (SameValue(record, saved)) return true;
+    if (record.is_array() && saved.is_array())
+        return std::ranges::all_of(record, [&saved](const JsonNode& entry) {
+            return std::ranges::any_of(saved, [&entry](const JsonNode& other) { return SameValue(entry, other); });
+        });
+    if (!record.is_object() || !saved.is_object() || record.size() != saved.size()) return false;
+    for (const auto& [name, value] : record.items())
+        if (!saved.contains(name) || !BuiltOf(value, saved[name])) return false;
+    return true;
 }
 
-// Whether one of the places holds the record: as it is, or, for one the game built around what it carried (a reward
-// granted without the items it could not read, which then stay as a reward of their own), every record and list
-// within it that holds anything.
-bool HeldIn(const std::vector<const JsonNode*>& places, const JsonNode& entry) {
-    if (!entry.is_structured() || entry.empty()) return false;
+// Whether a record holds something the game keeps for a reward of its own once the rest is granted: an item, or a
+// member of the record or of its reward that the game does not write. The game builds that reward only then, so a
+// record that holds nothing of the kind was not built by it: its items are gone by damage.
+bool HoldsSomethingKept(const JsonNode& record) {
+    if (!record.is_object()) return false;
+    auto other = [](const JsonNode& object, std::initializer_list<std::string_view> written) {
+        return std::ranges::any_of(object.items(), [&written](const auto& member) {
+            return std::ranges::none_of(written, [&member](std::string_view name) { return member.key() == name; });
+        });
+    };
+    if (other(record, {"reward", "addToUser", "allowDoubleByAd", "adPlacement"})) return true;
+    const JsonNode* reward = JsonUtils::GetNode(&record, "reward");
+    if (!JsonUtils::IsObject(reward)) return false;
+    const JsonNode* items = JsonUtils::GetNode(reward, "items");
+    return (items && !(items->is_array() && items->empty())) || other(*reward, {"items", "type"});
+}
+
+// The pending rewards that the places hold: the queue's entries and the ad's reward.
+std::vector<const JsonNode*> PendingRecords(const std::vector<const JsonNode*>& places) {
+    std::vector<const JsonNode*> records;
     for (const JsonNode* place : places)
-        if (Within(*place, entry)) return true;
-    bool inner = false;
-    for (const JsonNode& member : entry) {
-        if (!member.is_structured() || member.empty()) continue;
-        if (!HeldIn(places, member)) return false;
-        inner = true;
+        if (place->is_array())
+            for (const JsonNode& entry : *place) records.push_back(&entry);
+        else
+            records.push_back(place);
+    return records;
+}
+
+// Whether one of the places holds what a pending reward carries at `where` (a pointer into its section): a record
+// carried whole as one of the pending rewards or one the game built of it; the members no field reads of a record,
+// or an entry or member carried inside one, in the same place of one of them, whichever pending reward that now is.
+// The damaged value itself is compared, its texts and numbers included, and only where a pending reward keeps it.
+bool HeldIn(const std::vector<const JsonNode*>& places, const std::string& where, const JsonNode& carried) {
+    auto rest = [&where](std::string_view place) -> std::optional<std::string> {
+        if (!where.starts_with(place) || (where.size() > place.size() && where[place.size()] != '/'))
+            return std::nullopt;
+        return where.substr(place.size());
+    };
+    // Where a record keeps it: none for the record itself, or a pointer inside it.
+    std::string inside;
+    bool wholeOnly = false;  // the queue's list holds whole records, never their members
+    if (auto queued = rest("/pendingRewards")) {
+        wholeOnly = queued->empty();
+        if (!wholeOnly) {
+            size_t next = queued->find('/', 1);  // past the record's index in the queue
+            inside = next == std::string::npos ? std::string() : queued->substr(next);
+        }
+    } else if (auto intent = rest("/pendingAdRewardIntent")) {
+        inside = *intent;
+    } else {
+        return false;
     }
-    return inner;
+    // The members no field reads bear no name a record writes; a record carried whole bears them.
+    bool ownMembers = carried.is_object() && !carried.empty() && !wholeOnly &&
+                      (!inside.empty() || std::ranges::none_of(carried.items(), [](const auto& member) {
+                          for (std::string_view own : {"reward", "addToUser", "allowDoubleByAd", "adPlacement"})
+                              if (member.key() == own) return true;
+                          return false;
+                      }));
+    for (const JsonNode* saved : PendingRecords(places)) {
+        if (inside.empty() && (SameValue(carried, *saved) || (HoldsSomethingKept(carried) && BuiltOf(carried, *saved))))
+            return true;
+        if (wholeOnly || !saved->is_object()) continue;
+        JsonNode::json_pointer pointer(inside);
+        if (!saved->contains(pointer)) continue;
+        const JsonNode& container = saved->at(pointer);
+        if (container.is_array() && !carried.is_array()) {
+            if (std::ranges::any_of(container, [&carried](const JsonNode& entry) { return SameValue(entry, carried); }))
+                return true;
+        } else if (container.is_object() && ownMembers) {
+            if (std::ranges::all_of(carried.items(), [&container](const auto& member) {
+                    return container.contains(member.key()) && SameValue(container[member.key()], member.value());
+                }))
+                return true;
+        } else if (!inside.empty() && BuiltOf(carried, container)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The places of the copy that a pending reward is saved in. The game's own write moves a reward between them: the
@@ -444,8 +525,8 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
             // What a pending reward carries is looked for wherever a pending reward may have been saved.
             std::vector<const JsonNode*> moved;
             if (key == FeatureId::Rewards || key == FeatureId::Ads) moved = PendingRewardPlaces(sections);
-            auto held = [&moved](const JsonNode& entry) { return HeldIn(moved, entry); };
             for (const auto& [where, entries] : carried.items()) {
+                auto held = [&moved, &where](const JsonNode& entry) { return HeldIn(moved, where, entry); };
                 JsonNode::json_pointer pointer(where);
                 const JsonNode* container =
                     JsonUtils::IsObject(saved) && saved->contains(pointer) ? &saved->at(pointer) : nullptr;

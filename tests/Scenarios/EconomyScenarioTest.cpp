@@ -12,6 +12,7 @@
 #include "App/Market/MarketFeature.h"
 #include "App/Market/MarketPopup.h"
 #include "App/MetaUi/MetaUiFeature.h"
+#include "App/Rewards/OpenRewardHelper.h"
 #include "App/Rewards/RewardPopup.h"
 #include "App/Rewards/RewardsFeature.h"
 #include "App/Vip/VipFeature.h"
@@ -27,6 +28,7 @@
 #include "GameCore/GameplayPause.h"
 #include "GameCore/Loc.h"
 #include "GameCore/NumberFormat.h"
+#include "GameCore/ResourceCatalog.h"
 #include "RealApplication.h"
 #include "Vantle/Engine/Ui/UiSplash.h"
 #include "Vantle/Engine/Ui/VantleUi.h"
@@ -131,6 +133,62 @@ TEST_F(Economy, AtLevelThirteenTheIronPackGivesSixHundredForThirtyTwoBitsOnceIts
     EXPECT_EQ(Owned("Iron"), iron) << "the iron waits for its popup";
     Run("tap RewardPopup/Panel/Content/Ok\nwait 1\n");
     EXPECT_EQ(Owned("Iron"), iron + 600);
+}
+
+// A "Best" card gives at least as much for its price as every other card of its category paid in the same
+// currency, and a card showing "-p%" gives at least p % more for its price than the one that gives least. What a card
+// gives is read as the game grants it (level-scaled amounts at the vehicle's level), each resource at its market
+// worth in bits; cards that give no resource are not weighed. Read at four levels the cheats reach.
+TEST_F(Economy, EveryBestAndDiscountBadgeOfTheMarketIsTrueAtEveryLevel) {
+    Start();
+    Run("ready\n");
+    for (int option : {0, 1, 2, 3}) {
+        if (option > 0)
+            Run(
+                fmt::format("tap Open\ntap CheatsTab\nwait 0.5\ntap LevelDropdown\ntap Item {}\ntap LevelUp\n"
+                            "tap Sheet/Close\nwait 1\n",
+                            option));
+        const int level = Market().DravikLevel();
+        struct Card {
+            OfferPtr offer;
+            std::string currency;
+            double perPrice;  // bits' worth given for one unit of the price
+        };
+        std::vector<Card> cards;
+        for (const OfferPtr& offer : Market().GetAvailableOffers()) {
+            auto price = std::dynamic_pointer_cast<ResourceRewardData>(Market().EffectivePrice(*offer));
+            auto given = OpenRewardHelper(Features()).OpenReward(offer->reward.get(), nullptr);
+            if (offer->isFreeOffer || !price || price->value <= 0 || !given) continue;
+            double worth = 0;
+            for (const RewardPtr& item : given->items)
+                if (auto resource = std::dynamic_pointer_cast<ResourceRewardData>(item)) {
+                    if (resource->itemId == "Bits")
+                        worth += resource->value;
+                    else if (ParseResourceType(resource->itemId))
+                        worth += resource->value * double(Market().GetDynamicResourcePrice(resource->itemId)) /
+                                 Market().GetDynamicResourceAmount(resource->itemId);
+                }
+            if (worth > 0) cards.push_back({offer, price->itemId, worth / price->value});
+        }
+        for (const Card& card : cards) {
+            if (!card.offer->isBestPrice && card.offer->discountPercent <= 0) continue;
+            const Card* least = &card;
+            for (const Card& other : cards) {
+                if (other.offer->category != card.offer->category || other.currency != card.currency) continue;
+                if (other.perPrice < least->perPrice) least = &other;
+                if (card.offer->isBestPrice) {
+                    EXPECT_GE(card.perPrice, other.perPrice)
+                        << fmt::format("level {}: {} is marked best, {} gives more a {}: {:.5f} against {:.5f}", level,
+                                       card.offer->id, other.offer->id, card.currency, card.perPrice, other.perPrice);
+                }
+            }
+            if (card.offer->discountPercent > 0) {
+                EXPECT_GE(card.perPrice, least->perPrice * (1 + card.offer->discountPercent / 100.0)) << fmt::format(
+                    "level {}: {} shows -{}%, {} gives least a {}: {:.5f} against {:.5f}", level, card.offer->id,
+                    card.offer->discountPercent, least->offer->id, card.currency, card.perPrice, least->perPrice);
+            }
+        }
+    }
 }
 
 TEST_F(Economy, EveryOfferKeepsItsRewardItemsInsideItsCardAndAKillBonusSaysWhatItRaises) {

@@ -70,7 +70,7 @@ protected:
 
 private:
     // The tests' view of an animator: the controller asset it runs, its current state and the one it blends into,
-    // and a bool parameter set (the game only reads its bools at their defaults).
+    // and the setting of a bool parameter (the game reads its bools only at their defaults).
     friend struct AnimatorProbe;
 
     struct Playback {

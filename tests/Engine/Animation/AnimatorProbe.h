@@ -1,5 +1,5 @@
 // The tests' view of an animator: what the game never reads back from it, and a bool parameter to set.
-// Rule: reads only, but for SetBool, which writes a parameter as a controller's own value would be.
+// Rule: it only reads, but for SetBool, which writes a bool parameter as the game's own calls write the others.
 #pragma once
 
 #include "Engine/Animation/Animator.h"

@@ -4,8 +4,9 @@
 Five kinds of gap are found:
 - an abstract class of src/ (one with a pure virtual) that no concrete class of src/ implements, or whose
   implementers src/ never creates (a class's own constructors and a lookup such as GetComponent<X> make nothing);
-- a class that src/ asks for by a lookup (GetComponent<X> and its kin, GetAppFeature<X>) of which src/ or a template
-  never adds an implementer the way the lookup finds it: as a component, or as a feature for GetAppFeature;
+- a class that src/ asks for by a lookup (GetComponent<X> and its kin, GetAppFeature<X>), an interface or a plain
+  class, of which src/ or a template never adds an implementer (the class itself or one derived from it) the way the
+  lookup finds it: as a component, or as a feature for GetAppFeature;
 - an ordinary virtual of src/ (one with a body) that no class which src/ creates overrides;
 - a hook of src/ (a std::function member, left unset by a nullptr or {} default, or a Set... function that takes a
   callback or an interface; a callback typed through a name given to a std::function counts as one) that src/ never
@@ -182,9 +183,9 @@ FEATURE_ADD = re.compile(r"\bAddFeature\s*<\s*(\w+)\s*>")
 
 
 def lookup_gaps(found, files, templates):
-    """The classes of src/ with implementers that src/ asks for by a lookup, and of which no implementer is added
-    the way the lookup finds it (a component: AddComponent, Create or a template's type; a feature: AddFeature):
-    (the lookup, where, what is missing)."""
+    """The classes of src/ (interfaces and plain classes alike) that src/ asks for by a lookup, and of which no
+    implementer, the class itself or one derived from it, is added the way the lookup finds it (a component:
+    AddComponent, Create or a template's type; a feature: AddFeature): (the lookup, where, what is missing)."""
     components, features = set(), set()
     for text in files.values():
         components.update(COMPONENT_ADD.findall(text))
@@ -202,8 +203,6 @@ def lookup_gaps(found, files, templates):
         if name not in found:
             continue
         family = descendants(children, name)
-        if not family and found[name][4] == 0:
-            continue  # a plain class: the lookup names what it finds
         implementers = sorted(child for child in family | {name} if found[child][4] == 0)
         added = features if kind == "GetAppFeature" else components
         if not added.intersection(implementers):

@@ -55,11 +55,11 @@ TEST_F(TemplateLoader, LoadCachesAndHoldsTheTemplateUntilReleaseAll) {
     auto stage = AddressedTemplateLoader::Load("Stage");
     ASSERT_TRUE(stage);
     EXPECT_EQ(AddressedTemplateLoader::Load("Stage"), stage);
-    EXPECT_EQ(AssetStore::Holds("Stage"), 1);
+    EXPECT_TRUE(AssetStore::IsLoaded<Template>("Stage"));
     EXPECT_TRUE(warnings.lines.empty());
 
-    AddressedTemplateLoader::ReleaseAll();
-    EXPECT_EQ(AssetStore::Holds("Stage"), 0);
+    AddressedTemplateLoader::ReleaseAll();  // gives back its one hold, so the store drops the template
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Stage"));
     EXPECT_FALSE(AddressedTemplateLoader::IsCached("Stage"));
     AddressedTemplateLoader::ReleaseAll();  // empty: nothing
 }
@@ -78,7 +78,7 @@ TEST_F(TemplateLoader, AfterTheAssetStoreIsResetATemplateIsReadAgainFromTheFolde
     SceneObject* built = second->Instantiate(nullptr);
     ASSERT_TRUE(built);
     EXPECT_TRUE(built->Find("Second"));
-    EXPECT_EQ(AssetStore::Holds("Stage"), 1);
+    EXPECT_TRUE(AssetStore::IsLoaded<Template>("Stage"));
 }
 
 TEST_F(TemplateLoader, AnAddressThatNeverLoadsWarnsTwiceThenFails) {
@@ -119,12 +119,13 @@ TEST_F(TemplateLoader, PreloadStartsOnlyNewDistinctAddressesAndFailuresOnlyWarn)
     Frames(1);
     EXPECT_TRUE(done);
     EXPECT_TRUE(AddressedTemplateLoader::IsCached("A"));
-    EXPECT_EQ(AssetStore::Holds("A"), 1);
     ASSERT_EQ(warnings.lines.size(), 1u);
     EXPECT_EQ(warnings.lines[0],
               "AddressedTemplateLoader: preload failed for 'Missing' - will retry on the first "
               "real Load()/LoadAsync() call instead.");
     EXPECT_FALSE(AddressedTemplateLoader::IsCached("Missing"));
+    AddressedTemplateLoader::ReleaseAll();  // one hold of A, though it was asked for twice
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("A"));
 
     bool none = false;
     AddressedTemplateLoader::PreloadAllAsync(std::vector<std::string>{}, [&] { none = true; });

@@ -41,7 +41,6 @@ public:
     // Builds the fields for a seed and paints the map and legend.
     void Generate(int seed);
 
-    const Texture& MapTexture() const { return texture; }
     const GeneratedWorld* World() const { return world.get(); }
 
     Ref<RawImage> mapImage;

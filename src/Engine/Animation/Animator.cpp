@@ -126,10 +126,6 @@ float Animator::GetFloat(int id) const {
     return i >= 0 ? values[i].value : 0;
 }
 
-void Animator::SetBool(int id, bool value) {
-    if (int i = Parameter(id, "SetBool"); i >= 0) values[i] = {value ? 1.0f : 0.0f, 0};
-}
-
 bool Animator::GetBool(int id) const {
     int i = Parameter(id, "GetBool");
     return i >= 0 && values[i].value != 0;

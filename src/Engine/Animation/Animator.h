@@ -40,7 +40,6 @@ public:
     // Moves the parameter toward the value as a critically damped spring of the given time.
     void SetFloat(int id, float value, float dampSeconds, float deltaSeconds);
     float GetFloat(int id) const;
-    void SetBool(int id, bool value);
     bool GetBool(int id) const;
     void SetTrigger(int id);
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
@@ -70,7 +69,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The tests' view of an animator: the controller asset it runs, its current state and the one it blends into.
+    // The tests' view of an animator: the controller asset it runs, its current state and the one it blends into,
+    // and the setting of a bool parameter (the game reads its bools only at their defaults).
     friend struct AnimatorProbe;
 
     struct Playback {

@@ -56,19 +56,6 @@ struct TweenRunner {
         }
     }
 
-    int KillOf(TrackId id, bool complete) {
-        Busy busy;
-        int killed = 0;
-        for (size_t i = 0; i < roots.size(); ++i) {
-            Tween* tween = roots[i].get();
-            if (tween && tween->IsActive() && tween->hasOwner && tween->owner == id) {
-                tween->Kill(complete);
-                ++killed;
-            }
-        }
-        return killed;
-    }
-
     void KillAll(bool complete) {
         Busy busy;
         for (size_t i = 0; i < roots.size(); ++i)
@@ -310,8 +297,6 @@ void Tween::Kill(bool complete) {
 namespace Tweens {
 
 void Advance(float scaledSeconds, float unscaledSeconds) { TweenRunner::Get().Advance(scaledSeconds, unscaledSeconds); }
-
-int KillOf(const Tracked* owner, bool complete) { return owner ? TweenRunner::Get().KillOf(owner->Id(), complete) : 0; }
 
 void KillAll(bool complete) { TweenRunner::Get().KillAll(complete); }
 

@@ -122,8 +122,6 @@ namespace Tweens {
 
 // Advances every running tween; the frame calls it.
 void Advance(float scaledSeconds, float unscaledSeconds);
-// Kills every tween whose owner (or object) is this one; returns how many.
-int KillOf(const Tracked* owner, bool complete = false);
 void KillAll(bool complete = false);
 
 }  // namespace Tweens

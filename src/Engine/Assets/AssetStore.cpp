@@ -145,15 +145,6 @@ size_t AssetStore::ReleaseUnreferenced() {
     return dropped;
 }
 
-int AssetStore::Holds(std::string_view address) {
-    auto normal = AssetPaths::Normalize(address);
-    int holds = 0;
-    if (normal)
-        for (auto& [key, entry] : S().cache)
-            if (key.first == *normal) holds += entry.holds;
-    return holds;
-}
-
 void AssetStore::CompletePending() {
     auto& queue = S().queue;
     while (!queue.empty()) {

@@ -54,8 +54,6 @@ public:
 
     // Gives back one hold of every type loaded under the address; the cache drops it at the last.
     static void Release(std::string_view address);
-    // How many holds the address has over all types.
-    static int Holds(std::string_view address);
     // Drops every cached asset that no one but the cache still holds a pointer to, whatever its hold count (when
     // memory runs low); a later load reads it again. Gives how many were dropped.
     static size_t ReleaseUnreferenced();

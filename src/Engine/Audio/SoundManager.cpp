@@ -283,8 +283,6 @@ void SoundManager::SetKindVolume(SoundKind kind, float volume) {
     for (auto& [id, sound] : sounds) ApplyGain(sound);
 }
 
-float SoundManager::KindVolume(SoundKind kind) const { return kindVolumes[int(kind)]; }
-
 void SoundManager::SetGlobalVolume(float volume) {
     globalVolume = Clamp01(volume);
     for (auto& [id, sound] : sounds) ApplyGain(sound);

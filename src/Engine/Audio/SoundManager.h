@@ -106,7 +106,6 @@ public:
 
     // The volume of a kind and the global one that scales all three, each 0 to 1.
     void SetKindVolume(SoundKind kind, float volume);
-    float KindVolume(SoundKind kind) const;
     void SetGlobalVolume(float volume);
 
     // The listener, in the game's space (left-handed, y up, +z forward).

@@ -13,7 +13,6 @@ namespace {
 struct State {
     std::vector<Ref<Collider2D>> colliders;
     Simulation2D mode = Simulation2D::EveryFrame;
-    int64_t steps = 0;
 };
 
 State& S() {
@@ -64,13 +63,7 @@ std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask) {
 void SetSimulationMode(Simulation2D mode) { S().mode = mode; }
 Simulation2D SimulationMode() { return S().mode; }
 
-bool Simulate(float step) {
-    if (S().mode != Simulation2D::Manual || !(step > 0)) return false;
-    ++S().steps;
-    return true;
-}
-
-int64_t SimulatedSteps() { return S().steps; }
+bool Simulate(float step) { return S().mode == Simulation2D::Manual && step > 0; }
 
 void Join(Collider2D* collider) {
     auto& list = S().colliders;

@@ -61,11 +61,9 @@ std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = Layers
 
 void SetSimulationMode(Simulation2D mode);
 Simulation2D SimulationMode();
-// Advances 2D physics by one step in manual mode; false (and nothing happens) in the other mode or for a step
-// that is not positive.
+// Takes one step of 2D physics in manual mode (the colliders answer queries at once, so a step moves nothing);
+// false in the other mode or for a step that is not positive.
 bool Simulate(float step);
-// How many manual steps have run; a reset of the scene keeps counting.
-int64_t SimulatedSteps();
 
 // Used by the colliders as they are enabled and disabled.
 void Join(Collider2D* collider);

@@ -9,26 +9,8 @@ REGISTER_COMPONENT(SortingGroup);
 REGISTER_COMPONENT(LodGroup);
 
 namespace SortingLayers {
-namespace {
 
-std::vector<std::string>& Names() {
-    static std::vector<std::string> names{"Default"};
-    return names;
-}
-
-}  // namespace
-
-int NameToId(std::string_view name) {
-    auto& names = Names();
-    auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-}
-
-int Define(std::string name) {
-    if (int id = NameToId(name); id >= 0) return id;
-    Names().push_back(std::move(name));
-    return static_cast<int>(Names().size()) - 1;
-}
+int NameToId(std::string_view name) { return name == "Default" ? Default : -1; }
 
 }  // namespace SortingLayers
 

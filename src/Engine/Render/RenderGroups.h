@@ -1,4 +1,4 @@
-// Components that govern a group of renderers below them: sorting groups order blended draws by named sorting
+// Components that govern a group of renderers below them: sorting groups order blended draws by sorting
 // layers, and level-of-detail groups show one level of renderers by how large the group looks.
 //
 //     {"type": "SortingGroup", "sortingLayerID": 2, "sortingOrder": 5}
@@ -15,15 +15,13 @@
 #include "Engine/Render/Bounds.h"
 #include "Engine/Render/SceneRendering.h"
 
-// Named sorting layers, drawn in the order they were defined; a layer's id is its place in that order.
+// Sorting layers, drawn in the order of their ids; the first is the only one with a name.
 namespace SortingLayers {
 
-inline constexpr int Default = 0;  // "Default", always defined, drawn first
+inline constexpr int Default = 0;  // "Default", drawn first
 
 // The id of a name, or -1.
 int NameToId(std::string_view name);
-// Defines a layer after all others and gives its id; a name defined before keeps its id.
-int Define(std::string name);
 
 }  // namespace SortingLayers
 

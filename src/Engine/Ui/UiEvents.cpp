@@ -21,7 +21,6 @@ struct PointerState {
 struct EventState {
     std::map<int, PointerState> pointers;
     Ref<SceneObject> selected;
-    Event<const UiKeyEvent&> unhandledKey;
 };
 
 EventState& S() {
@@ -236,11 +235,11 @@ void Wheel(Vec2 position, Vec2 steps) {
     Bubble<UiWheelListener>(e.hit.Get(), [&](UiWheelListener& h) { h.OnWheel(e); });
 }
 
-void Key(const UiKeyEvent& event) {
+bool Key(const UiKeyEvent& event) {
     bool used = false;
     if (SceneObject* selected = S().selected.Get())
         Bubble<UiKeyListener>(selected, [&](UiKeyListener& h) { used = h.OnKey(event) || used; });
-    if (!used) S().unhandledKey.Raise(event);
+    return used;
 }
 
 void TextInput(std::string_view utf8) {
@@ -264,12 +263,9 @@ std::optional<Vec2> PointerPosition(int id) {
     return it->second.event.position;
 }
 
-Event<const UiKeyEvent&>& OnUnhandledKey() { return S().unhandledKey; }
-
 void Reset() {
     S().pointers.clear();
     S().selected = nullptr;
-    S().unhandledKey.Clear();
 }
 
 }  // namespace UiEvents

@@ -100,7 +100,7 @@ public:
 class UiKeyListener {
 public:
     virtual ~UiKeyListener() = default;
-    // Returns whether it used the key; unused keys go on to OnUnhandledKey.
+    // Returns whether it used the key; unused keys go on to the listeners above it.
     virtual bool OnKey(const UiKeyEvent& event) = 0;
 };
 class UiTextListener {
@@ -127,8 +127,9 @@ void PointerUp(int pointer, Vec2 position, int button = 0);
 void PointerCancel(int pointer);
 // Wheel steps over a position; positive y scrolls toward the top.
 void Wheel(Vec2 position, Vec2 steps);
-// A key went down; the focused object gets it first, then OnUnhandledKey.
-void Key(const UiKeyEvent& event);
+// A key went down: the focused object and its parents get it. Gives whether one of them used it; the game reads
+// its back key through the input actions, whatever the answer.
+bool Key(const UiKeyEvent& event);
 // Typed text, for the focused object.
 void TextInput(std::string_view utf8);
 
@@ -145,9 +146,6 @@ T* FindHandler(SceneObject* object);
 // Where a pointer was last seen (screen pixels, y up), for widgets that follow the pointer; none for a pointer that
 // never reported.
 std::optional<Vec2> PointerPosition(int pointerId);
-
-// Keys that nothing focused took.
-Event<const UiKeyEvent&>& OnUnhandledKey();
 
 void Reset();
 

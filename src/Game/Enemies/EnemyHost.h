@@ -39,8 +39,6 @@ public:
     virtual const MountainField* GetMountainField() const { return nullptr; }
     virtual IWorldOrigin* Origin() const { return nullptr; }
     virtual const WorldConfig& Config() const;
-    // The logical (x, z) of the host's corner: its scene position through the origin; none without an origin.
-    virtual std::optional<Vec2> ChunkOriginLogical() const;
 
     // A roaming body of this definition at a position local to the chunk (height ignored), at the level; null when
     // the host cannot spawn it.

@@ -160,11 +160,18 @@ void EnemyView::Reparent(IEnemyHost& newHost) {
     Object().SetParent(&newHost.HostTransform(), true);
 }
 
+std::optional<Vec2> EnemyView::HostCornerLogical() const {
+    IWorldOrigin* origin = host ? host->Origin() : nullptr;
+    if (!origin) return std::nullopt;
+    Vec3 logical = origin->SceneToLogical(host->HostTransform().Position());
+    return WorldCoordUtils::Wrap(Vec2(logical.x, logical.z), static_cast<float>(host->Config().WorldSize()));
+}
+
 bool EnemyView::IsPeacefulWithPlayer() const { return isAlienFamily && host && host->AliensAtPeace(); }
 
 Vec2 EnemyView::LogicalPosition() const {
     Vec3 local = Object().LocalPosition();
-    std::optional<Vec2> corner = host ? host->ChunkOriginLogical() : std::nullopt;
+    std::optional<Vec2> corner = HostCornerLogical();
     if (!corner || !Object().Parent()) return Flat(Object().Position());
     Vec2 logical = *corner + Vec2(local.x, local.z);
     return config ? WorldCoordUtils::Wrap(logical, static_cast<float>(config->WorldSize())) : logical;
@@ -453,7 +460,7 @@ void EnemyView::StopSparks(bool immediately) {
 // --- Movement ---
 
 Vec3 EnemyView::SteerTarget(Vec3 worldTarget) {
-    std::optional<Vec2> corner = host ? host->ChunkOriginLogical() : std::nullopt;
+    std::optional<Vec2> corner = HostCornerLogical();
     SceneObject* parent = Object().Parent();
     if (!movementStrategy || !host || !corner || !parent) return worldTarget;
     return movementStrategy->Tick(Object().Position(), worldTarget, parent, *corner, !definition->immuneToLava,

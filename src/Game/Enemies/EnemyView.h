@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,9 @@ private:
     // The tests' view of an enemy's body: its behaviour's state, its movement strategy and whether its HUD shows.
     friend struct EnemyViewProbe;
 
+    // The logical (x, z) of the host chunk's corner: its scene position through the origin; none without a host
+    // or an origin.
+    std::optional<Vec2> HostCornerLogical() const;
     void UpdateState(float dist, float deltaTime);
     void ExecuteState(float deltaTime);
     void SetState(AiState next);

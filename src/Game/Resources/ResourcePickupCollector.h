@@ -26,7 +26,6 @@ public:
     // The loadout sets the chassis tier's reach.
     void SetPickupRadius(float radius) override { pickupRadius = radius; }
     float PickupRadius() const { return pickupRadius; }
-    // The pieces in flight to the vehicle.
 
 protected:
     void OnFrame() override;

@@ -78,10 +78,10 @@ TEST_F(Audio, StoredVolumesAreClampedAndEverySetterWritesThePreferencesAtOnce) {
 
     audio.SetSfxVolume(0.5f);
     EXPECT_NE(PrefsFile().find("\"SfxVolume\": 0.5"), std::string::npos) << PrefsFile();
-    EXPECT_EQ(mixer.KindVolume(SoundKind::Sound), 0.5f);
+    EXPECT_EQ(SoundManagerProbe::KindVolume(mixer, SoundKind::Sound), 0.5f);
     audio.SetSfxOn(false);
     EXPECT_NE(PrefsFile().find("\"SfxOn\": 0"), std::string::npos);
-    EXPECT_EQ(mixer.KindVolume(SoundKind::UiSound), 0);
+    EXPECT_EQ(SoundManagerProbe::KindVolume(mixer, SoundKind::UiSound), 0);
 }
 
 TEST_F(Audio, AnInterfaceSoundPlaysTheLastEntryOfItsIdAndDucksTheMusicWhileItLasts) {
@@ -90,14 +90,14 @@ TEST_F(Audio, AnInterfaceSoundPlaysTheLastEntryOfItsIdAndDucksTheMusicWhileItLas
     audio.PlayUiSound("NoSuchSound");
     audio.PlayUiSound("ButtonTap", true);
     Step();
-    EXPECT_FLOAT_EQ(mixer.KindVolume(SoundKind::Music), 0.1f);
+    EXPECT_FLOAT_EQ(SoundManagerProbe::KindVolume(mixer, SoundKind::Music), 0.1f);
     Step(20);  // the later entry's 0.5 s clip is over
-    EXPECT_FLOAT_EQ(mixer.KindVolume(SoundKind::Music), 0.5f);
+    EXPECT_FLOAT_EQ(SoundManagerProbe::KindVolume(mixer, SoundKind::Music), 0.5f);
 
     audio.SetMusicVolume(0);
     audio.PlayUiSound("ButtonTap", true);
     Step();
-    EXPECT_EQ(mixer.KindVolume(SoundKind::Music), 0);
+    EXPECT_EQ(SoundManagerProbe::KindVolume(mixer, SoundKind::Music), 0);
 
     audio.SetMusicVolume(0.5f);
     audio.SetSfxOn(false);
@@ -105,7 +105,8 @@ TEST_F(Audio, AnInterfaceSoundPlaysTheLastEntryOfItsIdAndDucksTheMusicWhileItLas
     Step(20);
     audio.PlayUiSound("ButtonTap", true);
     Step();
-    EXPECT_FLOAT_EQ(mixer.KindVolume(SoundKind::Music), 0.5f);  // with effects off nothing plays, so nothing ducks
+    EXPECT_FLOAT_EQ(SoundManagerProbe::KindVolume(mixer, SoundKind::Music),
+                    0.5f);  // with effects off nothing plays, so nothing ducks
 }
 
 TEST_F(Audio, AThemeStartsAtTheClampedTrackAndAStopDropsALoadInFlight) {

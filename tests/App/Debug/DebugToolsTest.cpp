@@ -23,6 +23,7 @@
 #include "Engine/Storage/Zip.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Control.h"
+#include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/InputField.h"
 #include "Engine/Ui/Label.h"
 #include "Engine/Ui/RectTransform.h"
@@ -42,6 +43,7 @@ protected:
         harness = &object->AddComponent<MapGenTestHarness>();
         harness->textureResolution = 128;
         harness->legendText = &SceneObject::Create("Legend", object)->AddComponent<Label>();
+        harness->mapImage = &SceneObject::Create("Map", object)->AddComponent<RawImage>();
         harness->seedInputField = &SceneObject::Create("Seed", object)->AddComponent<InputField>();
     }
     void TearDown() override {
@@ -49,9 +51,12 @@ protected:
         AssetPaths::SetRoot(previousRoot);
     }
 
+    // The map the harness shows.
+    const Texture& MapTexture() const { return *static_cast<const Texture*>(harness->mapImage->runtimeTexture); }
+
     // The colour of the pixel that shows a world position (north up).
     std::array<uint8_t, 3> PixelAt(Vec2 world) const {
-        const Texture& texture = harness->MapTexture();
+        const Texture& texture = MapTexture();
         float size = static_cast<float>(harness->World()->config.WorldSize());
         int x = static_cast<int>(std::nearbyint(world.x / size * texture.Width()));
         int z = static_cast<int>(std::nearbyint(world.y / size * texture.Width()));
@@ -86,7 +91,7 @@ TEST_F(MapHarness, PaintsTheWorldOfTheTypedSeedWithItsEighteenPassagesAndALegend
     harness->textureResolution = 64;
     harness->OnRegenerateClicked();
     EXPECT_EQ(harness->World()->config.worldSeed, 77);
-    EXPECT_EQ(harness->MapTexture().Width(), 64);
+    EXPECT_EQ(MapTexture().Width(), 64);
 }
 
 TEST_F(MapHarness, WithoutTheWorldDocumentNothingIsGenerated) {

@@ -1,5 +1,5 @@
-// The tests' view of an animator: what the game never reads back from it.
-// Rule: read-only.
+// The tests' view of an animator: what the game never reads back from it, and a bool parameter to set.
+// Rule: it only reads, but for SetBool, which writes a bool parameter as the game's own calls write the others.
 #pragma once
 
 #include "Engine/Animation/Animator.h"
@@ -14,5 +14,9 @@ struct AnimatorProbe {
     // The state being blended into; empty when not blending.
     static std::string_view NextState(const Animator& o) {
         return o.controller && o.next >= 0 ? std::string_view(o.controller->states[o.next].name) : "";
+    }
+    // Sets a bool parameter; an unknown one logs a warning and is ignored.
+    static void SetBool(Animator& o, int id, bool value) {
+        if (int i = o.Parameter(id, "SetBool"); i >= 0) o.values[i] = {value ? 1.0f : 0.0f, 0};
     }
 };

@@ -101,11 +101,11 @@ TEST_F(Animators, ATriggerIsConsumedByTheTransitionThatUsesIt) {
     EXPECT_EQ(events, std::vector<std::string>{"Hit"});
 
     // A condition that fails leaves the trigger waiting until it holds.
-    animator->SetBool(Animator::StringToHash("Angry"), false);
+    AnimatorProbe::SetBool(*animator, Animator::StringToHash("Angry"), false);
     animator->SetTrigger("Attack");
     Run(3);
     EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Idle");
-    animator->SetBool(Animator::StringToHash("Angry"), true);
+    AnimatorProbe::SetBool(*animator, Animator::StringToHash("Angry"), true);
     Run(1);
     EXPECT_EQ(AnimatorProbe::CurrentState(*animator), "Attack");
 }
@@ -127,7 +127,7 @@ TEST_F(Animators, AnyStateTransitionsLeaveEveryStateButDoNotReenterTheirTarget) 
 
 TEST_F(Animators, ReactivationStartsOverInTheDefaultStateWithDefaultParameters) {
     animator->SetFloat(Animator::StringToHash("Speed"), 1);
-    animator->SetBool(Animator::StringToHash("Angry"), false);
+    AnimatorProbe::SetBool(*animator, Animator::StringToHash("Angry"), false);
     animator->SetTrigger("Die");
     Run(4);
     ASSERT_EQ(AnimatorProbe::CurrentState(*animator), "Die");

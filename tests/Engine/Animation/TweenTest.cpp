@@ -135,18 +135,3 @@ TEST_F(Tweening, CallbacksMayKillTheirOwnTweenOrStartNewOnes) {
     EXPECT_EQ(runs, 101);
     EXPECT_FALSE(self);
 }
-
-TEST_F(Tweening, KillOfEndsEveryTweenOfAnOwner) {
-    SceneObject* a = SceneObject::Create("A");
-    SceneObject* b = SceneObject::Create("B");
-    float value = -1;
-    Tween::Float(
-        0, 1, 1, [&](float v) { value = v; }, a);
-    Tween::Scale(a, 2, 1);
-    Tween::Scale(b, 2, 1);
-    EXPECT_EQ(Tweens::KillOf(a), 2);
-    Run(5);
-    EXPECT_EQ(value, -1);
-    EXPECT_EQ(a->LocalScale(), Vec3(1));
-    EXPECT_GT(b->LocalScale().x, 1);
-}

@@ -112,8 +112,8 @@ TEST_F(Templates, AnAsyncLoadStartedByACompletionCompletesInTheSamePass) {
     EXPECT_TRUE(done.empty());
     Frames();
     EXPECT_EQ(done, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(AssetStore::Holds("A"), 1);
-    AssetStore::Release("A");
+    EXPECT_TRUE(AssetStore::IsLoaded<Template>("A"));
+    AssetStore::Release("A");  // its one hold
     EXPECT_FALSE(AssetStore::IsLoaded<Template>("A"));
 }
 

@@ -1,7 +1,6 @@
 // What the game never reads of the mixer: whether one runs (none when silent), whether it mixes to memory, the mix
-// of the last Update there, and a sound's own volume and its seconds into its clip (0 for a handle that names no
-// sound).
-// Rule: read-only; the tests play and fade sounds through the mixer's own calls.
+// of the last Update there, a kind's volume, and a sound's own volume and its seconds into its clip (0 for a handle
+// that names no sound). Rule: read-only; the tests play and fade sounds through the mixer's own calls.
 #pragma once
 
 #include <AL/al.h>
@@ -15,6 +14,7 @@ struct SoundManagerProbe {
     static bool Mixing(const SoundManager& audio) { return audio.context != nullptr; }
     static bool MixesToMemory(const SoundManager& audio) { return audio.memoryMix; }
     static std::span<const float> LastMix(const SoundManager& audio) { return audio.mix; }
+    static float KindVolume(const SoundManager& audio, SoundKind kind) { return audio.kindVolumes[int(kind)]; }
     static float Volume(const SoundManager& audio, SoundHandle handle) {
         const SoundManager::Sound* sound = audio.Find(handle);
         return sound ? sound->volume : 0.f;

@@ -31,13 +31,9 @@ TEST(SortingGroups, BlendedDrawsGoByQueueThenSortingPlaceThenFarToNear) {
     EXPECT_EQ(order, expected);
 }
 
-TEST(SortingGroups, LayersAreDrawnInTheOrderTheyWereDefined) {
+TEST(SortingGroups, OnlyTheDefaultLayerHasAName) {
     EXPECT_EQ(SortingLayers::NameToId("Default"), SortingLayers::Default);
-    int effects = SortingLayers::Define("Effects");
-    EXPECT_GT(effects, SortingLayers::Default);
-    EXPECT_EQ(SortingLayers::Define("Effects"), effects);  // a known name keeps its id
-    EXPECT_GT(SortingLayers::Define("Labels"), effects);
-    EXPECT_EQ(SortingLayers::NameToId("Effects"), effects);
+    EXPECT_EQ(SortingLayers::NameToId("default"), -1);
     EXPECT_EQ(SortingLayers::NameToId("Nowhere"), -1);
 }
 

@@ -198,7 +198,7 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     std::string submitted, ended;
     field.onSubmit.Subscribe(nullptr, [&](const std::string& t) { submitted = t; });
     field.onEndEdit.Subscribe(nullptr, [&](const std::string& t) { ended = t; });
-    UiEvents::Key({UiKey::Enter});
+    EXPECT_TRUE(UiEvents::Key({UiKey::Enter}));  // used up by the field
     EXPECT_EQ(submitted, "01234");
     EXPECT_EQ(ended, "01234");
     EXPECT_FALSE(field.IsFocused());
@@ -209,11 +209,8 @@ TEST_F(Controls, AnInputFieldKeepsItsLimitInUtf16UnitsAndEditsByCodePoint) {
     UiEvents::Key({UiKey::Enter});
     UiEvents::TextInput("x\ny");
     EXPECT_EQ(field.Text(), "01\nx\ny234");
-    // Escape leaves the field and still reaches the back route.
-    int back = 0;
-    UiEvents::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { back += e.key == UiKey::Escape; });
-    UiEvents::Key({UiKey::Escape});
-    EXPECT_EQ(back, 1);
+    // Escape leaves the field and is not used up by it, so the back route still sees it.
+    EXPECT_FALSE(UiEvents::Key({UiKey::Escape}));
     EXPECT_FALSE(field.IsFocused());
 }
 

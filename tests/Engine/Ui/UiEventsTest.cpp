@@ -180,11 +180,9 @@ TEST_F(Events, ADisabledButtonOrANonInteractableGroupRaisesNothingAndShowsSo) {
     EXPECT_EQ(image.tint, button.colors.disabled);
 }
 
-TEST_F(Events, KeysAndTextGoToTheSelectedObjectAndTheRestToTheUnhandledEvent) {
-    int unhandled = 0;
-    UiEvents::OnUnhandledKey().Subscribe(nullptr, [&](const UiKeyEvent& e) { unhandled += e.key == UiKey::Escape; });
-    UiEvents::Key({UiKey::Escape});
-    EXPECT_EQ(unhandled, 1);
+TEST_F(Events, AKeyWithNothingFocusedIsLeftUnused) {
+    UiEvents::SetFocus(nullptr);
+    EXPECT_FALSE(UiEvents::Key({UiKey::Escape}));
 }
 
 TEST_F(Events, AScriptFindsWhatItCanTapAndReadsWhatIsShown) {

@@ -61,11 +61,11 @@ TEST_F(AssetProvider, AnAddressTheStoreLacksComesFromTheBuiltInResourcesWithoutA
     auto card = provider.Load<Template>("Ui/Card");
     ASSERT_TRUE(card);
     EXPECT_EQ(card->Tree()["name"], "Card");
-    EXPECT_EQ(AssetStore::Holds("Ui/Card"), 0);
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Ui/Card"));
 
     provider.Release("Ui/Card");
     EXPECT_FALSE(provider.IsCached("Ui/Card"));
-    EXPECT_EQ(AssetStore::Holds("Resources/Ui/Card"), 0);
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Resources/Ui/Card"));
 
     provider.UseResourcesFallback = false;
     EXPECT_FALSE(provider.Load<Template>("Ui/Card"));
@@ -77,18 +77,18 @@ TEST_F(AssetProvider, CachedAssetsCostNothingUntilReleasedAndKeepTheirType) {
     auto first = provider.Load<Template>("Ui/Panel");
     EXPECT_TRUE(provider.IsCached("Ui/Panel"));
     EXPECT_EQ(provider.Load<Template>("Ui/Panel"), first);
-    EXPECT_EQ(AssetStore::Holds("Ui/Panel"), 1);
+    EXPECT_TRUE(AssetStore::IsLoaded<Template>("Ui/Panel"));  // one hold: the release below drops it
     // Cached as a template, so a text of the same address is not loaded again.
     EXPECT_FALSE(provider.Load<TextAsset>("Ui/Panel"));
 
     provider.Release("Ui/Panel");
     EXPECT_FALSE(provider.IsCached("Ui/Panel"));
-    EXPECT_EQ(AssetStore::Holds("Ui/Panel"), 0);
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Ui/Panel"));
 
     provider.Load<Template>("Ui/Panel");
     provider.Dispose();
     EXPECT_FALSE(provider.IsCached("Ui/Panel"));
-    EXPECT_EQ(AssetStore::Holds("Ui/Panel"), 0);
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Ui/Panel"));
     EXPECT_TRUE(provider.Load<Template>("Ui/Panel"));  // still usable, from an empty cache
 }
 
@@ -104,7 +104,8 @@ TEST_F(AssetProvider, PreloadLoadsOnlyNewAddressesOneAfterAnother) {
     EXPECT_TRUE(done);
     EXPECT_TRUE(provider.IsCached("B"));
     EXPECT_TRUE(provider.IsCached("C"));
-    EXPECT_EQ(AssetStore::Holds("A"), 1);
+    provider.Release("A");  // the preload took no second hold of A
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("A"));
 }
 
 TEST_F(AssetProvider, AnAsynchronousLoadThatOutlivesItsProviderGivesItsHoldBack) {
@@ -116,7 +117,7 @@ TEST_F(AssetProvider, AnAsynchronousLoadThatOutlivesItsProviderGivesItsHoldBack)
     }
     Frames(1);
     EXPECT_TRUE(delivered);
-    EXPECT_EQ(AssetStore::Holds("Late"), 0);
+    EXPECT_FALSE(AssetStore::IsLoaded<Template>("Late"));
 }
 
 TEST_F(AssetProvider, TheTemplateCacheWarnsForEveryMissingPathAndSubstitutesError) {

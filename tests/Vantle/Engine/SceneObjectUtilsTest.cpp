@@ -90,15 +90,14 @@ TEST_F(TransformUtilities, ResetCentresARectAndStretchFillsTheParentFromAnyPlace
 
 TEST_F(SceneObjectUtilities, SetSortingGroupReusesTheGroupAndTurnsALayerNameIntoItsId) {
     SceneObject* object = SceneObject::Create("Sign");
-    int signs = SortingLayers::Define("Signs");
-    SortingGroup& group = SceneObjectUtils::SetSortingGroup(*object, "Signs", 3);
-    EXPECT_EQ(group.sortingLayerID, signs);
+    SortingGroup& group = SceneObjectUtils::SetSortingGroup(*object, 2, 3);
+    EXPECT_EQ(group.sortingLayerID, 2);
     EXPECT_EQ(group.sortingOrder, 3);
-    EXPECT_EQ(&SceneObjectUtils::SetSortingGroup(*object, SortingLayers::Default, -2), &group);
+    EXPECT_EQ(&SceneObjectUtils::SetSortingGroup(*object, "Default", -2), &group);
     EXPECT_EQ(object->GetComponents<SortingGroup>().size(), 1u);
     EXPECT_EQ(group.sortingLayerID, SortingLayers::Default);
     EXPECT_EQ(group.sortingOrder, -2);
-    SceneObjectUtils::SetSortingGroup(*object, "Signs", 0);
+    SceneObjectUtils::SetSortingGroup(*object, 2, 0);
     SceneObjectUtils::SetSortingGroup(*object, "No such layer", 1);  // warns and falls back to the default layer
     EXPECT_EQ(group.sortingLayerID, SortingLayers::Default);
 }

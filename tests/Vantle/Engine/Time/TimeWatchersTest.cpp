@@ -53,15 +53,23 @@ TEST_F(TimeWatchers, AStoppedClockStopsAnimatorsAndParticlesEvenWhenItStoodStill
 }
 
 TEST_F(TimeWatchers, PhysicsStepsInWholeFixedStepsOfTheGameClockAndNotAtAllWhileItStands) {
-    SceneObject::Create("Physics")->AddComponent<VantlePhysicsTimeWatcher>();
+    auto& watcher = SceneObject::Create("Physics")->AddComponent<VantlePhysicsTimeWatcher>();
     Frames(1);  // starts: manual stepping
     ASSERT_EQ(Physics2D::SimulationMode(), Simulation2D::Manual);
-    int64_t before = Physics2D::SimulatedSteps();
     clock.delta = 0;
     Frames(3);
-    EXPECT_EQ(Physics2D::SimulatedSteps(), before);
+    EXPECT_EQ(watcher.timer, 0);
 
-    clock.delta = 0.05f;  // two steps and a carry of 0.01
-    Frames(2);
-    EXPECT_EQ(Physics2D::SimulatedSteps(), before + 5);
+    clock.delta = 0.05f;  // two steps and a carry of 0.01, then three steps and no carry
+    Frames(1);
+    EXPECT_NEAR(watcher.timer, 0.01f, 1e-5f);
+    Frames(1);
+    EXPECT_NEAR(watcher.timer, 0, 1e-5f);
+
+    clock.delta = 0.03f;
+    Frames(1);
+    ASSERT_NEAR(watcher.timer, 0.01f, 1e-5f);
+    clock.fixed = 0;  // no fixed step: the carry is dropped
+    Frames(1);
+    EXPECT_EQ(watcher.timer, 0);
 }

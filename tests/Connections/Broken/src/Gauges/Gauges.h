@@ -7,10 +7,13 @@
 // listened to by a test alone, and so is the messenger's GaugeEventType::Emptied. IKnob's implementer is made, but
 // never added as the component that GetComponent<IKnob> finds; no class overrides Lamp::Dim; BackListeners::closed is
 // set by a test alone, though src/ sets FrontListeners::closed of the same name; Alarms::OnRing, an accessor outside a
-// class, is listened to by a test alone. IGauge, its creation, Hooks::onStart, Hooks::onReset (a default function),
-// SetPanelGauge, Chimes::onHour, SetDoorChime, Panel::onEmpty, GaugeEventType::Filled, GetAppFeature<IGaugeFeature>,
-// Lamp::Glow, FrontListeners::closed and Alarms::OnQuiet are connected. The program's start (main.cpp) runs the
-// functions that wire them; what only an unused function of src/ sets is not set in the game.
+// class, is listened to by a test alone. Ledger, a plain class, is asked for as a feature that nothing adds, and
+// nothing adds Dial as the component that GetComponent<Dial> finds. IGauge, its creation, Hooks::onStart,
+// Hooks::onReset (a default function), SetPanelGauge, Chimes::onHour, SetDoorChime, Panel::onEmpty,
+// GaugeEventType::Filled, GetAppFeature<IGaugeFeature>, Lamp::Glow, FrontListeners::closed, Alarms::OnQuiet,
+// GetAppFeature<Logbook> (added as a feature), GetComponent<Strap> (added as a component) and GetComponent<Rivet>
+// (named by a template of assets/) are connected. The program's start (main.cpp) runs the functions that wire them;
+// what only an unused function of src/ sets is not set in the game.
 #pragma once
 
 #include <functional>
@@ -137,11 +140,29 @@ Event<>& OnRing();
 Event<>& OnQuiet();
 }  // namespace Alarms
 
+// Plain classes that the game looks up.
+class Ledger {
+public:
+    int Pages() const { return 0; }
+};
+class Logbook {
+public:
+    int Pages() const { return 0; }
+};
+class Strap {};
+class Rivet {};
+
 inline void Wire(SceneObject& object, Features& features, FrontListeners& front) {
     auto knob = std::make_unique<Knob>();
     object.GetComponent<IKnob>()->Position();
     features.AddFeature<GaugeFeature>(false);
     features.GetAppFeature<IGaugeFeature>()->Refresh();
+    features.GetAppFeature<Ledger>()->Pages();
+    features.AddFeature<Logbook>(false);
+    features.GetAppFeature<Logbook>()->Pages();
+    object.AddComponent<Strap>();
+    object.GetComponent<Strap>();
+    object.GetComponent<Rivet>();
     auto lamp = std::make_unique<RedLamp>();
     front.closed = [] {};
     Alarms::OnQuiet().Subscribe(nullptr, [] {});

@@ -4,7 +4,7 @@
 
 #include "Engine/Animation/Animator.h"
 
-// The tests' view of an animator: the controller asset it runs, its current state and the state it blends into.
+// The controller asset it runs, its current state, the state it blends into, and SetBool.
 struct AnimatorProbe {
     static const AnimatorController* Controller(const Animator& o) { return o.controller.get(); }
     // The current state's name (the source while blending); empty without an asset.

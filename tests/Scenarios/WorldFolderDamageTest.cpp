@@ -220,6 +220,12 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
         change(chunk);
         return SimplerAES::Instance()->Encrypt(chunk.dump());
     };
+    // A member nested far past any the game writes, put in as text: such a value overflows the stack as it is copied.
+    auto withDeepMember = [&bytes](int depth) {
+        std::string text = *SimplerAES::Instance()->Decrypt(bytes);
+        text.insert(1, "\"zzDeep\":" + std::string(depth, '[') + std::string(depth, ']') + ",");
+        return SimplerAES::Instance()->Encrypt(text);
+    };
     struct Damage {
         const char* name;
         std::string bytes;
@@ -235,6 +241,7 @@ TEST_F(WorldFolderDamage, ADamagedChunkFileIsKeptAsideAndOnlyItsChunkStartsAgain
         {"another version", withVersion([](auto& chunk) { chunk["appVersion"] = "0.9.9"; }), true},
         {"the version cut", withVersion([](auto& chunk) { chunk["appVersion"] = "1.0"; }), true},
         {"a version of zeros", withVersion([](auto& chunk) { chunk["appVersion"] = "0.0"; }), true},
+        {"a member nested 100,000 deep", withDeepMember(100000), true},
     };
     WorldMarks expected = played;
     expected.erase(damaged);
@@ -371,6 +378,10 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         // A text that reads as the number is read so, and written as a number by the next save.
         {"the chunk's place a text",
          [](nlohmann::json& chunk) { chunk["chunkZ"] = std::to_string(chunk["chunkZ"].get<int>()); }, [](Marks&) {}},
+        // The file's name says which chunk it holds; a place naming another is damage, and the next save writes
+        // the name's.
+        {"the chunk's place another chunk's",
+         [](nlohmann::json& chunk) { chunk["chunkX"] = chunk["chunkX"].get<int>() + 6; }, [](Marks&) {}},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -489,6 +500,7 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         {"the start a text", [](auto& starts, const auto& id) { starts[id] = ""; }},
         {"the start null", [](auto& starts, const auto& id) { starts[id] = nullptr; }},
         {"the start removed", [](auto& starts, const auto& id) { starts.erase(id); }},
+        {"the start before the epoch", [](auto& starts, const auto& id) { starts[id] = -1734403616; }},
     };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {

@@ -67,6 +67,14 @@ std::string Shown(const JsonNode& node) { return JsonUtils::Serialize(node, fals
 
 std::optional<int64_t> ReadInteger(const JsonNode& node) { return JsonRead::Whole(node); }
 
+// A spot's time or length: the game writes none before the epoch, and one read as such would end the spot's
+// cooldown at once, costing its length, its streak and the respawn beside the damaged value.
+std::optional<int64_t> ReadSpotSeconds(const JsonNode& node) {
+    auto value = ReadInteger(node);
+    if (!value || *value < 0) return std::nullopt;
+    return value;
+}
+
 std::optional<int> ReadId(const JsonNode& node) {
     auto value = ReadInteger(node);
     if (!value || !std::in_range<int>(*value)) return std::nullopt;
@@ -230,14 +238,15 @@ ChunkSaveData FromJson(const JsonNode& record, ReadNotes& notes) {
     data.progress = ReadFloatMap(record, "progress", notes);
     data.killedGuardianEnemyIds = ReadIdList(record, "killedGuardianEnemyIds", notes);
     // The lengths first: a start that cannot be read beside its length is restored, and noted once, by its own rule.
-    data.spotCooldownDurationSeconds = ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadInteger, notes);
-    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadInteger, notes,
+    data.spotCooldownDurationSeconds =
+        ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadSpotSeconds, notes);
+    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadSpotSeconds, notes,
                                                 [&](int id) { return data.spotCooldownDurationSeconds.contains(id); });
     data.spotRegenCounter = ReadIdMap<int>(record, "spotRegenCounter", ReadId, notes);
     data.spotHarvestStreak = ReadIdMap<int>(record, "spotHarvestStreak", ReadId, notes);
-    data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadInteger, notes);
+    data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadSpotSeconds, notes);
     RestoreLostCooldownStarts(record, data, notes);
-    data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadInteger, notes);
+    data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadSpotSeconds, notes);
     data.spotPositionX = ReadFloatMap(record, "spotPositionX", notes);
     data.spotPositionZ = ReadFloatMap(record, "spotPositionZ", notes);
     data.spotCategory = ReadIdMap<int>(record, "spotCategory", ReadId, notes);
@@ -562,7 +571,13 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         }
         // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
         bool mended = RefuseOversizedLists(*node, notes);
-        ChunkMutableState state = FromJson(*node, notes).ToState();
+        ChunkSaveData read = FromJson(*node, notes);
+        // The file's name says which chunk it holds: a place inside that names another is damage (its own note if
+        // it is no id), and the next save writes the name's.
+        for (auto [key, saved, named] : {std::tuple{"chunkX", read.chunkX, coord.x}, {"chunkZ", read.chunkZ, coord.z}})
+            if (const JsonNode* place = JsonUtils::GetNode(&*node, key); place && ReadId(*place) && saved != named)
+                notes.push_back(fmt::format("\"{}\" is {}, another chunk's, and the file's name is kept", key, saved));
+        ChunkMutableState state = read.ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
             if (value.is_null()) notes.push_back(fmt::format("\"{}\" is null and reads as empty", member));

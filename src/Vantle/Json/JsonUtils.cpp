@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "Vantle/Json/JsonKeysTwice.h"
@@ -246,6 +247,8 @@ std::optional<JsonNode> Parse(std::string_view jsonText, std::vector<std::string
 }
 
 JsonNode ParseOrThrow(std::string_view jsonText, std::vector<std::string>& twice) {
+    if (NestsTooDeep(jsonText))
+        throw std::runtime_error(fmt::format("nesting deeper than {} levels", JsonUtils::MaxDepth));
     return JsonNode::parse(jsonText, KeysTwice(twice));
 }
 

@@ -185,4 +185,7 @@ TEST(JsonUtils, AKeyWrittenTwiceIsReadAsItsFirstCopyAndNamedByItsPath) {
     }
     std::vector<std::string> twice;
     EXPECT_THROW(JsonUtils::ParseOrThrow(R"({"a": 1, "a": })", twice), JsonNode::exception);
+    const int deep = JsonUtils::MaxDepth + 1;
+    EXPECT_THROW(JsonUtils::ParseOrThrow(std::string(deep, '[') + std::string(deep, ']'), twice), std::runtime_error);
+    EXPECT_NO_THROW(JsonUtils::ParseOrThrow(std::string(deep - 1, '[') + std::string(deep - 1, ']'), twice));
 }

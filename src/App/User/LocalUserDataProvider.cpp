@@ -58,7 +58,10 @@ size_t ItemsOf(const JsonNode& pending) {
 void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
     if (!node.is_array() && !node.is_object()) return;
     std::string key = where.substr(where.rfind('.') + 1);
-    size_t bound = key == "pendingRewards" || key == "items" ? MaxRewardEntries : MaxSavedEntries;
+    // The items of a pending reward, at any depth of it; any other list named so (the hold's items) is a list.
+    bool inReward = where.find(".pendingRewards[") != std::string::npos ||
+                    where.find(".pendingAdRewardIntent.") != std::string::npos;
+    size_t bound = key == "pendingRewards" || (key == "items" && inReward) ? MaxRewardEntries : MaxSavedEntries;
     auto refuse = [&refused](const std::string& what, size_t size, size_t limit) {
         refused.push_back(SavedListBound::Refused(what, size, limit));
         Log::Warning("[UserData] {}", refused.back());

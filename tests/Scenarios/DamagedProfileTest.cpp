@@ -156,14 +156,23 @@ protected:
                 copies.push_back(entry.path());
         return copies;
     }
+    // The copies kept aside of the profile and of its backup.
+    std::vector<std::filesystem::path> KeptAsideOfBoth() const {
+        std::vector<std::filesystem::path> copies = KeptAside();
+        std::string backup = path.filename().string() + ".bak.damaged-";
+        for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+            if (entry.path().filename().string().starts_with(backup)) copies.push_back(entry.path());
+        return copies;
+    }
     // Removes them, so that a case counts only its own.
     void RemoveKeptAside() const {
-        for (const auto& copy : KeptAside()) std::filesystem::remove(copy);
+        for (const auto& copy : KeptAsideOfBoth()) std::filesystem::remove(copy);
     }
     // How many copies beside the profile hold exactly these bytes.
-    int CopiesKeptAside(const std::string& bytes) const {
-        return static_cast<int>(std::ranges::count_if(
-            KeptAside(), [&](const auto& copy) { return Storage::ReadText(copy).value == bytes; }));
+    int CopiesKeptAside(const std::string& bytes, bool ofBoth = false) const {
+        return static_cast<int>(std::ranges::count_if(ofBoth ? KeptAsideOfBoth() : KeptAside(), [&](const auto& copy) {
+            return Storage::ReadText(copy).value == bytes;
+        }));
     }
 
     // How many copies of any bytes are kept beside the profile.
@@ -435,6 +444,49 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
             EXPECT_NE(std::find(written.begin(), written.end(), damage.value), written.end()) << written;
         else
             EXPECT_EQ(written, damage.value);
+    }
+}
+
+// A damage carried through is kept aside once whichever copy held it: the backup read in place of a profile that is
+// gone or unreadable, and then the profile that start wrote of it; or the profile first, and then the backup written
+// of it once the profile is unreadable. No later start reads the unreadable copy kept aside into a warning.
+TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceWhicheverCopyHeldIt) {
+    auto [before, profile] = MakeProfile();
+    std::filesystem::path backup = path;
+    backup += ".bak";
+    const Json damaged = WithDamage(profile, "/features/Unlocks/features", 5);
+    const std::string garbage = "{ torn";
+    enum class Layout { ProfileGone, ProfileUnreadable, ProfileUnreadableAfterAStart };
+    for (Layout layout : {Layout::ProfileGone, Layout::ProfileUnreadable, Layout::ProfileUnreadableAfterAStart}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        RemoveKeptAside();
+        std::string damagedBytes;
+        if (layout == Layout::ProfileUnreadableAfterAStart) {
+            WriteProfile(path, damaged);
+            damagedBytes = *Storage::ReadText(path);
+            StartAndSave();
+            Stop();
+            ASSERT_TRUE(Storage::WriteText(path, garbage).Ok());
+        } else {
+            WriteProfile(backup, damaged);
+            damagedBytes = *Storage::ReadText(backup);
+            if (layout == Layout::ProfileGone)
+                std::filesystem::remove(path);
+            else
+                ASSERT_TRUE(Storage::WriteText(path, garbage).Ok());
+        }
+        for (int start = 0; start < 3; ++start) {
+            ExpectSamePlay(StartAndSave(), before);
+            if (start > 0) {
+                EXPECT_EQ(WarningsNaming("Json parse error"), 0) << "start " << start + 1;
+            }
+            Stop();
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes, true), 1);
+        EXPECT_EQ(KeptAsideOfBoth().size(), layout == Layout::ProfileGone ? 1u : 2u) << "the damage kept aside again";
+        EXPECT_EQ(CopiesKeptAside(garbage), layout == Layout::ProfileGone ? 0 : 1);
+        const Json written = ReadProfile(path)["features"]["Unlocks"]["features"];
+        EXPECT_NE(std::find(written.begin(), written.end(), Json(5)), written.end()) << written;
     }
 }
 

@@ -423,6 +423,21 @@ TEST_F(DamagedSave, APendingRewardListPastItsBoundIsRefusedAtLoadAndTheRestKept)
     EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
     ExpectSameProgress(outcome);
     EXPECT_FALSE(outcome.saved["features"]["Ads"].contains("pendingAdRewardIntent")) << outcome.saved["features"];
+    // The hold's items are no reward's items: past a reward's bound but within every list's, the hold is read, its
+    // items no world has carried through as they were.
+    damaged = Played();
+    json hold = Baseline().saved["features"]["GameInventory"]["items"];
+    for (int i = 0; i < 1200; ++i) {
+        damaged["features"]["GameInventory"]["items"]["Torn" + std::to_string(i)] = 1;
+        hold["Torn" + std::to_string(i)] = 1;
+    }
+    bytes = Encipher(damaged);
+    PutSave(bytes, Encipher(Played()));
+    outcome = Play();
+    EXPECT_EQ(KeptAside(), std::vector<std::string>{bytes});
+    for (const char* key : {"position", "level", "tiers", "inventory"})
+        EXPECT_EQ(outcome.state[key], Baseline().state[key]) << key;
+    EXPECT_EQ(outcome.saved["features"]["GameInventory"]["items"], hold);
 }
 
 // A number its field cannot hold as it was written is damage like a text there, not a value to round: a fraction in

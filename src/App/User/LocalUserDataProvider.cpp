@@ -58,7 +58,10 @@ size_t ItemsOf(const JsonNode& pending) {
 void RefuseOversizedLists(JsonNode& node, const std::string& where, std::vector<std::string>& refused) {
     if (!node.is_array() && !node.is_object()) return;
     std::string key = where.substr(where.rfind('.') + 1);
-    size_t bound = key == "pendingRewards" || key == "items" ? MaxRewardEntries : MaxSavedEntries;
+    // The items of a pending reward, at any depth of it; any other list named so (the hold's items) is a list.
+    bool inReward = where.find(".pendingRewards[") != std::string::npos ||
+                    where.find(".pendingAdRewardIntent.") != std::string::npos;
+    size_t bound = key == "pendingRewards" || (key == "items" && inReward) ? MaxRewardEntries : MaxSavedEntries;
     auto refuse = [&refused](const std::string& what, size_t size, size_t limit) {
         refused.push_back(SavedListBound::Refused(what, size, limit));
         Log::Warning("[UserData] {}", refused.back());
@@ -498,9 +501,11 @@ std::optional<JsonNode> LocalUserDataProvider::Document(const std::filesystem::p
     std::optional<std::string> plain;
     if (Encrypted()) plain = SimplerAES::Instance()->Decrypt(Trim(*raw));
     if (!plain && dataSaveLoadMode != DataSaveLoadMode::Binary) plain = std::move(*raw);
-    // Read as the load reads a profile: a key written twice is its first copy.
+    // Read as the load reads a profile: a key written twice is its first copy. A copy kept aside as unreadable stays
+    // so, and its parse error was logged once, when it was set aside.
     std::vector<std::string> twice;
-    return plain ? JsonUtils::Parse(*plain, twice) : std::nullopt;
+    std::string error;
+    return plain ? JsonUtils::Parse(*plain, twice, error) : std::nullopt;
 }
 
 bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& path,
@@ -546,7 +551,7 @@ bool LocalUserDataProvider::CarriedByEarlierCopy(const std::filesystem::path& pa
         }
         return true;
     };
-    for (const auto& earlier : KeptAside(path))
+    for (const auto& earlier : KeptAsideOfEither(path))
         if (auto copy = Document(earlier); copy && holds(*copy)) return true;
     return false;
 }
@@ -561,9 +566,18 @@ std::vector<std::filesystem::path> LocalUserDataProvider::KeptAside(const std::f
     return kept;
 }
 
+std::vector<std::filesystem::path> LocalUserDataProvider::KeptAsideOfEither(const std::filesystem::path& path) {
+    std::filesystem::path profile = path;
+    if (std::string name = path.filename().string(); name.ends_with(BackupExtension))
+        profile.replace_filename(name.substr(0, name.size() - std::string_view(BackupExtension).size()));
+    std::vector<std::filesystem::path> kept = KeptAside(profile);
+    for (auto& copy : KeptAside(WithSuffix(profile, BackupExtension))) kept.push_back(std::move(copy));
+    return kept;
+}
+
 IoStatus LocalUserDataProvider::SetAside(const std::filesystem::path& path, bool copy) {
     if (copy)
-        if (auto kept = KeptAside(path); !kept.empty()) {
+        if (auto kept = KeptAsideOfEither(path); !kept.empty()) {
             auto bytes = Storage::ReadBytes(path);
             if (!bytes) return {bytes.error};
             for (const auto& earlier : kept)

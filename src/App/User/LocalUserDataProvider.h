@@ -128,12 +128,16 @@ private:
     bool HasSave(const std::string& userId) const;
     // The profile document of the file, deciphered and parsed; none when it cannot be read. Logs nothing.
     std::optional<JsonNode> Document(const std::filesystem::path& path) const;
-    // Whether a copy of the file kept aside earlier holds every section and entry the record carries unread.
+    // Whether a copy of the profile or of its backup kept aside earlier holds every section and entry the record
+    // carries unread.
     bool CarriedByEarlierCopy(const std::filesystem::path& path, const UserProgressData& record) const;
     // The copies of the file kept aside so far.
     static std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& path);
+    // The copies kept aside so far of the profile the file is a copy of, or of its backup. A start that reads one of
+    // the two writes the other, so a damage either held is kept once whichever copy now holds it.
+    static std::vector<std::filesystem::path> KeptAsideOfEither(const std::filesystem::path& path);
     // Renames the file aside, as one that cannot be read, or copies it when `copy`, as one read with repairs (once: a
-    // kept copy with the same bytes is enough).
+    // kept copy of the profile or its backup with the same bytes is enough).
     IoStatus SetAside(const std::filesystem::path& path, bool copy = false);
     // The user of the most recently saved profile in the users' folder that this save mode loads (a ".bin" or a
     // ".json" one, with its backup); empty when there is none.

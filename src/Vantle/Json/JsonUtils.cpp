@@ -216,23 +216,25 @@ private:
     size_t skipDepth = 0;
 };
 
-// The parse that Parse gives, with the parser's callback when the caller asks for the keys written twice.
-std::optional<JsonNode> ParseChecked(std::string_view jsonText, std::vector<std::string>* twice) {
-    if (Trim(jsonText).empty()) return std::nullopt;
-    if (NestsTooDeep(jsonText)) {
-        DebugUtils::LogWarning(fmt::format("Json parse error: nesting deeper than {} levels", JsonUtils::MaxDepth));
+// The parse that Parse gives, with the parser's callback when the caller asks for the keys written twice. Why text
+// gives none goes to `error` when the caller asks for it, else to the log.
+std::optional<JsonNode> ParseChecked(std::string_view jsonText, std::vector<std::string>* twice,
+                                     std::string* error = nullptr) {
+    auto fail = [error](std::string why) -> std::optional<JsonNode> {
+        if (error)
+            *error = std::move(why);
+        else
+            DebugUtils::LogWarning("Json parse error: " + why);
         return std::nullopt;
-    }
+    };
+    if (Trim(jsonText).empty()) return std::nullopt;
+    if (NestsTooDeep(jsonText)) return fail(fmt::format("nesting deeper than {} levels", JsonUtils::MaxDepth));
     try {
         JsonNode node = twice ? JsonUtils::ParseOrThrow(jsonText, *twice) : JsonNode::parse(jsonText);
-        if (!node.is_object() && !node.is_array()) {
-            DebugUtils::LogWarning("Json parse error: the top level is not an object or an array");
-            return std::nullopt;
-        }
+        if (!node.is_object() && !node.is_array()) return fail("the top level is not an object or an array");
         return node;
-    } catch (const JsonNode::exception& error) {
-        DebugUtils::LogWarning(std::string("Json parse error: ") + error.what());
-        return std::nullopt;
+    } catch (const JsonNode::exception& thrown) {
+        return fail(thrown.what());
     }
 }
 
@@ -244,6 +246,10 @@ std::optional<JsonNode> Parse(std::string_view jsonText) { return ParseChecked(j
 
 std::optional<JsonNode> Parse(std::string_view jsonText, std::vector<std::string>& twice) {
     return ParseChecked(jsonText, &twice);
+}
+
+std::optional<JsonNode> Parse(std::string_view jsonText, std::vector<std::string>& twice, std::string& error) {
+    return ParseChecked(jsonText, &twice, &error);
 }
 
 JsonNode ParseOrThrow(std::string_view jsonText, std::vector<std::string>& twice) {

@@ -14,6 +14,14 @@ uniform vec4 uShadow;  // strength (0 for none), texel size in the map, distance
 uniform vec4 _WorldOriginOffset;
 uniform float _WorldSize;
 
+// Where a point lies in the shadow map (xy) and its depth there (z), pushed out along its normal by about a texel so
+// that faces do not shadow themselves. The sun's projection is orthographic, so this is affine in the point: worked
+// out at the vertices and interpolated, it is what each pixel would work out for itself on a flat face.
+vec3 ShadowCoord(vec3 worldPosition, vec3 normal) {
+    vec4 clip = uShadowMatrix * vec4(worldPosition + normal * (uShadow.w * 1.5 + 0.02), 1.0);
+    return clip.xyz / clip.w * 0.5 + 0.5;
+}
+
 #ifdef VERTEX
 in vec3 aPosition;
 in vec3 aNormal;
@@ -31,14 +39,11 @@ mat4 InstanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
 #ifdef FRAGMENT
 uniform mediump sampler2DShadow uShadowMap;
 
-// How much sun reaches a point: 1 in the open, less in shadow. Four blended lookups around the point soften the
-// edge; the shadow fades out toward the end of the shadow distance.
-float SunVisibility(vec3 worldPosition, vec3 normal) {
+// How much sun reaches a point at p in the shadow map (ShadowCoord): 1 in the open, less in shadow. Four blended
+// lookups around the point soften the edge; the shadow fades out toward the end of the shadow distance.
+float SunVisibilityAt(vec3 p, vec3 worldPosition) {
     if (uShadow.x <= 0.0) return 1.0;
     float texel = uShadow.y;
-    // Pushing the point out along its normal by about a texel keeps faces from shadowing themselves.
-    vec4 clip = uShadowMatrix * vec4(worldPosition + normal * (uShadow.w * 1.5 + 0.02), 1.0);
-    vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = 0.0;
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z));
@@ -50,13 +55,19 @@ float SunVisibility(vec3 worldPosition, vec3 normal) {
     return mix(1.0 - uShadow.x * (1.0 - lit), 1.0, fade);
 }
 
-// Sun (with its shadow) plus the sky's fill from above and the ground's bounce from below.
-vec3 Light(vec3 albedo, vec3 normal, vec3 worldPosition) {
+// Sun (with its shadow, its place in the shadow map at shadowCoord) plus the sky's fill from above and the
+// ground's bounce from below.
+vec3 LightAt(vec3 albedo, vec3 normal, vec3 worldPosition, vec3 shadowCoord) {
     vec3 n = normalize(normal);
     float facing = max(dot(n, -uSunDirection), 0.0);
-    float sun = facing > 0.0 ? facing * SunVisibility(worldPosition, n) : 0.0;
+    float sun = facing > 0.0 ? facing * SunVisibilityAt(shadowCoord, worldPosition) : 0.0;
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     return albedo * (uSunColor * sun + ambient);
+}
+
+// The same, the place in the shadow map worked out for each pixel (the models' shader).
+vec3 Light(vec3 albedo, vec3 normal, vec3 worldPosition) {
+    return LightAt(albedo, normal, worldPosition, ShadowCoord(worldPosition, normalize(normal)));
 }
 
 // Haze that thickens with distance from the camera.

@@ -46,7 +46,7 @@ void main() {
     float p = (patches - 0.5) * 2.0 * strength;
     vec3 albedo = p > 0.0 ? mix(vColor.rgb, pale, p) : mix(vColor.rgb, deep, -p);
     albedo *= 1.0 + strength * ((grain - 0.5) * 0.1 + pebbles * 0.12);
-    vec3 color = Light(albedo, vNormal, vWorld);
+    vec3 color = LightAt(albedo, vNormal, vWorld, vShadow);
     fragColor = vec4(Haze(color, vWorld), 1.0);
 }
 #endif

@@ -31,7 +31,7 @@ void main() {
     vec3 hot = mix(vec3(1.0, 0.36, 0.04), vec3(1.0, 0.78, 0.3), cracks);
     vec3 pool = mix(mix(cooled, under, smoothstep(0.4, 0.8, a) * 0.5 + halo * 0.45), hot, cracks);
     // The solid rim: lit like the ground, with faint embers.
-    vec3 rim = Light(vColor.rgb, vNormal, vWorld) + vec3(1.0, 0.3, 0.05) * cracks * 0.25;
+    vec3 rim = LightAt(vColor.rgb, vNormal, vWorld, vShadow) + vec3(1.0, 0.3, 0.05) * cracks * 0.25;
     vec3 color = mix(rim, pool, molten);
     fragColor = vec4(Haze(color, vWorld), 1.0);
 }

@@ -8,6 +8,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vLogical;
+out vec3 vShadow;
 
 void main() {
     mat4 model = InstanceModel();
@@ -15,6 +16,7 @@ void main() {
     vWorld = world.xyz;
     vLogical = world.xz + _WorldOriginOffset.xz;
     vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vShadow = ShadowCoord(vWorld, normalize(vNormal));
     vColor = aColor * aTint;
     gl_Position = uViewProjection * world;
 }
@@ -25,6 +27,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vLogical;
+in vec3 vShadow;
 
 float Hash(uvec2 cell) {
     uint h = cell.x * 0x8da6b343u ^ cell.y * 0xd8163841u;

@@ -98,7 +98,7 @@ Routine StartLoadingSplashAnimation::Expand(bool startExpanded) {
     if (canvasGroup) canvasGroup->blocksRaycasts = true;
     if (!startExpanded) {
         Enter(LoadingSplashState::Expanding);
-        for (float t = 0; t < FadeTime; t += Time::UnscaledDelta()) {
+        for (float t = 0; t < FadeTime; t += Time::ElapsedDelta()) {
             if (canvasGroup) canvasGroup->alpha = TweenUtils::EaseOutCubic(t / FadeTime);
             co_await NextFrame{};
         }
@@ -112,7 +112,7 @@ Routine StartLoadingSplashAnimation::Close() {
     if (progressBarPanel) progressBarPanel->SetActive(false);
     Enter(LoadingSplashState::Closing);
     if (canvasGroup) canvasGroup->blocksRaycasts = false;
-    for (float t = 0; t < FadeTime; t += Time::UnscaledDelta()) {
+    for (float t = 0; t < FadeTime; t += Time::ElapsedDelta()) {
         if (canvasGroup) canvasGroup->alpha = 1 - TweenUtils::EaseInCubic(t / FadeTime);
         co_await NextFrame{};
     }
@@ -145,7 +145,7 @@ Routine SimpleLoadingSplashAnimation::Expand(bool startExpanded) {
     float seconds = std::max(fadeTime, 1e-4f);
     if (!startExpanded) {
         Enter(LoadingSplashState::Expanding);
-        for (float t = 0; t < fadeTime; t += Time::UnscaledDelta()) {
+        for (float t = 0; t < fadeTime; t += Time::ElapsedDelta()) {
             Show(TweenUtils::EaseInCubic(t / seconds));
             co_await NextFrame{};
         }
@@ -158,7 +158,7 @@ Routine SimpleLoadingSplashAnimation::Close() {
     float seconds = std::max(fadeTime, 1e-4f);
     Enter(LoadingSplashState::Closing);
     if (image) image->raycastTarget = false;
-    for (float t = 0; t < fadeTime; t += Time::UnscaledDelta()) {
+    for (float t = 0; t < fadeTime; t += Time::ElapsedDelta()) {
         Show(1 - TweenUtils::EaseOutCubic(t / seconds));
         co_await NextFrame{};
     }

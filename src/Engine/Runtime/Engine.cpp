@@ -121,14 +121,16 @@ bool RunFrame() {
             s.sound->ResumeAll();
     }
 
-    float seconds;
+    float seconds, elapsed;
     if (s.options.virtualUtcTicks) {
-        seconds = VirtualFrameSeconds();
+        seconds = elapsed = VirtualFrameSeconds();
         Clock::Advance(seconds);
     } else {
         double now = Clock::MonotonicSeconds();
-        // A stall (a breakpoint, a minimised window) counts as at most a tenth of a second.
-        seconds = static_cast<float>(std::min(now - s.lastFrameStart, 0.1));
+        // A stall (a breakpoint, a minimised window) counts as at most a tenth of a second; a fade still counts it
+        // whole.
+        elapsed = static_cast<float>(now - s.lastFrameStart);
+        seconds = std::min(elapsed, 0.1f);
         s.lastFrameStart = now;
     }
     if (s.paused && !s.options.virtualUtcTicks) {
@@ -138,7 +140,7 @@ bool RunFrame() {
 
     Input::BeginFrame(s.events, s.window->Size());
     double started = Clock::RealSeconds(), startedCpu = Clock::ThreadCpuSeconds();
-    Scene::Simulate(seconds);
+    Scene::Simulate(seconds, elapsed);
     double simulated = Clock::RealSeconds();
     s.lastFrame = {(simulated - started) * 1000, (Clock::ThreadCpuSeconds() - startedCpu) * 1000, 0, false};
     if (!s.captures.empty() || s.options.drawEvery <= 1 || s.frameIndex % s.options.drawEvery == 0) {

@@ -63,8 +63,8 @@ void Scene::RunFrame(float unscaledSeconds) {
     Draw();
 }
 
-void Scene::Simulate(float unscaledSeconds) {
-    int fixedSteps = Time::BeginFrame(unscaledSeconds);
+void Scene::Simulate(float unscaledSeconds, float elapsedSeconds) {
+    int fixedSteps = Time::BeginFrame(unscaledSeconds, elapsedSeconds);
     RunSystems(FrameStage::Input);
     for (int i = 0; i < fixedSteps; ++i) RunPass(FixedPass);
     RunStarts();

@@ -24,8 +24,9 @@ class Scene {
 public:
     // Runs one frame of the given real length: Simulate, then Draw.
     static void RunFrame(float unscaledSeconds);
-    // Everything of a frame up to and including destruction.
-    static void Simulate(float unscaledSeconds);
+    // Everything of a frame up to and including destruction; elapsed: the frame's whole real length where a stall
+    // was shortened to the given length (Time::ElapsedDelta), negative when it was not.
+    static void Simulate(float unscaledSeconds, float elapsedSeconds = -1);
     // The frame's drawing stage alone; a frame that skips it changes nothing but the picture.
     static void Draw();
     // Runs the starts queued so far, outside a frame: a launch starts its first scene's objects before the first

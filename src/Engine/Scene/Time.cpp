@@ -11,6 +11,7 @@ constexpr int maxFixedSteps = 8;
 float scale = 1;
 float delta = 0;
 float unscaledDelta = 0;
+float elapsedDelta = 0;
 double now = 0;
 double unscaledNow = 0;
 double fixedAccumulator = 0;
@@ -22,6 +23,7 @@ namespace Time {
 
 float Delta() { return delta; }
 float UnscaledDelta() { return unscaledDelta; }
+float ElapsedDelta() { return elapsedDelta; }
 double Now() { return now; }
 double UnscaledNow() { return unscaledNow; }
 float FixedDelta() { return scale > 0 ? fixedStep : 0.0f; }
@@ -29,9 +31,10 @@ int64_t FrameCount() { return frames; }
 float Scale() { return scale; }
 void SetScale(float value) { scale = std::max(0.0f, value); }
 
-int BeginFrame(float unscaledSeconds) {
+int BeginFrame(float unscaledSeconds, float elapsedSeconds) {
     ++frames;
     unscaledDelta = std::max(0.0f, unscaledSeconds);
+    elapsedDelta = elapsedSeconds < 0 ? unscaledDelta : std::max(unscaledDelta, elapsedSeconds);
     delta = unscaledDelta * scale;
     now += delta;
     unscaledNow += unscaledDelta;
@@ -48,7 +51,7 @@ int BeginFrame(float unscaledSeconds) {
 
 void Reset() {
     scale = 1;
-    delta = unscaledDelta = 0;
+    delta = unscaledDelta = elapsedDelta = 0;
     now = unscaledNow = fixedAccumulator = 0;
     frames = 0;
 }

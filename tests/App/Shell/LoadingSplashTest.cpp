@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Shell/LoadingSplashFeature.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
 #include "ShellFixture.h"
 
@@ -77,4 +78,18 @@ TEST_F(Splash, ASplashShownOverAVisibleOneStartsExpandedAndTheOldOneStillHearsIt
     Frames(12);
     EXPECT_FALSE(feature->IsAnimating());
     EXPECT_FALSE(feature->IsExpanded());
+}
+
+// The engine counts a stalled frame as at most a tenth of a second of play; the fade still lasts its real 0.2 s, so
+// the slow frames of the start, which draw the world for the first time under the splash, do not lengthen it.
+TEST_F(Splash, AFadeCountsTheWholeLengthOfAFrameTheEngineShortened) {
+    std::string states;
+    first->Play(Record(states), nullptr, true);
+    Frames(1);
+    EXPECT_EQ(states, "Ec") << "nothing holds it: it closes at once";
+    Scene::Simulate(0.1f, 0.15f);
+    EXPECT_EQ(states, "Ec");
+    Scene::Simulate(0.06f);
+    EXPECT_EQ(states, "EcC") << "0.24 s have passed, though the clock of play counts 0.19";
+    EXPECT_FALSE(first->Object().ActiveSelf());
 }

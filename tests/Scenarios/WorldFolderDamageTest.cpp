@@ -501,6 +501,7 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         {"the start null", [](auto& starts, const auto& id) { starts[id] = nullptr; }},
         {"the start removed", [](auto& starts, const auto& id) { starts.erase(id); }},
         {"the start before the epoch", [](auto& starts, const auto& id) { starts[id] = -1734403616; }},
+        {"the start at the epoch", [](auto& starts, const auto& id) { starts[id] = 0; }},
     };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {

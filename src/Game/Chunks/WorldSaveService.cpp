@@ -67,11 +67,19 @@ std::string Shown(const JsonNode& node) { return JsonUtils::Serialize(node, fals
 
 std::optional<int64_t> ReadInteger(const JsonNode& node) { return JsonRead::Whole(node); }
 
-// A spot's time or length: the game writes none before the epoch, and one read as such would end the spot's
-// cooldown at once, costing its length, its streak and the respawn beside the damaged value.
+// A spot's cooldown length: the game writes none below 0.
 std::optional<int64_t> ReadSpotSeconds(const JsonNode& node) {
     auto value = ReadInteger(node);
     if (!value || *value < 0) return std::nullopt;
+    return value;
+}
+
+// A spot's time: the game writes the clock's, never the epoch or before it (0 stands for "never" where a time is
+// missing), and one read as such would end the spot's cooldown at once, costing its length, its streak and the
+// respawn beside the damaged value.
+std::optional<int64_t> ReadSpotTime(const JsonNode& node) {
+    auto value = ReadInteger(node);
+    if (!value || *value <= 0) return std::nullopt;
     return value;
 }
 
@@ -240,13 +248,13 @@ ChunkSaveData FromJson(const JsonNode& record, ReadNotes& notes) {
     // The lengths first: a start that cannot be read beside its length is restored, and noted once, by its own rule.
     data.spotCooldownDurationSeconds =
         ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadSpotSeconds, notes);
-    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadSpotSeconds, notes,
+    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadSpotTime, notes,
                                                 [&](int id) { return data.spotCooldownDurationSeconds.contains(id); });
     data.spotRegenCounter = ReadIdMap<int>(record, "spotRegenCounter", ReadId, notes);
     data.spotHarvestStreak = ReadIdMap<int>(record, "spotHarvestStreak", ReadId, notes);
-    data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadSpotSeconds, notes);
+    data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadSpotTime, notes);
     RestoreLostCooldownStarts(record, data, notes);
-    data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadSpotSeconds, notes);
+    data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadSpotTime, notes);
     data.spotPositionX = ReadFloatMap(record, "spotPositionX", notes);
     data.spotPositionZ = ReadFloatMap(record, "spotPositionZ", notes);
     data.spotCategory = ReadIdMap<int>(record, "spotCategory", ReadId, notes);

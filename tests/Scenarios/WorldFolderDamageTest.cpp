@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "../App/Shell/GameFeatureProbe.h"
@@ -382,6 +383,9 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         // the name's.
         {"the chunk's place another chunk's",
          [](nlohmann::json& chunk) { chunk["chunkX"] = chunk["chunkX"].get<int>() + 6; }, [](Marks&) {}},
+        {"the chunk's place a text naming another chunk",
+         [](nlohmann::json& chunk) { chunk["chunkX"] = std::to_string(chunk["chunkX"].get<int>() + 6); },
+         [](Marks&) {}},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -412,6 +416,13 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         EXPECT_EQ(Restart(), expected);
         Log::RemoveSink(sink);
         EXPECT_EQ(warned.size(), 1u) << testing::PrintToString(warned);
+        // One note says all that is wrong with the chunk's place.
+        for (const std::string& line : warned)
+            for (std::string_view place : {"\"chunkX\"", "\"chunkZ\""}) {
+                size_t named = 0;
+                for (size_t at = line.find(place); at != std::string::npos; at = line.find(place, at + 1)) ++named;
+                EXPECT_LE(named, 1u) << line;
+            }
         Stop();
         auto aside = FilesStartingWith(damaged + ".bin.damaged-");
         ASSERT_EQ(aside.size(), 1u) << "the bytes read with a value mended are copied aside";
@@ -492,16 +503,27 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         WorldSaveServiceProbe::WorldFolder(*GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>()));
     Stop();
 
+    // Each damages one member of the spot; a start or a length that cannot be read is restored by its rule, a time
+    // up to a day ahead is the player's clock set back and read as it stands.
+    enum class Read { StartRestored, LengthFallback, LastHarvestLeftOut, AsItStands };
     struct Damage {
         const char* name;
-        std::function<void(nlohmann::json& starts, const std::string& id)> apply;
+        const char* member;
+        std::optional<nlohmann::json> value;  // none: the entry removed
+        Read read = Read::StartRestored;
     };
     const std::vector<Damage> damages{
-        {"the start a text", [](auto& starts, const auto& id) { starts[id] = ""; }},
-        {"the start null", [](auto& starts, const auto& id) { starts[id] = nullptr; }},
-        {"the start removed", [](auto& starts, const auto& id) { starts.erase(id); }},
-        {"the start before the epoch", [](auto& starts, const auto& id) { starts[id] = -1734403616; }},
-        {"the start at the epoch", [](auto& starts, const auto& id) { starts[id] = 0; }},
+        {"the start a text", "spotCooldownStart", ""},
+        {"the start null", "spotCooldownStart", nullptr},
+        {"the start removed", "spotCooldownStart", std::nullopt},
+        {"the start before the epoch", "spotCooldownStart", -1734403616},
+        {"the start at the epoch", "spotCooldownStart", 0},
+        {"the start ten years ahead", "spotCooldownStart", now + 10 * 365 * 86'400},
+        {"the start 9e18", "spotCooldownStart", 9e18},
+        {"the length 9e18", "spotCooldownDurationSeconds", 9e18, Read::LengthFallback},
+        {"the last harvest ten years ahead", "spotLastHarvestUnixSeconds", now + 10 * 365 * 86'400,
+         Read::LastHarvestLeftOut},
+        {"the start an hour ahead", "spotCooldownStart", now + 3600, Read::AsItStands},
     };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
@@ -514,7 +536,11 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
             for (const fs::path& copy : FilesStartingWith(spot->chunk + ".bin.damaged-")) fs::remove(copy);
             auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
             ASSERT_EQ(chunk["spotCooldownStart"][std::to_string(spot->id)], spot->saved.start);
-            damage.apply(chunk["spotCooldownStart"], std::to_string(spot->id));
+            const std::string id = std::to_string(spot->id);
+            if (damage.value)
+                chunk[damage.member][id] = *damage.value;
+            else
+                chunk[damage.member].erase(id);
             const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
             ASSERT_TRUE(Storage::WriteText(ChunkFile(spot->chunk), changed));
             int64_t restartedAt = 0;
@@ -526,16 +552,22 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
                 // A lair's cooldown starts again as its chunk loads at the first start, and the second keeps that.
                 if (spot == &lair && start == 0 && seen.start >= now && seen.start <= now + 60)
                     restartedAt = seen.start;
-                if (spot == &lair) expected.start = restartedAt ? restartedAt : now;
+                if (damage.read == Read::StartRestored && spot == &lair)
+                    expected.start = restartedAt ? restartedAt : now;
+                if (damage.read == Read::LengthFallback) expected.length = 0;
+                if (damage.read == Read::LastHarvestLeftOut) expected.lastHarvest = 0;
+                if (damage.read == Read::AsItStands) expected.start = now + 3600;
                 EXPECT_EQ(seen, expected) << "start " << start + 1;
                 Stop();
                 std::set<std::string> naming;
                 for (const std::string& line : warnings)
-                    if (line.find("spotCooldownStart") != std::string::npos) naming.insert(line);
-                EXPECT_EQ(naming.size(), start == 0 ? 1u : 0u)
+                    if (line.find(damage.member) != std::string::npos) naming.insert(line);
+                const bool damaged = damage.read != Read::AsItStands;
+                EXPECT_EQ(naming.size(), start == 0 && damaged ? 1u : 0u)
                     << "start " << start + 1 << ": " << testing::PrintToString(naming);
                 auto aside = FilesStartingWith(spot->chunk + ".bin.damaged-");
-                EXPECT_EQ(aside.size(), 1u) << "start " << start + 1 << ": the damaged bytes are copied aside once";
+                EXPECT_EQ(aside.size(), damaged ? 1u : 0u)
+                    << "start " << start + 1 << ": the damaged bytes are copied aside once";
                 if (aside.size() == 1) {
                     EXPECT_EQ(*Storage::ReadText(aside[0]), changed);
                 }

@@ -67,20 +67,29 @@ std::string Shown(const JsonNode& node) { return JsonUtils::Serialize(node, fals
 
 std::optional<int64_t> ReadInteger(const JsonNode& node) { return JsonRead::Whole(node); }
 
-// A spot's cooldown length: the game writes none below 0.
+// The longest cooldown a spot's length may hold: the catalog's and the settings' longest is hours, so one of more than
+// a week is damage, which would hold the spot back for good.
+constexpr int64_t MaxSpotCooldownSeconds = 7 * 86'400;
+// How far ahead of the clock a spot's time may stand: a player's clock set back, or another time zone's, puts the
+// times the game wrote up to a day ahead, which is no damage; one further ahead would hold the spot back for good.
+constexpr int64_t SpotTimeAheadSeconds = 86'400;
+
+// A spot's cooldown length: the game writes none below 0, nor past the longest.
 std::optional<int64_t> ReadSpotSeconds(const JsonNode& node) {
     auto value = ReadInteger(node);
-    if (!value || *value < 0) return std::nullopt;
+    if (!value || *value < 0 || *value > MaxSpotCooldownSeconds) return std::nullopt;
     return value;
 }
 
 // A spot's time: the game writes the clock's, never the epoch or before it (0 stands for "never" where a time is
 // missing), and one read as such would end the spot's cooldown at once, costing its length, its streak and the
-// respawn beside the damaged value.
-std::optional<int64_t> ReadSpotTime(const JsonNode& node) {
-    auto value = ReadInteger(node);
-    if (!value || *value <= 0) return std::nullopt;
-    return value;
+// respawn beside the damaged value; nor more than a day past `now`, which would hold the spot back for good.
+auto SpotTimeBefore(int64_t now) {
+    return [now](const JsonNode& node) -> std::optional<int64_t> {
+        auto value = ReadInteger(node);
+        if (!value || *value <= 0 || *value > now + SpotTimeAheadSeconds) return std::nullopt;
+        return value;
+    };
 }
 
 std::optional<int> ReadId(const JsonNode& node) {
@@ -171,24 +180,29 @@ std::vector<int> ReadIdList(const JsonNode& record, std::string_view key, ReadNo
 }
 
 // The chunk's coordinate as saved; one that is no id is noted and left at its default, since the file's name says
-// which chunk it is.
-void ReadCoordinate(const JsonNode& record, std::string_view key, int& coordinate, ReadNotes& notes) {
+// which chunk it is (`named`). One note for the coordinate says all that is wrong with it.
+void ReadCoordinate(const JsonNode& record, std::string_view key, int named, int& coordinate, ReadNotes& notes) {
     const JsonNode* node = JsonUtils::GetNode(&record, key);
     if (!node || node->is_null()) return;
-    if (auto id = ReadId(*node))
-        coordinate = *id;
-    else
+    auto id = ReadId(*node);
+    if (!id) {
         notes.push_back(fmt::format("\"{}\" is {}, which is no id", key, Shown(*node)));
-    // The next save writes it as a number, so a text read as one goes aside first, as a list's entries do.
-    if (ReadId(*node) && !node->is_number())
-        notes.push_back(fmt::format("\"{}\" is {}, text read as a number", key, Shown(*node)));
+        return;
+    }
+    coordinate = *id;
+    // The next save writes it as a number, so a text read as one goes aside first, as a list's entries do; a place
+    // that names another chunk is damage, and the next save writes the name's.
+    std::string note = fmt::format("\"{}\" is {}", key, Shown(*node));
+    if (!node->is_number()) note += ", text read as a number";
+    if (*id != named) note += ", another chunk's, and the file's name is kept";
+    if (!node->is_number() || *id != named) notes.push_back(std::move(note));
 }
 
 // The game sets and clears a spot's cooldown start and its length together, so a length without a start is a start
 // that could not be read. A deposit's cooldown began at its last emptying, which it keeps; a lair keeps no such time
 // and begins its cooldown again at the load, with its saved length. Left out, the spot would start a cooldown anew
 // as the chunk is built, its wait and streak those of a fresh emptying. One note names each entry restored.
-void RestoreLostCooldownStarts(const JsonNode& record, ChunkSaveData& data, ReadNotes& notes) {
+void RestoreLostCooldownStarts(const JsonNode& record, ChunkSaveData& data, int64_t now, ReadNotes& notes) {
     const JsonNode* starts = JsonUtils::GetNode(&record, "spotCooldownStart");
     for (const auto& [id, length] : data.spotCooldownDurationSeconds) {
         if (data.spotCooldownStart.contains(id)) continue;
@@ -204,7 +218,6 @@ void RestoreLostCooldownStarts(const JsonNode& record, ChunkSaveData& data, Read
                 fmt::format("\"spotCooldownStart\" {}; the spot's cooldown is restored from its last harvest at {}",
                             entry, lastHarvest->second));
         } else {
-            int64_t now = Clock::UtcUnixSeconds();
             data.spotCooldownStart[id] = now;
             notes.push_back(fmt::format(
                 "\"spotCooldownStart\" {}; the spot keeps no harvest time, and its cooldown of {} s starts again at {}",
@@ -236,25 +249,28 @@ JsonNode ToJson(const ChunkSaveData& data) {
 }
 
 // Every member as far as it can be read: what cannot be is left out and noted, the rest kept; an absent member stays
-// empty.
-ChunkSaveData FromJson(const JsonNode& record, ReadNotes& notes) {
+// empty. `named` is the chunk the file's name says; a spot's times are read against `now`, the clock the chunk's
+// cooldowns run on.
+ChunkSaveData FromJson(const JsonNode& record, ChunkCoord named, int64_t now, ReadNotes& notes) {
     ChunkSaveData data;
     data.appVersion = JsonUtils::GetString(&record, "appVersion");
-    ReadCoordinate(record, "chunkX", data.chunkX, notes);
-    ReadCoordinate(record, "chunkZ", data.chunkZ, notes);
+    ReadCoordinate(record, "chunkX", named.x, data.chunkX, notes);
+    ReadCoordinate(record, "chunkZ", named.z, data.chunkZ, notes);
     data.harvestedResourceIds = ReadIdList(record, "harvestedResourceIds", notes);
     data.progress = ReadFloatMap(record, "progress", notes);
     data.killedGuardianEnemyIds = ReadIdList(record, "killedGuardianEnemyIds", notes);
     // The lengths first: a start that cannot be read beside its length is restored, and noted once, by its own rule.
     data.spotCooldownDurationSeconds =
         ReadIdMap<int64_t>(record, "spotCooldownDurationSeconds", ReadSpotSeconds, notes);
-    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", ReadSpotTime, notes,
+    data.spotCooldownStart = ReadIdMap<int64_t>(record, "spotCooldownStart", SpotTimeBefore(now), notes,
                                                 [&](int id) { return data.spotCooldownDurationSeconds.contains(id); });
     data.spotRegenCounter = ReadIdMap<int>(record, "spotRegenCounter", ReadId, notes);
     data.spotHarvestStreak = ReadIdMap<int>(record, "spotHarvestStreak", ReadId, notes);
-    data.spotLastHarvestUnixSeconds = ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", ReadSpotTime, notes);
-    RestoreLostCooldownStarts(record, data, notes);
-    data.spotLastRespawnUnixSeconds = ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", ReadSpotTime, notes);
+    data.spotLastHarvestUnixSeconds =
+        ReadIdMap<int64_t>(record, "spotLastHarvestUnixSeconds", SpotTimeBefore(now), notes);
+    RestoreLostCooldownStarts(record, data, now, notes);
+    data.spotLastRespawnUnixSeconds =
+        ReadIdMap<int64_t>(record, "spotLastRespawnUnixSeconds", SpotTimeBefore(now), notes);
     data.spotPositionX = ReadFloatMap(record, "spotPositionX", notes);
     data.spotPositionZ = ReadFloatMap(record, "spotPositionZ", notes);
     data.spotCategory = ReadIdMap<int>(record, "spotCategory", ReadId, notes);
@@ -290,9 +306,9 @@ std::optional<JsonNode> ParseFile(const std::string& text, ReadNotes& notes) {
 }
 
 // A text this run wrote itself, which reads whole.
-ChunkSaveData FromOwnText(const std::string& text) {
+ChunkSaveData FromOwnText(const std::string& text, ChunkCoord coord) {
     ReadNotes notes;
-    return FromJson(*ParseJson(text), notes);
+    return FromJson(*ParseJson(text), coord, Clock::UtcUnixSeconds(), notes);
 }
 
 // A free name beside the file for a copy of it: ".damaged-" and the time, numbered when that tick's name is taken.
@@ -544,8 +560,9 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
     auto path = ChunkFilePath(coord.x, coord.z);
     if (!HasSavedChunk(coord)) return {};
     if (auto waiting = unwritten.find(path); waiting != unwritten.end())
-        return FromOwnText(waiting->second.text).ToState();
-    if (auto unsaved = failed.find(path); unsaved != failed.end()) return FromOwnText(unsaved->second.text).ToState();
+        return FromOwnText(waiting->second.text, coord).ToState();
+    if (auto unsaved = failed.find(path); unsaved != failed.end())
+        return FromOwnText(unsaved->second.text, coord).ToState();
     if (!Storage::IsFile(path)) return {};
     auto raw = Storage::ReadText(path);
     if (!raw) {
@@ -579,12 +596,7 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
         }
         // A list past its bound is refused before anything expands it, and its bytes go aside as a null's do.
         bool mended = RefuseOversizedLists(*node, notes);
-        ChunkSaveData read = FromJson(*node, notes);
-        // The file's name says which chunk it holds: a place inside that names another is damage (its own note if
-        // it is no id), and the next save writes the name's.
-        for (auto [key, saved, named] : {std::tuple{"chunkX", read.chunkX, coord.x}, {"chunkZ", read.chunkZ, coord.z}})
-            if (const JsonNode* place = JsonUtils::GetNode(&*node, key); place && ReadId(*place) && saved != named)
-                notes.push_back(fmt::format("\"{}\" is {}, another chunk's, and the file's name is kept", key, saved));
+        ChunkSaveData read = FromJson(*node, coord, Clock::UtcUnixSeconds(), notes);
         ChunkMutableState state = read.ToState();
         // A member that is null reads as empty, and the chunk's next save writes over it: its bytes go aside first.
         for (const auto& [member, value] : node->items())
@@ -771,7 +783,7 @@ void WorldSaveService::MigrateOpenedWallPassages(WallPassageProgressionService* 
             if (!node->is_object()) continue;
             if (JsonUtils::GetString(&*node, "appVersion") != settings.appVersion) continue;
             RefuseOversizedLists(*node, notes);
-            auto data = FromJson(*node, notes);
+            auto data = FromJson(*node, {coord->first, coord->second}, Clock::UtcUnixSeconds(), notes);
             if (!data.openedWallPassageIds.empty()) progression->ImportOpened(data.openedWallPassageIds);
         } catch (const std::exception& error) {
             Log::Warning("Failed to migrate opened wall passages from chunk {}: {}", key, error.what());

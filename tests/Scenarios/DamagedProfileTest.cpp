@@ -353,6 +353,7 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         const char* name;
         const char* warning;  // what the one warning names
         std::function<void(Json&)> damage;
+        const char* mended = nullptr;  // the section written anew, not as it was
     };
     const std::vector<Case> cases{
         {"an unlock id listed twice", "features.Unlocks.features",
@@ -369,6 +370,13 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Ads"]["lastInterstitialPlaytimeSeconds"] = -424.5; }},
         {"a season that disagrees with its start", "does not match its start",
          [](Json& p) { p["features"]["BattlePass"]["seasonIndex"] = -12; }},
+        // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the free offer
+        // back for good, so the slot is due at once and refilled.
+        {"a free offer's next time ten years ahead", "features.Market.freeOfferNextUtcTicks",
+         [](Json& p) {
+             p["features"]["Market"]["freeOfferNextUtcTicks"][0] = StartUtcTicks + 10 * 8766 * TicksPerHour;
+         },
+         "/features/Market"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -379,7 +387,16 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         Json state = StartAndSave();
         ExpectSamePlay(state, before);
         EXPECT_EQ(WarningsNaming(each.warning), 1);
-        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(profile));
+        Json saved = ReadProfile(path), expected = profile;
+        if (each.mended) {
+            const Json::json_pointer section(each.mended);
+            const Json& next = saved[section]["freeOfferNextUtcTicks"];
+            ASSERT_TRUE(next.is_array() && !next.empty() && next[0].is_number()) << saved[section];
+            EXPECT_LE(next[0].get<int64_t>(), StartUtcTicks + 24 * TicksPerHour) << "the slot is due again";
+            saved[section.parent_pointer()].erase(section.back());
+            expected[section.parent_pointer()].erase(section.back());
+        }
+        EXPECT_EQ(Comparable(saved), Comparable(expected));
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
         Stop();
     }

@@ -16,6 +16,7 @@
 #include "App/MetaUi/MetaUiFeature.h"
 #include "App/Rewards/EconomyContext.h"
 #include "App/Rewards/RewardsFeature.h"
+#include "App/User/UserProgressFeature.h"
 #include "App/Vip/VipFeature.h"
 #include "Engine/Animation/Tween.h"
 #include "Engine/Core/Clock.h"
@@ -150,6 +151,24 @@ void MarketModel::CheckFreeOfferSpawn() {
         refilled = true;
     }
     if (refilled && features) EconomyContext::MarkChanged(*features, true);
+}
+
+std::vector<std::string> MarketModel::DueSlotsTooFarAhead(float freeOfferHours, float dailyDealHours) {
+    constexpr int64_t DayAhead = 86'400 * Clock::TicksPerSecond;
+    const int64_t now = Clock::UtcTicks();
+    std::vector<std::string> lines;
+    auto due = [&](std::vector<int64_t>& next, const char* name, float hours) {
+        for (size_t i = 0; i < next.size(); ++i)
+            if (next[i] > now + HoursToTicks(hours) + DayAhead) {
+                lines.push_back(
+                    fmt::format("features.{}.{}[{}] is {}, more than a day past its wait; the slot is due now",
+                                MarketFeature::SectionType, name, i, next[i]));
+                next[i] = 0;
+            }
+    };
+    due(data->freeOfferNextUtcTicks, "freeOfferNextUtcTicks", freeOfferHours);
+    due(data->dailyDealNextUtcTicks, "dailyDealNextUtcTicks", dailyDealHours);
+    return lines;
 }
 
 void MarketModel::CheckDailyDealSpawn() {
@@ -305,6 +324,10 @@ void MarketFeature::LoadData(const UserProgressData& data) {
     if (!model) return;
     auto section = data.GetFeatureProgressData<MarketData>(SectionType);
     model->SetData(section ? std::static_pointer_cast<MarketData>(section->MakeClone()) : nullptr);
+    const DailyDealsConfig* deals = GetDailyDealsConfig();
+    for (const std::string& line :
+         model->DueSlotsTooFarAhead(GetFreeOfferCooldownHours(), deals ? deals->refreshCooldownHours : 12.0f))
+        if (UserProgressFeature* user = features ? features->userProgress() : nullptr) user->NoteLoadRepair(line);
     model->CheckFreeOfferSpawn();
     model->CheckDailyDealSpawn();
     RefreshMetaUiAlert();

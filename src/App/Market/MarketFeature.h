@@ -60,6 +60,10 @@ public:
 
     void CheckFreeOfferSpawn();
     void CheckDailyDealSpawn();
+    // Makes due at once each slot whose next time stands more than a day past the clock's now plus its wait: the game
+    // writes now plus the wait, a player's clock set back puts it up to a day ahead, and one further ahead is damage
+    // that would hold the slot back for good. One line for each slot made due.
+    std::vector<std::string> DueSlotsTooFarAhead(float freeOfferHours, float dailyDealHours);
     std::vector<std::string> GetEligibleResourceTypes() const;
     bool HasActiveFreeOffer() const;
     std::vector<std::string> GetActiveFreeOfferResourceTypes() const;

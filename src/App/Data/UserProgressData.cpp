@@ -41,12 +41,25 @@ std::vector<std::string> FeatureProgressData::CarryUnknownKeys(std::string_view 
     if (!JsonUtils::IsObject(map)) return lines;
     JsonNode carried = kept ? *kept : JsonNode::object();
     std::string at = (JsonNode::json_pointer() / std::string(member)).to_string();
+    std::vector<std::string> unknown;
     for (const auto& [key, value] : map->items()) {
         if (known(key)) continue;
         carried[at][key] = value;
-        lines.push_back(fmt::format("features.{}.{}.{} names no {} and is kept as it was", type, member, key, names));
+        unknown.push_back(key);
     }
-    if (!lines.empty()) kept = std::make_shared<const JsonNode>(std::move(carried));
+    if (unknown.empty()) return lines;
+    kept = std::make_shared<const JsonNode>(std::move(carried));
+    if (unknown.size() == 1) {
+        lines.push_back(
+            fmt::format("features.{}.{}.{} names no {} and is kept as it was", type, member, unknown[0], names));
+        return lines;
+    }
+    // A map may hold thousands of them: one line names the count and the first few.
+    constexpr size_t Shown = 5;
+    std::string first;
+    for (size_t i = 0; i < std::min(unknown.size(), Shown); ++i) first += (i ? ", " : "") + unknown[i];
+    lines.push_back(fmt::format("features.{}.{} has {} keys that name no {} ({}{}), kept as they were", type, member,
+                                unknown.size(), names, first, unknown.size() > Shown ? ", ..." : ""));
     return lines;
 }
 

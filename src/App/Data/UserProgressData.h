@@ -35,7 +35,8 @@ struct FeatureProgressData {
     // Once the content is at hand: the entries of the map member whose key names nothing the content knows (a key
     // renamed) are noted as carried unread, so that the file they came from is kept aside once and a copy that
     // holds them counts as that copy. The feature holds them as read and writes them back as they were. One line
-    // per key, naming the field and what the key should name ("... names no quest ...").
+    // for the member, naming the field and what the key should name ("... names no quest ..."): the key itself, or
+    // for several their count and the first few.
     std::vector<std::string> CarryUnknownKeys(std::string_view member,
                                               const std::function<bool(const std::string&)>& known,
                                               std::string_view names);

@@ -188,3 +188,16 @@ TEST(SaveDamage, ASpotTimeIsReadWithinTheEpochAndADayAheadAndALengthWithinAWeek)
         EXPECT_TRUE(far == 1734403616 + TenYearsSeconds || far == FarFutureTime) << far;
     }
 }
+
+TEST(SaveDamage, AZeroLeftOutOrATimeOfZeroStampedAnewIsNoRepair) {
+    const Json profile = Json::parse(R"({"Game": {"kills": 12, "nextUtcTicks": 638700018000648666}})");
+    Random random(1);
+    auto zero = [&](const char* path) { return Apply(profile, Target{Path(path), {Kind::Zero}}, Kind::Zero, random); };
+    Damage kills = zero("/Game/kills"), ticks = zero("/Game/nextUtcTicks");
+    Json written = profile;
+    written["Game"].erase("kills");
+    EXPECT_FALSE(Repaired(written, kills)) << "a 0 the save leaves out";
+    EXPECT_TRUE(Repaired(profile, kills)) << "12 again";
+    written["Game"]["nextUtcTicks"] = 638700020000000000;
+    EXPECT_FALSE(Repaired(written, ticks)) << "never, stamped with the start's clock";
+}

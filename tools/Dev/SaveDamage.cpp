@@ -181,7 +181,7 @@ bool HoldsTime(const Path& path) {
         std::string key = at.back();
         std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
         if (key.find("unix") != std::string::npos || key.find("time") != std::string::npos ||
-            key.find("start") != std::string::npos)
+            key.find("start") != std::string::npos || key.find("ticks") != std::string::npos)
             return true;
     }
     return false;
@@ -422,6 +422,10 @@ bool Repaired(const Json& written, const Damage& damage) {
     if (damage.kind == Kind::Delete || damage.renamedTo) return false;
     Path judged = EnclosingList(damage.document, damage.path).value_or(damage.path);
     bool had = damage.document.contains(judged), has = written.contains(judged);
+    // A save leaves a number of 0 out, and a time of 0 is "never", which the start may stamp with its own clock.
+    if (damage.kind == Kind::Zero && judged == damage.path &&
+        (!has || (HoldsTime(judged) && written.at(judged).is_number() && written.at(judged) > 0)))
+        return false;
     if (had != has) return true;
     if (!had) return false;
     const Json& given = damage.document.at(judged);

@@ -91,7 +91,7 @@ struct Target {
     std::vector<Kind> kinds;
 };
 
-// Whether the path names a field that holds a time: one of its keys speaks of a time, a Unix one or a start.
+// Whether the path names a field that holds a time: one of its keys speaks of a time, a Unix one, ticks or a start.
 bool HoldsTime(const Path& path);
 
 // Every value under the root (the root itself is never a target), in document order.
@@ -117,7 +117,7 @@ std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, cons
                                 const std::set<std::string>& changing);
 
 // Whether the application changed the damaged value as it wrote the profile back: it repaired something, so the
-// damaged file must have been kept aside.
+// damaged file must have been kept aside. A 0 left out, or a time of 0 stamped anew, is no repair.
 bool Repaired(const Json& written, const Damage& damage);
 
 // Whether the damage left a value of another kind than the undamaged one (null included, every number one kind),

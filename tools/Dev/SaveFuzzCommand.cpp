@@ -124,7 +124,11 @@ struct FollowingValue {
     std::vector<std::string> followed;
     bool (*follows)(const Json& profile);
 };
+// A dividend's day that is not today (0 among them: none pending) rolls the day's accrual into what can be claimed.
+bool Always(const Json&) { return true; }
 const FollowingValue FollowingValues[] = {
+    {"/features/Vip/dividendAccrual", {"/features/Vip/dividendPendingDayUtcTicks"}, Always},
+    {"/features/Vip/dividendClaimable", {"/features/Vip/dividendPendingDayUtcTicks"}, Always},
     {"/features/StoryQuests/trackedQuest",
      {"/features/StoryQuests/active", "/features/StoryQuests/completed"},
      [](const Json& profile) {
@@ -693,7 +697,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         Encipher(file, damage.document);
         return damage;
     };
-    int which = (number / WorldCaseEvery) % 3;
+    // The chunk index, one chunk file, the last user file, and a spot's time or cooldown length in one chunk file.
+    int which = (number / WorldCaseEvery) % 4;
     if (which == 0) {
         kind = "chunk index";
         std::string how = pick({"deleted", "truncated", "garbage", "not JSON", "null", "a value", "a value"});
@@ -710,8 +715,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
         return "chunk index: " + how;
     }
-    if (which == 1) {
-        kind = "chunk file";
+    if (which == 1 || which == 3) {
+        kind = which == 1 ? "chunk file" : "spot time";
         // One of the chunks that hold marks, so that a loss would show.
         std::vector<std::string> marked;
         for (const auto& [key, chunk] : undamaged.chunks)
@@ -725,8 +730,9 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         fs::path file = folder.Chunks() / (key + ".bin");
         const std::optional<Json> before = Decipher(file);
         if (!before) return failures.push_back("a chunk file cannot be read"), "chunk file";
-        std::string how = pick({"truncated", "garbage", "not JSON", "null", "a value", "a value", "a value",
-                                "another version", "a list of marks null", "a spot's time", "a spot's time"});
+        std::string how = which == 3 ? "a spot's time"
+                                     : pick({"truncated", "garbage", "not JSON", "null", "a value", "a value",
+                                             "a value", "another version", "a list of marks null"});
         std::optional<SaveDamage::Damage> damage;
         if (how == "truncated") truncated(file);
         if (how == "garbage") (void)Storage::WriteText(file, "garbage");

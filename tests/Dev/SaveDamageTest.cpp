@@ -201,3 +201,14 @@ TEST(SaveDamage, AZeroLeftOutOrATimeOfZeroStampedAnewIsNoRepair) {
     written["Game"]["nextUtcTicks"] = 638700020000000000;
     EXPECT_FALSE(Repaired(written, ticks)) << "never, stamped with the start's clock";
 }
+
+TEST(SaveDamage, AZeroLeftOutOfAListEntryIsNoRepairButTheEntryDroppedIs) {
+    const Json profile =
+        Json::parse(R"({"awarded": [{"resource": "Bits", "amount": 10}, {"resource": "Iron", "amount": 4}]})");
+    Random random(1);
+    Target amount{Path("/awarded/1/amount"), {Kind::Zero}};
+    Damage zero = Apply(profile, amount, Kind::Zero, random);
+    EXPECT_FALSE(
+        Repaired(Json::parse(R"({"awarded": [{"resource": "Bits", "amount": 10}, {"resource": "Iron"}]})"), zero));
+    EXPECT_TRUE(Repaired(Json::parse(R"({"awarded": [{"resource": "Bits", "amount": 10}]})"), zero));
+}

@@ -426,6 +426,11 @@ bool Repaired(const Json& written, const Damage& damage) {
     if (damage.kind == Kind::Zero && judged == damage.path &&
         (!has || (HoldsTime(judged) && written.at(judged).is_number() && written.at(judged) > 0)))
         return false;
+    // A 0 inside a list's entry, left out of it: the entry is as given, but for its members' order.
+    if (Json stripped = Without(damage.document, {damage.path.to_string()});
+        damage.kind == Kind::Zero && has && stripped.contains(judged) &&
+        nlohmann::json::parse(written.at(judged).dump()) == nlohmann::json::parse(stripped.at(judged).dump()))
+        return false;
     if (had != has) return true;
     if (!had) return false;
     const Json& given = damage.document.at(judged);

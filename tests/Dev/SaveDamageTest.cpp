@@ -9,7 +9,7 @@ using namespace SaveDamage;
 const Json Profile = Json::parse(R"({
   "version": "1.0.0",
   "features": {
-    "Game": {"logicalX": 446.5, "moduleTiers": {"engine": 2, "drill": 1}, "type": "Game"},
+    "Game": {"logicalX": 446.5, "moduleTiers": {"engine": 2, "drill": 1}, "lastSaveUnixTime": 1734403616, "type": "Game"},
     "Unlocks": {"features": ["Market", "Vip"], "type": "Unlocks"},
     "Rewards": {"pendingRewards": [], "type": "Rewards"},
     "StoryQuests": {"awarded": {"first": [{"resource": "Bits", "amount": 10}]}, "type": "StoryQuests"}
@@ -20,7 +20,7 @@ const Json Profile = Json::parse(R"({
 
 TEST(SaveDamage, EveryDamageOfEveryValueChangesThatValueAloneAndSaysWhatItDid) {
     std::vector<Target> targets = Targets(Profile);
-    ASSERT_EQ(targets.size(), 23u);
+    ASSERT_EQ(targets.size(), 24u);
     std::set<Kind> seen;
     Random random(1);
     for (const Target& target : targets) {
@@ -136,4 +136,79 @@ TEST(SaveDamage, AValueEveryStartChangesIsJudgedOnWhatItsReaderTakesAndWhatTheSt
     // Anything else: as given, or as the undamaged start wrote it.
     EXPECT_FALSE(Renewed(Json("x"), Json("y"), Json("z"), Json("y")));
     EXPECT_TRUE(Renewed(Json("x"), Json("y"), Json("z"), Json("w")));
+}
+
+TEST(SaveDamage, ASpotTimeIsReadWithinTheEpochAndADayAheadAndALengthWithinAWeek) {
+    const int64_t now = 1734403616;
+    struct Row {
+        const char* member;
+        Json given;
+        std::optional<bool> readable;
+    };
+    const Row rows[] = {
+        {"spotCooldownStart", Json(now - 900), true},
+        {"spotLastHarvestUnixSeconds", Json(now + HourSeconds), true},
+        {"spotLastRespawnUnixSeconds", Json(now + SpotTimeAheadSeconds), true},
+        {"spotCooldownStart", Json(now + SpotTimeAheadSeconds + 1), false},
+        {"spotCooldownStart", Json(now + TenYearsSeconds), false},
+        {"spotLastHarvestUnixSeconds", Json(FarFutureTime), false},
+        {"spotLastRespawnUnixSeconds", Json(0), false},
+        {"spotCooldownStart", Json(-now), false},
+        {"spotCooldownDurationSeconds", Json(0), true},
+        {"spotCooldownDurationSeconds", Json(SpotCooldownLongestSeconds), true},
+        {"spotCooldownDurationSeconds", Json(SpotCooldownLongestSeconds + 1), false},
+        {"spotCooldownDurationSeconds", Json(-1), false},
+        {"spotCooldownStart", Json(18446744073709551615ULL), std::nullopt},
+        {"spotCooldownStart", Json("1734403616"), std::nullopt},
+        {"spotRegenCounter", Json(0), std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SpotValueReadable(row.member, row.given, now), row.readable) << row.member << " " << row.given;
+
+    // A time is a whole number in the range of Unix times in a field that speaks of one; it takes the time's damages.
+    Random random(1);
+    auto kindsOf = [&](const Json& document, const char* path) {
+        for (const Target& target : Targets(document))
+            if (target.path == Path(path)) return target.kinds;
+        return std::vector<Kind>{};
+    };
+    auto timed = [](const std::vector<Kind>& kinds) {
+        return std::find(kinds.begin(), kinds.end(), Kind::FarFuture) != kinds.end();
+    };
+    const Json chunk = Json::parse(R"({"spotCooldownStart": {"3": 1734403616}, "spotRegenCounter": {"3": 1734403616},
+                                       "spotCooldownDurationSeconds": {"3": 900}})");
+    EXPECT_TRUE(timed(kindsOf(chunk, "/spotCooldownStart/3")));
+    EXPECT_FALSE(timed(kindsOf(chunk, "/spotRegenCounter/3"))) << "no time by its name";
+    EXPECT_FALSE(timed(kindsOf(chunk, "/spotCooldownDurationSeconds/3"))) << "no time by its size";
+    Target start{Path("/spotCooldownStart/3"), {Kind::LittleAhead}};
+    EXPECT_EQ(Apply(chunk, start, Kind::LittleAhead, random).document.at(start.path), 1734403616 + HourSeconds);
+    EXPECT_EQ(Apply(chunk, start, Kind::Zero, random).document.at(start.path), 0);
+    for (int i = 0; i < 8; ++i) {
+        Json far = Apply(chunk, start, Kind::FarFuture, random).document.at(start.path);
+        EXPECT_TRUE(far == 1734403616 + TenYearsSeconds || far == FarFutureTime) << far;
+    }
+}
+
+TEST(SaveDamage, AZeroLeftOutOrATimeOfZeroStampedAnewIsNoRepair) {
+    const Json profile = Json::parse(R"({"Game": {"kills": 12, "nextUtcTicks": 638700018000648666}})");
+    Random random(1);
+    auto zero = [&](const char* path) { return Apply(profile, Target{Path(path), {Kind::Zero}}, Kind::Zero, random); };
+    Damage kills = zero("/Game/kills"), ticks = zero("/Game/nextUtcTicks");
+    Json written = profile;
+    written["Game"].erase("kills");
+    EXPECT_FALSE(Repaired(written, kills)) << "a 0 the save leaves out";
+    EXPECT_TRUE(Repaired(profile, kills)) << "12 again";
+    written["Game"]["nextUtcTicks"] = 638700020000000000;
+    EXPECT_FALSE(Repaired(written, ticks)) << "never, stamped with the start's clock";
+}
+
+TEST(SaveDamage, AZeroLeftOutOfAListEntryIsNoRepairButTheEntryDroppedIs) {
+    const Json profile =
+        Json::parse(R"({"awarded": [{"resource": "Bits", "amount": 10}, {"resource": "Iron", "amount": 4}]})");
+    Random random(1);
+    Target amount{Path("/awarded/1/amount"), {Kind::Zero}};
+    Damage zero = Apply(profile, amount, Kind::Zero, random);
+    EXPECT_FALSE(
+        Repaired(Json::parse(R"({"awarded": [{"resource": "Bits", "amount": 10}, {"resource": "Iron"}]})"), zero));
+    EXPECT_TRUE(Repaired(Json::parse(R"({"awarded": [{"resource": "Bits", "amount": 10}]})"), zero));
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -175,10 +176,38 @@ bool Within(const std::string& path, const std::string& prefix) {
     return path == prefix || (path.starts_with(prefix) && path[prefix.size()] == '/');
 }
 
+bool HoldsTime(const Path& path) {
+    for (Path at = path; !at.empty(); at = at.parent_pointer()) {
+        std::string key = at.back();
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key.find("unix") != std::string::npos || key.find("time") != std::string::npos ||
+            key.find("start") != std::string::npos || key.find("ticks") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool IsSpotTime(std::string_view member) {
+    return member == "spotCooldownStart" || member == "spotLastHarvestUnixSeconds" ||
+           member == "spotLastRespawnUnixSeconds";
+}
+
+bool IsSpotLength(std::string_view member) { return member == "spotCooldownDurationSeconds"; }
+
+std::optional<bool> SpotValueReadable(std::string_view member, const Json& given, int64_t now) {
+    if (!IsSpotTime(member) && !IsSpotLength(member)) return std::nullopt;
+    if (!given.is_number_integer() || (given.is_number_unsigned() && given.get<uint64_t>() > uint64_t(INT64_MAX)))
+        return std::nullopt;
+    int64_t value = given.get<int64_t>();
+    if (IsSpotLength(member)) return value >= 0 && value <= SpotCooldownLongestSeconds;
+    return value > 0 && value <= now + SpotTimeAheadSeconds;
+}
+
 std::string_view Name(Kind kind) {
     static constexpr std::string_view names[KindCount] = {
         "delete",       "null",         "wrong type",       "huge",          "negative",     "NaN text",
-        "empty string", "unknown name", "duplicated entry", "foreign entry", "version text", "fraction"};
+        "empty string", "unknown name", "duplicated entry", "foreign entry", "version text", "fraction",
+        "zero",         "far future",   "a little ahead"};
     return names[static_cast<int>(kind)];
 }
 
@@ -190,6 +219,10 @@ std::vector<Target> Targets(const Json& document) {
             if (!(value.is_string() && value.get<std::string>().empty())) target.kinds.push_back(Kind::EmptyString);
             if (value.is_number()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::Negative, Kind::NanText});
             if (value.is_number_integer()) target.kinds.push_back(Kind::Fraction);
+            if (value.is_number() && value != 0) target.kinds.push_back(Kind::Zero);
+            if (value.is_number_integer() && value.get<int64_t>() >= UnixTimeFrom &&
+                value.get<int64_t>() <= UnixTimeTo && HoldsTime(path))
+                target.kinds.insert(target.kinds.end(), {Kind::FarFuture, Kind::LittleAhead});
             if (value.is_string()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::UnknownName});
             if (!value.is_string() && member) target.kinds.push_back(Kind::UnknownName);
             if (path == Path("/version")) target.kinds.push_back(Kind::VersionText);
@@ -241,6 +274,11 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
             value = std::abs(whole) < 0x1p50 ? whole + 0.25 : 1.25;
             break;
         }
+        case Kind::Zero: value = 0; break;
+        case Kind::FarFuture:
+            value = random.Range(0, 2) == 0 ? Json(value.get<int64_t>() + TenYearsSeconds) : Json(FarFutureTime);
+            break;
+        case Kind::LittleAhead: value = value.get<int64_t>() + HourSeconds; break;
         case Kind::VersionText:
             value = VersionDamages[random.Range(0, static_cast<int>(std::size(VersionDamages)))].text;
             break;
@@ -384,6 +422,15 @@ bool Repaired(const Json& written, const Damage& damage) {
     if (damage.kind == Kind::Delete || damage.renamedTo) return false;
     Path judged = EnclosingList(damage.document, damage.path).value_or(damage.path);
     bool had = damage.document.contains(judged), has = written.contains(judged);
+    // A save leaves a number of 0 out, and a time of 0 is "never", which the start may stamp with its own clock.
+    if (damage.kind == Kind::Zero && judged == damage.path &&
+        (!has || (HoldsTime(judged) && written.at(judged).is_number() && written.at(judged) > 0)))
+        return false;
+    // A 0 inside a list's entry, left out of it: the entry is as given, but for its members' order.
+    if (Json stripped = Without(damage.document, {damage.path.to_string()});
+        damage.kind == Kind::Zero && has && stripped.contains(judged) &&
+        nlohmann::json::parse(written.at(judged).dump()) == nlohmann::json::parse(stripped.at(judged).dump()))
+        return false;
     if (had != has) return true;
     if (!had) return false;
     const Json& given = damage.document.at(judged);

@@ -32,8 +32,29 @@ enum class Kind {
     ForeignEntry,    // a list entry of another list, or of another shape
     VersionText,     // the profile's version cut or changed: into the window whose progress is reset, or no version
     Fraction,        // a whole number given a fraction
+    Zero,            // a number set to 0
+    FarFuture,       // a Unix time set ten years ahead, or to 9e18
+    LittleAhead,     // a Unix time set an hour ahead, which the game reads as it stands
 };
-inline constexpr int KindCount = 12;
+inline constexpr int KindCount = 15;
+
+// A whole number between these is a Unix time where its field's name speaks of a time: it takes the damages of a
+// time.
+inline constexpr int64_t UnixTimeFrom = 1'000'000'000, UnixTimeTo = 4'000'000'000;
+// What a damage far in the future or a little ahead adds to a time.
+inline constexpr int64_t TenYearsSeconds = 315'576'000, FarFutureTime = 9'000'000'000'000'000'000, HourSeconds = 3600;
+
+// The game's rules for a chunk's spot times ("spotCooldownStart", "spotLastHarvestUnixSeconds",
+// "spotLastRespawnUnixSeconds") and cooldown lengths ("spotCooldownDurationSeconds"): a time at or before the epoch
+// or later than the clock plus a day cannot be read, nor a length below 0 or longer than a week.
+inline constexpr int64_t SpotTimeAheadSeconds = 86'400, SpotCooldownLongestSeconds = 604'800;
+
+// Whether a chunk file's member (its name, as "spotCooldownStart") holds a spot's time or cooldown length.
+bool IsSpotTime(std::string_view member);
+bool IsSpotLength(std::string_view member);
+// Whether a whole number given for an entry of that member is one the game reads as it stands, the clock at `now`
+// (Unix seconds); none for a member of neither kind or a value that is no whole number, which the other rules judge.
+std::optional<bool> SpotValueReadable(std::string_view member, const Json& given, int64_t now);
 
 // What the profile rules make of a version text: a version of the window whose progress is reset, a version read as
 // it is (older or newer), or no version at all (damage, read as it is and kept aside).
@@ -70,6 +91,9 @@ struct Target {
     std::vector<Kind> kinds;
 };
 
+// Whether the path names a field that holds a time: one of its keys speaks of a time, a Unix one, ticks or a start.
+bool HoldsTime(const Path& path);
+
 // Every value under the root (the root itself is never a target), in document order.
 std::vector<Target> Targets(const Json& document);
 
@@ -93,7 +117,7 @@ std::vector<std::string> Losses(const Json& undamaged, const Json& damaged, cons
                                 const std::set<std::string>& changing);
 
 // Whether the application changed the damaged value as it wrote the profile back: it repaired something, so the
-// damaged file must have been kept aside.
+// damaged file must have been kept aside. A 0 left out, or a time of 0 stamped anew, is no repair.
 bool Repaired(const Json& written, const Damage& damage);
 
 // Whether the damage left a value of another kind than the undamaged one (null included, every number one kind),

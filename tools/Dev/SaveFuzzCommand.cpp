@@ -2,22 +2,25 @@
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
-// fraction in a whole number), and in one case in ten a member of an object is written again in the text after its
-// first copy, holding the damaged value, which is judged as a start on the undamaged profile whose file is kept aside;
-// a value that every start changes by itself (the play time, the save counter, a clock) is judged on what the start
-// made of it: of its kind, read as given or kept aside. Every tenth case damages the world folder or the last user file
-// instead: the chunk index or one chunk file, whole or one of its values in the same ways (its version another
-// version's text, a list of its marks null), or LastUser.txt, in the ways a value can be, judged on the values and
-// bytes the start read. In one case in ten a second value, in another section (half of the time in the pending
-// reward, which then sometimes stands as the ad's reward), is damaged in what the first start wrote, and two more
-// starts are judged on both damages: every other value kept, the second damage kept aside once when the start noticed
-// it, and one warning of a start naming it. Any other case whose start kept the damaged file aside starts once more,
-// which keeps no new copy aside. The profile comes from a data folder played by autoplay, or from a short autoplay of
-// its own, and one start then takes the market's free pack and quits while its reward is shown, so that the profile
-// holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of which starts the
-// application in itself case after case, as the drive command does; a worker that dies takes only its current case with
-// it and is started again after it. One JSON line sums the run up; each failure is a line on standard error naming the
-// case, the value, the damage and what was lost.
+// fraction in a whole number, a number set to 0, a Unix time far in the future or an hour ahead), and in one case in
+// ten a member of an object is written again in the text after its first copy, holding the damaged value, which is
+// judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself (the
+// play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
+// aside. Every tenth case damages the world folder or the last user file instead: the chunk index or one chunk file,
+// whole or one of its values in the same ways (its version another version's text, a list of its marks null), or
+// LastUser.txt, in the ways a value can be, judged on the values and bytes the start read; a spot's time or cooldown
+// length is kept aside exactly where the game's bounds say it cannot be read. In one case in ten a value of the
+// profile's backup is damaged instead, with the profile unreadable (the backup plays, its damage kept aside once, the
+// profile's bytes too) or good (nothing changes, nothing is warned of). In one case in ten a second value, in another
+// section (half of the time in the pending reward, which then sometimes stands as the ad's reward), is damaged in what
+// the first start wrote, and two more starts are judged on both damages: every other value kept, the second damage kept
+// aside once when the start noticed it, and one warning of a start naming it. Any other case whose start kept the
+// damaged file aside starts once more, which keeps no new copy aside. The profile comes from a data folder played by
+// autoplay, or from a short autoplay of its own, and one start then takes the market's free pack and quits while its
+// reward is shown, so that the profile holds a pending reward among its values. Cases run in worker processes (--jobs
+// of them), each of which starts the application in itself case after case, as the drive command does; a worker that
+// dies takes only its current case with it and is started again after it. One JSON line sums the run up; each failure
+// is a line on standard error naming the case, the value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -92,6 +95,9 @@ constexpr int WorldCaseEvery = 10;
 constexpr int TwiceCaseAt = 4;
 // And in one in ten, a second value is damaged, in another section, after the start on the first damage.
 constexpr int SecondCaseAt = 7;
+// And in one in ten, the profile's backup takes the damage: every other time with the profile unreadable (garbage or
+// deleted), so that the backup is read, and every other time with the profile good, so that it must not be.
+constexpr int BackupCaseAt = 2;
 // The size of the junk written as the last user file: far past any id, and enough to show a read without a bound.
 constexpr size_t JunkBytes = size_t(60) << 20;
 
@@ -118,7 +124,11 @@ struct FollowingValue {
     std::vector<std::string> followed;
     bool (*follows)(const Json& profile);
 };
+// A dividend's day that is not today (0 among them: none pending) rolls the day's accrual into what can be claimed.
+bool Always(const Json&) { return true; }
 const FollowingValue FollowingValues[] = {
+    {"/features/Vip/dividendAccrual", {"/features/Vip/dividendPendingDayUtcTicks"}, Always},
+    {"/features/Vip/dividendClaimable", {"/features/Vip/dividendPendingDayUtcTicks"}, Always},
     {"/features/StoryQuests/trackedQuest",
      {"/features/StoryQuests/active", "/features/StoryQuests/completed"},
      [](const Json& profile) {
@@ -192,6 +202,7 @@ struct Outcome {
     bool ready = false;
     std::optional<int64_t> readyBytes;   // bytes read from the engine's start until the play was ready
     int64_t fromTicks = 0, toTicks = 0;  // the play's UTC clock as the start began and as it quit
+    int64_t fromUnix = 0;                // the same clock in Unix seconds as the start began
     std::string why;
     Json state;
     std::optional<Json> profile;
@@ -199,6 +210,14 @@ struct Outcome {
     std::map<std::string, Json> shown;   // by chunk key, the marks of the chunks loaded as the play began
     std::vector<std::string> warnings;   // what the profile's reader warned of
 };
+
+// The copies kept aside of any file beside the folder's profile, its backup's included.
+size_t AllCopiesAside(const Folder& folder) {
+    size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Users()))
+        copies += entry.path().filename().string().find(".damaged-") != std::string::npos;
+    return copies;
+}
 
 // The copies kept aside beside the folder's profile.
 size_t CopiesAside(const Folder& folder) {
@@ -301,6 +320,11 @@ private:
     // The world and last user damages; each gives its kind's name and the failures it found.
     std::string DamageWorld(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
                             std::string& kind);
+    // One value of the profile's backup damaged. With the profile unreadable (garbage or deleted) the start plays the
+    // backup: every other value of it kept, its damage kept aside once where the start noticed it, and the profile's
+    // bytes kept aside. With the profile good, nothing the player had changes, and the start warns of nothing.
+    std::string DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
+                             std::string& kind) const;
 
     const FuzzArguments& args;
     const SimplerAES& cipher;
@@ -412,6 +436,7 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     }
     AppExit::Reset();
     outcome.fromTicks = Clock::UtcTicks();
+    outcome.fromUnix = Clock::UtcUnixSeconds();
     if (AppLaunch::LoadBootScene()) {
         std::ostringstream unused;
         ScriptDriver driver(DriveHooks{AppLaunch::Ready, AppLaunch::State, UiQuery::Locate, UiQuery::Describe}, unused);
@@ -672,7 +697,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         Encipher(file, damage.document);
         return damage;
     };
-    int which = (number / WorldCaseEvery) % 3;
+    // The chunk index, one chunk file, the last user file, and a spot's time or cooldown length in one chunk file.
+    int which = (number / WorldCaseEvery) % 4;
     if (which == 0) {
         kind = "chunk index";
         std::string how = pick({"deleted", "truncated", "garbage", "not JSON", "null", "a value", "a value"});
@@ -689,8 +715,8 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         JudgeUntouchedProfile(undamaged, changing, Launch(folder), "", failures);
         return "chunk index: " + how;
     }
-    if (which == 1) {
-        kind = "chunk file";
+    if (which == 1 || which == 3) {
+        kind = which == 1 ? "chunk file" : "spot time";
         // One of the chunks that hold marks, so that a loss would show.
         std::vector<std::string> marked;
         for (const auto& [key, chunk] : undamaged.chunks)
@@ -704,13 +730,40 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         fs::path file = folder.Chunks() / (key + ".bin");
         const std::optional<Json> before = Decipher(file);
         if (!before) return failures.push_back("a chunk file cannot be read"), "chunk file";
-        std::string how = pick({"truncated", "garbage", "not JSON", "null", "a value", "a value", "a value",
-                                "another version", "a list of marks null"});
+        std::string how = which == 3 ? "a spot's time"
+                                     : pick({"truncated", "garbage", "not JSON", "null", "a value", "a value",
+                                             "a value", "another version", "a list of marks null"});
         std::optional<SaveDamage::Damage> damage;
         if (how == "truncated") truncated(file);
         if (how == "garbage") (void)Storage::WriteText(file, "garbage");
         if (how == "not JSON") (void)Storage::WriteText(file, cipher.Encrypt("{ not json"));
         if (how == "null") (void)Storage::WriteText(file, cipher.Encrypt("null"));
+        if (how == "a value") {
+            if (!(damage = damageValue(file))) return failures.push_back("a chunk file holds no value"), "chunk file";
+            how = damage->description;
+        }
+        // A spot's time or cooldown length, which a random value rarely meets, set to a number: 0, far in the
+        // future, a little ahead, or its opposite.
+        if (how == "a spot's time") {
+            auto document = Decipher(file);
+            if (!document) return failures.push_back("a chunk file cannot be read"), "chunk file";
+            std::vector<SaveDamage::Path> spots;
+            for (const auto& [member, entries] : document->items())
+                if ((SaveDamage::IsSpotTime(member) || SaveDamage::IsSpotLength(member)) && entries.is_object())
+                    for (const auto& [id, value] : entries.items())
+                        if (value.is_number_integer()) spots.push_back(SaveDamage::Path("/" + member) / id);
+            if (spots.empty()) {
+                how = "a value";
+            } else {
+                static constexpr SaveDamage::Kind kinds[] = {SaveDamage::Kind::Zero, SaveDamage::Kind::FarFuture,
+                                                             SaveDamage::Kind::LittleAhead, SaveDamage::Kind::Negative};
+                SaveDamage::Kind chosen = kinds[random.Range(0, static_cast<int>(std::size(kinds)))];
+                SaveDamage::Target target{spots[random.Range(0, static_cast<int>(spots.size()))], {chosen}};
+                damage = SaveDamage::Apply(*document, target, chosen, random);
+                Encipher(file, damage->document);
+                how = damage->description;
+            }
+        }
         if (how == "a value") {
             if (!(damage = damageValue(file))) return failures.push_back("a chunk file holds no value"), "chunk file";
             how = damage->description;
@@ -746,8 +799,21 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             damage && (version || damage->renamedTo || (damage->kind == SaveDamage::Kind::Null && !damage->renamedTo) ||
                        damage->kind == SaveDamage::Kind::Fraction || SaveDamage::OfAnotherKind(had, *damage) ||
                        (was && given && SaveDamage::Unreadable(*was, *given)));
-        if ((!damage || mended) && !KeptAside(folder.Chunks(), damaged, {file}))
+        // A spot's time or cooldown length given as a whole number is judged by the game's bounds both ways: one it
+        // cannot read goes aside, and one it reads as it stands must not, which the player would see as a warning.
+        std::optional<bool> spotReadable;
+        if (damage && given && !damage->renamedTo && !damage->path.empty() && !damage->path.parent_pointer().empty() &&
+            damage->path.parent_pointer().parent_pointer().empty())
+            spotReadable =
+                SaveDamage::SpotValueReadable(damage->path.parent_pointer().back(), *given, outcome.fromUnix);
+        if (spotReadable) mended = !*spotReadable;
+        bool keptAside = KeptAside(folder.Chunks(), damaged, {file});
+        if ((!damage || mended) && !keptAside)
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
+        if (spotReadable && *spotReadable && keptAside)
+            failures.push_back(
+                fmt::format("the chunk file {} was kept aside, though the game reads its {} as it stands",
+                            file.filename().string(), given->dump()));
         // A member renamed is carried through: the chunk's next save writes it back as it was.
         if (damage && damage->renamedTo && damage->renamedTo->parent_pointer().empty()) {
             auto saved = outcome.chunks.find(key);
@@ -823,6 +889,83 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
                         "was read past its bound",
                         *outcome.readyBytes >> 20, *undamaged.readyBytes >> 20));
     return "LastUser.txt: " + how;
+}
+
+std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
+                                 std::string& kind) const {
+    const fs::path profile = folder.Profile(), backup = profile.string() + ".bak";
+    kind = "backup";
+    auto document = Decipher(backup);
+    if (!document) return failures.push_back("the played folder's backup cannot be read"), "backup";
+    // A backup without its version or its sections is no profile, which the profile's own cases judge.
+    std::vector<SaveDamage::Target> values = SaveDamage::Targets(*document);
+    std::erase_if(values, [](SaveDamage::Target& target) {
+        std::erase(target.kinds, SaveDamage::Kind::VersionText);
+        return target.path == SaveDamage::Path("/version") || target.path == SaveDamage::Path("/features") ||
+               target.kinds.empty();
+    });
+    if (values.empty()) return failures.push_back("the backup holds no values to damage"), "backup";
+    const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
+    SaveDamage::Damage damage = SaveDamage::Apply(
+        *document, target, target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))], random);
+    Encipher(backup, damage.document);
+    const std::string backupBytes = ReadAll(backup);
+
+    if ((number / WorldCaseEvery) % 2 == 1) {
+        kind = "backup beside a good profile";
+        Outcome outcome = Launch(folder);
+        JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
+        if (outcome.warnings.size() > undamaged.warnings.size())
+            failures.push_back("a good profile beside a damaged backup gave a warning: " +
+                               outcome.warnings.back().substr(0, 160));
+        if (CopiesAside(folder) != 0) failures.push_back("a good profile beside a damaged backup was kept aside");
+        return "backup beside a good profile, " + damage.description;
+    }
+
+    kind = "backup read";
+    bool garbage = random.Range(0, 2) == 0;
+    const std::string profileBytes = "garbage";
+    if (garbage)
+        (void)Storage::WriteText(profile, profileBytes);
+    else
+        (void)Storage::Delete(profile);
+    Outcome outcome = Launch(folder);
+    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
+    if (!outcome.profile) {
+        failures.push_back("no readable profile was written back");
+    } else {
+        // Every value of the backup but the damaged one is what a start on the undamaged backup wrote.
+        bool bound = false;
+        std::set<std::string> free = FreeAfter(damage, bound);
+        free.insert(restoredChanging.begin(), restoredChanging.end());
+        for (auto& loss : SaveDamage::Losses(*restored.profile, *outcome.profile, damage, free))
+            failures.push_back("lost " + loss);
+        // The start noticed the damage when it named it, changed it as it wrote it back, or carried a renamed
+        // member: the backup's bytes then go aside.
+        bool changes = bound || std::any_of(free.begin(), free.end(), [&](const std::string& path) {
+                           return Touches(damage.path.to_string(), path);
+                       });
+        SaveDamage::Damage steady = damage;
+        steady.document = SaveDamage::Without(damage.document, free);
+        bool repaired = !changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, free), steady);
+        bool named = WarningsNaming(outcome.warnings, FieldName(damage.document, damage.path, 3)) > 0;
+        if ((repaired || named || damage.renamedTo) && !KeptAside(folder.Users(), backupBytes, {profile, backup}))
+            failures.push_back(fmt::format("the start {} the backup's damage but the backup was not kept aside",
+                                           repaired ? "repaired" : "noticed"));
+    }
+    if (garbage && !KeptAside(folder.Users(), profileBytes, {profile, backup}))
+        failures.push_back("the unreadable profile's bytes were not kept aside");
+    for (auto& difference : StateDifferences(restored, outcome, &damage.path))
+        failures.push_back(std::move(difference));
+    for (auto& lost : LostMarks(restored.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
+    // Each damaged file goes aside once: a second start keeps nothing more aside.
+    size_t copies = AllCopiesAside(folder);
+    if (copies > (garbage ? 2u : 1u))
+        failures.push_back(fmt::format("the start kept {} copies aside, more than one of each damaged file", copies));
+    Outcome second = Launch(folder);
+    if (!second.ready) failures.push_back("the second start did not reach the play: " + second.why);
+    if (AllCopiesAside(folder) != copies) failures.push_back("the second start kept a damage aside again");
+    return fmt::format("backup read, the profile {}, {}", garbage ? "garbage" : "deleted", damage.description);
 }
 
 std::set<std::string> Fuzzer::FreeAfter(const SaveDamage::Damage& damage, bool& bound) const {
@@ -1012,8 +1155,13 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
 
     if (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1) {
         description = DamageWorld(number, random, folder, failures, kind);
+    } else if (args.only.empty() && number % WorldCaseEvery == BackupCaseAt) {
+        description = DamageBackup(number, random, folder, failures, kind);
     } else {
-        int ordinal = args.only.empty() ? number - number / WorldCaseEvery : number;
+        // The cases of the profile's values walk them in order, past the world and backup cases between them.
+        int ordinal = args.only.empty()
+                          ? number - 2 * (number / WorldCaseEvery) - (number % WorldCaseEvery > BackupCaseAt ? 1 : 0)
+                          : number;
         const SaveDamage::Target& target = targets[order[ordinal % order.size()]];
         SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
         SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);

@@ -200,6 +200,19 @@ TEST(SaveDamage, AZeroLeftOutOrATimeOfZeroStampedAnewIsNoRepair) {
     EXPECT_TRUE(Repaired(profile, kills)) << "12 again";
     written["Game"]["nextUtcTicks"] = 638700020000000000;
     EXPECT_FALSE(Repaired(written, ticks)) << "never, stamped with the start's clock";
+
+    // A section's own 0 reads as the member's absence, whatever default the start then writes; an entry of a map
+    // inside the section is no such member.
+    const Json sections = Json::parse(R"({"features": {"Game": {"chassisTier": 3, "moduleTiers": {"drill": 2}}}})");
+    auto zeroOf = [&](const char* path) {
+        return Apply(sections, Target{Path(path), {Kind::Zero}}, Kind::Zero, random);
+    };
+    Json tierOne = sections;
+    tierOne["features"]["Game"]["chassisTier"] = 1;
+    EXPECT_FALSE(Repaired(tierOne, zeroOf("/features/Game/chassisTier"))) << "read as none: the first tier";
+    Json drillOne = sections;
+    drillOne["features"]["Game"]["moduleTiers"]["drill"] = 1;
+    EXPECT_TRUE(Repaired(drillOne, zeroOf("/features/Game/moduleTiers/drill"))) << "a map's entry of 0 is written";
 }
 
 TEST(SaveDamage, AZeroLeftOutOfAListEntryIsNoRepairButTheEntryDroppedIs) {

@@ -420,6 +420,9 @@ bool Repaired(const Json& written, const Damage& damage) {
     // An absent value reads as its default like any value a save leaves out: there is nothing to keep. A renamed
     // one is judged apart, by its new name, which must be carried through.
     if (damage.kind == Kind::Delete || damage.renamedTo) return false;
+    // A section's own number of 0 is what its save writes as none (it leaves the member out), so it reads as the
+    // member's absence, as a delete does: a tier of 0 is the first tier, written back as 1.
+    if (damage.kind == Kind::Zero && damage.path.parent_pointer().parent_pointer() == Path("/features")) return false;
     Path judged = EnclosingList(damage.document, damage.path).value_or(damage.path);
     bool had = damage.document.contains(judged), has = written.contains(judged);
     // A save leaves a number of 0 out, and a time of 0 is "never", which the start may stamp with its own clock.

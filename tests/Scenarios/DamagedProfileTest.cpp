@@ -342,13 +342,21 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
 }
 
 // A value whose damage shows only against the content or the rest of its section (an id listed twice, a tier below
-// the first, an accrual without its day, a day or play time below 0, a season that disagrees with its start) is
-// mended with one warning, the rest is kept, and the damaged file is kept aside before the mended one is written. An
-// id that no table names is no such damage: it stays as it was saved.
+// the first, an accrual without its day, a day or play time below 0, a season that disagrees with its start, a start
+// of a season later than the one running) is mended with one warning, the rest is kept, and the damaged file is kept
+// aside before the mended one is written. An id that no table names is no such damage: it stays as it was saved.
 TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
     ASSERT_EQ(profile["features"]["Game"].value("chassisTier", 0), 1) << profile;
+    // The battle pass of the longer play, with premium, so that a season taken for another shows in what it lost.
+    std::ifstream played(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
+                         "tests/Scenarios/Profiles/Played30Minutes.json");
+    Json& pass = profile["features"]["BattlePass"];
+    pass = Json::parse(played)["features"]["BattlePass"];
+    pass["premiumUnlocked"] = true;
+    pass["claimedPremiumTiers"] = {0, 1};
+    ASSERT_EQ(pass["points"], 1450) << pass;
     struct Case {
         const char* name;
         const char* warning;  // what the one warning names
@@ -370,6 +378,12 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Ads"]["lastInterstitialPlaytimeSeconds"] = -424.5; }},
         {"a season that disagrees with its start", "does not match its start",
          [](Json& p) { p["features"]["BattlePass"]["seasonIndex"] = -12; }},
+        // No saved progress can be of a season later than the one running: the start is wrong, not the season.
+        {"a start on a later season's first day", "later than the season running",
+         [](Json& p) {
+             p["features"]["BattlePass"]["seasonStartUtcTicks"] =
+                 p["features"]["BattlePass"]["seasonStartUtcTicks"].get<int64_t>() + 130 * 28 * 24 * TicksPerHour;
+         }},
         // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the free offer
         // back for good, so the slot is due at once and refilled.
         {"a free offer's next time ten years ahead", "features.Market.freeOfferNextUtcTicks",

@@ -160,14 +160,25 @@ void BattlePassFeature::MatchSeasonToItsStart() {
     // An index that disagrees with a start on a season's first day was damaged: the start tells the season, so
     // that its points and claimed tiers are not taken for a past season's.
     if (offset < 0 || offset % length != 0 || !std::in_range<int>(offset / length)) return;
+    // No saved progress is of a season later than the one running: there the start was damaged, and the index with
+    // its points and claimed tiers stays.
+    bool later = activeRewardSet && offset / length > activeSeasonIndex;
     // Noted as mended (the warning of a mistyped index already names the field), so the file is kept aside.
-    std::string repair = fmt::format("The saved battle pass season {} does not match its start; it is season {}",
-                                     progress->seasonIndex, offset / length);
+    std::string repair =
+        later ? fmt::format(
+                    "The saved battle pass season start tells season {}, later than the season running ({}); "
+                    "it is set to season {}'s start",
+                    offset / length, activeSeasonIndex, progress->seasonIndex)
+              : fmt::format("The saved battle pass season {} does not match its start; it is season {}",
+                            progress->seasonIndex, offset / length);
     if (UserProgressFeature* user = features ? features->userProgress() : nullptr)
         user->NoteLoadRepair(repair);
     else
         Log::Warning("[BattlePass] {}", repair);
-    progress->seasonIndex = static_cast<int>(offset / length);
+    if (later)
+        progress->seasonStartUtcTicks = ComputeSeasonStartUtc(progress->seasonIndex);
+    else
+        progress->seasonIndex = static_cast<int>(offset / length);
 }
 
 void BattlePassFeature::SaveData(UserProgressData& data) {

@@ -436,6 +436,52 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
         carriedAsItWas();
         ASSERT_TRUE(Storage::WriteText(ChunkFile(damaged), bytes));
     }
+
+    // A chunk out of play that the map reads is written back mended by the start that mended it, though play never
+    // changes it: the next start reads it without a warning.
+    Start();
+    Run("ready\n");
+    std::set<std::string> inPlay;
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>())
+        inPlay.insert(WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z));
+    Stop();
+    std::map<std::string, std::string> outOfPlay;
+    for (const fs::path& file : FilesStartingWith("")) {
+        std::string key = file.stem().string();
+        if (file.extension() != ".bin" || inPlay.contains(key)) continue;
+        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(*Storage::ReadText(file)));
+        chunk["harvestedResourceIds"].push_back("x");
+        outOfPlay[key] = SimplerAES::Instance()->Encrypt(chunk.dump());
+        ASSERT_TRUE(Storage::WriteText(file, outOfPlay[key]));
+    }
+    std::vector<std::string> warned;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning && text.starts_with("Chunk save (")) warned.emplace_back(text);
+    });
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(fmt::format("out of play, start {}", start));
+        warned.clear();
+        Restart();
+        Stop();
+        if (start == 1) {
+            ASSERT_FALSE(warned.empty()) << "no chunk out of play was read";
+            for (auto& [key, changed] : outOfPlay) {
+                std::string named = "Chunk save (" + key + "):";
+                std::replace(named.begin(), named.end(), '_', ',');
+                if (std::ranges::none_of(warned, [&](const std::string& line) { return line.starts_with(named); }))
+                    continue;
+                auto saved = Storage::ReadText(ChunkFile(key));
+                ASSERT_TRUE(saved.Ok());
+                EXPECT_TRUE(*saved != changed) << key << " is written back mended";
+                auto mended = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(*saved));
+                EXPECT_FALSE(std::ranges::count(mended["harvestedResourceIds"], nlohmann::json("x"))) << key;
+                EXPECT_EQ(FilesStartingWith(key + ".bin.damaged-").size(), 1u) << key;
+            }
+        } else {
+            EXPECT_TRUE(warned.empty()) << testing::PrintToString(warned);
+        }
+    }
+    Log::RemoveSink(sink);
 }
 
 // A spot's cooldown start that cannot be read (a text, null, or gone) beside its length is a start lost, since the

@@ -556,7 +556,7 @@ IoStatus WorldSaveService::SaveIndex() const {
     return status;
 }
 
-ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
+ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) {
     auto path = ChunkFilePath(coord.x, coord.z);
     if (!HasSavedChunk(coord)) return {};
     if (auto waiting = unwritten.find(path); waiting != unwritten.end())
@@ -622,7 +622,14 @@ ChunkMutableState WorldSaveService::LoadChunk(ChunkCoord coord) const {
             for (size_t i = 1; i < notes.size(); ++i) all += "; " + notes[i];
             Log::Warning("Chunk save {}: {}", coord.ToString(), all);
         }
-        if ((mended || !notes.empty()) && !(onlyCarried && CarriedByEarlierCopy(path, unread))) KeepCopy(path, *raw);
+        if ((mended || !notes.empty()) && !(onlyCarried && CarriedByEarlierCopy(path, unread))) {
+            KeepCopy(path, *raw);
+            // The mended state is written back at once, as any save of the chunk is: a chunk read only by the map,
+            // or one play leaves as it was, would otherwise warn and mend again at every start. Members no field
+            // reads are written back as they were and warn at every read, so a file holding any is left to the
+            // chunk's next save.
+            if (unread.empty()) (void)SaveChunk(coord, state);
+        }
         return state;
     } catch (const std::exception& error) {
         // The damaged bytes go aside, so that only this chunk starts again and its next save writes a fresh file.

@@ -98,8 +98,9 @@ public:
     WorldSaveService(const WorldSaveService&) = delete;
     WorldSaveService& operator=(const WorldSaveService&) = delete;
 
-    // The saved state of a chunk, or an empty one. Never fails; a broken file is warned about.
-    ChunkMutableState LoadChunk(ChunkCoord coord) const;
+    // The saved state of a chunk, or an empty one. Never fails; a broken file is warned about, and a file read with
+    // a value mended is copied aside and written again with the mended state.
+    ChunkMutableState LoadChunk(ChunkCoord coord);
     // Writes the chunk's file when there is anything to keep, then the index when the chunk is new to it.
     IoStatus SaveChunk(ChunkCoord coord, const ChunkMutableState& state);
     // Writes again each chunk whose last write failed (an unloaded chunk's state lives on only here); before the

@@ -44,7 +44,7 @@ struct WorldMapServiceSetup {
     const MountainField* mountainField = nullptr;
     const ResourceDensityField* densityField = nullptr;
     const std::vector<PlacedZone>* zones = nullptr;
-    const WorldSaveService* worldSaveService = nullptr;
+    WorldSaveService* worldSaveService = nullptr;
     const WorldProgressionService* worldProgression = nullptr;
     const GameBalanceConfig* balanceConfig = nullptr;
     const ZoneCatalog* zoneCatalog = nullptr;  // read only while the service is built

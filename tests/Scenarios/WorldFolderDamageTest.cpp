@@ -5,7 +5,8 @@
 // a fraction for an id, a whole number a float cannot hold) costs that value alone with the rest kept, its bytes
 // copied aside once, and so does a list past the bound of saved lists, which is refused; an index past that bound
 // is damaged, and rebuilt from the files. A spot's cooldown start that cannot be read beside its length is restored,
-// so the spot keeps its wait and its streak. What was harvested and killed
+// so the spot keeps its wait and its streak, and so is a regeneration counter lost or lower than the spot's harvests
+// show, so the spot is not read as an earlier generation emptied. What was harvested and killed
 // elsewhere is still gone after the restart. A world folder that cannot be written while the game runs is shown on the
 // HUD until a chunk save succeeds again, and a chunk that left play while its write failed is written once there is
 // room. A chunk file the disk cannot read goes aside byte for byte before the run's play in its chunk is written;
@@ -488,7 +489,9 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
 // game sets and clears the two together. A deposit's cooldown began at its last harvest, so the spot keeps its wait,
 // its streak and its last harvest, where a fresh cooldown would have started at the load; a lair keeps no harvest
 // time and begins its cooldown again at the load with its saved length. One warning names the entry, and the file's
-// bytes go aside once.
+// bytes go aside once. A deposit that came back as its next generation keeps its streak, last harvest and harvests
+// when its regeneration counter is lost, read from what its harvests show, and a lair come back its kills without a
+// cooldown begun again, each with one warning and nothing aside.
 TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
     struct Spot {
         const char* name;
@@ -513,12 +516,13 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
                         get(state.spotHarvestStreak), get(state.spotLastHarvestUnixSeconds)};
     };
 
-    // The first run leaves a deposit emptied for the second time in a row ten seconds before the quit, and a lair
-    // cleared, as play would; the quit saves both chunks.
+    // The first run leaves a deposit emptied for the second time in a row ten seconds before the quit, a lair
+    // cleared, and a second deposit and a second lair emptied an hour before, come back 50 minutes later as their
+    // next generation and harvested or cleared in part since, as play would; the quit saves their chunks.
     const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
     Start();
     Run("ready\n");
-    Spot deposit{"a deposit"}, lair{"a lair"};
+    Spot deposit{"a deposit"}, lair{"a lair"}, cameBack{"a deposit come back"}, lairBack{"a lair come back"};
     for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) {
         if (!chunk->data) continue;
         for (const auto& spot : chunk->data->spots()) {
@@ -527,12 +531,19 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
             if (deposit.id < 0 && spot->category != SpotCategory::Lair && !spot->points.empty() &&
                 spot->enemySpawns.empty())
                 deposit = {"a deposit", key, spot->id, {now - 10, 3000, 2, now - 10}};
+            else if (cameBack.id < 0 && spot->category != SpotCategory::Lair && spot->points.size() >= 2 &&
+                     spot->enemySpawns.empty())
+                cameBack = {"a deposit come back", key, spot->id, {0, 0, 1, now - 3600}};
             else if (lair.id < 0 && spot->category == SpotCategory::Lair && !spot->enemySpawns.empty())
                 lair = {"a lair", key, spot->id, {now - 10, SpotCycle::FallbackCooldownSeconds(chunk->Config()), 0, 0}};
+            else if (lairBack.id < 0 && spot->category == SpotCategory::Lair && spot->enemySpawns.size() >= 2)
+                lairBack = {"a lair come back", key, spot->id, {0, 0, 0, 0}};
         }
     }
     ASSERT_GE(deposit.id, 0) << "no deposit near the start";
     ASSERT_GE(lair.id, 0) << "no lair near the start";
+    ASSERT_GE(cameBack.id, 0) << "no second deposit near the start";
+    ASSERT_GE(lairBack.id, 0) << "no second lair near the start";
     for (const Spot* spot : {&deposit, &lair}) {
         ChunkMutableState& state = chunkAt(spot->chunk)->mutableState;
         auto data = chunkAt(spot->chunk)->data->FindSpot(spot->id);
@@ -545,18 +556,46 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         // It came back shortly before: an emptying now would be the streak's next.
         if (spot->saved.streak) state.spotLastRespawnUnixSeconds[spot->id] = now - 400;
     }
+    // Their first generation all harvested or killed, the second's first point or guard too.
+    std::map<const Spot*, std::set<int>> comeBackMarks;
+    std::map<const Spot*, int> secondGenerationMark;
+    for (const Spot* spot : {&cameBack, &lairBack}) {
+        ChunkMutableState& state = chunkAt(spot->chunk)->mutableState;
+        auto data = chunkAt(spot->chunk)->data->FindSpot(spot->id);
+        ASSERT_EQ(data->regenCounter, 0);
+        std::set<int>& marks = comeBackMarks[spot];
+        if (spot == &lairBack)
+            for (const auto& guard : data->enemySpawns) marks.insert(guard.id);
+        else
+            for (const auto& point : data->points) marks.insert(point.id);
+        secondGenerationMark[spot] = *marks.begin() + SpotCycle::IdsPerGeneration;
+        marks.insert(secondGenerationMark[spot]);
+        for (int id : marks)
+            if (spot == &lairBack)
+                state.killedGuardianEnemyIds.insert(id);
+            else
+                SpotCycle::CompleteHarvest(state, id);
+        state.spotRegenCounter[spot->id] = 1;
+        if (spot->saved.streak) state.spotHarvestStreak[spot->id] = static_cast<int>(spot->saved.streak);
+        if (spot->saved.lastHarvest) state.spotLastHarvestUnixSeconds[spot->id] = spot->saved.lastHarvest;
+        state.spotLastRespawnUnixSeconds[spot->id] = now - 600;
+    }
     worldFolder =
         WorldSaveServiceProbe::WorldFolder(*GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>()));
     Stop();
 
     // Each damages one member of the spot; a start or a length that cannot be read is restored by its rule, a time
-    // up to a day ahead is the player's clock set back and read as it stands.
-    enum class Read { StartRestored, LengthFallback, LastHarvestLeftOut, AsItStands };
+    // up to a day ahead is the player's clock set back and read as it stands. A regeneration counter lost or lower
+    // than the spot's own harvests show is restored from them: the spot neither reads as an earlier generation
+    // emptied nor starts a cooldown, and keeps its streak, last harvest and harvests; the file lost nothing the
+    // next save would not write, so nothing goes aside.
+    enum class Read { StartRestored, LengthFallback, LastHarvestLeftOut, AsItStands, CounterRestored };
     struct Damage {
         const char* name;
         const char* member;
         std::optional<nlohmann::json> value;  // none: the entry removed
         Read read = Read::StartRestored;
+        bool nextUntouched = false;  // the come-back deposit's second generation not harvested yet
     };
     const std::vector<Damage> damages{
         {"the start a text", "spotCooldownStart", ""},
@@ -571,22 +610,53 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
          Read::LastHarvestLeftOut},
         {"the start an hour ahead", "spotCooldownStart", now + 3600, Read::AsItStands},
     };
+    const std::vector<Damage> counterDamages{
+        {"the counter removed", "spotRegenCounter", std::nullopt, Read::CounterRestored},
+        {"the counter 0", "spotRegenCounter", 0, Read::CounterRestored},
+        {"the counter removed, the next generation untouched", "spotRegenCounter", std::nullopt, Read::CounterRestored,
+         true},
+    };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
         if (level == LogLevel::Warning) warnings.emplace_back(text);
     });
-    for (const Spot* spot : {&deposit, &lair}) {
+    // The spot's counter and which of the ids the chunk holds harvested or killed, in play or in its file.
+    auto marksOf = [&](const Spot& spot, const ChunkMutableState& state, const std::set<int>& ids) {
+        std::set<int> marked;
+        for (int id : ids)
+            if (state.IsHarvested(id) || state.IsGuardianKilled(id)) marked.insert(id);
+        return std::pair(state.GetSpotRegenCounter(spot.id), marked);
+    };
+    for (const Spot* spot : {&deposit, &lair, &cameBack, &lairBack}) {
         const std::string bytes = *Storage::ReadText(ChunkFile(spot->chunk));
-        for (const Damage& damage : damages) {
+        const bool back = comeBackMarks.contains(spot);
+        for (const Damage& damage : back ? counterDamages : damages) {
             SCOPED_TRACE(fmt::format("{}: {}", spot->name, damage.name));
             for (const fs::path& copy : FilesStartingWith(spot->chunk + ".bin.damaged-")) fs::remove(copy);
             auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
-            ASSERT_EQ(chunk["spotCooldownStart"][std::to_string(spot->id)], spot->saved.start);
             const std::string id = std::to_string(spot->id);
+            if (back)
+                ASSERT_EQ(chunk["spotRegenCounter"][id], 1);
+            else
+                ASSERT_EQ(chunk["spotCooldownStart"][id], spot->saved.start);
             if (damage.value)
                 chunk[damage.member][id] = *damage.value;
             else
                 chunk[damage.member].erase(id);
+            std::set<int> marks, looked;
+            if (back) {
+                // Every mark of the first three generations.
+                marks = looked = comeBackMarks[spot];
+                for (int generation = 1; generation <= 2; ++generation)
+                    for (int mark : comeBackMarks[spot])
+                        if (mark < SpotCycle::IdsPerGeneration)
+                            looked.insert(mark + generation * SpotCycle::IdsPerGeneration);
+                if (damage.nextUntouched) {
+                    marks.erase(secondGenerationMark[spot]);
+                    auto& list = chunk[spot == &lairBack ? "killedGuardianEnemyIds" : "harvestedResourceIds"];
+                    list.erase(std::remove(list.begin(), list.end(), secondGenerationMark[spot]), list.end());
+                }
+            }
             const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
             ASSERT_TRUE(Storage::WriteText(ChunkFile(spot->chunk), changed));
             int64_t restartedAt = 0;
@@ -604,7 +674,27 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
                 if (damage.read == Read::LastHarvestLeftOut) expected.lastHarvest = 0;
                 if (damage.read == Read::AsItStands) expected.start = now + 3600;
                 EXPECT_EQ(seen, expected) << "start " << start + 1;
+                const std::pair<int, std::set<int>> kept{1, marks};
+                if (back) {
+                    ChunkView* loaded = chunkAt(spot->chunk);
+                    ASSERT_TRUE(loaded);
+                    EXPECT_EQ(marksOf(*spot, loaded->mutableState, looked), kept) << "in play, start " << start + 1;
+                }
                 Stop();
+                if (back) {
+                    auto file = nlohmann::json::parse(
+                        *SimplerAES::Instance()->Decrypt(*Storage::ReadText(ChunkFile(spot->chunk))));
+                    ChunkMutableState onDisk;
+                    onDisk.spotRegenCounter[spot->id] = file["spotRegenCounter"].value(id, 0);
+                    for (int harvest : file["harvestedResourceIds"]) onDisk.harvestedResourceIds.insert(harvest);
+                    for (int kill : file["killedGuardianEnemyIds"]) onDisk.killedGuardianEnemyIds.insert(kill);
+                    EXPECT_EQ(marksOf(*spot, onDisk, looked), kept) << "on disk, start " << start + 1;
+                    Cooldown written{file["spotCooldownStart"].value(id, int64_t{0}),
+                                     file["spotCooldownDurationSeconds"].value(id, int64_t{0}),
+                                     file["spotHarvestStreak"].value(id, int64_t{0}),
+                                     file["spotLastHarvestUnixSeconds"].value(id, int64_t{0})};
+                    EXPECT_EQ(written, expected) << "on disk, start " << start + 1;
+                }
                 std::set<std::string> naming;
                 for (const std::string& line : warnings)
                     if (line.find(damage.member) != std::string::npos) naming.insert(line);
@@ -612,7 +702,7 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
                 EXPECT_EQ(naming.size(), start == 0 && damaged ? 1u : 0u)
                     << "start " << start + 1 << ": " << testing::PrintToString(naming);
                 auto aside = FilesStartingWith(spot->chunk + ".bin.damaged-");
-                EXPECT_EQ(aside.size(), damaged ? 1u : 0u)
+                EXPECT_EQ(aside.size(), damaged && damage.read != Read::CounterRestored ? 1u : 0u)
                     << "start " << start + 1 << ": the damaged bytes are copied aside once";
                 if (aside.size() == 1) {
                     EXPECT_EQ(*Storage::ReadText(aside[0]), changed);

@@ -177,8 +177,11 @@ void ChunkStreamingService::BeginChunk(ChunkCoord coord) {
                                              inputs.worldDetails,
                                              CurrentMaxVisibleTypeTier(),
                                              aliensRetreated};
-            data.emplace(ChunkGenerator::Generate(generator, coord, &state.spotRegenCounter, &state.spotPositions,
-                                                  &state.spotCategories));
+            data.emplace(
+                SpotCycle::GenerateRestoringLostCounters(state, config, coord, CurrentMaxVisibleTypeTier(), [&] {
+                    return ChunkGenerator::Generate(generator, coord, &state.spotRegenCounter, &state.spotPositions,
+                                                    &state.spotCategories);
+                }));
         }
     } catch (const std::exception& error) {
         // The chunk still loads, empty, so that the area around the vehicle counts as loaded and play goes on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <map>
 #include <set>
 
 #include "Engine/Core/Log.h"
@@ -78,33 +79,30 @@ StartedCooldown StartResourceCooldown(ChunkMutableState& state, const SpotData& 
 
 }  // namespace
 
+bool IsCooldownDue(const ChunkMutableState& state, const SpotData& spot, const WorldConfig& config,
+                   int maxVisibleTypeTier) {
+    if (state.spotCooldownStart.contains(spot.id)) return false;
+    if (spot.IsFixed() && spot.requiresSecondRegionOpened && !config.secondRegionOpened) return false;
+    if (spot.category == SpotCategory::Lair) return AllKilled(state, spot);
+    if (spot.IsFixed())
+        return std::all_of(spot.points.begin(), spot.points.end(),
+                           [&](const ResourcePointData& p) { return state.IsHarvested(p.id); });
+    // Generated worlds: a deposit counts only its visible points, and needs at least one.
+    bool anyVisible = false;
+    for (const auto& point : spot.points) {
+        if (!SpotVisibility::IsPointVisible(point, maxVisibleTypeTier, config.secondRegionOpened)) continue;
+        anyVisible = true;
+        if (!state.IsHarvested(point.id)) return false;
+    }
+    return anyVisible;
+}
+
 std::optional<StartedCooldown> TryStartSpotCooldown(ChunkMutableState& state, const ChunkData& data, int spotId,
                                                     const WorldConfig& config, int worldTier, int maxVisibleTypeTier,
                                                     int64_t now) {
-    if (state.spotCooldownStart.contains(spotId)) return std::nullopt;
     auto spot = data.FindSpot(spotId);
-    if (!spot) return std::nullopt;
-    bool isLair = spot->category == SpotCategory::Lair;
-    if (spot->IsFixed()) {
-        if (spot->requiresSecondRegionOpened && !config.secondRegionOpened) return std::nullopt;
-        if (isLair)
-            return AllKilled(state, *spot) ? std::optional(StartLairCooldown(state, spotId, config, now))
-                                           : std::nullopt;
-        bool allHarvested = std::all_of(spot->points.begin(), spot->points.end(),
-                                        [&](const ResourcePointData& p) { return state.IsHarvested(p.id); });
-        if (!allHarvested) return std::nullopt;
-        return StartResourceCooldown(state, *spot, MaxResolvedPointSize(*spot, worldTier), config, now);
-    }
-    // Generated worlds: a deposit counts only its visible points, and needs at least one.
-    if (isLair)
-        return AllKilled(state, *spot) ? std::optional(StartLairCooldown(state, spotId, config, now)) : std::nullopt;
-    bool anyVisible = false;
-    for (const auto& point : spot->points) {
-        if (!SpotVisibility::IsPointVisible(point, maxVisibleTypeTier, config.secondRegionOpened)) continue;
-        anyVisible = true;
-        if (!state.IsHarvested(point.id)) return std::nullopt;
-    }
-    if (!anyVisible) return std::nullopt;
+    if (!spot || !IsCooldownDue(state, *spot, config, maxVisibleTypeTier)) return std::nullopt;
+    if (spot->category == SpotCategory::Lair) return StartLairCooldown(state, spotId, config, now);
     return StartResourceCooldown(state, *spot, MaxResolvedPointSize(*spot, worldTier), config, now);
 }
 
@@ -148,6 +146,110 @@ void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& conf
         state.spotCooldownDurationSeconds.erase(id);
         state.spotRegenCounter[id] = counter + 1;
     }
+}
+
+namespace {
+
+// The ids of each spot's marks in its first generation: a deposit's points, a lair's guards. A generated spot k
+// numbers its points k * 10 + i and its guards 1000 more, and its category is the one saved.
+std::map<int, std::vector<int>> FirstGenerationMarks(const ChunkMutableState& state, const WorldConfig& config,
+                                                     ChunkCoord coord) {
+    std::map<int, std::vector<int>> marks;
+    if (config.fixedLayout) {
+        for (const auto& spot : config.fixedLayout->Chunk(coord, nullptr)) {
+            auto& ids = marks[spot->id];
+            if (spot->category == SpotCategory::Lair)
+                for (const auto& spawn : spot->enemySpawns) ids.push_back(spawn.id);
+            else
+                for (const auto& point : spot->points) ids.push_back(point.id);
+        }
+        return marks;
+    }
+    for (const auto& [id, category] : state.spotCategories) {
+        if (id < 0 || id >= config.candidateSpotsPerChunk) continue;
+        int first = id * 10 + (category == SpotCategory::Lair ? 1000 : 0);
+        for (int i = 0; i < 10; ++i) marks[id].push_back(first + i);
+    }
+    return marks;
+}
+
+// The latest generation each spot's saved marks reach: harvests and progress for a deposit, kills for a lair. A
+// mark that two spots' ids could both give is counted for neither.
+std::map<int, int> LatestMarkedGenerations(const ChunkMutableState& state,
+                                           const std::map<int, std::vector<int>>& firstMarks,
+                                           const std::set<int>& lairs) {
+    struct Owner {
+        int spot = -1, first = 0;
+        bool shared = false;
+    };
+    std::map<int, Owner> byRemainder;
+    for (const auto& [spot, ids] : firstMarks)
+        for (int id : ids) {
+            auto [at, added] = byRemainder.try_emplace(id % IdsPerGeneration, Owner{spot, id});
+            if (!added) at->second.shared = true;
+        }
+    std::map<int, int> latest;
+    auto mark = [&](int id, bool byLair) {
+        if (id < 0) return;
+        auto owner = byRemainder.find(id % IdsPerGeneration);
+        if (owner == byRemainder.end() || owner->second.shared || id < owner->second.first) return;
+        if (lairs.contains(owner->second.spot) != byLair) return;
+        int generation = (id - owner->second.first) / IdsPerGeneration;
+        auto [at, added] = latest.try_emplace(owner->second.spot, generation);
+        if (!added) at->second = std::max(at->second, generation);
+    };
+    for (int id : state.harvestedResourceIds) mark(id, false);
+    for (const auto& entry : state.progress) mark(entry.first, false);
+    for (int id : state.killedGuardianEnemyIds) mark(id, true);
+    return latest;
+}
+
+}  // namespace
+
+ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
+                                        int maxVisibleTypeTier, const std::function<ChunkData()>& generate) {
+    auto firstMarks = FirstGenerationMarks(state, config, coord);
+    std::set<int> lairs;
+    if (config.fixedLayout) {
+        for (const auto& spot : config.fixedLayout->Chunk(coord, nullptr))
+            if (spot->category == SpotCategory::Lair) lairs.insert(spot->id);
+    } else {
+        for (const auto& [id, category] : state.spotCategories)
+            if (category == SpotCategory::Lair) lairs.insert(id);
+    }
+    // Each spot restored, with the counter read (none: missing).
+    std::map<int, std::optional<int>> restored;
+    for (const auto& [id, generation] : LatestMarkedGenerations(state, firstMarks, lairs)) {
+        auto saved = state.spotRegenCounter.find(id);
+        std::optional<int> read = saved == state.spotRegenCounter.end() ? std::nullopt : std::optional(saved->second);
+        bool lost = read.value_or(0) < generation || (!read && state.spotLastRespawnUnixSeconds.contains(id));
+        // The next generation's ids must still be ids.
+        if (!lost || generation >= INT_MAX / IdsPerGeneration - 2) continue;
+        restored[id] = read;
+        state.spotRegenCounter[id] = generation;
+    }
+    ChunkData data = generate();
+    if (restored.empty()) return data;
+    bool cameBack = false;
+    for (const auto& [id, read] : restored) {
+        auto spot = data.FindSpot(id);
+        if (!spot || !IsCooldownDue(state, *spot, config, maxVisibleTypeTier)) continue;
+        ++state.spotRegenCounter[id];
+        cameBack = true;
+    }
+    for (const auto& [id, read] : restored) {
+        int counter = state.spotRegenCounter[id];
+        // A missing counter the marks show was the first generation's stays missing, as the save leaves it.
+        if (counter == read.value_or(0)) {
+            if (!read) state.spotRegenCounter.erase(id);
+            continue;
+        }
+        Log::Warning(
+            "ChunkStreamingService: chunk {}: spot {}'s \"spotRegenCounter\" {}, below what its marks show; the spot "
+            "reads as generation {}",
+            coord.ToString(), id, read ? fmt::format("is {}", *read) : std::string("is missing"), counter);
+    }
+    return cameBack ? generate() : data;
 }
 
 void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct StartedCooldown {
     bool depleted = false;
 };
 
+// Whether the spot's cooldown is due to start: none runs, and a fixed deposit has every point harvested, a fixed
+// lair every guard killed (a spot behind the closed second region waits); a generated deposit counts its visible
+// points alone, and needs one.
+bool IsCooldownDue(const ChunkMutableState& state, const SpotData& spot, const WorldConfig& config,
+                   int maxVisibleTypeTier);
+
 // Starts the spot's cooldown when it is due: a fixed deposit once every point is harvested, a fixed lair once every
 // guard is killed (a spot behind the closed second region waits). None when nothing started.
 std::optional<StartedCooldown> TryStartSpotCooldown(ChunkMutableState& state, const ChunkData& data, int spotId,
@@ -64,6 +71,18 @@ void CarryDeadGuardsIfAnyAlive(ChunkMutableState& state, const SpotData* spot);
 // Regenerates, in the state alone, every spot whose cooldown ran out while the chunk was not loaded; called before
 // the chunk is generated, which then builds the next generations.
 void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int64_t now);
+
+// The chunk's data as `generate` builds it from the state's regeneration counters, each counter the chunk's own
+// marks show lost restored first. The ids of a spot's points (a lair's: its guards) carry its generation, and every
+// generation before the counter's was emptied, so a counter below the latest generation the spot's harvests or
+// progress (a lair's kills) reach is damage, and so is a missing one beside a last respawn (the spot came back, so it
+// regenerated at least once). Read as it stands, the spot would build an earlier generation that reads emptied and
+// starts a cooldown at the load, a harvest the player never made. Such a counter is that latest generation; and
+// when the spot reads emptied there with its cooldown due, it had come back after that emptying (a spot still
+// waiting keeps its start, and one behind the closed second region is not due), so it is the next one, unharvested,
+// which costs the player nothing. Each counter restored is warned about once.
+ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
+                                        int maxVisibleTypeTier, const std::function<ChunkData()>& generate);
 
 // Drops saved per-spot entries that the current world cannot use: spots that the fixed layout does not place in
 // this chunk, and regeneration counters whose ids would overflow. Each drop is warned about once per spot; a save

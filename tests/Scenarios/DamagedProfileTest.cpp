@@ -343,25 +343,35 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
 
 // A value whose damage shows only against the content or the rest of its section (an id listed twice, a tier below
 // the first, an accrual without its day, a day or play time below 0, a season that disagrees with its start, a start
-// of a season later than the one running) is mended with one warning, the rest is kept, and the damaged file is kept
-// aside before the mended one is written. An id that no table names is no such damage: it stays as it was saved.
+// of a season later than the one running, a market slot's next time far ahead) is mended with one warning, the rest
+// is kept, and the damaged file is kept aside before the mended one is written. An id that no table names is no such
+// damage: it stays as it was saved.
 TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
     ASSERT_EQ(profile["features"]["Game"].value("chassisTier", 0), 1) << profile;
-    // The battle pass of the longer play, with premium, so that a season taken for another shows in what it lost.
-    std::ifstream played(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
-                         "tests/Scenarios/Profiles/Played30Minutes.json");
+    // The battle pass and the market of the longer play: the pass with premium, so that a season taken for another
+    // shows in what it lost, the market with its daily deals, so that a slot drawn anew shows in its deal.
+    const Json played = Json::parse(std::ifstream(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
+                                                  "tests/Scenarios/Profiles/Played30Minutes.json"));
     Json& pass = profile["features"]["BattlePass"];
-    pass = Json::parse(played)["features"]["BattlePass"];
+    pass = played["features"]["BattlePass"];
     pass["premiumUnlocked"] = true;
     pass["claimedPremiumTiers"] = {0, 1};
     ASSERT_EQ(pass["points"], 1450) << pass;
+    profile["features"]["Market"] = played["features"]["Market"];
+    // Not the offer a slot drawn anew here gives.
+    profile["features"]["Market"]["freeOfferResourceTypes"] = {"Sapphire"};
+    Json& unlocked = profile["features"]["Unlocks"]["features"];
+    if (std::find(unlocked.begin(), unlocked.end(), Json("DailyDeals")) == unlocked.end())
+        unlocked.push_back("DailyDeals");
+    ASSERT_EQ(profile["features"]["Market"]["dailyDealSeed"].size(), 6u) << profile["features"]["Market"];
     struct Case {
         const char* name;
         const char* warning;  // what the one warning names
         std::function<void(Json&)> damage;
-        const char* mended = nullptr;  // the section written anew, not as it was
+        const char* retimed = nullptr;  // a time written anew as now plus its wait of hours, the rest as it was
+        int waitHours = 0;
     };
     const std::vector<Case> cases{
         {"an unlock id listed twice", "features.Unlocks.features",
@@ -384,16 +394,22 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
              p["features"]["BattlePass"]["seasonStartUtcTicks"] =
                  p["features"]["BattlePass"]["seasonStartUtcTicks"].get<int64_t>() + 130 * 28 * 24 * TicksPerHour;
          }},
-        // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the free offer
-        // back for good, so the slot is due at once and refilled.
+        // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the slot back
+        // for good. It waits its wait from now, and the deal the file holds stays until then.
         {"a free offer's next time ten years ahead", "features.Market.freeOfferNextUtcTicks",
          [](Json& p) {
              p["features"]["Market"]["freeOfferNextUtcTicks"][0] = StartUtcTicks + 10 * 8766 * TicksPerHour;
          },
-         "/features/Market"},
+         "/features/Market/freeOfferNextUtcTicks/0", 4},
+        {"a daily deal's next time ten years ahead", "features.Market.dailyDealNextUtcTicks",
+         [](Json& p) {
+             p["features"]["Market"]["dailyDealNextUtcTicks"][2] = StartUtcTicks + 10 * 8766 * TicksPerHour;
+         },
+         "/features/Market/dailyDealNextUtcTicks/2", 12},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
+        RemoveKeptAside();
         Json damaged = profile;
         each.damage(damaged);
         WriteProfile(path, damaged);
@@ -402,16 +418,17 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         ExpectSamePlay(state, before);
         EXPECT_EQ(WarningsNaming(each.warning), 1);
         Json saved = ReadProfile(path), expected = profile;
-        if (each.mended) {
-            const Json::json_pointer section(each.mended);
-            const Json& next = saved[section]["freeOfferNextUtcTicks"];
-            ASSERT_TRUE(next.is_array() && !next.empty() && next[0].is_number()) << saved[section];
-            EXPECT_LE(next[0].get<int64_t>(), StartUtcTicks + 24 * TicksPerHour) << "the slot is due again";
-            saved[section.parent_pointer()].erase(section.back());
-            expected[section.parent_pointer()].erase(section.back());
+        if (each.retimed) {
+            const Json::json_pointer time(each.retimed);
+            ASSERT_TRUE(saved.contains(time) && saved[time].is_number_integer()) << saved[time.parent_pointer()];
+            const int64_t next = saved[time].get<int64_t>();
+            EXPECT_GE(next, StartUtcTicks + each.waitHours * TicksPerHour) << "the slot waits its wait from now";
+            EXPECT_LE(next, StartUtcTicks + (each.waitHours + 1) * TicksPerHour) << "the slot waits its wait from now";
+            expected[time] = next;
         }
         EXPECT_EQ(Comparable(saved), Comparable(expected));
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(KeptAside().size(), 1u);
         Stop();
     }
 }

@@ -586,6 +586,36 @@ TEST_F(DamagedProfile, AKeyRenamedInAMapReadWholeIsCarriedThroughAndKeptAsideOnc
     }
 }
 
+// Many keys in one map that name nothing the game knows (a hold's items, the game's sites, bases and module lines,
+// a base's buildings) give one warning for the map with their count and the first few, not one a key; they are
+// carried through as they were and the damaged profile is kept aside once.
+TEST_F(DamagedProfile, ManyUnknownKeysInOneMapGiveOneWarningWithTheirCount) {
+    auto [before, profile] = MakeProfile();
+    for (const char* map :
+         {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Game/constructionSites",
+          "/features/Game/baseLoadouts", "/features/Game/baseLoadouts/MainOutpost/hp"}) {
+        SCOPED_TRACE(map);
+        RemoveKeptAside();
+        const Json::json_pointer at(map);
+        ASSERT_TRUE(profile.contains(at) && profile[at].is_object() && !profile[at].empty()) << profile["features"];
+        Json damaged = profile;
+        for (int i = 0; i < 12; ++i) damaged[at]["Torn" + std::to_string(i)] = profile[at].begin().value();
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        ExpectSamePlay(StartAndSave(), before);
+        std::string field = std::string(map).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field + " has 12 keys"), 1) << testing::PrintToString(warnings);
+        for (const std::string& line : warnings)
+            if (line.find("Torn") != std::string::npos) {
+                EXPECT_NE(line.find("12 "), std::string::npos) << "one warning a key: " << line;
+            }
+        Stop();
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(damaged));
+    }
+}
+
 // One member of one reward a quest granted renamed (or the entry made a number): that entry alone is carried
 // through as it was, with one warning a start naming the quest's rewards, and the damaged profile is kept aside
 // once; the journal shows the quest's other rewards as granted. The copy's warning says the profile was read with

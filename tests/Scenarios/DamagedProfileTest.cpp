@@ -345,7 +345,8 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
 // the first, an accrual without its day, a day or play time below 0, a season that disagrees with its start, a start
 // of a season later than the one running, a market slot's next time far ahead) is mended with one warning, the rest
 // is kept, and the damaged file is kept aside before the mended one is written. An id that no table names is no such
-// damage: it stays as it was saved.
+// damage: it stays as it was saved. Nor is a season later than the one running whose start is its own (the clock set
+// back): one warning, and the season is played and saved as it was read.
 TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
@@ -372,6 +373,7 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         std::function<void(Json&)> damage;
         const char* retimed = nullptr;  // a time written anew as now plus its wait of hours, the rest as it was
         int waitHours = 0;
+        bool damaged = true;  // else it is read as it stands: saved as read, nothing kept aside
     };
     const std::vector<Case> cases{
         {"an unlock id listed twice", "features.Unlocks.features",
@@ -394,6 +396,15 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
              p["features"]["BattlePass"]["seasonStartUtcTicks"] =
                  p["features"]["BattlePass"]["seasonStartUtcTicks"].get<int64_t>() + 130 * 28 * 24 * TicksPerHour;
          }},
+        // The clock set back a season: the saved season is of a later one than the clock tells, and its start is
+        // that season's own. Its points, claimed tiers and premium stay.
+        {"a later season with its own start", "later than the season running",
+         [](Json& p) {
+             Json& pass = p["features"]["BattlePass"];
+             pass["seasonIndex"] = pass["seasonIndex"].get<int>() + 1;
+             pass["seasonStartUtcTicks"] = pass["seasonStartUtcTicks"].get<int64_t>() + 28 * 24 * TicksPerHour;
+         },
+         nullptr, 0, false},
         // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the slot back
         // for good. It waits its wait from now, and the deal the file holds stays until then.
         {"a free offer's next time ten years ahead", "features.Market.freeOfferNextUtcTicks",
@@ -417,7 +428,7 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         Json state = StartAndSave();
         ExpectSamePlay(state, before);
         EXPECT_EQ(WarningsNaming(each.warning), 1);
-        Json saved = ReadProfile(path), expected = profile;
+        Json saved = ReadProfile(path), expected = each.damaged ? profile : damaged;
         if (each.retimed) {
             const Json::json_pointer time(each.retimed);
             ASSERT_TRUE(saved.contains(time) && saved[time].is_number_integer()) << saved[time.parent_pointer()];
@@ -427,8 +438,8 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
             expected[time] = next;
         }
         EXPECT_EQ(Comparable(saved), Comparable(expected));
-        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
-        EXPECT_EQ(KeptAside().size(), 1u);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), each.damaged ? 1 : 0);
+        EXPECT_EQ(KeptAside().size(), each.damaged ? 1u : 0u);
         Stop();
     }
 }

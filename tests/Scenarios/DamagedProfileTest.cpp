@@ -343,25 +343,37 @@ TEST_F(DamagedProfile, APositionThatIsNotFiniteOrFarOutsideTheWorldStillStartsTh
 
 // A value whose damage shows only against the content or the rest of its section (an id listed twice, a tier below
 // the first, an accrual without its day, a day or play time below 0, a season that disagrees with its start, a start
-// of a season later than the one running) is mended with one warning, the rest is kept, and the damaged file is kept
-// aside before the mended one is written. An id that no table names is no such damage: it stays as it was saved.
+// of a season later than the one running, a market slot's next time far ahead) is mended with one warning, the rest
+// is kept, and the damaged file is kept aside before the mended one is written. An id that no table names is no such
+// damage: it stays as it was saved. Nor is a season later than the one running whose start is its own (the clock set
+// back): one warning, and the season is played and saved as it was read.
 TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTheDamagedFileKeptAside) {
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
     ASSERT_EQ(profile["features"]["Game"].value("chassisTier", 0), 1) << profile;
-    // The battle pass of the longer play, with premium, so that a season taken for another shows in what it lost.
-    std::ifstream played(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
-                         "tests/Scenarios/Profiles/Played30Minutes.json");
+    // The battle pass and the market of the longer play: the pass with premium, so that a season taken for another
+    // shows in what it lost, the market with its daily deals, so that a slot drawn anew shows in its deal.
+    const Json played = Json::parse(std::ifstream(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
+                                                  "tests/Scenarios/Profiles/Played30Minutes.json"));
     Json& pass = profile["features"]["BattlePass"];
-    pass = Json::parse(played)["features"]["BattlePass"];
+    pass = played["features"]["BattlePass"];
     pass["premiumUnlocked"] = true;
     pass["claimedPremiumTiers"] = {0, 1};
     ASSERT_EQ(pass["points"], 1450) << pass;
+    profile["features"]["Market"] = played["features"]["Market"];
+    // Not the offer a slot drawn anew here gives.
+    profile["features"]["Market"]["freeOfferResourceTypes"] = {"Sapphire"};
+    Json& unlocked = profile["features"]["Unlocks"]["features"];
+    if (std::find(unlocked.begin(), unlocked.end(), Json("DailyDeals")) == unlocked.end())
+        unlocked.push_back("DailyDeals");
+    ASSERT_EQ(profile["features"]["Market"]["dailyDealSeed"].size(), 6u) << profile["features"]["Market"];
     struct Case {
         const char* name;
         const char* warning;  // what the one warning names
         std::function<void(Json&)> damage;
-        const char* mended = nullptr;  // the section written anew, not as it was
+        const char* retimed = nullptr;  // a time written anew as now plus its wait of hours, the rest as it was
+        int waitHours = 0;
+        bool damaged = true;  // else it is read as it stands: saved as read, nothing kept aside
     };
     const std::vector<Case> cases{
         {"an unlock id listed twice", "features.Unlocks.features",
@@ -384,16 +396,31 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
              p["features"]["BattlePass"]["seasonStartUtcTicks"] =
                  p["features"]["BattlePass"]["seasonStartUtcTicks"].get<int64_t>() + 130 * 28 * 24 * TicksPerHour;
          }},
-        // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the free offer
-        // back for good, so the slot is due at once and refilled.
+        // The clock set back a season: the saved season is of a later one than the clock tells, and its start is
+        // that season's own. Its points, claimed tiers and premium stay.
+        {"a later season with its own start", "later than the season running",
+         [](Json& p) {
+             Json& pass = p["features"]["BattlePass"];
+             pass["seasonIndex"] = pass["seasonIndex"].get<int>() + 1;
+             pass["seasonStartUtcTicks"] = pass["seasonStartUtcTicks"].get<int64_t>() + 28 * 24 * TicksPerHour;
+         },
+         nullptr, 0, false},
+        // The game writes a slot's next time as now plus its wait of hours; ten years ahead would hold the slot back
+        // for good. It waits its wait from now, and the deal the file holds stays until then.
         {"a free offer's next time ten years ahead", "features.Market.freeOfferNextUtcTicks",
          [](Json& p) {
              p["features"]["Market"]["freeOfferNextUtcTicks"][0] = StartUtcTicks + 10 * 8766 * TicksPerHour;
          },
-         "/features/Market"},
+         "/features/Market/freeOfferNextUtcTicks/0", 4},
+        {"a daily deal's next time ten years ahead", "features.Market.dailyDealNextUtcTicks",
+         [](Json& p) {
+             p["features"]["Market"]["dailyDealNextUtcTicks"][2] = StartUtcTicks + 10 * 8766 * TicksPerHour;
+         },
+         "/features/Market/dailyDealNextUtcTicks/2", 12},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
+        RemoveKeptAside();
         Json damaged = profile;
         each.damage(damaged);
         WriteProfile(path, damaged);
@@ -401,17 +428,18 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         Json state = StartAndSave();
         ExpectSamePlay(state, before);
         EXPECT_EQ(WarningsNaming(each.warning), 1);
-        Json saved = ReadProfile(path), expected = profile;
-        if (each.mended) {
-            const Json::json_pointer section(each.mended);
-            const Json& next = saved[section]["freeOfferNextUtcTicks"];
-            ASSERT_TRUE(next.is_array() && !next.empty() && next[0].is_number()) << saved[section];
-            EXPECT_LE(next[0].get<int64_t>(), StartUtcTicks + 24 * TicksPerHour) << "the slot is due again";
-            saved[section.parent_pointer()].erase(section.back());
-            expected[section.parent_pointer()].erase(section.back());
+        Json saved = ReadProfile(path), expected = each.damaged ? profile : damaged;
+        if (each.retimed) {
+            const Json::json_pointer time(each.retimed);
+            ASSERT_TRUE(saved.contains(time) && saved[time].is_number_integer()) << saved[time.parent_pointer()];
+            const int64_t next = saved[time].get<int64_t>();
+            EXPECT_GE(next, StartUtcTicks + each.waitHours * TicksPerHour) << "the slot waits its wait from now";
+            EXPECT_LE(next, StartUtcTicks + (each.waitHours + 1) * TicksPerHour) << "the slot waits its wait from now";
+            expected[time] = next;
         }
         EXPECT_EQ(Comparable(saved), Comparable(expected));
-        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), each.damaged ? 1 : 0);
+        EXPECT_EQ(KeptAside().size(), each.damaged ? 1u : 0u);
         Stop();
     }
 }
@@ -566,6 +594,36 @@ TEST_F(DamagedProfile, AKeyRenamedInAMapReadWholeIsCarriedThroughAndKeptAsideOnc
           "/features/StoryQuests/siteKinds/12345:Game~1Prefabs~1Details~1WreckHauler:1"}) {
         SCOPED_TRACE(renamed);
         StartTwiceWithOneRenamed(profile, renamed);
+    }
+}
+
+// Many keys in one map that name nothing the game knows (a hold's items, the game's sites, bases and module lines,
+// a base's buildings) give one warning for the map with their count and the first few, not one a key; they are
+// carried through as they were and the damaged profile is kept aside once.
+TEST_F(DamagedProfile, ManyUnknownKeysInOneMapGiveOneWarningWithTheirCount) {
+    auto [before, profile] = MakeProfile();
+    for (const char* map :
+         {"/features/GameInventory/items", "/features/Game/moduleTiers", "/features/Game/constructionSites",
+          "/features/Game/baseLoadouts", "/features/Game/baseLoadouts/MainOutpost/hp"}) {
+        SCOPED_TRACE(map);
+        RemoveKeptAside();
+        const Json::json_pointer at(map);
+        ASSERT_TRUE(profile.contains(at) && profile[at].is_object() && !profile[at].empty()) << profile["features"];
+        Json damaged = profile;
+        for (int i = 0; i < 12; ++i) damaged[at]["Torn" + std::to_string(i)] = profile[at].begin().value();
+        WriteProfile(path, damaged);
+        std::string damagedBytes = *Storage::ReadText(path);
+        ExpectSamePlay(StartAndSave(), before);
+        std::string field = std::string(map).substr(1);
+        std::replace(field.begin(), field.end(), '/', '.');
+        EXPECT_EQ(WarningsNaming(field + " has 12 keys"), 1) << testing::PrintToString(warnings);
+        for (const std::string& line : warnings)
+            if (line.find("Torn") != std::string::npos) {
+                EXPECT_NE(line.find("12 "), std::string::npos) << "one warning a key: " << line;
+            }
+        Stop();
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1) << "the damaged profile was not kept aside";
+        EXPECT_EQ(Comparable(ReadProfile(path)), Comparable(damaged));
     }
 }
 

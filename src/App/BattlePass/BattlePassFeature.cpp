@@ -108,6 +108,12 @@ void BattlePassFeature::ResolveActiveSeason() {
         double season = std::floor(days / config->seasonLengthDays);
         index = season < 0 ? 0 : static_cast<int>(season);
     }
+    SetActiveSeason(index);
+}
+
+void BattlePassFeature::SetActiveSeason(int index) {
+    const BattlePassConfig* config = Config();
+    if (!config) return;
     activeSeasonIndex = index;
     activeRewardSet = ResolveRewardSet(index);
     activeCosmetic = config->cosmeticSkinPool.empty() ? nullptr
@@ -135,11 +141,15 @@ int64_t BattlePassFeature::ComputeSeasonStartUtc(int seasonIndex) const {
 }
 
 void BattlePassFeature::LoadData(const UserProgressData& data) {
+    // The clock's season again: a record loaded before may have played on a later one.
+    if (activeRewardSet) ResolveActiveSeason();
     auto section = data.GetFeatureProgressData<BattlePassProgressData>(SectionType);
     if (section) {
         progress = std::static_pointer_cast<BattlePassProgressData>(section->MakeClone());
         if (progress->seasonStartUtcTicks == 0)
             progress->seasonStartUtcTicks = ComputeSeasonStartUtc(progress->seasonIndex);
+        else if (progress->seasonStartUtcTicks == ComputeSeasonStartUtc(progress->seasonIndex))
+            PlaySavedSeasonAheadOfTheClock();
         else
             MatchSeasonToItsStart();
     } else {
@@ -179,6 +189,18 @@ void BattlePassFeature::MatchSeasonToItsStart() {
         progress->seasonStartUtcTicks = ComputeSeasonStartUtc(progress->seasonIndex);
     else
         progress->seasonIndex = static_cast<int>(offset / length);
+}
+
+void BattlePassFeature::PlaySavedSeasonAheadOfTheClock() {
+    if (!activeRewardSet || progress->seasonIndex <= activeSeasonIndex) return;
+    // Saved in a season that by its own start is later than the clock's: the clock was set back. Rolled over, the
+    // pass would take the season's points, claimed tiers and premium away, and the clock set right again would roll
+    // it once more into a fresh copy of it.
+    Log::Warning(
+        "[BattlePass] The saved season {} is later than the season running ({}): the clock is behind, and "
+        "season {} plays on",
+        progress->seasonIndex, activeSeasonIndex, progress->seasonIndex);
+    SetActiveSeason(progress->seasonIndex);
 }
 
 void BattlePassFeature::SaveData(UserProgressData& data) {

@@ -74,10 +74,15 @@ public:
     bool IsFreeTrackFullyClaimed() const;
 
     void ResolveActiveSeason();
+    // The season whose rewards, tiers and cosmetic are shown and claimed.
+    void SetActiveSeason(int index);
     const BattlePassRewardSetTemplate* ResolveRewardSet(int seasonIndex) const;
     int64_t ComputeSeasonStartUtc(int seasonIndex) const;
     // Takes the season from the saved start when the saved index disagrees with it.
     void MatchSeasonToItsStart();
+    // Plays on a saved season later than the clock's when its start is its own (the clock set back), so that it is
+    // not rolled over.
+    void PlaySavedSeasonAheadOfTheClock();
     static int Mod(int value, int modulus);
     void CheckSeasonRollover();
     void GrantUnclaimedTiers(const BattlePassRewardSetTemplate* rewardSet, BattlePassTrack track);

@@ -215,12 +215,13 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
     return game;
 }
 
-std::vector<std::string> GameProgressData::KeepUntaken(const PlayerProgressSaveData& taken) {
+std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::KeepUntaken(
+    const PlayerProgressSaveData& taken) {
     if (!asRead) return {};
     JsonNode took = JsonNode::object();
     FromGameSnapshot(taken)->WriteMembers(took);
     JsonNode carried = kept ? *kept : JsonNode::object();
-    std::vector<std::string> fields;
+    std::vector<std::pair<std::string, std::vector<std::string>>> fields;
     // The record as it was read: a key whose value its reader refused (a tier below the least, left out) was read and
     // mended, and is not carried back beside the mend.
     JsonNode read = JsonNode::object();
@@ -229,11 +230,13 @@ std::vector<std::string> GameProgressData::KeepUntaken(const PlayerProgressSaveD
     auto keep = [&](const JsonNode& map, const JsonNode& own, const JsonNode::json_pointer& at,
                     const std::string& field) {
         const JsonNode* readMap = read.contains(at) ? &read.at(at) : nullptr;
+        std::vector<std::string> keys;
         for (const auto& [key, entry] : map.items())
             if (!own.contains(key) && JsonUtils::IsObject(readMap) && readMap->contains(key)) {
                 carried[at.to_string()][key] = entry;
-                fields.push_back(field + "." + key);
+                keys.push_back(key);
             }
+        if (!keys.empty()) fields.emplace_back(field, std::move(keys));
     };
     // A map the session does not write at all (a service it lacks) says nothing of the ids in it. Within an entry it
     // took, the maps the entry holds (a site's deposits, a base's buildings) are looked into the same way.

@@ -77,8 +77,8 @@ struct GameProgressData : FeatureProgressData {
 
     // Keeps, as they were, the entries of the maps of sites, bases and module lines (and of the maps within them)
     // under a key the session did not take from the loaded record (an id this world does not have), so that its
-    // saves carry them through; the fields newly kept, by their paths in the section.
-    std::vector<std::string> KeepUntaken(const PlayerProgressSaveData& taken);
+    // saves carry them through; the keys newly kept, grouped by the path of their map in the section.
+    std::vector<std::pair<std::string, std::vector<std::string>>> KeepUntaken(const PlayerProgressSaveData& taken);
 
     static std::shared_ptr<GameProgressData> FromGameSnapshot(const PlayerProgressSaveData& snapshot);
     // A new session record; nothing in it is shared with the section.

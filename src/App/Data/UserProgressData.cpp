@@ -49,18 +49,17 @@ std::vector<std::string> FeatureProgressData::CarryUnknownKeys(std::string_view 
     }
     if (unknown.empty()) return lines;
     kept = std::make_shared<const JsonNode>(std::move(carried));
-    if (unknown.size() == 1) {
-        lines.push_back(
-            fmt::format("features.{}.{}.{} names no {} and is kept as it was", type, member, unknown[0], names));
-        return lines;
-    }
-    // A map may hold thousands of them: one line names the count and the first few.
+    lines.push_back(CarriedKeysLine(fmt::format("features.{}.{}", type, member), unknown, fmt::format("no {}", names)));
+    return lines;
+}
+
+std::string CarriedKeysLine(std::string_view field, const std::vector<std::string>& keys, std::string_view names) {
+    if (keys.size() == 1) return fmt::format("{}.{} names {} and is kept as it was", field, keys[0], names);
     constexpr size_t Shown = 5;
     std::string first;
-    for (size_t i = 0; i < std::min(unknown.size(), Shown); ++i) first += (i ? ", " : "") + unknown[i];
-    lines.push_back(fmt::format("features.{}.{} has {} keys that name no {} ({}{}), kept as they were", type, member,
-                                unknown.size(), names, first, unknown.size() > Shown ? ", ..." : ""));
-    return lines;
+    for (size_t i = 0; i < std::min(keys.size(), Shown); ++i) first += (i ? ", " : "") + keys[i];
+    return fmt::format("{} has {} keys that name {} ({}{}), kept as they were", field, keys.size(), names, first,
+                       keys.size() > Shown ? ", ..." : "");
 }
 
 std::vector<std::string> FeatureProgressData::CarriedKeys(std::string_view member) const {

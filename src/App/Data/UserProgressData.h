@@ -45,6 +45,11 @@ struct FeatureProgressData {
     std::vector<std::string> CarriedKeys(std::string_view member) const;
 };
 
+// The one line for the keys of one map carried unread, `field` the map's path ("features.Vip.dividendAccrual") and
+// `names` what they fail to name ("no resource"): the key itself for one, for several their count and the first few,
+// as a map may hold thousands of them.
+std::string CarriedKeysLine(std::string_view field, const std::vector<std::string>& keys, std::string_view names);
+
 // A section that could not be read (not an object, or of a type without a reader): written back as it was.
 struct RawFeatureProgressData : FeatureProgressData {
     std::shared_ptr<const JsonNode> raw;

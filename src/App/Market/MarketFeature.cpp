@@ -160,10 +160,10 @@ std::vector<std::string> MarketModel::DueSlotsTooFarAhead(float freeOfferHours, 
     auto due = [&](std::vector<int64_t>& next, const char* name, float hours) {
         for (size_t i = 0; i < next.size(); ++i)
             if (next[i] > now + HoursToTicks(hours) + DayAhead) {
-                lines.push_back(
-                    fmt::format("features.{}.{}[{}] is {}, more than a day past its wait; the slot is due now",
-                                MarketFeature::SectionType, name, i, next[i]));
-                next[i] = 0;
+                lines.push_back(fmt::format(
+                    "features.{}.{}[{}] is {}, more than a day past its wait; the slot waits its {} hours from now",
+                    MarketFeature::SectionType, name, i, next[i], hours));
+                next[i] = now + HoursToTicks(hours);
             }
     };
     due(data->freeOfferNextUtcTicks, "freeOfferNextUtcTicks", freeOfferHours);

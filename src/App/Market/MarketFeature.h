@@ -60,9 +60,10 @@ public:
 
     void CheckFreeOfferSpawn();
     void CheckDailyDealSpawn();
-    // Makes due at once each slot whose next time stands more than a day past the clock's now plus its wait: the game
+    // Sets to the clock's now plus its wait each slot whose next time stands more than a day past that: the game
     // writes now plus the wait, a player's clock set back puts it up to a day ahead, and one further ahead is damage
-    // that would hold the slot back for good. One line for each slot made due.
+    // that would hold the slot back for good. The slot keeps the deal it holds until then, as the game's own write
+    // would have. One line for each slot set.
     std::vector<std::string> DueSlotsTooFarAhead(float freeOfferHours, float dailyDealHours);
     std::vector<std::string> GetEligibleResourceTypes() const;
     bool HasActiveFreeOffer() const;

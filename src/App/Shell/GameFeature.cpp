@@ -185,8 +185,8 @@ void GameFeature::KeepWhatTheSessionDidNotTake(GameProgressData* loadedSection, 
     if (!progress) return;
     std::vector<std::string> notes;
     if (auto taken = loadedSection ? session.BuildProgressSnapshot() : std::nullopt)
-        for (const std::string& field : loadedSection->KeepUntaken(*taken))
-            notes.push_back(fmt::format("features.Game.{} names nothing in this world and is kept as it was", field));
+        for (const auto& [map, keys] : loadedSection->KeepUntaken(*taken))
+            notes.push_back(CarriedKeysLine("features.Game." + map, keys, "nothing in this world"));
     // The items are the resources and the build kits of the world's building lines.
     if (auto* inventory = features->GetAppFeature<GameInventoryFeature>()) {
         const BuildingRegistry* buildings = session.Buildings();

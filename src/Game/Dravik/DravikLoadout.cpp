@@ -65,13 +65,24 @@ std::unique_ptr<DravikLoadout> DravikLoadout::LoadFrom(const std::optional<Order
     std::unique_ptr<DravikLoadout> loadout(new DravikLoadout());
     loadout->chassisConfig = chassisConfig;
     loadout->chassisTier = savedChassisTier >= 2 ? savedChassisTier : 1;
+    // A save may hold many lines this registry lacks: one warning for them all, with the first few.
+    std::vector<std::string> skipped;
     for (const auto& [lineId, tier] : *saved) {
         const ModuleLine* line = registry ? registry->Find(lineId) : nullptr;
         auto definition = line ? line->SharedTierDefinition(tier) : nullptr;
         if (definition)
             loadout->lineDefinitions.Set(lineId, definition);
         else
-            Log::Warning("DravikLoadout: saved line '{}' tier {} not found in registry - skipped.", lineId, tier);
+            skipped.push_back(fmt::format("'{}' tier {}", lineId, tier));
+    }
+    if (skipped.size() == 1)
+        Log::Warning("DravikLoadout: saved line {} not found in registry - skipped.", skipped[0]);
+    else if (!skipped.empty()) {
+        constexpr size_t Shown = 5;
+        std::string first;
+        for (size_t i = 0; i < std::min(skipped.size(), Shown); ++i) first += (i ? ", " : "") + skipped[i];
+        Log::Warning("DravikLoadout: {} saved lines not found in registry - skipped ({}{}).", skipped.size(), first,
+                     skipped.size() > Shown ? ", ..." : "");
     }
     // Saves made before the radar existed get its first tier.
     if (!loadout->lineDefinitions.Contains("radar")) {

@@ -150,8 +150,8 @@ void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& conf
 
 namespace {
 
-// The ids of each spot's marks in its first generation: a deposit's points, a lair's guards. A generated spot k
-// numbers its points k * 10 + i and its guards 1000 more, and its category is the one saved.
+// The ids of each spot's marks in its first generation: a deposit's points, a lair's guards. A generated spot's
+// category is the one saved.
 std::map<int, std::vector<int>> FirstGenerationMarks(const ChunkMutableState& state, const WorldConfig& config,
                                                      ChunkCoord coord) {
     std::map<int, std::vector<int>> marks;
@@ -167,8 +167,8 @@ std::map<int, std::vector<int>> FirstGenerationMarks(const ChunkMutableState& st
     }
     for (const auto& [id, category] : state.spotCategories) {
         if (id < 0 || id >= config.candidateSpotsPerChunk) continue;
-        int first = id * 10 + (category == SpotCategory::Lair ? 1000 : 0);
-        for (int i = 0; i < 10; ++i) marks[id].push_back(first + i);
+        int first = id * IdsPerSpot + (category == SpotCategory::Lair ? GuardIdOffset : 0);
+        for (int i = 0; i < IdsPerSpot; ++i) marks[id].push_back(first + i);
     }
     return marks;
 }

@@ -16,8 +16,7 @@ struct WorldConfig;
 namespace SpotCycle {
 
 inline constexpr int MaxLooseResourcesPerSource = 14;
-// Ids of a spot's points and guards rise by this much per regeneration.
-inline constexpr int IdsPerGeneration = 10000;
+using ::IdsPerGeneration;
 
 // The cooldown length assumed when none was stored: the settings' seconds, truncated.
 int64_t FallbackCooldownSeconds(const WorldConfig& config);

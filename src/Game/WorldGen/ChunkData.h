@@ -16,6 +16,12 @@
 #include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/ResourceCatalog.h"
 
+// Ids of a spot's points and guards rise by this much per regeneration.
+inline constexpr int IdsPerGeneration = 10000;
+// A generated spot s numbers its first generation's points s * IdsPerSpot + i and its guards GuardIdOffset more.
+inline constexpr int IdsPerSpot = 10;
+inline constexpr int GuardIdOffset = 1000;
+
 struct DravikFixedDeposit;
 struct DravikFixedEncounter;
 struct DetailTemplate;

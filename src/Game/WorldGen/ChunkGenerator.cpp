@@ -51,7 +51,7 @@ std::optional<ResourcePointData> TryGeneratePoint(const Inputs& in, Vec2 origin,
                                        rolls.tier1Chance, rolls.tier2Chance, in.maxVisibleTypeTier);
     int tier = RollPlacementTier(ToFloat01(ObjectSeed(seed, slot, 3)), rolls.weights);
     ResourcePointData point;
-    point.id = pointIndex + s * 10 + counter * 10000;
+    point.id = pointIndex + s * IdsPerSpot + counter * IdsPerGeneration;
     point.spotId = s;
     point.type = type;
     point.category = rolls.category;
@@ -66,7 +66,7 @@ std::optional<EnemySpawnData> TryGenerateEnemySpawn(const Inputs& in, Vec2 origi
     Scatter at = ScatterInSpot(origin, localCenter, seed, slot);
     if (ScatterRejected(in, at.world)) return std::nullopt;
     EnemySpawnData spawn;
-    spawn.id = enemyIndex + s * 10 + counter * 10000 + 1000;
+    spawn.id = enemyIndex + s * IdsPerSpot + counter * IdsPerGeneration + GuardIdOffset;
     spawn.spotId = s;
     spawn.localPosition = at.local;
     return spawn;

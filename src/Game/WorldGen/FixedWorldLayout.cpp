@@ -494,7 +494,7 @@ std::shared_ptr<SpotData> DravikFixedWorldLayout::Regenerate(int siteId, int gen
     auto it = sites.find(siteId);
     if (it == sites.end()) throw std::out_of_range("No fixed site " + std::to_string(siteId));
     const SpotData& site = *it->second;
-    int offset = CheckedMultiply(generation, 10000);
+    int offset = CheckedMultiply(generation, IdsPerGeneration);
     auto spot = std::make_shared<SpotData>(site);
     spot->regenCounter = generation;
     for (auto& point : spot->points) point.id = CheckedAdd(point.id, offset);

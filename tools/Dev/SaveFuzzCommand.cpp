@@ -10,8 +10,9 @@
 // whole or one of its values in the same ways (its version another version's text, a list of its marks null), or
 // LastUser.txt, in the ways a value can be, judged on the values and bytes the start read; a spot's time or cooldown
 // length is kept aside exactly where the game's bounds say it cannot be read. In one case in ten a value of the
-// profile's backup is damaged instead, with the profile unreadable (the backup plays, its damage kept aside once, the
-// profile's bytes too) or good (nothing changes, nothing is warned of). In one case in ten a second value, in another
+// profile's backup is damaged instead, with the profile unreadable (the backup plays, and exactly the damaged files go
+// aside, once each: the profile's bytes, and the backup where the start noticed its damage) or good (nothing changes,
+// nothing is warned of or kept aside). In one case in ten a second value, in another
 // section (half of the time in the pending reward, which then sometimes stands as the ad's reward), is damaged in what
 // the first start wrote, and two more starts are judged on both damages: every other value kept, the second damage kept
 // aside once when the start noticed it, and one warning of a start naming it. Any other case whose start kept the
@@ -322,7 +323,8 @@ private:
                             std::string& kind);
     // One value of the profile's backup damaged. With the profile unreadable (garbage or deleted) the start plays the
     // backup: every other value of it kept, its damage kept aside once where the start noticed it, and the profile's
-    // bytes kept aside. With the profile good, nothing the player had changes, and the start warns of nothing.
+    // bytes kept aside, and nothing else. With the profile good, nothing the player had changes, and the start warns of
+    // nothing and keeps nothing aside.
     std::string DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
                              std::string& kind) const;
 
@@ -918,7 +920,9 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         if (outcome.warnings.size() > undamaged.warnings.size())
             failures.push_back("a good profile beside a damaged backup gave a warning: " +
                                outcome.warnings.back().substr(0, 160));
-        if (CopiesAside(folder) != 0) failures.push_back("a good profile beside a damaged backup was kept aside");
+        // The backup is never read, so nothing goes aside: neither the profile nor the backup.
+        if (size_t copies = AllCopiesAside(folder); copies != 0)
+            failures.push_back(fmt::format("a good profile beside a damaged backup kept {} copies aside", copies));
         return "backup beside a good profile, " + damage.description;
     }
 
@@ -930,6 +934,7 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
     else
         (void)Storage::Delete(profile);
     Outcome outcome = Launch(folder);
+    bool noticed = false;
     if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
     if (!outcome.profile) {
         failures.push_back("no readable profile was written back");
@@ -949,19 +954,25 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         steady.document = SaveDamage::Without(damage.document, free);
         bool repaired = !changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, free), steady);
         bool named = WarningsNaming(outcome.warnings, FieldName(damage.document, damage.path, 3)) > 0;
-        if ((repaired || named || damage.renamedTo) && !KeptAside(folder.Users(), backupBytes, {profile, backup}))
+        noticed = repaired || named || damage.renamedTo;
+        bool backupAside = KeptAside(folder.Users(), backupBytes, {profile, backup});
+        if (noticed && !backupAside)
             failures.push_back(fmt::format("the start {} the backup's damage but the backup was not kept aside",
                                            repaired ? "repaired" : "noticed"));
+        // A backup read as it stands is sound to the game, which has no cause to keep it aside.
+        if (!noticed && backupAside) failures.push_back("the backup was read as it stands but was kept aside");
     }
     if (garbage && !KeptAside(folder.Users(), profileBytes, {profile, backup}))
         failures.push_back("the unreadable profile's bytes were not kept aside");
     for (auto& difference : StateDifferences(restored, outcome, &damage.path))
         failures.push_back(std::move(difference));
     for (auto& lost : LostMarks(restored.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
-    // Each damaged file goes aside once: a second start keeps nothing more aside.
-    size_t copies = AllCopiesAside(folder);
-    if (copies > (garbage ? 2u : 1u))
-        failures.push_back(fmt::format("the start kept {} copies aside, more than one of each damaged file", copies));
+    // Exactly the damaged files go aside, each once: the profile's garbage, and the backup where the start noticed
+    // its damage; a second start keeps nothing more aside.
+    size_t copies = AllCopiesAside(folder), due = (garbage ? 1u : 0u) + (noticed ? 1u : 0u);
+    if (outcome.profile && copies != due)
+        failures.push_back(fmt::format("the start kept {} copies aside where {} damaged file{} {} due", copies, due,
+                                       due == 1 ? "" : "s", due == 1 ? "was" : "were"));
     Outcome second = Launch(folder);
     if (!second.ready) failures.push_back("the second start did not reach the play: " + second.why);
     if (AllCopiesAside(folder) != copies) failures.push_back("the second start kept a damage aside again");

@@ -2,7 +2,8 @@
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
-// fraction in a whole number, a number set to 0, a Unix time far in the future or an hour ahead), and in one case in
+// fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks far in the future or an hour
+// ahead, a market slot's next time judged by the game's rule both ways), and in one case in
 // ten a member of an object is written again in the text after its first copy, holding the damaged value, which is
 // judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself (the
 // play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
@@ -1034,6 +1035,25 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
         if (!bound && !rewritten && field != changing.end())
             JudgeChangingValue(damage, *field, outcome, keptAside, failures);
+        // A time that holds something back until it comes, set far ahead or a little ahead, is judged by the game's
+        // rule both ways: one past it is noted and kept aside, and one within it is read as it stands.
+        const Json* given = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
+        if (auto readable =
+                given && (damage.kind == SaveDamage::Kind::FarFuture || damage.kind == SaveDamage::Kind::LittleAhead)
+                    ? SaveDamage::WaitingTimeReadable(damage.path, *given, outcome.fromTicks)
+                    : std::nullopt) {
+            std::string name = FieldName(damage.document, damage.path, 3);
+            if (!*readable && !keptAside)
+                failures.push_back(
+                    fmt::format("{} holds its slot back for good, but the damaged profile was not kept aside",
+                                damage.path.to_string()));
+            if (!*readable && WarningsNaming(outcome.warnings, name) == 0)
+                failures.push_back(fmt::format("{} holds its slot back for good, but no warning names {}",
+                                               damage.path.to_string(), name));
+            if (*readable && keptAside)
+                failures.push_back(
+                    fmt::format("the profile was kept aside, though the game reads {} as it stands", given->dump()));
+        }
         // Play renews a bound value (every start moves the vehicle), so its repair does not show in what was written
         // back: it is judged on what was given. A value of another kind than it was, a coordinate that is no number
         // a float holds, or a health fraction outside 0 to 1 is repaired as it is read, and that keeps the file aside.

@@ -10,19 +10,20 @@
 // aside. Every tenth case damages the world folder or the last user file instead: the chunk index or one chunk file,
 // whole or one of its values in the same ways (its version another version's text, a list of its marks null), or
 // LastUser.txt, in the ways a value can be, judged on the values and bytes the start read; a spot's time or cooldown
-// length is kept aside exactly where the game's bounds say it cannot be read. In one case in ten a value of the
-// profile's backup is damaged instead, with the profile unreadable (the backup plays, and exactly the damaged files go
-// aside, once each: the profile's bytes, and the backup where the start noticed its damage) or good (nothing changes,
-// nothing is warned of or kept aside). In one case in ten a second value, in another
-// section (half of the time in the pending reward, which then sometimes stands as the ad's reward), is damaged in what
-// the first start wrote, and two more starts are judged on both damages: every other value kept, the second damage kept
-// aside once when the start noticed it, and one warning of a start naming it. Any other case whose start kept the
-// damaged file aside starts once more, which keeps no new copy aside. The profile comes from a data folder played by
-// autoplay, or from a short autoplay of its own, and one start then takes the market's free pack and quits while its
-// reward is shown, so that the profile holds a pending reward among its values. Cases run in worker processes (--jobs
-// of them), each of which starts the application in itself case after case, as the drive command does; a worker that
-// dies takes only its current case with it and is started again after it. One JSON line sums the run up; each failure
-// is a line on standard error naming the case, the value, the damage and what was lost.
+// length is kept aside exactly where the game's bounds say it cannot be read, and a chunk the start kept aside or
+// warned of is mended on disk: a second start keeps no new copy of it and warns of it no more. In one case in ten a
+// value of the profile's backup is damaged instead, with the profile unreadable (the backup plays, and exactly the
+// damaged files go aside, once each: the profile's bytes, and the backup where the start noticed its damage) or good
+// (nothing changes, nothing is warned of or kept aside). In one case in ten a second value, in another section (half of
+// the time in the pending reward, which then sometimes stands as the ad's reward), is damaged in what the first start
+// wrote, and two more starts are judged on both damages: every other value kept, the second damage kept aside once when
+// the start noticed it, and one warning of a start naming it. Any other case whose start kept the damaged file aside
+// starts once more, which keeps no new copy aside. The profile comes from a data folder played by autoplay, or from a
+// short autoplay of its own, and one start then takes the market's free pack and quits while its reward is shown, so
+// that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
+// which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
+// current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
+// error naming the case, the value, the damage and what was lost.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -208,9 +209,10 @@ struct Outcome {
     std::string why;
     Json state;
     std::optional<Json> profile;
-    std::map<std::string, Json> chunks;  // by chunk key, the files that decipher
-    std::map<std::string, Json> shown;   // by chunk key, the marks of the chunks loaded as the play began
-    std::vector<std::string> warnings;   // what the profile's reader warned of
+    std::map<std::string, Json> chunks;    // by chunk key, the files that decipher
+    std::map<std::string, Json> shown;     // by chunk key, the marks of the chunks loaded as the play began
+    std::vector<std::string> warnings;     // what the profile's reader warned of
+    std::vector<std::string> allWarnings;  // every warning of the start, the world's among them
 };
 
 // The copies kept aside of any file beside the folder's profile, its backup's included.
@@ -219,6 +221,24 @@ size_t AllCopiesAside(const Folder& folder) {
     for (const auto& entry : fs::directory_iterator(folder.Users()))
         copies += entry.path().filename().string().find(".damaged-") != std::string::npos;
     return copies;
+}
+
+// The copies kept aside in the folder's chunk folder.
+size_t ChunkCopiesAside(const Folder& folder) {
+    size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Chunks()))
+        copies += entry.path().filename().string().find(".damaged-") != std::string::npos;
+    return copies;
+}
+
+// The warnings of a start that name the chunk of the key ("3_5"): by its place, "(3,5)", or by its file's name.
+std::vector<std::string> ChunkWarnings(const Outcome& outcome, const std::string& key) {
+    std::string place = "(" + key.substr(0, key.find('_')) + "," + key.substr(key.find('_') + 1) + ")";
+    std::string file = "/" + key + ".bin";
+    std::vector<std::string> lines;
+    for (const std::string& line : outcome.allWarnings)
+        if (line.find(place) != std::string::npos || line.find(file) != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 // The copies kept aside beside the folder's profile.
@@ -429,8 +449,9 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     if (!lock) return outcome.why = error, outcome;
     std::optional<int64_t> readBefore = BytesRead();
     int sink = Log::AddSink([&outcome](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning && text.find("[UserData]") != std::string_view::npos)
-            outcome.warnings.emplace_back(text);
+        if (level != LogLevel::Warning) return;
+        if (text.find("[UserData]") != std::string_view::npos) outcome.warnings.emplace_back(text);
+        outcome.allWarnings.emplace_back(text);
     });
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
@@ -813,6 +834,20 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         bool keptAside = KeptAside(folder.Chunks(), damaged, {file});
         if ((!damage || mended) && !keptAside)
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
+        // A chunk the first start kept aside or warned of is mended on disk at once (written back, or moved aside to
+        // start again), so a second start keeps no new copy and warns of nothing in it. A member no field reads is
+        // carried and written back as it was, by the chunk's next save, and is read with its warning until then.
+        if (keptAside || !ChunkWarnings(outcome, key).empty()) {
+            size_t copies = ChunkCopiesAside(folder);
+            Outcome second = Launch(folder);
+            if (!second.ready) failures.push_back("the second start did not reach the play: " + second.why);
+            if (ChunkCopiesAside(folder) != copies)
+                failures.push_back(fmt::format("the second start kept chunk {} aside again", key));
+            bool carried = damage && damage->renamedTo && damage->renamedTo->parent_pointer().empty();
+            if (std::vector<std::string> lines = ChunkWarnings(second, key); !lines.empty() && !carried)
+                failures.push_back(
+                    fmt::format("the second start warned again of chunk {}: {}", key, lines.front().substr(0, 160)));
+        }
         if (spotReadable && *spotReadable && keptAside)
             failures.push_back(
                 fmt::format("the chunk file {} was kept aside, though the game reads its {} as it stands",

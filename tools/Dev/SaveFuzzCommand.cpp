@@ -326,6 +326,12 @@ private:
                           std::vector<std::string>& failures) const;
     void JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                              std::vector<std::string>& failures) const;
+    // What every case on one damaged value of a profile must keep: the play reached, a profile written back, and
+    // every value of it but the one at `judged` and the free ones what the reference start wrote. False when no
+    // profile was written back, so that nothing more of it can be judged.
+    bool JudgeKeptValues(const Json& reference, const std::set<std::string>& free, const SaveDamage::Damage& damage,
+                         const SaveDamage::Path& judged, const Outcome& outcome,
+                         std::vector<std::string>& failures) const;
     // The values that may differ from the undamaged start's after the damage: what starts change by themselves, and
     // the values bound to the damaged one or following it.
     std::set<std::string> FreeAfter(const SaveDamage::Damage& damage, bool& bound) const;
@@ -971,16 +977,11 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         (void)Storage::Delete(profile);
     Outcome outcome = Launch(folder);
     bool noticed = false;
-    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
-    if (!outcome.profile) {
-        failures.push_back("no readable profile was written back");
-    } else {
-        // Every value of the backup but the damaged one is what a start on the undamaged backup wrote.
-        bool bound = false;
-        std::set<std::string> free = FreeAfter(damage, bound);
-        free.insert(restoredChanging.begin(), restoredChanging.end());
-        for (auto& loss : SaveDamage::Losses(*restored.profile, *outcome.profile, damage, free))
-            failures.push_back("lost " + loss);
+    // Every value of the backup but the damaged one is what a start on the undamaged backup wrote.
+    bool bound = false;
+    std::set<std::string> free = FreeAfter(damage, bound);
+    free.insert(restoredChanging.begin(), restoredChanging.end());
+    if (JudgeKeptValues(*restored.profile, free, damage, damage.path, outcome, failures)) {
         // The start noticed the damage when it named it, changed it as it wrote it back, or carried a renamed
         // member: the backup's bytes then go aside.
         bool changes = bound || std::any_of(free.begin(), free.end(), [&](const std::string& path) {
@@ -1015,6 +1016,17 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
     return fmt::format("backup read, the profile {}, {}", garbage ? "garbage" : "deleted", damage.description);
 }
 
+bool Fuzzer::JudgeKeptValues(const Json& reference, const std::set<std::string>& free, const SaveDamage::Damage& damage,
+                             const SaveDamage::Path& judged, const Outcome& outcome,
+                             std::vector<std::string>& failures) const {
+    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
+    if (!outcome.profile) return failures.push_back("no readable profile was written back"), false;
+    SaveDamage::Damage at = damage;
+    at.path = judged;
+    for (auto& loss : SaveDamage::Losses(reference, *outcome.profile, at, free)) failures.push_back("lost " + loss);
+    return true;
+}
+
 std::set<std::string> Fuzzer::FreeAfter(const SaveDamage::Damage& damage, bool& bound) const {
     std::set<std::string> free = changing;
     bound = false;
@@ -1039,18 +1051,12 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     const Json* type = renamed && renamed->is_object() && renamed->contains("type") ? &(*renamed)["type"] : nullptr;
     bool readAsItsType = type && type->is_string() && FeatureSectionJson::HasReader(type->get<std::string>()) &&
                          !damage.document["features"].contains(type->get<std::string>());
-    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
-    if (!outcome.profile) {
-        failures.push_back("no readable profile was written back");
-    } else {
-        // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
-        // that holds bound values is judged like any other.
-        bool bound = false;
-        std::set<std::string> free = FreeAfter(damage, bound);
-        SaveDamage::Damage judged = damage;
-        if (readAsItsType) judged.path = *damage.renamedTo;
-        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, judged, free))
-            failures.push_back("lost " + loss);
+    // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
+    // that holds bound values is judged like any other.
+    bool bound = false;
+    std::set<std::string> free = FreeAfter(damage, bound);
+    if (JudgeKeptValues(*undamaged.profile, free, damage, readAsItsType ? *damage.renamedTo : damage.path, outcome,
+                        failures)) {
         if (readAsItsType && outcome.profile->contains(*damage.renamedTo))
             failures.push_back(
                 fmt::format("the renamed {} was written back beside its section", damage.renamedTo->to_string()));

@@ -23,7 +23,8 @@
 // that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
 // which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
 // current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
-// error naming the case, the value, the damage and what was lost.
+// error naming the case, the value, the damage and what was lost. SIGTERM or SIGINT stops the run: no case starts after
+// it, the cases it cut short are not counted, and the tallies so far are given.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -35,6 +36,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,6 +59,7 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Platform/Signals.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
@@ -1298,18 +1301,27 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
 // The worker: runs its share of the cases in this process, one result line each, preceded by a line naming the
 // case, so that the parent knows which case a crash took.
 int Work(const FuzzArguments& args) {
+    // SIGTERM or SIGINT stops the worker: the start running then quits at once, so its case is cut short, not judged.
+    Signals::InstallQuitHandlers();
     Log::SetEcho(false);
     std::string error;
     auto cipher = SimplerAES::FromSettingFile(fs::path(args.assets) / SimplerAES::SettingPath, error);
     if (!cipher) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
     Fuzzer fuzzer(args, *cipher);
-    if (!fuzzer.Prepare(args.from, error)) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
+    if (!fuzzer.Prepare(args.from, error))
+        return Signals::QuitRequested() ? 0 : (fmt::print(stderr, "save-fuzz: {}\n", error), 2);
     std::cout << nlohmann::ordered_json{{"changing", fuzzer.Changing()}}.dump() << std::endl;
     double end = WallSeconds() + args.seconds;
     for (int number = args.firstCase; args.minutes > 0 ? WallSeconds() < end : number < args.cases;
          number += args.jobs) {
+        if (Signals::QuitRequested()) break;
         std::cout << nlohmann::ordered_json{{"starting", number}}.dump() << std::endl;
-        std::cout << fuzzer.RunCase(number).dump() << std::endl;
+        nlohmann::ordered_json result = fuzzer.RunCase(number);
+        if (Signals::QuitRequested()) {
+            std::cout << nlohmann::ordered_json{{"cut short", number}}.dump() << std::endl;
+            break;
+        }
+        std::cout << result.dump() << std::endl;
     }
     return 0;
 }
@@ -1403,6 +1415,9 @@ bool LeaveRewardPending(const fs::path& folder, const FuzzArguments& args, std::
 }
 
 int Fuzz(FuzzArguments args) {
+    // SIGTERM or SIGINT stops the run: no case starts after it, the cases it cuts short are not counted, and the
+    // tallies so far are given.
+    Signals::InstallQuitHandlers();
     if (args.jobs < 1 || args.cases < 0) return fmt::print(stderr, "save-fuzz: --jobs and --cases count up\n"), 2;
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path work = fs::temp_directory_path() / fmt::format("dravik-save-fuzz-{}", getpid());
@@ -1427,7 +1442,11 @@ int Fuzz(FuzzArguments args) {
         args.from = (work / "played").string();
     }
     Log::SetEcho(false);
-    if (std::string error; !LeaveRewardPending(args.from, args, error))
+    std::string error;
+    bool pending = !Signals::QuitRequested() && LeaveRewardPending(args.from, args, error);
+    if (Signals::QuitRequested())
+        return fmt::print(stderr, "save-fuzz: the run was stopped before its first case\n"), fs::remove_all(work), 1;
+    if (!pending)
         return fmt::print(stderr, "save-fuzz: no reward could be left pending in the played folder: {}\n", error), 2;
     double deadline = start + args.minutes * 60;
 
@@ -1440,7 +1459,8 @@ int Fuzz(FuzzArguments args) {
     std::vector<Worker> workers(args.jobs);
     Tally tally;
     std::set<std::string> changing;
-    bool broken = false;
+    bool broken = false, stopped = false;
+    int cutShort = 0;
     auto launch = [&](int k) {
         Worker& worker = workers[k];
         std::vector<std::string> argv{self.string(),  "save-fuzz",
@@ -1465,11 +1485,22 @@ int Fuzz(FuzzArguments args) {
     for (int k = 0; k < args.jobs; ++k) workers[k].next = args.firstCase + k, names[k] = launch(k);
     for (int running = args.jobs; running > 0;) {
         int raw = 0;
-        pid_t ended = waitpid(-1, &raw, 0);
+        pid_t ended = waitpid(-1, &raw, WNOHANG);
+        if (ended == 0) {
+            // A stop is passed on to the workers, which end their cases at once; their ends are then awaited.
+            if (Signals::QuitRequested() && !stopped) {
+                stopped = true;
+                for (const Worker& worker : workers)
+                    if (worker.pid > 0) kill(worker.pid, SIGTERM);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         if (ended < 0) break;
         int k = 0;
         while (k < args.jobs && workers[k].pid != ended) ++k;
         if (k == args.jobs) continue;
+        workers[k].pid = -1;
         --running;
         std::optional<int> started;
         std::istringstream lines(ReadAll(work / (names[k] + ".out")));
@@ -1484,11 +1515,17 @@ int Fuzz(FuzzArguments args) {
                 for (const auto& path : result["changing"]) changing.insert(path.get<std::string>());
                 continue;
             }
+            if (result.contains("cut short")) {
+                ++cutShort, started.reset();
+                continue;
+            }
             tally.Add(result);
             started.reset();
         }
         bool clean = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
-        if (clean) continue;
+        // A worker that a stop ended mid-case left that case unjudged.
+        if (stopped) cutShort += started.has_value();
+        if (clean || stopped) continue;
         if (!started) {
             // It died before its first case: the profile or its undamaged start is at fault, not a damage.
             fmt::print(stderr, "save-fuzz: a worker could not start: {}\n", ReadAll(work / (names[k] + ".err")));
@@ -1502,7 +1539,7 @@ int Fuzz(FuzzArguments args) {
                                                                    (work / (names[k] + ".err")).string())})}});
         workers[k].next = *started + args.jobs;
         bool more = args.minutes > 0 ? WallSeconds() < deadline : workers[k].next < args.cases;
-        if (more) names[k] = launch(k), ++running;
+        if (more && !Signals::QuitRequested()) names[k] = launch(k), ++running;
     }
 
     nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
@@ -1510,8 +1547,12 @@ int Fuzz(FuzzArguments args) {
     nlohmann::ordered_json summary{
         {"cases", tally.cases}, {"failed", tally.failed}, {"seconds", std::round(WallSeconds() - start)},
         {"seed", args.seed},    {"kinds", kinds},         {"changing", changing}};
+    if (stopped) summary["stopped"] = true, summary["cut short"] = cutShort;
     std::cout << summary.dump() << std::endl;
-    bool passed = !broken && tally.failed == 0;
+    if (stopped)
+        fmt::print(stderr, "save-fuzz: the run was stopped: {} cases done, {} cut short and not counted\n", tally.cases,
+                   cutShort);
+    bool passed = !broken && !stopped && tally.failed == 0;
     if (passed && !args.keep)
         fs::remove_all(work);
     else

@@ -189,6 +189,54 @@ TEST(SaveDamage, ASpotTimeIsReadWithinTheEpochAndADayAheadAndALengthWithinAWeek)
     }
 }
 
+TEST(SaveDamage, ATickTimeTakesTheTimesDamagesInTicksAndASlotsTimeIsReadWithinItsWaitAndADay) {
+    const int64_t now = 638'712'000'000'000'000;
+    const Json market = Json::parse(R"({"Market": {"freeOfferNextUtcTicks": [638712144000000000, 0],
+                                                  "dailyDealNextUtcTicks": [638712432000000000],
+                                                  "dailyDealSeed": 638712144000000000},
+                                       "Vip": {"lastWarmUpUtcTicks": 638711000000000000}})");
+    auto kindsOf = [&](const char* path) {
+        for (const Target& target : Targets(market))
+            if (target.path == Path(path)) return target.kinds;
+        return std::vector<Kind>{};
+    };
+    auto timed = [](const std::vector<Kind>& kinds) {
+        return std::find(kinds.begin(), kinds.end(), Kind::LittleAhead) != kinds.end();
+    };
+    EXPECT_TRUE(timed(kindsOf("/Market/freeOfferNextUtcTicks/0")));
+    EXPECT_TRUE(timed(kindsOf("/Vip/lastWarmUpUtcTicks")));
+    EXPECT_FALSE(timed(kindsOf("/Market/freeOfferNextUtcTicks/1"))) << "0 is no time";
+    EXPECT_FALSE(timed(kindsOf("/Market/dailyDealSeed"))) << "no time by its name";
+    Random random(1);
+    Target slot{Path("/Market/freeOfferNextUtcTicks/0"), {Kind::LittleAhead, Kind::FarFuture}};
+    EXPECT_EQ(Apply(market, slot, Kind::LittleAhead, random).document.at(slot.path),
+              638712144000000000 + HourSeconds * TicksPerSecond);
+    for (int i = 0; i < 8; ++i) {
+        Json far = Apply(market, slot, Kind::FarFuture, random).document.at(slot.path);
+        EXPECT_TRUE(far == 638712144000000000 + TenYearsSeconds * TicksPerSecond || far == FarFutureTime) << far;
+    }
+
+    // A slot's time is read up to its wait (4 h, 12 h) and a day past the clock.
+    const int64_t day = SpotTimeAheadSeconds * TicksPerSecond, hour = HourSeconds * TicksPerSecond;
+    struct Row {
+        const char* path;
+        Json given;
+        std::optional<bool> readable;
+    };
+    const Row rows[] = {
+        {"/Market/freeOfferNextUtcTicks/0", Json(now + 4 * hour + day), true},
+        {"/Market/freeOfferNextUtcTicks/0", Json(now + 4 * hour + day + 1), false},
+        {"/Market/dailyDealNextUtcTicks/2", Json(now + 12 * hour + day), true},
+        {"/Market/dailyDealNextUtcTicks/2", Json(now + 12 * hour + day + 1), false},
+        {"/Market/dailyDealNextUtcTicks/0", Json(FarFutureTime), false},
+        {"/Market/freeOfferNextUtcTicks/0", Json(now + hour), true},
+        {"/Market/freeOfferNextUtcTicks/0", Json("638712144000000000"), std::nullopt},
+        {"/Vip/lastWarmUpUtcTicks", Json(FarFutureTime), std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WaitingTimeReadable(Path(row.path), row.given, now), row.readable) << row.path << " " << row.given;
+}
+
 TEST(SaveDamage, AZeroLeftOutOrATimeOfZeroStampedAnewIsNoRepair) {
     const Json profile = Json::parse(R"({"Game": {"kills": 12, "nextUtcTicks": 638700018000648666}})");
     Random random(1);

@@ -187,6 +187,27 @@ bool HoldsTime(const Path& path) {
     return false;
 }
 
+std::optional<int64_t> TimeUnit(const Path& path, const Json& value) {
+    if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)) ||
+        !HoldsTime(path))
+        return std::nullopt;
+    int64_t time = value.get<int64_t>();
+    if (time >= UnixTimeFrom && time <= UnixTimeTo) return 1;
+    if (time >= TickTimeFrom && time <= TickTimeTo) return TicksPerSecond;
+    return std::nullopt;
+}
+
+std::optional<bool> WaitingTimeReadable(const Path& path, const Json& given, int64_t nowTicks) {
+    if (path.empty() || path.parent_pointer().empty()) return std::nullopt;
+    std::string field = path.parent_pointer().back();
+    auto rule = std::find_if(std::begin(WaitingTimes), std::end(WaitingTimes),
+                             [&](const WaitingTime& time) { return time.field == field; });
+    if (rule == std::end(WaitingTimes) || !given.is_number_integer() ||
+        (given.is_number_unsigned() && given.get<uint64_t>() > uint64_t(INT64_MAX)))
+        return std::nullopt;
+    return given.get<int64_t>() <= nowTicks + (rule->waitSeconds + SpotTimeAheadSeconds) * TicksPerSecond;
+}
+
 bool IsSpotTime(std::string_view member) {
     return member == "spotCooldownStart" || member == "spotLastHarvestUnixSeconds" ||
            member == "spotLastRespawnUnixSeconds";
@@ -220,9 +241,7 @@ std::vector<Target> Targets(const Json& document) {
             if (value.is_number()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::Negative, Kind::NanText});
             if (value.is_number_integer()) target.kinds.push_back(Kind::Fraction);
             if (value.is_number() && value != 0) target.kinds.push_back(Kind::Zero);
-            if (value.is_number_integer() && value.get<int64_t>() >= UnixTimeFrom &&
-                value.get<int64_t>() <= UnixTimeTo && HoldsTime(path))
-                target.kinds.insert(target.kinds.end(), {Kind::FarFuture, Kind::LittleAhead});
+            if (TimeUnit(path, value)) target.kinds.insert(target.kinds.end(), {Kind::FarFuture, Kind::LittleAhead});
             if (value.is_string()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::UnknownName});
             if (!value.is_string() && member) target.kinds.push_back(Kind::UnknownName);
             if (path == Path("/version")) target.kinds.push_back(Kind::VersionText);
@@ -275,10 +294,14 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
             break;
         }
         case Kind::Zero: value = 0; break;
-        case Kind::FarFuture:
-            value = random.Range(0, 2) == 0 ? Json(value.get<int64_t>() + TenYearsSeconds) : Json(FarFutureTime);
+        case Kind::FarFuture: {
+            int64_t unit = TimeUnit(target.path, value).value_or(1);
+            value = random.Range(0, 2) == 0 ? Json(value.get<int64_t>() + TenYearsSeconds * unit) : Json(FarFutureTime);
             break;
-        case Kind::LittleAhead: value = value.get<int64_t>() + HourSeconds; break;
+        }
+        case Kind::LittleAhead:
+            value = value.get<int64_t>() + HourSeconds * TimeUnit(target.path, value).value_or(1);
+            break;
         case Kind::VersionText:
             value = VersionDamages[random.Range(0, static_cast<int>(std::size(VersionDamages)))].text;
             break;

@@ -33,21 +33,42 @@ enum class Kind {
     VersionText,     // the profile's version cut or changed: into the window whose progress is reset, or no version
     Fraction,        // a whole number given a fraction
     Zero,            // a number set to 0
-    FarFuture,       // a Unix time set ten years ahead, or to 9e18
-    LittleAhead,     // a Unix time set an hour ahead, which the game reads as it stands
+    FarFuture,       // a time (Unix seconds or ticks) set ten years ahead, or to 9e18
+    LittleAhead,     // a time (Unix seconds or ticks) set an hour ahead, which the game reads as it stands
 };
 inline constexpr int KindCount = 15;
 
-// A whole number between these is a Unix time where its field's name speaks of a time: it takes the damages of a
-// time.
+// A whole number between these is a Unix time where its field's name speaks of a time, and one between the ticks'
+// bounds (100 ns since the year 1: about 6.4e17 now, 6.0e17 in 1902 and 7.0e17 in 2219) a time in ticks: either
+// takes the damages of a time.
 inline constexpr int64_t UnixTimeFrom = 1'000'000'000, UnixTimeTo = 4'000'000'000;
-// What a damage far in the future or a little ahead adds to a time.
+inline constexpr int64_t TickTimeFrom = 600'000'000'000'000'000, TickTimeTo = 700'000'000'000'000'000;
+inline constexpr int64_t TicksPerSecond = 10'000'000;
+// What a damage far in the future or a little ahead adds to a time, in seconds.
 inline constexpr int64_t TenYearsSeconds = 315'576'000, FarFutureTime = 9'000'000'000'000'000'000, HourSeconds = 3600;
 
-// The game's rules for a chunk's spot times ("spotCooldownStart", "spotLastHarvestUnixSeconds",
+// How far past its due a saved time may stand and still be read as it stands: a player's clock set back by up to a
+// day. The game's rules for a chunk's spot times ("spotCooldownStart", "spotLastHarvestUnixSeconds",
 // "spotLastRespawnUnixSeconds") and cooldown lengths ("spotCooldownDurationSeconds"): a time at or before the epoch
-// or later than the clock plus a day cannot be read, nor a length below 0 or longer than a week.
+// or later than the clock plus this cannot be read, nor a length below 0 or longer than a week.
 inline constexpr int64_t SpotTimeAheadSeconds = 86'400, SpotCooldownLongestSeconds = 604'800;
+
+// The seconds in a unit of the time at the path: 1 for a Unix time, TicksPerSecond for ticks; none for a value that
+// is neither, or whose field does not speak of a time.
+std::optional<int64_t> TimeUnit(const Path& path, const Json& value);
+
+// The profile's times that hold something back until they come, each with its wait: a market slot's next free offer
+// and next daily deal. One later than the clock plus its wait plus SpotTimeAheadSeconds would hold the slot back for
+// good: it cannot be read, and is noted, kept aside and made due at once.
+struct WaitingTime {
+    std::string_view field;
+    int64_t waitSeconds;
+};
+inline constexpr WaitingTime WaitingTimes[] = {{"freeOfferNextUtcTicks", 4 * HourSeconds},
+                                               {"dailyDealNextUtcTicks", 12 * HourSeconds}};
+// Whether a whole number given at the path, an entry of one of those times, is read as it stands, the clock at
+// `nowTicks`; none for any other path or a value that is no whole number, which the other rules judge.
+std::optional<bool> WaitingTimeReadable(const Path& path, const Json& given, int64_t nowTicks);
 
 // Whether a chunk file's member (its name, as "spotCooldownStart") holds a spot's time or cooldown length.
 bool IsSpotTime(std::string_view member);

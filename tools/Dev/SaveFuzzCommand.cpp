@@ -2,25 +2,29 @@
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
-// fraction in a whole number, a number set to 0, a Unix time far in the future or an hour ahead), and in one case in
+// fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks far in the future or an hour
+// ahead, a market slot's next time judged by the game's rule both ways), and in one case in
 // ten a member of an object is written again in the text after its first copy, holding the damaged value, which is
 // judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself (the
 // play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
 // aside. Every tenth case damages the world folder or the last user file instead: the chunk index or one chunk file,
 // whole or one of its values in the same ways (its version another version's text, a list of its marks null), or
 // LastUser.txt, in the ways a value can be, judged on the values and bytes the start read; a spot's time or cooldown
-// length is kept aside exactly where the game's bounds say it cannot be read. In one case in ten a value of the
-// profile's backup is damaged instead, with the profile unreadable (the backup plays, its damage kept aside once, the
-// profile's bytes too) or good (nothing changes, nothing is warned of). In one case in ten a second value, in another
-// section (half of the time in the pending reward, which then sometimes stands as the ad's reward), is damaged in what
-// the first start wrote, and two more starts are judged on both damages: every other value kept, the second damage kept
-// aside once when the start noticed it, and one warning of a start naming it. Any other case whose start kept the
-// damaged file aside starts once more, which keeps no new copy aside. The profile comes from a data folder played by
-// autoplay, or from a short autoplay of its own, and one start then takes the market's free pack and quits while its
-// reward is shown, so that the profile holds a pending reward among its values. Cases run in worker processes (--jobs
-// of them), each of which starts the application in itself case after case, as the drive command does; a worker that
-// dies takes only its current case with it and is started again after it. One JSON line sums the run up; each failure
-// is a line on standard error naming the case, the value, the damage and what was lost.
+// length is kept aside exactly where the game's bounds say it cannot be read, and a chunk the start kept aside or
+// warned of is mended on disk: a second start keeps no new copy of it and warns of it no more. In one case in ten a
+// value of the profile's backup is damaged instead, with the profile unreadable (the backup plays, and exactly the
+// damaged files go aside, once each: the profile's bytes, and the backup where the start noticed its damage) or good
+// (nothing changes, nothing is warned of or kept aside). In one case in ten a second value, in another section (half of
+// the time in the pending reward, which then sometimes stands as the ad's reward), is damaged in what the first start
+// wrote, and two more starts are judged on both damages: every other value kept, the second damage kept aside once when
+// the start noticed it, and one warning of a start naming it. Any other case whose start kept the damaged file aside
+// starts once more, which keeps no new copy aside. The profile comes from a data folder played by autoplay, or from a
+// short autoplay of its own, and one start then takes the market's free pack and quits while its reward is shown, so
+// that the profile holds a pending reward among its values. Cases run in worker processes (--jobs of them), each of
+// which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
+// current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
+// error naming the case, the value, the damage and what was lost. SIGTERM or SIGINT stops the run: no case starts after
+// it, the cases it cut short are not counted, and the tallies so far are given.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -32,6 +36,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -54,6 +59,7 @@
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Core/Clock.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Platform/Signals.h"
 #include "Engine/Runtime/Engine.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Storage/Storage.h"
@@ -206,9 +212,10 @@ struct Outcome {
     std::string why;
     Json state;
     std::optional<Json> profile;
-    std::map<std::string, Json> chunks;  // by chunk key, the files that decipher
-    std::map<std::string, Json> shown;   // by chunk key, the marks of the chunks loaded as the play began
-    std::vector<std::string> warnings;   // what the profile's reader warned of
+    std::map<std::string, Json> chunks;    // by chunk key, the files that decipher
+    std::map<std::string, Json> shown;     // by chunk key, the marks of the chunks loaded as the play began
+    std::vector<std::string> warnings;     // what the profile's reader warned of
+    std::vector<std::string> allWarnings;  // every warning of the start, the world's among them
 };
 
 // The copies kept aside of any file beside the folder's profile, its backup's included.
@@ -217,6 +224,24 @@ size_t AllCopiesAside(const Folder& folder) {
     for (const auto& entry : fs::directory_iterator(folder.Users()))
         copies += entry.path().filename().string().find(".damaged-") != std::string::npos;
     return copies;
+}
+
+// The copies kept aside in the folder's chunk folder.
+size_t ChunkCopiesAside(const Folder& folder) {
+    size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Chunks()))
+        copies += entry.path().filename().string().find(".damaged-") != std::string::npos;
+    return copies;
+}
+
+// The warnings of a start that name the chunk of the key ("3_5"): by its place, "(3,5)", or by its file's name.
+std::vector<std::string> ChunkWarnings(const Outcome& outcome, const std::string& key) {
+    std::string place = "(" + key.substr(0, key.find('_')) + "," + key.substr(key.find('_') + 1) + ")";
+    std::string file = "/" + key + ".bin";
+    std::vector<std::string> lines;
+    for (const std::string& line : outcome.allWarnings)
+        if (line.find(place) != std::string::npos || line.find(file) != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 // The copies kept aside beside the folder's profile.
@@ -304,6 +329,12 @@ private:
                           std::vector<std::string>& failures) const;
     void JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome& outcome, bool keptAside,
                              std::vector<std::string>& failures) const;
+    // What every case on one damaged value of a profile must keep: the play reached, a profile written back, and
+    // every value of it but the one at `judged` and the free ones what the reference start wrote. False when no
+    // profile was written back, so that nothing more of it can be judged.
+    bool JudgeKeptValues(const Json& reference, const std::set<std::string>& free, const SaveDamage::Damage& damage,
+                         const SaveDamage::Path& judged, const Outcome& outcome,
+                         std::vector<std::string>& failures) const;
     // The values that may differ from the undamaged start's after the damage: what starts change by themselves, and
     // the values bound to the damaged one or following it.
     std::set<std::string> FreeAfter(const SaveDamage::Damage& damage, bool& bound) const;
@@ -322,7 +353,8 @@ private:
                             std::string& kind);
     // One value of the profile's backup damaged. With the profile unreadable (garbage or deleted) the start plays the
     // backup: every other value of it kept, its damage kept aside once where the start noticed it, and the profile's
-    // bytes kept aside. With the profile good, nothing the player had changes, and the start warns of nothing.
+    // bytes kept aside, and nothing else. With the profile good, nothing the player had changes, and the start warns of
+    // nothing and keeps nothing aside.
     std::string DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
                              std::string& kind) const;
 
@@ -426,8 +458,9 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
     if (!lock) return outcome.why = error, outcome;
     std::optional<int64_t> readBefore = BytesRead();
     int sink = Log::AddSink([&outcome](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning && text.find("[UserData]") != std::string_view::npos)
-            outcome.warnings.emplace_back(text);
+        if (level != LogLevel::Warning) return;
+        if (text.find("[UserData]") != std::string_view::npos) outcome.warnings.emplace_back(text);
+        outcome.allWarnings.emplace_back(text);
     });
     if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
         Engine::Shutdown();
@@ -810,6 +843,20 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         bool keptAside = KeptAside(folder.Chunks(), damaged, {file});
         if ((!damage || mended) && !keptAside)
             failures.push_back(fmt::format("the damaged chunk file {} was not kept aside", file.filename().string()));
+        // A chunk the first start kept aside or warned of is mended on disk at once (written back, or moved aside to
+        // start again), so a second start keeps no new copy and warns of nothing in it. A member no field reads is
+        // carried and written back as it was, by the chunk's next save, and is read with its warning until then.
+        if (keptAside || !ChunkWarnings(outcome, key).empty()) {
+            size_t copies = ChunkCopiesAside(folder);
+            Outcome second = Launch(folder);
+            if (!second.ready) failures.push_back("the second start did not reach the play: " + second.why);
+            if (ChunkCopiesAside(folder) != copies)
+                failures.push_back(fmt::format("the second start kept chunk {} aside again", key));
+            bool carried = damage && damage->renamedTo && damage->renamedTo->parent_pointer().empty();
+            if (std::vector<std::string> lines = ChunkWarnings(second, key); !lines.empty() && !carried)
+                failures.push_back(
+                    fmt::format("the second start warned again of chunk {}: {}", key, lines.front().substr(0, 160)));
+        }
         if (spotReadable && *spotReadable && keptAside)
             failures.push_back(
                 fmt::format("the chunk file {} was kept aside, though the game reads its {} as it stands",
@@ -918,7 +965,9 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         if (outcome.warnings.size() > undamaged.warnings.size())
             failures.push_back("a good profile beside a damaged backup gave a warning: " +
                                outcome.warnings.back().substr(0, 160));
-        if (CopiesAside(folder) != 0) failures.push_back("a good profile beside a damaged backup was kept aside");
+        // The backup is never read, so nothing goes aside: neither the profile nor the backup.
+        if (size_t copies = AllCopiesAside(folder); copies != 0)
+            failures.push_back(fmt::format("a good profile beside a damaged backup kept {} copies aside", copies));
         return "backup beside a good profile, " + damage.description;
     }
 
@@ -930,16 +979,12 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
     else
         (void)Storage::Delete(profile);
     Outcome outcome = Launch(folder);
-    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
-    if (!outcome.profile) {
-        failures.push_back("no readable profile was written back");
-    } else {
-        // Every value of the backup but the damaged one is what a start on the undamaged backup wrote.
-        bool bound = false;
-        std::set<std::string> free = FreeAfter(damage, bound);
-        free.insert(restoredChanging.begin(), restoredChanging.end());
-        for (auto& loss : SaveDamage::Losses(*restored.profile, *outcome.profile, damage, free))
-            failures.push_back("lost " + loss);
+    bool noticed = false;
+    // Every value of the backup but the damaged one is what a start on the undamaged backup wrote.
+    bool bound = false;
+    std::set<std::string> free = FreeAfter(damage, bound);
+    free.insert(restoredChanging.begin(), restoredChanging.end());
+    if (JudgeKeptValues(*restored.profile, free, damage, damage.path, outcome, failures)) {
         // The start noticed the damage when it named it, changed it as it wrote it back, or carried a renamed
         // member: the backup's bytes then go aside.
         bool changes = bound || std::any_of(free.begin(), free.end(), [&](const std::string& path) {
@@ -949,23 +994,40 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         steady.document = SaveDamage::Without(damage.document, free);
         bool repaired = !changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, free), steady);
         bool named = WarningsNaming(outcome.warnings, FieldName(damage.document, damage.path, 3)) > 0;
-        if ((repaired || named || damage.renamedTo) && !KeptAside(folder.Users(), backupBytes, {profile, backup}))
+        noticed = repaired || named || damage.renamedTo;
+        bool backupAside = KeptAside(folder.Users(), backupBytes, {profile, backup});
+        if (noticed && !backupAside)
             failures.push_back(fmt::format("the start {} the backup's damage but the backup was not kept aside",
                                            repaired ? "repaired" : "noticed"));
+        // A backup read as it stands is sound to the game, which has no cause to keep it aside.
+        if (!noticed && backupAside) failures.push_back("the backup was read as it stands but was kept aside");
     }
     if (garbage && !KeptAside(folder.Users(), profileBytes, {profile, backup}))
         failures.push_back("the unreadable profile's bytes were not kept aside");
     for (auto& difference : StateDifferences(restored, outcome, &damage.path))
         failures.push_back(std::move(difference));
     for (auto& lost : LostMarks(restored.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
-    // Each damaged file goes aside once: a second start keeps nothing more aside.
-    size_t copies = AllCopiesAside(folder);
-    if (copies > (garbage ? 2u : 1u))
-        failures.push_back(fmt::format("the start kept {} copies aside, more than one of each damaged file", copies));
+    // Exactly the damaged files go aside, each once: the profile's garbage, and the backup where the start noticed
+    // its damage; a second start keeps nothing more aside.
+    size_t copies = AllCopiesAside(folder), due = (garbage ? 1u : 0u) + (noticed ? 1u : 0u);
+    if (outcome.profile && copies != due)
+        failures.push_back(fmt::format("the start kept {} copies aside where {} damaged file{} {} due", copies, due,
+                                       due == 1 ? "" : "s", due == 1 ? "was" : "were"));
     Outcome second = Launch(folder);
     if (!second.ready) failures.push_back("the second start did not reach the play: " + second.why);
     if (AllCopiesAside(folder) != copies) failures.push_back("the second start kept a damage aside again");
     return fmt::format("backup read, the profile {}, {}", garbage ? "garbage" : "deleted", damage.description);
+}
+
+bool Fuzzer::JudgeKeptValues(const Json& reference, const std::set<std::string>& free, const SaveDamage::Damage& damage,
+                             const SaveDamage::Path& judged, const Outcome& outcome,
+                             std::vector<std::string>& failures) const {
+    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
+    if (!outcome.profile) return failures.push_back("no readable profile was written back"), false;
+    SaveDamage::Damage at = damage;
+    at.path = judged;
+    for (auto& loss : SaveDamage::Losses(reference, *outcome.profile, at, free)) failures.push_back("lost " + loss);
+    return true;
 }
 
 std::set<std::string> Fuzzer::FreeAfter(const SaveDamage::Damage& damage, bool& bound) const {
@@ -992,18 +1054,12 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     const Json* type = renamed && renamed->is_object() && renamed->contains("type") ? &(*renamed)["type"] : nullptr;
     bool readAsItsType = type && type->is_string() && FeatureSectionJson::HasReader(type->get<std::string>()) &&
                          !damage.document["features"].contains(type->get<std::string>());
-    if (!outcome.ready) failures.push_back("did not reach the play: " + outcome.why);
-    if (!outcome.profile) {
-        failures.push_back("no readable profile was written back");
-    } else {
-        // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
-        // that holds bound values is judged like any other.
-        bool bound = false;
-        std::set<std::string> free = FreeAfter(damage, bound);
-        SaveDamage::Damage judged = damage;
-        if (readAsItsType) judged.path = *damage.renamedTo;
-        for (auto& loss : SaveDamage::Losses(*undamaged.profile, *outcome.profile, judged, free))
-            failures.push_back("lost " + loss);
+    // What starts change by themselves, and the rest of a value bound to the damaged one, may change. A section
+    // that holds bound values is judged like any other.
+    bool bound = false;
+    std::set<std::string> free = FreeAfter(damage, bound);
+    if (JudgeKeptValues(*undamaged.profile, free, damage, readAsItsType ? *damage.renamedTo : damage.path, outcome,
+                        failures)) {
         if (readAsItsType && outcome.profile->contains(*damage.renamedTo))
             failures.push_back(
                 fmt::format("the renamed {} was written back beside its section", damage.renamedTo->to_string()));
@@ -1023,6 +1079,25 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
         if (!bound && !rewritten && field != changing.end())
             JudgeChangingValue(damage, *field, outcome, keptAside, failures);
+        // A time that holds something back until it comes, set far ahead or a little ahead, is judged by the game's
+        // rule both ways: one past it is noted and kept aside, and one within it is read as it stands.
+        const Json* given = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
+        if (auto readable =
+                given && (damage.kind == SaveDamage::Kind::FarFuture || damage.kind == SaveDamage::Kind::LittleAhead)
+                    ? SaveDamage::WaitingTimeReadable(damage.path, *given, outcome.fromTicks)
+                    : std::nullopt) {
+            std::string name = FieldName(damage.document, damage.path, 3);
+            if (!*readable && !keptAside)
+                failures.push_back(
+                    fmt::format("{} holds its slot back for good, but the damaged profile was not kept aside",
+                                damage.path.to_string()));
+            if (!*readable && WarningsNaming(outcome.warnings, name) == 0)
+                failures.push_back(fmt::format("{} holds its slot back for good, but no warning names {}",
+                                               damage.path.to_string(), name));
+            if (*readable && keptAside)
+                failures.push_back(
+                    fmt::format("the profile was kept aside, though the game reads {} as it stands", given->dump()));
+        }
         // Play renews a bound value (every start moves the vehicle), so its repair does not show in what was written
         // back: it is judged on what was given. A value of another kind than it was, a coordinate that is no number
         // a float holds, or a health fraction outside 0 to 1 is repaired as it is read, and that keeps the file aside.
@@ -1226,18 +1301,27 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
 // The worker: runs its share of the cases in this process, one result line each, preceded by a line naming the
 // case, so that the parent knows which case a crash took.
 int Work(const FuzzArguments& args) {
+    // SIGTERM or SIGINT stops the worker: the start running then quits at once, so its case is cut short, not judged.
+    Signals::InstallQuitHandlers();
     Log::SetEcho(false);
     std::string error;
     auto cipher = SimplerAES::FromSettingFile(fs::path(args.assets) / SimplerAES::SettingPath, error);
     if (!cipher) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
     Fuzzer fuzzer(args, *cipher);
-    if (!fuzzer.Prepare(args.from, error)) return fmt::print(stderr, "save-fuzz: {}\n", error), 2;
+    if (!fuzzer.Prepare(args.from, error))
+        return Signals::QuitRequested() ? 0 : (fmt::print(stderr, "save-fuzz: {}\n", error), 2);
     std::cout << nlohmann::ordered_json{{"changing", fuzzer.Changing()}}.dump() << std::endl;
     double end = WallSeconds() + args.seconds;
     for (int number = args.firstCase; args.minutes > 0 ? WallSeconds() < end : number < args.cases;
          number += args.jobs) {
+        if (Signals::QuitRequested()) break;
         std::cout << nlohmann::ordered_json{{"starting", number}}.dump() << std::endl;
-        std::cout << fuzzer.RunCase(number).dump() << std::endl;
+        nlohmann::ordered_json result = fuzzer.RunCase(number);
+        if (Signals::QuitRequested()) {
+            std::cout << nlohmann::ordered_json{{"cut short", number}}.dump() << std::endl;
+            break;
+        }
+        std::cout << result.dump() << std::endl;
     }
     return 0;
 }
@@ -1331,6 +1415,9 @@ bool LeaveRewardPending(const fs::path& folder, const FuzzArguments& args, std::
 }
 
 int Fuzz(FuzzArguments args) {
+    // SIGTERM or SIGINT stops the run: no case starts after it, the cases it cuts short are not counted, and the
+    // tallies so far are given.
+    Signals::InstallQuitHandlers();
     if (args.jobs < 1 || args.cases < 0) return fmt::print(stderr, "save-fuzz: --jobs and --cases count up\n"), 2;
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path work = fs::temp_directory_path() / fmt::format("dravik-save-fuzz-{}", getpid());
@@ -1355,7 +1442,11 @@ int Fuzz(FuzzArguments args) {
         args.from = (work / "played").string();
     }
     Log::SetEcho(false);
-    if (std::string error; !LeaveRewardPending(args.from, args, error))
+    std::string error;
+    bool pending = !Signals::QuitRequested() && LeaveRewardPending(args.from, args, error);
+    if (Signals::QuitRequested())
+        return fmt::print(stderr, "save-fuzz: the run was stopped before its first case\n"), fs::remove_all(work), 1;
+    if (!pending)
         return fmt::print(stderr, "save-fuzz: no reward could be left pending in the played folder: {}\n", error), 2;
     double deadline = start + args.minutes * 60;
 
@@ -1368,7 +1459,8 @@ int Fuzz(FuzzArguments args) {
     std::vector<Worker> workers(args.jobs);
     Tally tally;
     std::set<std::string> changing;
-    bool broken = false;
+    bool broken = false, stopped = false;
+    int cutShort = 0;
     auto launch = [&](int k) {
         Worker& worker = workers[k];
         std::vector<std::string> argv{self.string(),  "save-fuzz",
@@ -1393,11 +1485,22 @@ int Fuzz(FuzzArguments args) {
     for (int k = 0; k < args.jobs; ++k) workers[k].next = args.firstCase + k, names[k] = launch(k);
     for (int running = args.jobs; running > 0;) {
         int raw = 0;
-        pid_t ended = waitpid(-1, &raw, 0);
+        pid_t ended = waitpid(-1, &raw, WNOHANG);
+        if (ended == 0) {
+            // A stop is passed on to the workers, which end their cases at once; their ends are then awaited.
+            if (Signals::QuitRequested() && !stopped) {
+                stopped = true;
+                for (const Worker& worker : workers)
+                    if (worker.pid > 0) kill(worker.pid, SIGTERM);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         if (ended < 0) break;
         int k = 0;
         while (k < args.jobs && workers[k].pid != ended) ++k;
         if (k == args.jobs) continue;
+        workers[k].pid = -1;
         --running;
         std::optional<int> started;
         std::istringstream lines(ReadAll(work / (names[k] + ".out")));
@@ -1412,11 +1515,17 @@ int Fuzz(FuzzArguments args) {
                 for (const auto& path : result["changing"]) changing.insert(path.get<std::string>());
                 continue;
             }
+            if (result.contains("cut short")) {
+                ++cutShort, started.reset();
+                continue;
+            }
             tally.Add(result);
             started.reset();
         }
         bool clean = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
-        if (clean) continue;
+        // A worker that a stop ended mid-case left that case unjudged.
+        if (stopped) cutShort += started.has_value();
+        if (clean || stopped) continue;
         if (!started) {
             // It died before its first case: the profile or its undamaged start is at fault, not a damage.
             fmt::print(stderr, "save-fuzz: a worker could not start: {}\n", ReadAll(work / (names[k] + ".err")));
@@ -1430,7 +1539,7 @@ int Fuzz(FuzzArguments args) {
                                                                    (work / (names[k] + ".err")).string())})}});
         workers[k].next = *started + args.jobs;
         bool more = args.minutes > 0 ? WallSeconds() < deadline : workers[k].next < args.cases;
-        if (more) names[k] = launch(k), ++running;
+        if (more && !Signals::QuitRequested()) names[k] = launch(k), ++running;
     }
 
     nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
@@ -1438,8 +1547,12 @@ int Fuzz(FuzzArguments args) {
     nlohmann::ordered_json summary{
         {"cases", tally.cases}, {"failed", tally.failed}, {"seconds", std::round(WallSeconds() - start)},
         {"seed", args.seed},    {"kinds", kinds},         {"changing", changing}};
+    if (stopped) summary["stopped"] = true, summary["cut short"] = cutShort;
     std::cout << summary.dump() << std::endl;
-    bool passed = !broken && tally.failed == 0;
+    if (stopped)
+        fmt::print(stderr, "save-fuzz: the run was stopped: {} cases done, {} cut short and not counted\n", tally.cases,
+                   cutShort);
+    bool passed = !broken && !stopped && tally.failed == 0;
     if (passed && !args.keep)
         fs::remove_all(work);
     else

@@ -173,13 +173,14 @@ void BattlePassFeature::MatchSeasonToItsStart() {
     // No saved progress is of a season later than the one running: there the start was damaged, and the index with
     // its points and claimed tiers stays.
     bool later = activeRewardSet && offset / length > activeSeasonIndex;
-    // Noted as mended (the warning of a mistyped index already names the field), so the file is kept aside.
+    // Noted as mended, naming the section (the warning of a mistyped index already names the field), so the file
+    // is kept aside.
     std::string repair =
         later ? fmt::format(
-                    "The saved battle pass season start tells season {}, later than the season running ({}); "
+                    "features.{}: the saved season start tells season {}, later than the season running ({}); "
                     "it is set to season {}'s start",
-                    offset / length, activeSeasonIndex, progress->seasonIndex)
-              : fmt::format("The saved battle pass season {} does not match its start; it is season {}",
+                    SectionType, offset / length, activeSeasonIndex, progress->seasonIndex)
+              : fmt::format("features.{}: the saved season {} does not match its start; it is season {}", SectionType,
                             progress->seasonIndex, offset / length);
     if (UserProgressFeature* user = features ? features->userProgress() : nullptr)
         user->NoteLoadRepair(repair);

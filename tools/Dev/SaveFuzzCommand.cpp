@@ -84,8 +84,8 @@ struct FuzzArguments {
     std::string assets = AssetPaths::DefaultRoot().string();
     bool keep = false;
     int firstCase = 0;
-    std::string only;  // a path: only the values at or under it are damaged, in every way that fits each, and no
-                       // world case runs
+    std::string only;  // a path: only the values at or under it are damaged, in the profile and in its backup's
+                       // cases, in every way that fits each, and no world case runs
     // A worker's share: cases firstCase, firstCase + jobs ... in the work folder.
     int worker = -1;
     double seconds = 0;
@@ -951,6 +951,10 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         return target.path == SaveDamage::Path("/version") || target.path == SaveDamage::Path("/features") ||
                target.kinds.empty();
     });
+    if (!args.only.empty())
+        std::erase_if(values, [&](const SaveDamage::Target& target) {
+            return !SaveDamage::Within(target.path.to_string(), args.only);
+        });
     if (values.empty()) return failures.push_back("the backup holds no values to damage"), "backup";
     const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
     SaveDamage::Damage damage = SaveDamage::Apply(
@@ -993,7 +997,11 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         SaveDamage::Damage steady = damage;
         steady.document = SaveDamage::Without(damage.document, free);
         bool repaired = !changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, free), steady);
-        bool named = WarningsNaming(outcome.warnings, FieldName(damage.document, damage.path, 3)) > 0;
+        // A mend the game draws from the rest of its section (a season index from the season's start) names the
+        // section: more warnings of it than the undamaged start gave are the damage noticed.
+        std::string section = FieldName(damage.document, damage.path, 2);
+        bool named = WarningsNaming(outcome.warnings, FieldName(damage.document, damage.path, 3)) > 0 ||
+                     WarningsNaming(outcome.warnings, section) > WarningsNaming(restored.warnings, section);
         noticed = repaired || named || damage.renamedTo;
         bool backupAside = KeptAside(folder.Users(), backupBytes, {profile, backup});
         if (noticed && !backupAside)
@@ -1230,13 +1238,13 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
 
     if (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1) {
         description = DamageWorld(number, random, folder, failures, kind);
-    } else if (args.only.empty() && number % WorldCaseEvery == BackupCaseAt) {
+    } else if (number % WorldCaseEvery == BackupCaseAt) {
         description = DamageBackup(number, random, folder, failures, kind);
     } else {
         // The cases of the profile's values walk them in order, past the world and backup cases between them.
-        int ordinal = args.only.empty()
-                          ? number - 2 * (number / WorldCaseEvery) - (number % WorldCaseEvery > BackupCaseAt ? 1 : 0)
-                          : number;
+        int between =
+            (args.only.empty() ? 2 : 1) * (number / WorldCaseEvery) + (number % WorldCaseEvery > BackupCaseAt ? 1 : 0);
+        int ordinal = number - between;
         const SaveDamage::Target& target = targets[order[ordinal % order.size()]];
         SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
         SaveDamage::Damage damage = SaveDamage::Apply(original, target, chosen, random);
@@ -1574,7 +1582,8 @@ DevCommand command("save-fuzz",
                        app.add_option("--assets", args->assets, "the baked asset folder");
                        app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
                        app.add_option("--only", args->only,
-                                      "damages only the values under this path (\"/features/Game\"), no world folder");
+                                      "damages only the values under this path (\"/features/Game\"), in the profile "
+                                      "and its backup, no world folder");
                        app.add_option("--worker", args->worker)->group("");
                        app.add_option(
                            "--first-case", args->firstCase,

@@ -491,7 +491,9 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
 // time and begins its cooldown again at the load with its saved length. One warning names the entry, and the file's
 // bytes go aside once. A deposit that came back as its next generation keeps its streak, last harvest and harvests
 // when its regeneration counter is lost, read from what its harvests show, and a lair come back its kills without a
-// cooldown begun again, each with one warning and nothing aside.
+// cooldown begun again, each with one warning and nothing aside; so does a spot whose counter is one lower while its
+// latest generation is untouched (it came back after its last emptying), and one whose counter is lost as its
+// cooldown runs out at this very start.
 TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
     struct Spot {
         const char* name;
@@ -595,7 +597,8 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         const char* member;
         std::optional<nlohmann::json> value;  // none: the entry removed
         Read read = Read::StartRestored;
-        bool nextUntouched = false;  // the come-back deposit's second generation not harvested yet
+        bool nextUntouched = false;  // the come-back spot's second generation not harvested or cleared yet
+        bool endsNow = false;        // its second generation emptied too, its cooldown running out at this start
     };
     const std::vector<Damage> damages{
         {"the start a text", "spotCooldownStart", ""},
@@ -615,6 +618,9 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
         {"the counter 0", "spotRegenCounter", 0, Read::CounterRestored},
         {"the counter removed, the next generation untouched", "spotRegenCounter", std::nullopt, Read::CounterRestored,
          true},
+        {"the counter one lower, the next generation untouched", "spotRegenCounter", 0, Read::CounterRestored, true},
+        {"the counter removed, its cooldown running out at this start", "spotRegenCounter", std::nullopt,
+         Read::CounterRestored, false, true},
     };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
@@ -651,10 +657,20 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
                     for (int mark : comeBackMarks[spot])
                         if (mark < SpotCycle::IdsPerGeneration)
                             looked.insert(mark + generation * SpotCycle::IdsPerGeneration);
+                auto& list = chunk[spot == &lairBack ? "killedGuardianEnemyIds" : "harvestedResourceIds"];
                 if (damage.nextUntouched) {
                     marks.erase(secondGenerationMark[spot]);
-                    auto& list = chunk[spot == &lairBack ? "killedGuardianEnemyIds" : "harvestedResourceIds"];
                     list.erase(std::remove(list.begin(), list.end(), secondGenerationMark[spot]), list.end());
+                }
+                if (damage.endsNow) {
+                    // Emptied again 300 s before this start, its 200 s cooldown over by the start's clock.
+                    for (int mark : comeBackMarks[spot])
+                        if (mark < SpotCycle::IdsPerGeneration &&
+                            marks.insert(mark + SpotCycle::IdsPerGeneration).second)
+                            list.push_back(mark + SpotCycle::IdsPerGeneration);
+                    chunk["spotCooldownStart"][id] = now - 300;
+                    chunk["spotCooldownDurationSeconds"][id] = 200;
+                    if (spot == &cameBack) chunk["spotLastHarvestUnixSeconds"][id] = now - 300;
                 }
             }
             const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
@@ -673,8 +689,10 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
                 if (damage.read == Read::LengthFallback) expected.length = 0;
                 if (damage.read == Read::LastHarvestLeftOut) expected.lastHarvest = 0;
                 if (damage.read == Read::AsItStands) expected.start = now + 3600;
+                if (damage.endsNow && spot == &cameBack) expected.lastHarvest = now - 300;
                 EXPECT_EQ(seen, expected) << "start " << start + 1;
-                const std::pair<int, std::set<int>> kept{1, marks};
+                // A spot whose cooldown ran out is its next generation, unharvested.
+                const std::pair<int, std::set<int>> kept{damage.endsNow ? 2 : 1, marks};
                 if (back) {
                     ChunkView* loaded = chunkAt(spot->chunk);
                     ASSERT_TRUE(loaded);

@@ -167,6 +167,7 @@ void ChunkStreamingService::BeginChunk(ChunkCoord coord) {
     std::optional<ChunkData> data;
     try {
         SpotCycle::DropUnusableSpotEntries(state, config, coord);
+        SpotCycle::LostCounters restored = SpotCycle::RestoreLostCounters(state, config, coord);
         SpotCycle::ApplyExpiredSpotCooldowns(state, config, coord, Clock::UtcUnixSeconds());
         if (inputs.densityField && inputs.mountainField) {
             ChunkGenerator::Inputs generator{config,
@@ -177,8 +178,8 @@ void ChunkStreamingService::BeginChunk(ChunkCoord coord) {
                                              inputs.worldDetails,
                                              CurrentMaxVisibleTypeTier(),
                                              aliensRetreated};
-            data.emplace(
-                SpotCycle::GenerateRestoringLostCounters(state, config, coord, CurrentMaxVisibleTypeTier(), [&] {
+            data.emplace(SpotCycle::GenerateReadingSpotsComeBack(
+                state, config, coord, CurrentMaxVisibleTypeTier(), std::move(restored), [&] {
                     return ChunkGenerator::Generate(generator, coord, &state.spotRegenCounter, &state.spotPositions,
                                                     &state.spotCategories);
                 }));

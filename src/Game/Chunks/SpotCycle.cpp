@@ -206,8 +206,7 @@ std::map<int, int> LatestMarkedGenerations(const ChunkMutableState& state,
 
 }  // namespace
 
-ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
-                                        int maxVisibleTypeTier, const std::function<ChunkData()>& generate) {
+LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {
     auto firstMarks = FirstGenerationMarks(state, config, coord);
     std::set<int> lairs;
     if (config.fixedLayout) {
@@ -217,8 +216,7 @@ ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldCon
         for (const auto& [id, category] : state.spotCategories)
             if (category == SpotCategory::Lair) lairs.insert(id);
     }
-    // Each spot restored, with the counter read (none: missing).
-    std::map<int, std::optional<int>> restored;
+    LostCounters restored;
     for (const auto& [id, generation] : LatestMarkedGenerations(state, firstMarks, lairs)) {
         auto saved = state.spotRegenCounter.find(id);
         std::optional<int> read = saved == state.spotRegenCounter.end() ? std::nullopt : std::optional(saved->second);
@@ -228,13 +226,38 @@ ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldCon
         restored[id] = read;
         state.spotRegenCounter[id] = generation;
     }
+    return restored;
+}
+
+namespace {
+
+// Whether a spot that reads emptied at the load, with no cooldown running, had come back after that emptying: a
+// deposit whose last respawn is later than its last harvest, a lair that ever came back (it keeps no harvest time).
+// A fixed spot behind the second region, now open, is due by the region rule, and the emptying is the player's.
+bool CameBackSinceEmptied(const ChunkMutableState& state, const SpotData& spot) {
+    if (spot.IsFixed() && spot.requiresSecondRegionOpened) return false;
+    auto respawn = state.spotLastRespawnUnixSeconds.find(spot.id);
+    if (respawn == state.spotLastRespawnUnixSeconds.end()) return false;
+    if (spot.category == SpotCategory::Lair) return true;
+    auto harvest = state.spotLastHarvestUnixSeconds.find(spot.id);
+    return harvest == state.spotLastHarvestUnixSeconds.end() || respawn->second > harvest->second;
+}
+
+}  // namespace
+
+ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
+                                       int maxVisibleTypeTier, LostCounters restored,
+                                       const std::function<ChunkData()>& generate) {
     ChunkData data = generate();
-    if (restored.empty()) return data;
     bool cameBack = false;
-    for (const auto& [id, read] : restored) {
-        auto spot = data.FindSpot(id);
-        if (!spot || !IsCooldownDue(state, *spot, config, maxVisibleTypeTier)) continue;
-        ++state.spotRegenCounter[id];
+    for (const auto& spot : data.spots()) {
+        if (!IsCooldownDue(state, *spot, config, maxVisibleTypeTier)) continue;
+        if (!restored.contains(spot->id)) {
+            if (!CameBackSinceEmptied(state, *spot)) continue;
+            auto saved = state.spotRegenCounter.find(spot->id);
+            restored[spot->id] = saved == state.spotRegenCounter.end() ? std::nullopt : std::optional(saved->second);
+        }
+        ++state.spotRegenCounter[spot->id];
         cameBack = true;
     }
     for (const auto& [id, read] : restored) {
@@ -245,8 +268,8 @@ ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldCon
             continue;
         }
         Log::Warning(
-            "ChunkStreamingService: chunk {}: spot {}'s \"spotRegenCounter\" {}, below what its marks show; the spot "
-            "reads as generation {}",
+            "ChunkStreamingService: chunk {}: spot {}'s \"spotRegenCounter\" {}, below what its marks and times show; "
+            "the spot reads as generation {}",
             coord.ToString(), id, read ? fmt::format("is {}", *read) : std::string("is missing"), counter);
     }
     return cameBack ? generate() : data;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -71,17 +72,27 @@ void CarryDeadGuardsIfAnyAlive(ChunkMutableState& state, const SpotData* spot);
 // the chunk is generated, which then builds the next generations.
 void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int64_t now);
 
-// The chunk's data as `generate` builds it from the state's regeneration counters, each counter the chunk's own
-// marks show lost restored first. The ids of a spot's points (a lair's: its guards) carry its generation, and every
-// generation before the counter's was emptied, so a counter below the latest generation the spot's harvests or
-// progress (a lair's kills) reach is damage, and so is a missing one beside a last respawn (the spot came back, so it
-// regenerated at least once). Read as it stands, the spot would build an earlier generation that reads emptied and
-// starts a cooldown at the load, a harvest the player never made. Such a counter is that latest generation; and
-// when the spot reads emptied there with its cooldown due, it had come back after that emptying (a spot still
-// waiting keeps its start, and one behind the closed second region is not due), so it is the next one, unharvested,
-// which costs the player nothing. Each counter restored is warned about once.
-ChunkData GenerateRestoringLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
-                                        int maxVisibleTypeTier, const std::function<ChunkData()>& generate);
+// Each spot whose regeneration counter the chunk's own marks show lost, with the counter read (none: missing).
+using LostCounters = std::map<int, std::optional<int>>;
+
+// Restores each counter the chunk's own marks show lost; called before the expired cooldowns are applied, so that a
+// spot whose cooldown runs out at this load regenerates from its own generation. The ids of a spot's points (a
+// lair's: its guards) carry its generation, and every generation before the counter's was emptied, so a counter
+// below the latest generation the spot's harvests or progress (a lair's kills) reach is damage, and so is a missing
+// one beside a last respawn (the spot came back, so it regenerated at least once). Read as it stands, the spot would
+// build an earlier generation that reads emptied and starts a cooldown at the load, a harvest the player never made.
+// Such a counter is that latest generation.
+LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord);
+
+// The chunk's data as `generate` builds it from the state's regeneration counters. Play starts a cooldown in the
+// step that empties a spot, so a spot that reads emptied at the load with no cooldown running had come back after
+// that emptying: one restored, or one whose file shows it came back since (a deposit's last respawn later than its
+// last harvest, a lair's last respawn; a fixed spot behind the second region, now open, is due by the region rule
+// instead). Such a spot is its next generation, unharvested, which costs the player nothing. Each counter restored
+// or raised is warned about once.
+ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
+                                       int maxVisibleTypeTier, LostCounters restored,
+                                       const std::function<ChunkData()>& generate);
 
 // Drops saved per-spot entries that the current world cannot use: spots that the fixed layout does not place in
 // this chunk, and regeneration counters whose ids would overflow. Each drop is warned about once per spot; a save

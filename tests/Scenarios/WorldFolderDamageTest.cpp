@@ -494,7 +494,11 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
 // cooldown begun again, each with one warning and nothing aside; so does a spot whose counter is one lower while its
 // latest generation is untouched (it came back after its last emptying), and one whose counter is lost as its
 // cooldown runs out at this very start.
-TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
+// Its spots are judged in three parts, each a test of its own that runs beside the others: the deposit, the lair,
+// and the two spots come back.
+class WorldFolderSpotDamage : public WorldFolderDamage, public testing::WithParamInterface<std::string> {};
+
+TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
     struct Spot {
         const char* name;
         std::string chunk;
@@ -633,7 +637,10 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
             if (state.IsHarvested(id) || state.IsGuardianKilled(id)) marked.insert(id);
         return std::pair(state.GetSpotRegenCounter(spot.id), marked);
     };
-    for (const Spot* spot : {&deposit, &lair, &cameBack, &lairBack}) {
+    const std::vector<const Spot*> judged = GetParam() == "deposit" ? std::vector<const Spot*>{&deposit}
+                                            : GetParam() == "lair"  ? std::vector<const Spot*>{&lair}
+                                                                    : std::vector<const Spot*>{&cameBack, &lairBack};
+    for (const Spot* spot : judged) {
         const std::string bytes = *Storage::ReadText(ChunkFile(spot->chunk));
         const bool back = comeBackMarks.contains(spot);
         for (const Damage& damage : back ? counterDamages : damages) {
@@ -731,6 +738,9 @@ TEST_F(WorldFolderDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldow
     }
     Log::RemoveSink(sink);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spots, WorldFolderSpotDamage, testing::Values("deposit", "lair", "comeBack"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // A list of a chunk file past the bound of every saved list (two million harvested ids) is refused at load as the
 // profile's lists are, its bytes copied aside once: the start neither expands it nor writes it back, the chunk's

@@ -24,7 +24,10 @@
 // which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
 // current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
 // error naming the case, the value, the damage and what was lost. SIGTERM or SIGINT stops the run: no case starts after
-// it, the cases it cut short are not counted, and the tallies so far are given.
+// it, the cases it cut short are not counted, and the tallies so far are given. A case starts at the drive's clock or
+// at a later one drawn from the seed (each as often in a world case, one in four of the others): just past the played
+// folder's first saved wait (a spot's cooldown, a market slot's next time), past all of them, or days later; it is
+// judged against undamaged starts at its own clock, made once a worker at that clock's first case and kept.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -101,6 +104,8 @@ constexpr int WorldCaseEvery = 10;
 constexpr int TwiceCaseAt = 4;
 // And in one in ten, a second value is damaged, in another section, after the start on the first damage.
 constexpr int SecondCaseAt = 7;
+// A case that damages the profile or its backup starts at a later clock in one case of this many.
+constexpr int LaterClockEvery = 4;
 // And in one in ten, the profile's backup takes the damage: every other time with the profile unreadable (garbage or
 // deleted), so that the backup is read, and every other time with the profile good, so that it must not be.
 constexpr int BackupCaseAt = 2;
@@ -356,7 +361,7 @@ private:
     // bytes kept aside, and nothing else. With the profile good, nothing the player had changes, and the start warns of
     // nothing and keeps nothing aside.
     std::string DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
-                             std::string& kind) const;
+                             std::string& kind);
 
     const FuzzArguments& args;
     const SimplerAES& cipher;
@@ -372,6 +377,33 @@ private:
     // The start of the profile as the version reset leaves it, and what that start changes.
     Outcome reset;
     std::set<std::string> resetChanging;
+
+    // The clocks a case starts at: the drive's own, and later ones that the played folder's saved waits run out by.
+    struct StartClock {
+        std::string name;
+        int64_t unixSeconds;
+    };
+    std::vector<StartClock> clocks;
+    // Whether --only names values of the chunk files, not of the profile: every case then damages one of them.
+    bool onlyChunks = false;
+    // The clock of the starts now, in UTC ticks (0: the drive's own), and the seconds between the Unix epoch and the
+    // ticks' year 1.
+    int64_t startTicks = 0, epochSeconds = 0;
+    // The starts above at each clock, the undamaged one made at the clock's first case; the one from the backup and
+    // the reset one only when a case first needs them.
+    struct References {
+        Outcome undamaged, restored, reset;
+        std::set<std::string> changing, restoredChanging, resetChanging;
+        bool hasRestored = false, hasReset = false;
+    };
+    std::map<int64_t, References> kept;
+    // Picks the clock of a case: the references above become that clock's. False with a message when its undamaged
+    // start does not reach the play.
+    bool AtClock(int64_t unixSeconds, std::string& error);
+    bool NeedRestored(std::string& error);
+    bool NeedReset(std::string& error);
+    // The clocks past the played folder's saved waits: its spots' cooldown ends and its market slots' next times.
+    void FindClocks();
 };
 
 bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
@@ -392,7 +424,13 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
         std::erase_if(targets, [&](const SaveDamage::Target& target) {
             return !SaveDamage::Within(target.path.to_string(), args.only);
         });
-    if (targets.empty()) return error = "the profile holds no values to damage", false;
+    // A path that no value of the profile lies under may name a chunk file's member ("/spotRegenCounter").
+    if (targets.empty() && !args.only.empty())
+        if (auto listing = Storage::ListFolder(base.Chunks()))
+            for (const FolderEntry& entry : *listing)
+                if (auto chunk = entry.name.ends_with(".bin") ? Decipher(base.Chunks() / entry.name) : std::nullopt)
+                    onlyChunks = onlyChunks || chunk->contains(SaveDamage::Path(args.only));
+    if (targets.empty() && !onlyChunks) return error = "the profile holds no values to damage", false;
     // Every value takes its turn in an order of the seed's.
     order.resize(targets.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -414,7 +452,82 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
     Json resetProfile = original;
     UserDataValidation::ResetScrapProgress(resetProfile);
-    return StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error);
+    if (!StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error)) return false;
+    epochSeconds = undamaged.fromUnix - undamaged.fromTicks / SaveDamage::TicksPerSecond;
+    kept[0] = {undamaged, restored, reset, changing, restoredChanging, resetChanging, true, true};
+    FindClocks();
+    return true;
+}
+
+void Fuzzer::FindClocks() {
+    int64_t drive = undamaged.fromUnix;
+    clocks = {{"the drive's clock", drive}};
+    std::vector<int64_t> ends;
+    // A spot's cooldown ends at its start plus its length.
+    if (auto listing = Storage::ListFolder(base.Chunks()))
+        for (const FolderEntry& entry : *listing)
+            if (!entry.isFolder && entry.name.ends_with(".bin") && entry.name.find('.') == entry.name.size() - 4)
+                if (auto chunk = Decipher(base.Chunks() / entry.name)) {
+                    const Json starts = chunk->value("spotCooldownStart", Json::object());
+                    const Json lengths = chunk->value("spotCooldownDurationSeconds", Json::object());
+                    for (const auto& [id, start] : starts.items())
+                        if (start.is_number_integer() && lengths.contains(id) && lengths[id].is_number_integer())
+                            ends.push_back(start.get<int64_t>() + lengths[id].get<int64_t>());
+                }
+    // A market slot's next free offer or deal is a time in ticks.
+    for (const SaveDamage::WaitingTime& time : SaveDamage::WaitingTimes) {
+        SaveDamage::Path at("/features/Market/" + std::string(time.field));
+        const Json times = original.contains(at) ? original.at(at) : Json::array();
+        for (const Json& next : times.is_array() ? times : Json::array({times}))
+            if (next.is_number_integer() && next.get<int64_t>() > 0)
+                ends.push_back(next.get<int64_t>() / SaveDamage::TicksPerSecond + epochSeconds);
+    }
+    std::erase_if(ends, [&](int64_t end) { return end <= drive; });
+    int64_t latest = drive;
+    if (!ends.empty()) {
+        auto [first, last] = std::minmax_element(ends.begin(), ends.end());
+        clocks.push_back({"just past the first saved wait's end", *first + 1});
+        if (*last > *first) clocks.push_back({"past every saved wait's end", *last + 1});
+        latest = *last;
+    }
+    clocks.push_back({"days later", latest + 3 * 86'400});
+}
+
+bool Fuzzer::AtClock(int64_t unixSeconds, std::string& error) {
+    int64_t ticks =
+        unixSeconds == clocks.front().unixSeconds ? 0 : (unixSeconds - epochSeconds) * SaveDamage::TicksPerSecond;
+    if (ticks == startTicks) return true;
+    startTicks = ticks;
+    if (auto known = kept.find(ticks); known != kept.end()) {
+        References& at = known->second;
+        undamaged = at.undamaged, restored = at.restored, reset = at.reset;
+        changing = at.changing, restoredChanging = at.restoredChanging, resetChanging = at.resetChanging;
+        return true;
+    }
+    if (!StartReference(original, "undamaged", undamaged, changing, error)) return false;
+    kept[ticks] = {undamaged, {}, {}, changing, {}, {}, false, false};
+    return true;
+}
+
+bool Fuzzer::NeedRestored(std::string& error) {
+    References& at = kept[startTicks];
+    if (at.hasRestored) return true;
+    auto backup = Decipher(fs::path(base.Profile().string() + ".bak"));
+    if (!backup) return error = "the played folder's profile backup cannot be read", false;
+    if (!StartReference(std::nullopt, "from the backup", restored, restoredChanging, error)) return false;
+    restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
+    at.restored = restored, at.restoredChanging = restoredChanging, at.hasRestored = true;
+    return true;
+}
+
+bool Fuzzer::NeedReset(std::string& error) {
+    References& at = kept[startTicks];
+    if (at.hasReset) return true;
+    Json resetProfile = original;
+    UserDataValidation::ResetScrapProgress(resetProfile);
+    if (!StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error)) return false;
+    at.reset = reset, at.resetChanging = resetChanging, at.hasReset = true;
+    return true;
 }
 
 bool Fuzzer::StartReference(const std::optional<Json>& profile, const std::string& name, Outcome& outcome,
@@ -462,7 +575,9 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         if (text.find("[UserData]") != std::string_view::npos) outcome.warnings.emplace_back(text);
         outcome.allWarnings.emplace_back(text);
     });
-    if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
+    EngineOptions options = HeadlessEngine::UndrawnPlay(args.assets, args.seed);
+    if (startTicks) options.virtualUtcTicks = startTicks;
+    if (!Engine::Start(options, error)) {
         Engine::Shutdown();
         Log::RemoveSink(sink);
         return outcome.why = error, outcome;
@@ -723,6 +838,10 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
     auto damageValue = [&](const fs::path& file) -> std::optional<SaveDamage::Damage> {
         auto document = Decipher(file);
         auto values = document ? SaveDamage::Targets(*document) : std::vector<SaveDamage::Target>{};
+        if (onlyChunks)
+            std::erase_if(values, [&](const SaveDamage::Target& target) {
+                return !SaveDamage::Within(target.path.to_string(), args.only);
+            });
         if (values.empty()) return std::nullopt;
         const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
         SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
@@ -731,7 +850,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         return damage;
     };
     // The chunk index, one chunk file, the last user file, and a spot's time or cooldown length in one chunk file.
-    int which = (number / WorldCaseEvery) % 4;
+    int which = onlyChunks ? 1 : (number / WorldCaseEvery) % 4;
     if (which == 0) {
         kind = "chunk index";
         std::string how = pick({"deleted", "truncated", "garbage", "not JSON", "null", "a value", "a value"});
@@ -756,16 +875,23 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             if (!chunk.value("harvestedResourceIds", Json::array()).empty() ||
                 !chunk.value("killedGuardianEnemyIds", Json::array()).empty())
                 marked.push_back(key);
+        // With --only on a chunk's member, one of the chunks that hold it.
+        if (onlyChunks)
+            std::erase_if(marked, [&](const std::string& key) {
+                return !undamaged.chunks.at(key).contains(SaveDamage::Path(args.only));
+            });
         if (marked.empty())
-            for (const auto& [key, chunk] : undamaged.chunks) marked.push_back(key);
+            for (const auto& [key, chunk] : undamaged.chunks)
+                if (!onlyChunks || chunk.contains(SaveDamage::Path(args.only))) marked.push_back(key);
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");
         const std::optional<Json> before = Decipher(file);
         if (!before) return failures.push_back("a chunk file cannot be read"), "chunk file";
-        std::string how = which == 3 ? "a spot's time"
-                                     : pick({"truncated", "garbage", "not JSON", "null", "a value", "a value",
-                                             "a value", "another version", "a list of marks null"});
+        std::string how = which == 3   ? "a spot's time"
+                          : onlyChunks ? "a value"
+                                       : pick({"truncated", "garbage", "not JSON", "null", "a value", "a value",
+                                               "a value", "another version", "a list of marks null"});
         std::optional<SaveDamage::Damage> damage;
         if (how == "truncated") truncated(file);
         if (how == "garbage") (void)Storage::WriteText(file, "garbage");
@@ -939,7 +1065,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
 }
 
 std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
-                                 std::string& kind) const {
+                                 std::string& kind) {
     const fs::path profile = folder.Profile(), backup = profile.string() + ".bak";
     kind = "backup";
     auto document = Decipher(backup);
@@ -976,6 +1102,7 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
     }
 
     kind = "backup read";
+    if (std::string error; !NeedRestored(error)) return failures.push_back(error), "backup read";
     bool garbage = random.Range(0, 2) == 0;
     const std::string profileBytes = "garbage";
     if (garbage)
@@ -1235,8 +1362,31 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
     Random random(args.seed * 1'000'003 + static_cast<uint64_t>(number));
     std::vector<std::string> failures;
     std::string description, kind;
+    // The clock, drawn apart from the damage: a world case takes each clock as often, any other case a later one in
+    // one case of LaterClockEvery.
+    bool world = onlyChunks || (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1);
+    Random clockDraw(args.seed * 7'000'003 + static_cast<uint64_t>(number));
+    size_t clock = 0;
+    if (world)
+        clock = clockDraw.Range(0, static_cast<int>(clocks.size()));
+    else if (clocks.size() > 1 && clockDraw.Range(0, LaterClockEvery) == 0)
+        clock = clockDraw.Range(1, static_cast<int>(clocks.size()));
+    auto result = [&] {
+        std::string at = clock == 0 ? ""
+                                    : fmt::format(", at {} (+{} s)", clocks[clock].name,
+                                                  clocks[clock].unixSeconds - clocks[0].unixSeconds);
+        return nlohmann::ordered_json{{"case", number},
+                                      {"kind", kind},
+                                      {"clock", clocks[clock].name},
+                                      {"damage", description + at},
+                                      {"failures", failures}};
+    };
+    if (std::string error; !AtClock(clocks[clock].unixSeconds, error)) {
+        failures.push_back(error), kind = "clock", description = clocks[clock].name;
+        return result();
+    }
 
-    if (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1) {
+    if (world) {
         description = DamageWorld(number, random, folder, failures, kind);
     } else if (number % WorldCaseEvery == BackupCaseAt) {
         description = DamageBackup(number, random, folder, failures, kind);
@@ -1278,7 +1428,7 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
             JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
             if (!keptAside) failures.push_back("the profile with a member written twice was not kept aside");
             if (failures.empty() || !args.keep) fs::remove_all(folder.root);
-            return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+            return result();
         }
         // A profile without its version text or its sections is no profile: it is kept aside and the backup loads
         // in its place. A version of the reset window resets the progress, and its bytes are kept aside first.
@@ -1288,7 +1438,9 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
                          !sections->is_object();
         bool resets = chosen == SaveDamage::Kind::VersionText &&
                       SaveDamage::RuleOf(version->get<std::string>()) == SaveDamage::VersionRule::Reset;
-        if (noProfile || resets) {
+        if (std::string error; (noProfile && !NeedRestored(error)) || (resets && !NeedReset(error))) {
+            failures.push_back(error);
+        } else if (noProfile || resets) {
             JudgeUntouchedProfile(noProfile ? restored : reset, noProfile ? restoredChanging : resetChanging, outcome,
                                   "", failures);
             if (!keptAside)
@@ -1303,7 +1455,7 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         }
     }
     if (failures.empty() || !args.keep) fs::remove_all(folder.root);
-    return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+    return result();
 }
 
 // The worker: runs its share of the cases in this process, one result line each, preceded by a line naming the
@@ -1357,15 +1509,16 @@ int WaitFor(pid_t pid) {
 
 // The tallies of a run: cases and failed cases by kind of damage.
 struct Tally {
-    std::map<std::string, std::pair<int, int>> kinds;
+    std::map<std::string, std::pair<int, int>> kinds, clocks;
     int cases = 0;
     int failed = 0;
 
     void Add(const nlohmann::json& result) {
         auto& [count, failing] = kinds[result.value("kind", std::string("?"))];
-        ++count, ++cases;
+        auto& [atClock, failingAtClock] = clocks[result.value("clock", std::string("the drive's clock"))];
+        ++count, ++cases, ++atClock;
         if (result["failures"].empty()) return;
-        ++failing, ++failed;
+        ++failing, ++failed, ++failingAtClock;
         for (const auto& failure : result["failures"])
             fmt::print(stderr, "save-fuzz: case {}, {}: {}\n", result["case"].get<int>(),
                        result["damage"].get<std::string>(), failure.get<std::string>());
@@ -1552,9 +1705,13 @@ int Fuzz(FuzzArguments args) {
 
     nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
     for (const auto& [kind, counts] : tally.kinds) kinds[kind] = {{"cases", counts.first}, {"failed", counts.second}};
+    nlohmann::ordered_json clocks = nlohmann::ordered_json::object();
+    for (const auto& [clock, counts] : tally.clocks)
+        clocks[clock] = {{"cases", counts.first}, {"failed", counts.second}};
     nlohmann::ordered_json summary{
         {"cases", tally.cases}, {"failed", tally.failed}, {"seconds", std::round(WallSeconds() - start)},
-        {"seed", args.seed},    {"kinds", kinds},         {"changing", changing}};
+        {"seed", args.seed},    {"kinds", kinds},         {"clocks", clocks},
+        {"changing", changing}};
     if (stopped) summary["stopped"] = true, summary["cut short"] = cutShort;
     std::cout << summary.dump() << std::endl;
     if (stopped)
@@ -1568,29 +1725,28 @@ int Fuzz(FuzzArguments args) {
     return passed ? 0 : 1;
 }
 
-DevCommand command("save-fuzz",
-                   "damages a played profile one value at a time and checks that each start keeps everything else",
-                   [](CLI::App& app) {
-                       auto args = std::make_shared<FuzzArguments>();
-                       app.add_option("--from", args->from,
-                                      "a data folder played by autoplay (by default a short autoplay of its own)");
-                       app.add_option("--cases", args->cases, "how many damaged starts to try");
-                       app.add_option("--minutes", args->minutes,
-                                      "runs for this many minutes instead, however many cases that takes");
-                       app.add_option("--seed", args->seed, "the seed of the damages");
-                       app.add_option("--jobs", args->jobs, "how many cases run at once, each in its own process");
-                       app.add_option("--assets", args->assets, "the baked asset folder");
-                       app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
-                       app.add_option("--only", args->only,
-                                      "damages only the values under this path (\"/features/Game\"), in the profile "
-                                      "and its backup, no world folder");
-                       app.add_option("--worker", args->worker)->group("");
-                       app.add_option(
-                           "--first-case", args->firstCase,
-                           "the number of the first case, to try a failed one again (with --cases one more)");
-                       app.add_option("--seconds", args->seconds)->group("");
-                       app.add_option("--work", args->work)->group("");
-                       return [args] { return args->worker >= 0 ? Work(*args) : Fuzz(*args); };
-                   });
+DevCommand command(
+    "save-fuzz", "damages a played profile one value at a time and checks that each start keeps everything else",
+    [](CLI::App& app) {
+        auto args = std::make_shared<FuzzArguments>();
+        app.add_option("--from", args->from,
+                       "a data folder played by autoplay (by default a short autoplay of its own)");
+        app.add_option("--cases", args->cases, "how many damaged starts to try");
+        app.add_option("--minutes", args->minutes, "runs for this many minutes instead, however many cases that takes");
+        app.add_option("--seed", args->seed, "the seed of the damages");
+        app.add_option("--jobs", args->jobs, "how many cases run at once, each in its own process");
+        app.add_option("--assets", args->assets, "the baked asset folder");
+        app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
+        app.add_option("--only", args->only,
+                       "damages only the values under this path (\"/features/Game\"), in the profile "
+                       "and its backup, no world folder; or a chunk file's member (\"/spotRegenCounter\"), "
+                       "in the chunks that hold it, and nothing else");
+        app.add_option("--worker", args->worker)->group("");
+        app.add_option("--first-case", args->firstCase,
+                       "the number of the first case, to try a failed one again (with --cases one more)");
+        app.add_option("--seconds", args->seconds)->group("");
+        app.add_option("--work", args->work)->group("");
+        return [args] { return args->worker >= 0 ? Work(*args) : Fuzz(*args); };
+    });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
 // fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks far in the future or an hour
-// ahead, a market slot's next time judged by the game's rule both ways), and in one case in
+// ahead, a market slot's next time judged by the game's rule both ways, a whole number one lower or one higher, which
+// is plausible and so free: kept aside or not, warned of or not, all else kept), and in one case in
 // ten a member of an object is written again in the text after its first copy, holding the damaged value, which is
 // judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself (the
 // play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
@@ -161,6 +162,9 @@ bool IsVersion(const Json& version) {
         return false;
     }
 }
+
+// Whether a chunk file's member holds a spot's counter: the generation it stands in, or its harvest streak.
+bool IsSpotCounter(std::string_view member) { return member == "spotRegenCounter" || member == "spotHarvestStreak"; }
 
 // Whether one path lies under the other, either way.
 bool Touches(const std::string& a, const std::string& b) {
@@ -659,6 +663,15 @@ std::vector<std::string> Fuzzer::StateDifferences(const Outcome& reference, cons
         const Json& was = reference.state.contains(key) ? reference.state[key] : Json();
         const Json& is = outcome.state.contains(key) ? outcome.state[key] : Json();
         bool same = was == is;
+        // The level follows the tiers, and a feature whose requirement is a level may unlock with a tier changed:
+        // the bases' unlock grants food and water up to its grant. A tier damaged may so gain what the play holds,
+        // never lose it.
+        if (key == "inventory" && was.is_object() && is.is_object() &&
+            std::any_of(sources.at("level").begin(), sources.at("level").end(), touches))
+            same = std::all_of(was.items().begin(), was.items().end(), [&](const auto& item) {
+                return is.contains(item.key()) && is[item.key()].is_number() && item.value().is_number() &&
+                       is[item.key()].template get<double>() >= item.value().template get<double>();
+            });
         if (key == "position" && was.is_array() && is.is_array() && was.size() == 2 && is.size() == 2)
             same = std::abs(was[0].get<double>() - is[0].get<double>()) < 0.01 &&
                    std::abs(was[1].get<double>() - is[1].get<double>()) < 0.01;
@@ -757,8 +770,10 @@ void Fuzzer::JudgeSecondDamage(const SaveDamage::Damage& first, const Folder& fo
     size_t named = WarningsNaming(two.warnings, field);
     SaveDamage::Damage steady = second;
     steady.document = SaveDamage::Without(second.document, changing);
-    bool noticed = named > 0 || second.renamedTo ||
-                   (!asIntent && SaveDamage::Repaired(SaveDamage::Without(*two.profile, changing), steady));
+    // A plausible value is free: the start may keep it aside or not.
+    bool noticed = !SaveDamage::Plausible(second.kind) &&
+                   (named > 0 || second.renamedTo ||
+                    (!asIntent && SaveDamage::Repaired(SaveDamage::Without(*two.profile, changing), steady)));
     if (noticed && !KeptAside(folder.Users(), bytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")}))
         failures.push_back("the start noticed the second damage but its profile was not kept aside");
     if (afterTwo > before + 1) failures.push_back("the start on the second damage kept more than one copy aside");
@@ -902,22 +917,30 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             how = damage->description;
         }
         // A spot's time or cooldown length, which a random value rarely meets, set to a number: 0, far in the
-        // future, a little ahead, or its opposite.
+        // future, a little ahead, its opposite, or one second either way; or a spot's counter (its generation, its
+        // harvest streak) one lower, one higher, or lost.
         if (how == "a spot's time") {
             auto document = Decipher(file);
             if (!document) return failures.push_back("a chunk file cannot be read"), "chunk file";
             std::vector<SaveDamage::Path> spots;
             for (const auto& [member, entries] : document->items())
-                if ((SaveDamage::IsSpotTime(member) || SaveDamage::IsSpotLength(member)) && entries.is_object())
+                if ((SaveDamage::IsSpotTime(member) || SaveDamage::IsSpotLength(member) || IsSpotCounter(member)) &&
+                    entries.is_object())
                     for (const auto& [id, value] : entries.items())
                         if (value.is_number_integer()) spots.push_back(SaveDamage::Path("/" + member) / id);
             if (spots.empty()) {
                 how = "a value";
             } else {
-                static constexpr SaveDamage::Kind kinds[] = {SaveDamage::Kind::Zero, SaveDamage::Kind::FarFuture,
-                                                             SaveDamage::Kind::LittleAhead, SaveDamage::Kind::Negative};
-                SaveDamage::Kind chosen = kinds[random.Range(0, static_cast<int>(std::size(kinds)))];
-                SaveDamage::Target target{spots[random.Range(0, static_cast<int>(spots.size()))], {chosen}};
+                using SaveDamage::Kind;
+                static constexpr Kind timeKinds[] = {Kind::Zero,     Kind::FarFuture, Kind::LittleAhead,
+                                                     Kind::Negative, Kind::OneLower,  Kind::OneHigher};
+                static constexpr Kind counterKinds[] = {Kind::OneLower, Kind::OneHigher, Kind::Delete};
+                const SaveDamage::Path& spot = spots[random.Range(0, static_cast<int>(spots.size()))];
+                bool counter = IsSpotCounter(spot.parent_pointer().back());
+                Kind chosen = counter ? counterKinds[random.Range(0, static_cast<int>(std::size(counterKinds)))]
+                                      : timeKinds[random.Range(0, static_cast<int>(std::size(timeKinds)))];
+                if (chosen == Kind::OneLower && document->at(spot).get<int64_t>() <= 0) chosen = Kind::OneHigher;
+                SaveDamage::Target target{spot, {chosen}};
                 damage = SaveDamage::Apply(*document, target, chosen, random);
                 Encipher(file, damage->document);
                 how = damage->description;
@@ -1131,6 +1154,8 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
                      WarningsNaming(outcome.warnings, section) > WarningsNaming(restored.warnings, section);
         noticed = repaired || named || damage.renamedTo;
         bool backupAside = KeptAside(folder.Users(), backupBytes, {profile, backup});
+        // A plausible value is free: the start may keep the backup aside for it or not.
+        if (SaveDamage::Plausible(damage.kind)) noticed = backupAside;
         if (noticed && !backupAside)
             failures.push_back(fmt::format("the start {} the backup's damage but the backup was not kept aside",
                                            repaired ? "repaired" : "noticed"));
@@ -1210,7 +1235,8 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         bool changes = bound || rewritten || field != changing.end();
         SaveDamage::Damage steady = damage;
         steady.document = SaveDamage::Without(damage.document, changing);
-        if (!changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
+        if (!changes && !SaveDamage::Plausible(damage.kind) &&
+            SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
         if (!bound && !rewritten && field != changing.end())
             JudgeChangingValue(damage, *field, outcome, keptAside, failures);
@@ -1344,7 +1370,7 @@ void Fuzzer::JudgeChangingValue(const SaveDamage::Damage& damage, const std::str
     else if (clock && written && !(given && *written == *given) && !within(outcome, *written))
         failures.push_back(fmt::format("{} was written back {}, not a time of this start ({} to {})", field,
                                        written->dump(), outcome.fromTicks, outcome.toTicks));
-    if (keptAside || damage.kind == SaveDamage::Kind::Delete) return;
+    if (keptAside || damage.kind == SaveDamage::Kind::Delete || SaveDamage::Plausible(damage.kind)) return;
     const Json* entryBefore = original.contains(damage.path) ? &original.at(damage.path) : nullptr;
     const Json* entryGiven = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
     bool unreadable = SaveDamage::OfAnotherKind(original, damage) ||

@@ -42,6 +42,31 @@ TEST(SaveDamage, EveryDamageOfEveryValueChangesThatValueAloneAndSaysWhatItDid) {
     EXPECT_EQ(seen.size(), static_cast<size_t>(KindCount)) << "every kind of damage fits some value";
 }
 
+TEST(SaveDamage, AWholeNumberGoesOneLowerOrOneHigherAndNothingElseDoes) {
+    auto kindsAt = [](const Json& document, const char* path) {
+        for (const Target& target : Targets(document))
+            if (target.path == Path(path)) return std::set<Kind>(target.kinds.begin(), target.kinds.end());
+        return std::set<Kind>{};
+    };
+    const Json numbers = Json::parse(R"({"tier": 2, "none": 0, "fraction": 0.5, "name": "x", "list": [3]})");
+    EXPECT_TRUE(kindsAt(numbers, "/tier").contains(Kind::OneLower));
+    EXPECT_TRUE(kindsAt(numbers, "/tier").contains(Kind::OneHigher));
+    EXPECT_TRUE(kindsAt(numbers, "/list/0").contains(Kind::OneLower)) << "an id in a list";
+    EXPECT_FALSE(kindsAt(numbers, "/none").contains(Kind::OneLower)) << "below 0 is the negative damage's";
+    EXPECT_TRUE(kindsAt(numbers, "/none").contains(Kind::OneHigher));
+    for (const char* path : {"/fraction", "/name", "/list"}) {
+        EXPECT_FALSE(kindsAt(numbers, path).contains(Kind::OneLower)) << path;
+        EXPECT_FALSE(kindsAt(numbers, path).contains(Kind::OneHigher)) << path;
+    }
+    Random random(1);
+    Damage lower = Apply(Profile, Target{Path("/features/Game/lastSaveUnixTime"), {}}, Kind::OneLower, random);
+    EXPECT_EQ(lower.document["features"]["Game"]["lastSaveUnixTime"], 1734403615);
+    EXPECT_EQ(lower.description, "/features/Game/lastSaveUnixTime: one lower (1734403615)");
+    Damage higher = Apply(Profile, Target{Path("/features/Game/moduleTiers/drill"), {}}, Kind::OneHigher, random);
+    EXPECT_EQ(higher.document["features"]["Game"]["moduleTiers"]["drill"], 2);
+    EXPECT_TRUE(Plausible(Kind::OneLower) && Plausible(Kind::OneHigher) && !Plausible(Kind::Zero));
+}
+
 TEST(SaveDamage, ALossIsAnyValueOutsideTheDamageThatChangedAndAListKeepsItsOtherEntries) {
     Random random(1);
     auto damage = [&](const char* path, Kind kind) { return Apply(Profile, Target{Path(path), {kind}}, kind, random); };

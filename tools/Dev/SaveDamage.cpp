@@ -102,6 +102,11 @@ std::optional<Path> EnclosingList(const Json& document, const Path& path) {
     return std::nullopt;
 }
 
+// A whole number within 64 bits, as a count, a level, a tier, an id or a time is written.
+bool WholeNumber(const Json& value) {
+    return value.is_number_integer() && !(value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX));
+}
+
 }  // namespace
 
 bool Unreadable(const Json& undamaged, const Json& given) {
@@ -228,7 +233,7 @@ std::string_view Name(Kind kind) {
     static constexpr std::string_view names[KindCount] = {
         "delete",       "null",         "wrong type",       "huge",          "negative",     "NaN text",
         "empty string", "unknown name", "duplicated entry", "foreign entry", "version text", "fraction",
-        "zero",         "far future",   "a little ahead"};
+        "zero",         "far future",   "a little ahead",   "one lower",     "one higher"};
     return names[static_cast<int>(kind)];
 }
 
@@ -241,6 +246,10 @@ std::vector<Target> Targets(const Json& document) {
             if (value.is_number()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::Negative, Kind::NanText});
             if (value.is_number_integer()) target.kinds.push_back(Kind::Fraction);
             if (value.is_number() && value != 0) target.kinds.push_back(Kind::Zero);
+            if (WholeNumber(value)) {
+                if (value.get<int64_t>() > 0) target.kinds.push_back(Kind::OneLower);
+                if (value.get<int64_t>() < INT64_MAX) target.kinds.push_back(Kind::OneHigher);
+            }
             if (TimeUnit(path, value)) target.kinds.insert(target.kinds.end(), {Kind::FarFuture, Kind::LittleAhead});
             if (value.is_string()) target.kinds.insert(target.kinds.end(), {Kind::Huge, Kind::UnknownName});
             if (!value.is_string() && member) target.kinds.push_back(Kind::UnknownName);
@@ -299,6 +308,8 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
             value = random.Range(0, 2) == 0 ? Json(value.get<int64_t>() + TenYearsSeconds * unit) : Json(FarFutureTime);
             break;
         }
+        case Kind::OneLower: value = value.get<int64_t>() - 1; break;
+        case Kind::OneHigher: value = value.get<int64_t>() + 1; break;
         case Kind::LittleAhead:
             value = value.get<int64_t>() + HourSeconds * TimeUnit(target.path, value).value_or(1);
             break;

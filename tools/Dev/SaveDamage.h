@@ -35,8 +35,14 @@ enum class Kind {
     Zero,            // a number set to 0
     FarFuture,       // a time (Unix seconds or ticks) set ten years ahead, or to 9e18
     LittleAhead,     // a time (Unix seconds or ticks) set an hour ahead, which the game reads as it stands
+    OneLower,        // a whole number above 0 made one lower: a plausible value, often not to be known for damage
+    OneHigher,       // a whole number made one higher, as plausible
 };
-inline constexpr int KindCount = 15;
+inline constexpr int KindCount = 17;
+
+// Whether the kind leaves a value the game may read as it stands, having no way to know it for damage: the value
+// itself is then free (it may be kept aside or not, warned of or not), and every other value is judged as ever.
+inline constexpr bool Plausible(Kind kind) { return kind == Kind::OneLower || kind == Kind::OneHigher; }
 
 // A whole number between these is a Unix time where its field's name speaks of a time, and one between the ticks'
 // bounds (100 ns since the year 1: about 6.4e17 now, 6.0e17 in 1902 and 7.0e17 in 2219) a time in ticks: either

@@ -3,7 +3,8 @@
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
 // (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
 // fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks far in the future or an hour
-// ahead, a market slot's next time judged by the game's rule both ways), and in one case in
+// ahead, a market slot's next time judged by the game's rule both ways, a whole number one lower or one higher, which
+// is plausible and so free: kept aside or not, warned of or not, all else kept), and in one case in
 // ten a member of an object is written again in the text after its first copy, holding the damaged value, which is
 // judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself (the
 // play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
@@ -24,7 +25,10 @@
 // which starts the application in itself case after case, as the drive command does; a worker that dies takes only its
 // current case with it and is started again after it. One JSON line sums the run up; each failure is a line on standard
 // error naming the case, the value, the damage and what was lost. SIGTERM or SIGINT stops the run: no case starts after
-// it, the cases it cut short are not counted, and the tallies so far are given.
+// it, the cases it cut short are not counted, and the tallies so far are given. A case starts at the drive's clock or
+// at a later one drawn from the seed (each as often in a world case, one in four of the others): just past the played
+// folder's first saved wait (a spot's cooldown, a market slot's next time), past all of them, or days later; it is
+// judged against undamaged starts at its own clock, made once a worker at that clock's first case and kept.
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -101,6 +105,8 @@ constexpr int WorldCaseEvery = 10;
 constexpr int TwiceCaseAt = 4;
 // And in one in ten, a second value is damaged, in another section, after the start on the first damage.
 constexpr int SecondCaseAt = 7;
+// A case that damages the profile or its backup starts at a later clock in one case of this many.
+constexpr int LaterClockEvery = 4;
 // And in one in ten, the profile's backup takes the damage: every other time with the profile unreadable (garbage or
 // deleted), so that the backup is read, and every other time with the profile good, so that it must not be.
 constexpr int BackupCaseAt = 2;
@@ -156,6 +162,9 @@ bool IsVersion(const Json& version) {
         return false;
     }
 }
+
+// Whether a chunk file's member holds a spot's counter: the generation it stands in, or its harvest streak.
+bool IsSpotCounter(std::string_view member) { return member == "spotRegenCounter" || member == "spotHarvestStreak"; }
 
 // Whether one path lies under the other, either way.
 bool Touches(const std::string& a, const std::string& b) {
@@ -356,7 +365,7 @@ private:
     // bytes kept aside, and nothing else. With the profile good, nothing the player had changes, and the start warns of
     // nothing and keeps nothing aside.
     std::string DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
-                             std::string& kind) const;
+                             std::string& kind);
 
     const FuzzArguments& args;
     const SimplerAES& cipher;
@@ -372,6 +381,33 @@ private:
     // The start of the profile as the version reset leaves it, and what that start changes.
     Outcome reset;
     std::set<std::string> resetChanging;
+
+    // The clocks a case starts at: the drive's own, and later ones that the played folder's saved waits run out by.
+    struct StartClock {
+        std::string name;
+        int64_t unixSeconds;
+    };
+    std::vector<StartClock> clocks;
+    // Whether --only names values of the chunk files, not of the profile: every case then damages one of them.
+    bool onlyChunks = false;
+    // The clock of the starts now, in UTC ticks (0: the drive's own), and the seconds between the Unix epoch and the
+    // ticks' year 1.
+    int64_t startTicks = 0, epochSeconds = 0;
+    // The starts above at each clock, the undamaged one made at the clock's first case; the one from the backup and
+    // the reset one only when a case first needs them.
+    struct References {
+        Outcome undamaged, restored, reset;
+        std::set<std::string> changing, restoredChanging, resetChanging;
+        bool hasRestored = false, hasReset = false;
+    };
+    std::map<int64_t, References> kept;
+    // Picks the clock of a case: the references above become that clock's. False with a message when its undamaged
+    // start does not reach the play.
+    bool AtClock(int64_t unixSeconds, std::string& error);
+    bool NeedRestored(std::string& error);
+    bool NeedReset(std::string& error);
+    // The clocks past the played folder's saved waits: its spots' cooldown ends and its market slots' next times.
+    void FindClocks();
 };
 
 bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
@@ -392,7 +428,13 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
         std::erase_if(targets, [&](const SaveDamage::Target& target) {
             return !SaveDamage::Within(target.path.to_string(), args.only);
         });
-    if (targets.empty()) return error = "the profile holds no values to damage", false;
+    // A path that no value of the profile lies under may name a chunk file's member ("/spotRegenCounter").
+    if (targets.empty() && !args.only.empty())
+        if (auto listing = Storage::ListFolder(base.Chunks()))
+            for (const FolderEntry& entry : *listing)
+                if (auto chunk = entry.name.ends_with(".bin") ? Decipher(base.Chunks() / entry.name) : std::nullopt)
+                    onlyChunks = onlyChunks || chunk->contains(SaveDamage::Path(args.only));
+    if (targets.empty() && !onlyChunks) return error = "the profile holds no values to damage", false;
     // Every value takes its turn in an order of the seed's.
     order.resize(targets.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -414,7 +456,82 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
     Json resetProfile = original;
     UserDataValidation::ResetScrapProgress(resetProfile);
-    return StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error);
+    if (!StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error)) return false;
+    epochSeconds = undamaged.fromUnix - undamaged.fromTicks / SaveDamage::TicksPerSecond;
+    kept[0] = {undamaged, restored, reset, changing, restoredChanging, resetChanging, true, true};
+    FindClocks();
+    return true;
+}
+
+void Fuzzer::FindClocks() {
+    int64_t drive = undamaged.fromUnix;
+    clocks = {{"the drive's clock", drive}};
+    std::vector<int64_t> ends;
+    // A spot's cooldown ends at its start plus its length.
+    if (auto listing = Storage::ListFolder(base.Chunks()))
+        for (const FolderEntry& entry : *listing)
+            if (!entry.isFolder && entry.name.ends_with(".bin") && entry.name.find('.') == entry.name.size() - 4)
+                if (auto chunk = Decipher(base.Chunks() / entry.name)) {
+                    const Json starts = chunk->value("spotCooldownStart", Json::object());
+                    const Json lengths = chunk->value("spotCooldownDurationSeconds", Json::object());
+                    for (const auto& [id, start] : starts.items())
+                        if (start.is_number_integer() && lengths.contains(id) && lengths[id].is_number_integer())
+                            ends.push_back(start.get<int64_t>() + lengths[id].get<int64_t>());
+                }
+    // A market slot's next free offer or deal is a time in ticks.
+    for (const SaveDamage::WaitingTime& time : SaveDamage::WaitingTimes) {
+        SaveDamage::Path at("/features/Market/" + std::string(time.field));
+        const Json times = original.contains(at) ? original.at(at) : Json::array();
+        for (const Json& next : times.is_array() ? times : Json::array({times}))
+            if (next.is_number_integer() && next.get<int64_t>() > 0)
+                ends.push_back(next.get<int64_t>() / SaveDamage::TicksPerSecond + epochSeconds);
+    }
+    std::erase_if(ends, [&](int64_t end) { return end <= drive; });
+    int64_t latest = drive;
+    if (!ends.empty()) {
+        auto [first, last] = std::minmax_element(ends.begin(), ends.end());
+        clocks.push_back({"just past the first saved wait's end", *first + 1});
+        if (*last > *first) clocks.push_back({"past every saved wait's end", *last + 1});
+        latest = *last;
+    }
+    clocks.push_back({"days later", latest + 3 * 86'400});
+}
+
+bool Fuzzer::AtClock(int64_t unixSeconds, std::string& error) {
+    int64_t ticks =
+        unixSeconds == clocks.front().unixSeconds ? 0 : (unixSeconds - epochSeconds) * SaveDamage::TicksPerSecond;
+    if (ticks == startTicks) return true;
+    startTicks = ticks;
+    if (auto known = kept.find(ticks); known != kept.end()) {
+        References& at = known->second;
+        undamaged = at.undamaged, restored = at.restored, reset = at.reset;
+        changing = at.changing, restoredChanging = at.restoredChanging, resetChanging = at.resetChanging;
+        return true;
+    }
+    if (!StartReference(original, "undamaged", undamaged, changing, error)) return false;
+    kept[ticks] = {undamaged, {}, {}, changing, {}, {}, false, false};
+    return true;
+}
+
+bool Fuzzer::NeedRestored(std::string& error) {
+    References& at = kept[startTicks];
+    if (at.hasRestored) return true;
+    auto backup = Decipher(fs::path(base.Profile().string() + ".bak"));
+    if (!backup) return error = "the played folder's profile backup cannot be read", false;
+    if (!StartReference(std::nullopt, "from the backup", restored, restoredChanging, error)) return false;
+    restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
+    at.restored = restored, at.restoredChanging = restoredChanging, at.hasRestored = true;
+    return true;
+}
+
+bool Fuzzer::NeedReset(std::string& error) {
+    References& at = kept[startTicks];
+    if (at.hasReset) return true;
+    Json resetProfile = original;
+    UserDataValidation::ResetScrapProgress(resetProfile);
+    if (!StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error)) return false;
+    at.reset = reset, at.resetChanging = resetChanging, at.hasReset = true;
+    return true;
 }
 
 bool Fuzzer::StartReference(const std::optional<Json>& profile, const std::string& name, Outcome& outcome,
@@ -462,7 +579,9 @@ Outcome Fuzzer::Launch(const Folder& folder) const {
         if (text.find("[UserData]") != std::string_view::npos) outcome.warnings.emplace_back(text);
         outcome.allWarnings.emplace_back(text);
     });
-    if (!Engine::Start(HeadlessEngine::UndrawnPlay(args.assets, args.seed), error)) {
+    EngineOptions options = HeadlessEngine::UndrawnPlay(args.assets, args.seed);
+    if (startTicks) options.virtualUtcTicks = startTicks;
+    if (!Engine::Start(options, error)) {
         Engine::Shutdown();
         Log::RemoveSink(sink);
         return outcome.why = error, outcome;
@@ -544,6 +663,15 @@ std::vector<std::string> Fuzzer::StateDifferences(const Outcome& reference, cons
         const Json& was = reference.state.contains(key) ? reference.state[key] : Json();
         const Json& is = outcome.state.contains(key) ? outcome.state[key] : Json();
         bool same = was == is;
+        // The level follows the tiers, and a feature whose requirement is a level may unlock with a tier changed:
+        // the bases' unlock grants food and water up to its grant. A tier damaged may so gain what the play holds,
+        // never lose it.
+        if (key == "inventory" && was.is_object() && is.is_object() &&
+            std::any_of(sources.at("level").begin(), sources.at("level").end(), touches))
+            same = std::all_of(was.items().begin(), was.items().end(), [&](const auto& item) {
+                return is.contains(item.key()) && is[item.key()].is_number() && item.value().is_number() &&
+                       is[item.key()].template get<double>() >= item.value().template get<double>();
+            });
         if (key == "position" && was.is_array() && is.is_array() && was.size() == 2 && is.size() == 2)
             same = std::abs(was[0].get<double>() - is[0].get<double>()) < 0.01 &&
                    std::abs(was[1].get<double>() - is[1].get<double>()) < 0.01;
@@ -642,8 +770,10 @@ void Fuzzer::JudgeSecondDamage(const SaveDamage::Damage& first, const Folder& fo
     size_t named = WarningsNaming(two.warnings, field);
     SaveDamage::Damage steady = second;
     steady.document = SaveDamage::Without(second.document, changing);
-    bool noticed = named > 0 || second.renamedTo ||
-                   (!asIntent && SaveDamage::Repaired(SaveDamage::Without(*two.profile, changing), steady));
+    // A plausible value is free: the start may keep it aside or not.
+    bool noticed = !SaveDamage::Plausible(second.kind) &&
+                   (named > 0 || second.renamedTo ||
+                    (!asIntent && SaveDamage::Repaired(SaveDamage::Without(*two.profile, changing), steady)));
     if (noticed && !KeptAside(folder.Users(), bytes, {folder.Profile(), fs::path(folder.Profile().string() + ".bak")}))
         failures.push_back("the start noticed the second damage but its profile was not kept aside");
     if (afterTwo > before + 1) failures.push_back("the start on the second damage kept more than one copy aside");
@@ -723,6 +853,10 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
     auto damageValue = [&](const fs::path& file) -> std::optional<SaveDamage::Damage> {
         auto document = Decipher(file);
         auto values = document ? SaveDamage::Targets(*document) : std::vector<SaveDamage::Target>{};
+        if (onlyChunks)
+            std::erase_if(values, [&](const SaveDamage::Target& target) {
+                return !SaveDamage::Within(target.path.to_string(), args.only);
+            });
         if (values.empty()) return std::nullopt;
         const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
         SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
@@ -731,7 +865,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
         return damage;
     };
     // The chunk index, one chunk file, the last user file, and a spot's time or cooldown length in one chunk file.
-    int which = (number / WorldCaseEvery) % 4;
+    int which = onlyChunks ? 1 : (number / WorldCaseEvery) % 4;
     if (which == 0) {
         kind = "chunk index";
         std::string how = pick({"deleted", "truncated", "garbage", "not JSON", "null", "a value", "a value"});
@@ -756,16 +890,23 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             if (!chunk.value("harvestedResourceIds", Json::array()).empty() ||
                 !chunk.value("killedGuardianEnemyIds", Json::array()).empty())
                 marked.push_back(key);
+        // With --only on a chunk's member, one of the chunks that hold it.
+        if (onlyChunks)
+            std::erase_if(marked, [&](const std::string& key) {
+                return !undamaged.chunks.at(key).contains(SaveDamage::Path(args.only));
+            });
         if (marked.empty())
-            for (const auto& [key, chunk] : undamaged.chunks) marked.push_back(key);
+            for (const auto& [key, chunk] : undamaged.chunks)
+                if (!onlyChunks || chunk.contains(SaveDamage::Path(args.only))) marked.push_back(key);
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");
         const std::optional<Json> before = Decipher(file);
         if (!before) return failures.push_back("a chunk file cannot be read"), "chunk file";
-        std::string how = which == 3 ? "a spot's time"
-                                     : pick({"truncated", "garbage", "not JSON", "null", "a value", "a value",
-                                             "a value", "another version", "a list of marks null"});
+        std::string how = which == 3   ? "a spot's time"
+                          : onlyChunks ? "a value"
+                                       : pick({"truncated", "garbage", "not JSON", "null", "a value", "a value",
+                                               "a value", "another version", "a list of marks null"});
         std::optional<SaveDamage::Damage> damage;
         if (how == "truncated") truncated(file);
         if (how == "garbage") (void)Storage::WriteText(file, "garbage");
@@ -776,22 +917,30 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             how = damage->description;
         }
         // A spot's time or cooldown length, which a random value rarely meets, set to a number: 0, far in the
-        // future, a little ahead, or its opposite.
+        // future, a little ahead, its opposite, or one second either way; or a spot's counter (its generation, its
+        // harvest streak) one lower, one higher, or lost.
         if (how == "a spot's time") {
             auto document = Decipher(file);
             if (!document) return failures.push_back("a chunk file cannot be read"), "chunk file";
             std::vector<SaveDamage::Path> spots;
             for (const auto& [member, entries] : document->items())
-                if ((SaveDamage::IsSpotTime(member) || SaveDamage::IsSpotLength(member)) && entries.is_object())
+                if ((SaveDamage::IsSpotTime(member) || SaveDamage::IsSpotLength(member) || IsSpotCounter(member)) &&
+                    entries.is_object())
                     for (const auto& [id, value] : entries.items())
                         if (value.is_number_integer()) spots.push_back(SaveDamage::Path("/" + member) / id);
             if (spots.empty()) {
                 how = "a value";
             } else {
-                static constexpr SaveDamage::Kind kinds[] = {SaveDamage::Kind::Zero, SaveDamage::Kind::FarFuture,
-                                                             SaveDamage::Kind::LittleAhead, SaveDamage::Kind::Negative};
-                SaveDamage::Kind chosen = kinds[random.Range(0, static_cast<int>(std::size(kinds)))];
-                SaveDamage::Target target{spots[random.Range(0, static_cast<int>(spots.size()))], {chosen}};
+                using SaveDamage::Kind;
+                static constexpr Kind timeKinds[] = {Kind::Zero,     Kind::FarFuture, Kind::LittleAhead,
+                                                     Kind::Negative, Kind::OneLower,  Kind::OneHigher};
+                static constexpr Kind counterKinds[] = {Kind::OneLower, Kind::OneHigher, Kind::Delete};
+                const SaveDamage::Path& spot = spots[random.Range(0, static_cast<int>(spots.size()))];
+                bool counter = IsSpotCounter(spot.parent_pointer().back());
+                Kind chosen = counter ? counterKinds[random.Range(0, static_cast<int>(std::size(counterKinds)))]
+                                      : timeKinds[random.Range(0, static_cast<int>(std::size(timeKinds)))];
+                if (chosen == Kind::OneLower && document->at(spot).get<int64_t>() <= 0) chosen = Kind::OneHigher;
+                SaveDamage::Target target{spot, {chosen}};
                 damage = SaveDamage::Apply(*document, target, chosen, random);
                 Encipher(file, damage->document);
                 how = damage->description;
@@ -939,7 +1088,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
 }
 
 std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folder, std::vector<std::string>& failures,
-                                 std::string& kind) const {
+                                 std::string& kind) {
     const fs::path profile = folder.Profile(), backup = profile.string() + ".bak";
     kind = "backup";
     auto document = Decipher(backup);
@@ -976,6 +1125,7 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
     }
 
     kind = "backup read";
+    if (std::string error; !NeedRestored(error)) return failures.push_back(error), "backup read";
     bool garbage = random.Range(0, 2) == 0;
     const std::string profileBytes = "garbage";
     if (garbage)
@@ -1004,6 +1154,8 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
                      WarningsNaming(outcome.warnings, section) > WarningsNaming(restored.warnings, section);
         noticed = repaired || named || damage.renamedTo;
         bool backupAside = KeptAside(folder.Users(), backupBytes, {profile, backup});
+        // A plausible value is free: the start may keep the backup aside for it or not.
+        if (SaveDamage::Plausible(damage.kind)) noticed = backupAside;
         if (noticed && !backupAside)
             failures.push_back(fmt::format("the start {} the backup's damage but the backup was not kept aside",
                                            repaired ? "repaired" : "noticed"));
@@ -1083,7 +1235,8 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
         bool changes = bound || rewritten || field != changing.end();
         SaveDamage::Damage steady = damage;
         steady.document = SaveDamage::Without(damage.document, changing);
-        if (!changes && SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
+        if (!changes && !SaveDamage::Plausible(damage.kind) &&
+            SaveDamage::Repaired(SaveDamage::Without(*outcome.profile, changing), steady) && !keptAside)
             failures.push_back("the value was repaired but the damaged profile was not kept aside");
         if (!bound && !rewritten && field != changing.end())
             JudgeChangingValue(damage, *field, outcome, keptAside, failures);
@@ -1217,7 +1370,7 @@ void Fuzzer::JudgeChangingValue(const SaveDamage::Damage& damage, const std::str
     else if (clock && written && !(given && *written == *given) && !within(outcome, *written))
         failures.push_back(fmt::format("{} was written back {}, not a time of this start ({} to {})", field,
                                        written->dump(), outcome.fromTicks, outcome.toTicks));
-    if (keptAside || damage.kind == SaveDamage::Kind::Delete) return;
+    if (keptAside || damage.kind == SaveDamage::Kind::Delete || SaveDamage::Plausible(damage.kind)) return;
     const Json* entryBefore = original.contains(damage.path) ? &original.at(damage.path) : nullptr;
     const Json* entryGiven = damage.document.contains(damage.path) ? &damage.document.at(damage.path) : nullptr;
     bool unreadable = SaveDamage::OfAnotherKind(original, damage) ||
@@ -1235,8 +1388,31 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
     Random random(args.seed * 1'000'003 + static_cast<uint64_t>(number));
     std::vector<std::string> failures;
     std::string description, kind;
+    // The clock, drawn apart from the damage: a world case takes each clock as often, any other case a later one in
+    // one case of LaterClockEvery.
+    bool world = onlyChunks || (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1);
+    Random clockDraw(args.seed * 7'000'003 + static_cast<uint64_t>(number));
+    size_t clock = 0;
+    if (world)
+        clock = clockDraw.Range(0, static_cast<int>(clocks.size()));
+    else if (clocks.size() > 1 && clockDraw.Range(0, LaterClockEvery) == 0)
+        clock = clockDraw.Range(1, static_cast<int>(clocks.size()));
+    auto result = [&] {
+        std::string at = clock == 0 ? ""
+                                    : fmt::format(", at {} (+{} s)", clocks[clock].name,
+                                                  clocks[clock].unixSeconds - clocks[0].unixSeconds);
+        return nlohmann::ordered_json{{"case", number},
+                                      {"kind", kind},
+                                      {"clock", clocks[clock].name},
+                                      {"damage", description + at},
+                                      {"failures", failures}};
+    };
+    if (std::string error; !AtClock(clocks[clock].unixSeconds, error)) {
+        failures.push_back(error), kind = "clock", description = clocks[clock].name;
+        return result();
+    }
 
-    if (args.only.empty() && number % WorldCaseEvery == WorldCaseEvery - 1) {
+    if (world) {
         description = DamageWorld(number, random, folder, failures, kind);
     } else if (number % WorldCaseEvery == BackupCaseAt) {
         description = DamageBackup(number, random, folder, failures, kind);
@@ -1278,7 +1454,7 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
             JudgeUntouchedProfile(undamaged, changing, outcome, "", failures);
             if (!keptAside) failures.push_back("the profile with a member written twice was not kept aside");
             if (failures.empty() || !args.keep) fs::remove_all(folder.root);
-            return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+            return result();
         }
         // A profile without its version text or its sections is no profile: it is kept aside and the backup loads
         // in its place. A version of the reset window resets the progress, and its bytes are kept aside first.
@@ -1288,7 +1464,9 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
                          !sections->is_object();
         bool resets = chosen == SaveDamage::Kind::VersionText &&
                       SaveDamage::RuleOf(version->get<std::string>()) == SaveDamage::VersionRule::Reset;
-        if (noProfile || resets) {
+        if (std::string error; (noProfile && !NeedRestored(error)) || (resets && !NeedReset(error))) {
+            failures.push_back(error);
+        } else if (noProfile || resets) {
             JudgeUntouchedProfile(noProfile ? restored : reset, noProfile ? restoredChanging : resetChanging, outcome,
                                   "", failures);
             if (!keptAside)
@@ -1303,7 +1481,7 @@ nlohmann::ordered_json Fuzzer::RunCase(int number) {
         }
     }
     if (failures.empty() || !args.keep) fs::remove_all(folder.root);
-    return {{"case", number}, {"kind", kind}, {"damage", description}, {"failures", failures}};
+    return result();
 }
 
 // The worker: runs its share of the cases in this process, one result line each, preceded by a line naming the
@@ -1357,15 +1535,16 @@ int WaitFor(pid_t pid) {
 
 // The tallies of a run: cases and failed cases by kind of damage.
 struct Tally {
-    std::map<std::string, std::pair<int, int>> kinds;
+    std::map<std::string, std::pair<int, int>> kinds, clocks;
     int cases = 0;
     int failed = 0;
 
     void Add(const nlohmann::json& result) {
         auto& [count, failing] = kinds[result.value("kind", std::string("?"))];
-        ++count, ++cases;
+        auto& [atClock, failingAtClock] = clocks[result.value("clock", std::string("the drive's clock"))];
+        ++count, ++cases, ++atClock;
         if (result["failures"].empty()) return;
-        ++failing, ++failed;
+        ++failing, ++failed, ++failingAtClock;
         for (const auto& failure : result["failures"])
             fmt::print(stderr, "save-fuzz: case {}, {}: {}\n", result["case"].get<int>(),
                        result["damage"].get<std::string>(), failure.get<std::string>());
@@ -1552,9 +1731,13 @@ int Fuzz(FuzzArguments args) {
 
     nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
     for (const auto& [kind, counts] : tally.kinds) kinds[kind] = {{"cases", counts.first}, {"failed", counts.second}};
+    nlohmann::ordered_json clocks = nlohmann::ordered_json::object();
+    for (const auto& [clock, counts] : tally.clocks)
+        clocks[clock] = {{"cases", counts.first}, {"failed", counts.second}};
     nlohmann::ordered_json summary{
         {"cases", tally.cases}, {"failed", tally.failed}, {"seconds", std::round(WallSeconds() - start)},
-        {"seed", args.seed},    {"kinds", kinds},         {"changing", changing}};
+        {"seed", args.seed},    {"kinds", kinds},         {"clocks", clocks},
+        {"changing", changing}};
     if (stopped) summary["stopped"] = true, summary["cut short"] = cutShort;
     std::cout << summary.dump() << std::endl;
     if (stopped)
@@ -1568,29 +1751,28 @@ int Fuzz(FuzzArguments args) {
     return passed ? 0 : 1;
 }
 
-DevCommand command("save-fuzz",
-                   "damages a played profile one value at a time and checks that each start keeps everything else",
-                   [](CLI::App& app) {
-                       auto args = std::make_shared<FuzzArguments>();
-                       app.add_option("--from", args->from,
-                                      "a data folder played by autoplay (by default a short autoplay of its own)");
-                       app.add_option("--cases", args->cases, "how many damaged starts to try");
-                       app.add_option("--minutes", args->minutes,
-                                      "runs for this many minutes instead, however many cases that takes");
-                       app.add_option("--seed", args->seed, "the seed of the damages");
-                       app.add_option("--jobs", args->jobs, "how many cases run at once, each in its own process");
-                       app.add_option("--assets", args->assets, "the baked asset folder");
-                       app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
-                       app.add_option("--only", args->only,
-                                      "damages only the values under this path (\"/features/Game\"), in the profile "
-                                      "and its backup, no world folder");
-                       app.add_option("--worker", args->worker)->group("");
-                       app.add_option(
-                           "--first-case", args->firstCase,
-                           "the number of the first case, to try a failed one again (with --cases one more)");
-                       app.add_option("--seconds", args->seconds)->group("");
-                       app.add_option("--work", args->work)->group("");
-                       return [args] { return args->worker >= 0 ? Work(*args) : Fuzz(*args); };
-                   });
+DevCommand command(
+    "save-fuzz", "damages a played profile one value at a time and checks that each start keeps everything else",
+    [](CLI::App& app) {
+        auto args = std::make_shared<FuzzArguments>();
+        app.add_option("--from", args->from,
+                       "a data folder played by autoplay (by default a short autoplay of its own)");
+        app.add_option("--cases", args->cases, "how many damaged starts to try");
+        app.add_option("--minutes", args->minutes, "runs for this many minutes instead, however many cases that takes");
+        app.add_option("--seed", args->seed, "the seed of the damages");
+        app.add_option("--jobs", args->jobs, "how many cases run at once, each in its own process");
+        app.add_option("--assets", args->assets, "the baked asset folder");
+        app.add_flag("--keep", args->keep, "keeps the folders of the failed cases");
+        app.add_option("--only", args->only,
+                       "damages only the values under this path (\"/features/Game\"), in the profile "
+                       "and its backup, no world folder; or a chunk file's member (\"/spotRegenCounter\"), "
+                       "in the chunks that hold it, and nothing else");
+        app.add_option("--worker", args->worker)->group("");
+        app.add_option("--first-case", args->firstCase,
+                       "the number of the first case, to try a failed one again (with --cases one more)");
+        app.add_option("--seconds", args->seconds)->group("");
+        app.add_option("--work", args->work)->group("");
+        return [args] { return args->worker >= 0 ? Work(*args) : Fuzz(*args); };
+    });
 
 }  // namespace

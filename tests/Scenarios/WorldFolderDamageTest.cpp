@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -490,12 +491,11 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
 // its streak and its last harvest, where a fresh cooldown would have started at the load; a lair keeps no harvest
 // time and begins its cooldown again at the load with its saved length. One warning names the entry, and the file's
 // bytes go aside once. A deposit that came back as its next generation keeps its streak, last harvest and harvests
-// when its regeneration counter is lost, read from what its harvests show, and a lair come back its kills without a
-// cooldown begun again, each with one warning and nothing aside; so does a spot whose counter is one lower while its
-// latest generation is untouched (it came back after its last emptying), and one whose counter is lost as its
-// cooldown runs out at this very start.
-// Its spots are judged in three parts, each a test of its own that runs beside the others: the deposit, the lair,
-// and the two spots come back.
+// when its regeneration counter is lost or out of range, read from what its harvests show, and a lair come back its
+// kills without a cooldown begun again, each with one warning and nothing aside; so does a spot whose counter is one
+// lower while its latest generation is untouched (it came back after its last emptying), and one whose counter is lost
+// as its cooldown runs out at this very start. Its spots are judged in three parts, each a test of its own that runs
+// beside the others: the deposit, the lair, and the two spots come back.
 class WorldFolderSpotDamage : public WorldFolderDamage, public testing::WithParamInterface<std::string> {};
 
 TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
@@ -625,6 +625,9 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
         {"the counter one lower, the next generation untouched", "spotRegenCounter", 0, Read::CounterRestored, true},
         {"the counter removed, its cooldown running out at this start", "spotRegenCounter", std::nullopt,
          Read::CounterRestored, false, true},
+        {"the counter negative", "spotRegenCounter", -1, Read::CounterRestored},
+        {"the counter past the ids' range", "spotRegenCounter", INT_MAX / SpotCycle::IdsPerGeneration,
+         Read::CounterRestored},
     };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {

@@ -166,8 +166,8 @@ void ChunkStreamingService::BeginChunk(ChunkCoord coord) {
     ChunkMutableState state = inputs.saveService ? inputs.saveService->LoadChunk(coord) : ChunkMutableState{};
     std::optional<ChunkData> data;
     try {
-        SpotCycle::DropUnusableSpotEntries(state, config, coord);
-        SpotCycle::LostCounters restored = SpotCycle::RestoreLostCounters(state, config, coord);
+        SpotCycle::LostCounters outOfRange = SpotCycle::DropUnusableSpotEntries(state, config, coord);
+        SpotCycle::LostCounters restored = SpotCycle::RestoreLostCounters(state, config, coord, std::move(outOfRange));
         SpotCycle::ApplyExpiredSpotCooldowns(state, config, coord, Clock::UtcUnixSeconds());
         if (inputs.densityField && inputs.mountainField) {
             ChunkGenerator::Inputs generator{config,

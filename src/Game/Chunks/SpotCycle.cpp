@@ -206,7 +206,8 @@ std::map<int, int> LatestMarkedGenerations(const ChunkMutableState& state,
 
 }  // namespace
 
-LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {
+LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
+                                 LostCounters outOfRange) {
     auto firstMarks = FirstGenerationMarks(state, config, coord);
     std::set<int> lairs;
     if (config.fixedLayout) {
@@ -216,14 +217,14 @@ LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& co
         for (const auto& [id, category] : state.spotCategories)
             if (category == SpotCategory::Lair) lairs.insert(id);
     }
-    LostCounters restored;
+    LostCounters restored = std::move(outOfRange);
     for (const auto& [id, generation] : LatestMarkedGenerations(state, firstMarks, lairs)) {
         auto saved = state.spotRegenCounter.find(id);
         std::optional<int> read = saved == state.spotRegenCounter.end() ? std::nullopt : std::optional(saved->second);
         bool lost = read.value_or(0) < generation || (!read && state.spotLastRespawnUnixSeconds.contains(id));
         // The next generation's ids must still be ids.
         if (!lost || generation >= INT_MAX / IdsPerGeneration - 2) continue;
-        restored[id] = read;
+        restored.try_emplace(id, read);
         state.spotRegenCounter[id] = generation;
     }
     return restored;
@@ -268,14 +269,14 @@ ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConf
             continue;
         }
         Log::Warning(
-            "ChunkStreamingService: chunk {}: spot {}'s \"spotRegenCounter\" {}, below what its marks and times show; "
+            "ChunkStreamingService: chunk {}: spot {}'s \"spotRegenCounter\" {}, not what its marks and times show; "
             "the spot reads as generation {}",
             coord.ToString(), id, read ? fmt::format("is {}", *read) : std::string("is missing"), counter);
     }
     return cameBack ? generate() : data;
 }
 
-void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {
+LostCounters DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {
     std::set<int> known;
     if (config.fixedLayout)
         for (const auto& spot : config.fixedLayout->Chunk(coord, nullptr)) known.insert(spot->id);
@@ -295,12 +296,15 @@ void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config
             return true;
         }
     };
+    // A spot the world has whose counter is out of range loses the counter alone; its times, streak and marks stand.
+    LostCounters outOfRange;
     for (const auto& [id, counter] : state.spotRegenCounter) {
         if (config.fixedLayout && !known.contains(id))
             drop(id, "no such spot in this chunk");
         else if (overflows(id, counter))
-            drop(id, "its regeneration counter is out of range");
+            outOfRange[id] = counter;
     }
+    for (const auto& entry : outOfRange) state.spotRegenCounter.erase(entry.first);
     if (config.fixedLayout) {
         auto unknownIn = [&](const auto& map) {
             for (const auto& entry : map)
@@ -322,6 +326,7 @@ void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config
         state.spotPositions.erase(id);
         state.spotCategories.erase(id);
     }
+    return outOfRange;
 }
 
 }  // namespace SpotCycle

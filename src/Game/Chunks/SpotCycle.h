@@ -72,7 +72,8 @@ void CarryDeadGuardsIfAnyAlive(ChunkMutableState& state, const SpotData* spot);
 // the chunk is generated, which then builds the next generations.
 void ApplyExpiredSpotCooldowns(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int64_t now);
 
-// Each spot whose regeneration counter the chunk's own marks show lost, with the counter read (none: missing).
+// Each spot whose regeneration counter the chunk's own marks show lost, or that is out of range, with the counter
+// read (none: missing).
 using LostCounters = std::map<int, std::optional<int>>;
 
 // Restores each counter the chunk's own marks show lost; called before the expired cooldowns are applied, so that a
@@ -81,8 +82,10 @@ using LostCounters = std::map<int, std::optional<int>>;
 // below the latest generation the spot's harvests or progress (a lair's kills) reach is damage, and so is a missing
 // one beside a last respawn (the spot came back, so it regenerated at least once). Read as it stands, the spot would
 // build an earlier generation that reads emptied and starts a cooldown at the load, a harvest the player never made.
-// Such a counter is that latest generation.
-LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord);
+// Such a counter is that latest generation. The counters taken out as out of range are counted among the restored,
+// with the value they held; one the marks do not raise is the first generation's.
+LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
+                                 LostCounters outOfRange = {});
 
 // The chunk's data as `generate` builds it from the state's regeneration counters. Play starts a cooldown in the
 // step that empties a spot, so a spot that reads emptied at the load with no cooldown running had come back after
@@ -95,8 +98,9 @@ ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConf
                                        const std::function<ChunkData()>& generate);
 
 // Drops saved per-spot entries that the current world cannot use: spots that the fixed layout does not place in
-// this chunk, and regeneration counters whose ids would overflow. Each drop is warned about once per spot; a save
-// from an older layout thus loads what still fits instead of failing the chunk.
-void DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord);
+// this chunk, each drop warned about once per spot, so that a save from an older layout loads what still fits
+// instead of failing the chunk. A regeneration counter out of range (negative, or one whose ids would overflow) is
+// taken out alone and returned, for `RestoreLostCounters` to read from the spot's marks.
+LostCounters DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord);
 
 }  // namespace SpotCycle

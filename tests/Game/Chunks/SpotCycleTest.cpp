@@ -238,9 +238,14 @@ TEST_F(SpotCycleWorld, SavedEntriesTheWorldCannotUseAreDroppedAndTheRestKept) {
     EXPECT_EQ(state.GetSpotHarvestStreak(site->id), 1);
     EXPECT_EQ(warnings.lines.size(), 1u);
 
-    // A counter whose next generation would overflow the ids is dropped, so the chunk still generates.
-    state.spotRegenCounter[site->id] = INT_MAX / 10000;
-    SpotCycle::DropUnusableSpotEntries(state, world->config, coord);
-    EXPECT_FALSE(state.spotRegenCounter.contains(site->id));
-    EXPECT_NO_THROW(world->layout->Chunk(coord, &state.spotRegenCounter));
+    // A counter whose next generation would overflow the ids, or a negative one, is taken out alone, so the chunk
+    // still generates and the spot keeps the rest of what it saved.
+    for (int counter : {INT_MAX / 10000, -1}) {
+        state.spotRegenCounter[site->id] = counter;
+        auto outOfRange = SpotCycle::DropUnusableSpotEntries(state, world->config, coord);
+        EXPECT_EQ(outOfRange, (SpotCycle::LostCounters{{site->id, counter}}));
+        EXPECT_FALSE(state.spotRegenCounter.contains(site->id));
+        EXPECT_EQ(state.GetSpotHarvestStreak(site->id), 1);
+        EXPECT_NO_THROW(world->layout->Chunk(coord, &state.spotRegenCounter));
+    }
 }

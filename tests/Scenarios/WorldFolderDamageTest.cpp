@@ -39,6 +39,7 @@
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
+#include "Game/Progression/ProgressionServices.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "GameCore/Loc.h"
 #include "GameCore/SavedListBound.h"
@@ -494,8 +495,10 @@ TEST_F(WorldFolderDamage, AChunkValueThatCannotBeReadCostsThatValueAloneWithItsB
 // when its regeneration counter is lost or out of range, read from what its harvests show, and a lair come back its
 // kills without a cooldown begun again, each with one warning and nothing aside; so does a spot whose counter is one
 // lower while its latest generation is untouched (it came back after its last emptying), and one whose counter is lost
-// as its cooldown runs out at this very start. Its spots are judged in three parts, each a test of its own that runs
-// beside the others: the deposit, the lair, and the two spots come back.
+// as its cooldown runs out at this very start. A deposit of the first region that shows only once the second region
+// is open reads so too when it came back there, with the region open, untouched since.
+// Its spots are judged in four parts, each a test of its own that runs beside the others: the deposit, the lair,
+// the two spots come back, and the deposit behind the second region (whose first run opens the region).
 class WorldFolderSpotDamage : public WorldFolderDamage, public testing::WithParamInterface<std::string> {};
 
 TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCooldownStreakAndLastHarvest) {
@@ -524,18 +527,32 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
 
     // The first run leaves a deposit emptied for the second time in a row ten seconds before the quit, a lair
     // cleared, and a second deposit and a second lair emptied an hour before, come back 50 minutes later as their
-    // next generation and harvested or cleared in part since, as play would; the quit saves their chunks.
+    // next generation and harvested or cleared in part since, as play would; the quit saves their chunks. For the
+    // deposit behind the second region it opens the region first, and leaves that deposit come back so.
     const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
     Start();
     Run("ready\n");
-    Spot deposit{"a deposit"}, lair{"a lair"}, cameBack{"a deposit come back"}, lairBack{"a lair come back"};
+    const bool regionOpened = GetParam() == "behindRegion";
+    if (regionOpened) {
+        // Passage 0 is on the inner ring: opening it opens the second region, and the quit saves it in the profile.
+        auto* passages = Scene::FindObjectOfType<WallPassageProgressionService>();
+        ASSERT_TRUE(passages);
+        passages->RegisterOpened(0);
+        Run("wait 1\n");
+    }
+    Spot deposit{"a deposit"}, lair{"a lair"}, cameBack{"a deposit come back"}, lairBack{"a lair come back"},
+        behind{"a deposit behind the second region come back"};
     for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) {
         if (!chunk->data) continue;
+        ASSERT_EQ(chunk->Config().secondRegionOpened, regionOpened);
         for (const auto& spot : chunk->data->spots()) {
             std::string key = WorldSaveService::ChunkKey(chunk->coord.x, chunk->coord.z);
             if (spot->requiresSecondRegionOpened && !chunk->Config().secondRegionOpened) continue;
-            if (deposit.id < 0 && spot->category != SpotCategory::Lair && !spot->points.empty() &&
-                spot->enemySpawns.empty())
+            if (regionOpened && behind.id < 0 && spot->IsFixed() && spot->requiresSecondRegionOpened &&
+                spot->category != SpotCategory::Lair && !spot->points.empty())
+                behind = {behind.name, key, spot->id, {0, 0, 1, now - 3600}};
+            else if (deposit.id < 0 && spot->category != SpotCategory::Lair && !spot->points.empty() &&
+                     spot->enemySpawns.empty())
                 deposit = {"a deposit", key, spot->id, {now - 10, 3000, 2, now - 10}};
             else if (cameBack.id < 0 && spot->category != SpotCategory::Lair && spot->points.size() >= 2 &&
                      spot->enemySpawns.empty())
@@ -546,11 +563,16 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
                 lairBack = {"a lair come back", key, spot->id, {0, 0, 0, 0}};
         }
     }
-    ASSERT_GE(deposit.id, 0) << "no deposit near the start";
-    ASSERT_GE(lair.id, 0) << "no lair near the start";
-    ASSERT_GE(cameBack.id, 0) << "no second deposit near the start";
-    ASSERT_GE(lairBack.id, 0) << "no second lair near the start";
+    if (regionOpened) {
+        ASSERT_GE(behind.id, 0) << "no deposit behind the second region near the start";
+    } else {
+        ASSERT_GE(deposit.id, 0) << "no deposit near the start";
+        ASSERT_GE(lair.id, 0) << "no lair near the start";
+        ASSERT_GE(cameBack.id, 0) << "no second deposit near the start";
+        ASSERT_GE(lairBack.id, 0) << "no second lair near the start";
+    }
     for (const Spot* spot : {&deposit, &lair}) {
+        if (spot->id < 0) continue;
         ChunkMutableState& state = chunkAt(spot->chunk)->mutableState;
         auto data = chunkAt(spot->chunk)->data->FindSpot(spot->id);
         for (const auto& point : data->points) SpotCycle::CompleteHarvest(state, point.id);
@@ -565,7 +587,8 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
     // Their first generation all harvested or killed, the second's first point or guard too.
     std::map<const Spot*, std::set<int>> comeBackMarks;
     std::map<const Spot*, int> secondGenerationMark;
-    for (const Spot* spot : {&cameBack, &lairBack}) {
+    for (const Spot* spot : {&cameBack, &lairBack, &behind}) {
+        if (spot->id < 0) continue;
         ChunkMutableState& state = chunkAt(spot->chunk)->mutableState;
         auto data = chunkAt(spot->chunk)->data->FindSpot(spot->id);
         ASSERT_EQ(data->regenCounter, 0);
@@ -640,13 +663,19 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
             if (state.IsHarvested(id) || state.IsGuardianKilled(id)) marked.insert(id);
         return std::pair(state.GetSpotRegenCounter(spot.id), marked);
     };
+    // Behind the second region, the spot come back untouched: its counter one lower, and lost.
+    std::vector<Damage> behindDamages;
+    for (const Damage& damage : counterDamages)
+        if (damage.nextUntouched) behindDamages.push_back(damage);
     const std::vector<const Spot*> judged = GetParam() == "deposit" ? std::vector<const Spot*>{&deposit}
                                             : GetParam() == "lair"  ? std::vector<const Spot*>{&lair}
-                                                                    : std::vector<const Spot*>{&cameBack, &lairBack};
+                                            : GetParam() == "behindRegion"
+                                                ? std::vector<const Spot*>{&behind}
+                                                : std::vector<const Spot*>{&cameBack, &lairBack};
     for (const Spot* spot : judged) {
         const std::string bytes = *Storage::ReadText(ChunkFile(spot->chunk));
         const bool back = comeBackMarks.contains(spot);
-        for (const Damage& damage : back ? counterDamages : damages) {
+        for (const Damage& damage : spot == &behind ? behindDamages : back ? counterDamages : damages) {
             SCOPED_TRACE(fmt::format("{}: {}", spot->name, damage.name));
             for (const fs::path& copy : FilesStartingWith(spot->chunk + ".bin.damaged-")) fs::remove(copy);
             auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
@@ -742,7 +771,7 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
     Log::RemoveSink(sink);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spots, WorldFolderSpotDamage, testing::Values("deposit", "lair", "comeBack"),
+INSTANTIATE_TEST_SUITE_P(Spots, WorldFolderSpotDamage, testing::Values("deposit", "lair", "comeBack", "behindRegion"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // A list of a chunk file past the bound of every saved list (two million harvested ids) is refused at load as the

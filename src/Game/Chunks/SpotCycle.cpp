@@ -234,9 +234,9 @@ namespace {
 
 // Whether a spot that reads emptied at the load, with no cooldown running, had come back after that emptying: a
 // deposit whose last respawn is later than its last harvest, a lair that ever came back (it keeps no harvest time).
-// A fixed spot behind the second region, now open, is due by the region rule, and the emptying is the player's.
+// A fixed spot behind the second region is no exception: while the region is closed its points and guards are not
+// in play, so nothing empties it, and once it is open the step that empties it starts its cooldown, as anywhere.
 bool CameBackSinceEmptied(const ChunkMutableState& state, const SpotData& spot) {
-    if (spot.IsFixed() && spot.requiresSecondRegionOpened) return false;
     auto respawn = state.spotLastRespawnUnixSeconds.find(spot.id);
     if (respawn == state.spotLastRespawnUnixSeconds.end()) return false;
     if (spot.category == SpotCategory::Lair) return true;

@@ -90,9 +90,8 @@ LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& co
 // The chunk's data as `generate` builds it from the state's regeneration counters. Play starts a cooldown in the
 // step that empties a spot, so a spot that reads emptied at the load with no cooldown running had come back after
 // that emptying: one restored, or one whose file shows it came back since (a deposit's last respawn later than its
-// last harvest, a lair's last respawn; a fixed spot behind the second region, now open, is due by the region rule
-// instead). Such a spot is its next generation, unharvested, which costs the player nothing. Each counter restored
-// or raised is warned about once.
+// last harvest, a lair's last respawn), behind the second region too. Such a spot is its next generation,
+// unharvested, which costs the player nothing. Each counter restored or raised is warned about once.
 ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
                                        int maxVisibleTypeTier, LostCounters restored,
                                        const std::function<ChunkData()>& generate);

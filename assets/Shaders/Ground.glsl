@@ -13,7 +13,8 @@ out vec4 fragColor;
 
 // Whether the point stands above the followed point and within the opening's radius of the line of sight to it,
 // on the camera's side: a cliff just in front of the camera would hide the vehicle there. The outer quarter of the
-// opening is dithered, so that its rim reads as a soft edge.
+// opening is dithered, so that its rim reads as a soft edge. The renderer draws a cliff's part that this cannot
+// reach with Ground itself (Renderer::SetOpening), so the shape here and there must agree.
 bool HidesFocus(vec3 world) {
     if (_CutAway <= 0.0 || _CameraFocus.w <= 0.0 || world.y < _CameraFocus.y + 0.5) return false;
     vec3 sight = _CameraFocus.xyz - uCameraPosition;

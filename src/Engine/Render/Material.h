@@ -23,6 +23,10 @@ public:
     explicit Material(std::shared_ptr<Shader> shader = nullptr);
 
     std::shared_ptr<Shader> shader;
+    // The same shader with its opening compiled out (see Renderer::SetOpening), or none: a draw whose sub-mesh
+    // the opening cannot reach uses it, so that the rasterizer tests its depth before it shades it. It must draw
+    // what the shader draws wherever that discards nothing.
+    std::shared_ptr<Shader> solidShader;
     BlendMode blend = BlendMode::Opaque;
     bool castShadows = true;
     bool doubleSided = false;

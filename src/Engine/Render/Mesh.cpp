@@ -2,15 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 
 void Mesh::MarkChanged() {
     bounds = Bounds::FromPoints(positions);
+    // Indices past the lists are left out here; Validate keeps such a mesh from being drawn.
+    for (SubMesh& part : subMeshes) {
+        part.bounds = {};
+        uint64_t end = std::min<uint64_t>(uint64_t(part.indexStart) + part.indexCount, indices.size());
+        for (uint64_t i = part.indexStart; i < end; ++i)
+            if (indices[i] < positions.size()) part.bounds.Encapsulate(positions[indices[i]]);
+    }
     ++version;
 }
 
 SubMesh Mesh::Part(int subMesh) const {
-    if (subMeshes.empty()) return {0, uint32_t(indices.size())};
+    if (subMeshes.empty()) return {0, uint32_t(indices.size()), bounds};
     return subMeshes.at(size_t(subMesh));
 }
 

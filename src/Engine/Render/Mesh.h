@@ -16,6 +16,7 @@
 struct SubMesh {
     uint32_t indexStart = 0;
     uint32_t indexCount = 0;
+    Bounds bounds;  // around the sub-mesh's own triangles, kept by MarkChanged
 };
 
 class Mesh {
@@ -29,12 +30,14 @@ public:
     std::vector<SubMesh> subMeshes;  // empty means one sub-mesh over all indices
     Bounds bounds;
 
-    // Recomputes the bounds and moves the version on, so the GPU copy is refreshed.
+    // Recomputes the bounds (the whole mesh's and each sub-mesh's) and moves the version on, so the GPU copy is
+    // refreshed.
     void MarkChanged();
     uint64_t Version() const { return version; }
 
     int SubMeshCount() const { return subMeshes.empty() ? 1 : int(subMeshes.size()); }
-    // The sub-mesh's range; the whole index list when the mesh has no explicit sub-meshes.
+    // The sub-mesh's range and bounds; the whole index list and the mesh's bounds when the mesh has no explicit
+    // sub-meshes.
     SubMesh Part(int subMesh) const;
     int TriangleCount() const { return int(indices.size() / 3); }
 

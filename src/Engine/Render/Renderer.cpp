@@ -25,6 +25,12 @@ struct Instance {
     Vec4 tint;
 };
 
+// A draw item and the shader it is drawn with this pass: its material's, or that one's solid twin.
+struct DrawItemShader {
+    const DrawItem* item = nullptr;
+    const Shader* shader = nullptr;
+};
+
 struct UnlitVertex {
     Vec3 position;
     Vec4 color;
@@ -253,7 +259,8 @@ struct Renderer::State {
     void SetBlend(BlendMode blend);
     // Draws the list's casters whose shadows can fall on the items in view.
     void DrawShadows(const DrawList& list, std::span<const DrawItem* const> inView);
-    void DrawItems(std::vector<const DrawItem*>& items, bool transparent);
+    // Draws the items in their order, each with its shader; neighbours that match go out as one instanced draw.
+    void DrawItems(std::span<const DrawItemShader> items, bool transparent);
     void DrawUnlit(const DrawList& list);
     void FlushUnlit(const Texture& texture, BlendMode blend);
 };
@@ -333,6 +340,7 @@ std::shared_ptr<Material> Renderer::CreateMaterial(const std::string& shaderName
 
 void Renderer::SetGlobalVector(const std::string& name, Vec4 value) { state->globalVectors[name] = value; }
 void Renderer::SetGlobalFloat(const std::string& name, float value) { state->globalFloats[name] = value; }
+void Renderer::SetOpening(Vec3 point, float radius) { SetGlobalVector(OpeningUniform, Vec4(point, radius)); }
 
 void Renderer::BeginFrame() {
     state->stats = {};
@@ -611,6 +619,35 @@ ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float 
     return reach;
 }
 
+// The distance from a segment to a box: the distance from a point on the segment to the box is convex along it,
+// so a search by thirds finds its least.
+float SegmentBoxDistance(Vec3 from, Vec3 to, const Bounds& box) {
+    auto at = [&](float t) {
+        Vec3 p = from + (to - from) * t;
+        return glm::length(p - glm::clamp(p, box.min, box.max));
+    };
+    float low = 0, high = 1;
+    for (int step = 0; step < 40; ++step) {
+        float a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (at(a) <= at(b))
+            high = b;
+        else
+            low = a;
+    }
+    return std::min({at((low + high) * 0.5f), at(0), at(1)});
+}
+
+// Whether the opening can take away any fragment of a box drawn from this eye. The margin takes in fragments
+// shaded a little outside their triangle (a sample covered, the pixel's centre beside it) and the rounding of
+// the shader's arithmetic.
+bool OpeningMayReach(Vec4 opening, Vec3 eye, const Bounds& box) {
+    const float margin = 1.0f;
+    if (opening.w <= 0 || box.Empty()) return false;
+    Vec3 point(opening);
+    if (box.max.y + margin < point.y + Renderer::OpeningLift) return false;
+    return SegmentBoxDistance(eye, point, box) < opening.w + margin;
+}
+
 struct BatchKey {
     const Mesh* mesh;
     const Material* material;
@@ -675,21 +712,24 @@ void Renderer::State::DrawShadows(const DrawList& list, std::span<const DrawItem
     boundShader = nullptr;
 }
 
-void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transparent) {
+void Renderer::State::DrawItems(std::span<const DrawItemShader> items, bool transparent) {
     for (size_t i = 0; i < items.size();) {
-        const DrawItem& first = *items[i];
+        const DrawItem& first = *items[i].item;
+        const Shader* shader = items[i].shader;
         BatchKey key{first.mesh, first.material, first.subMesh};
         instances.clear();
         size_t end = i;
-        while (end < items.size() && BatchKey{items[end]->mesh, items[end]->material, items[end]->subMesh} == key) {
-            const DrawItem& item = *items[end];
+        // The shader follows from the rest of the key within one pass, but a batch never mixes two.
+        while (end < items.size() && items[end].shader == shader &&
+               BatchKey{items[end].item->mesh, items[end].item->material, items[end].item->subMesh} == key) {
+            const DrawItem& item = *items[end].item;
             Color tint = item.baseColor.value_or(item.material->BaseColor());
             instances.push_back({item.transform, tint.ToVec4()});
             ++end;
         }
         i = end;
-        if (!first.material->shader) continue;
-        UseShader(*first.material->shader);
+        if (!shader) continue;
+        UseShader(*shader);
         ApplyMaterial(*first.material);
         if (transparent) glDepthMask(GL_FALSE);
         const Mesh& mesh = *first.mesh;
@@ -702,6 +742,7 @@ void Renderer::State::DrawItems(std::vector<const DrawItem*>& items, bool transp
                                 reinterpret_cast<void*>(size_t(part.indexStart) * sizeof(uint32_t)),
                                 GLsizei(instances.size()));
         stats.drawCalls += 1;
+        if (shader == first.material->solidShader.get()) stats.solidDraws += 1;
         stats.instances += int(instances.size());
         stats.triangles += int(part.indexCount / 3 * instances.size());
     }
@@ -844,16 +885,37 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     BindTexture(s.white, 0, s.stats);  // samplers a material leaves unset read white
 
-    auto key = [](const DrawItem* item) {
-        return std::make_tuple(item->material->queue, item->material->shader ? item->material->shader->Id() : 0u,
-                               item->material->Id(), item->mesh, item->subMesh);
+    // A material's solid twin draws what the opening cannot reach from this eye, with the opening the shaders
+    // are given below.
+    auto found = s.globalVectors.find(OpeningUniform);
+    Vec4 opening = found == s.globalVectors.end() ? Vec4(0) : found->second;
+    std::vector<DrawItemShader> opaqueDraws;
+    opaqueDraws.reserve(opaque.size());
+    for (const DrawItem* item : opaque) {
+        const Material& material = *item->material;
+        const Shader* shader = material.shader.get();
+        if (material.solidShader && shader) {
+            const Mesh& mesh = *item->mesh;
+            Bounds box = mesh.Part(std::clamp(item->subMesh, 0, mesh.SubMeshCount() - 1)).bounds;
+            if (box.Empty()) box = mesh.bounds;  // sub-meshes set without MarkChanged
+            if (!OpeningMayReach(opening, s.camera.position, box.Transformed(item->transform)))
+                shader = material.solidShader.get();
+        }
+        opaqueDraws.push_back({item, shader});
+    }
+    auto key = [](const DrawItemShader& draw) {
+        return std::make_tuple(draw.item->material->queue, draw.shader ? draw.shader->Id() : 0u,
+                               draw.item->material->Id(), draw.item->mesh, draw.item->subMesh);
     };
-    std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
-    s.DrawItems(opaque, false);
+    std::stable_sort(opaqueDraws.begin(), opaqueDraws.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+    s.DrawItems(opaqueDraws, false);
     s.EndPass(&PassTimes::opaque);
 
     SortBlended(transparent, s.camera.position);
-    s.DrawItems(transparent, true);
+    std::vector<DrawItemShader> transparentDraws;
+    transparentDraws.reserve(transparent.size());
+    for (const DrawItem* item : transparent) transparentDraws.push_back({item, item->material->shader.get()});
+    s.DrawItems(transparentDraws, true);
 
     s.DrawUnlit(list);
     glDepthMask(GL_TRUE);

@@ -46,6 +46,7 @@ struct FrameStats {
     int culled = 0;     // draw items outside the view
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;
+    int solidDraws = 0;       // of drawCalls, those drawn by their material's solid twin (see SetOpening)
     int uploads = 0;          // meshes and textures sent to the GPU, whole or in part
     int64_t uploadBytes = 0;  // what they sent
     PassTimes passMs;
@@ -78,6 +79,14 @@ public:
     // A value every shader that declares it receives ("_WorldOriginOffset", "_Time").
     void SetGlobalVector(const std::string& name, Vec4 value);
     void SetGlobalFloat(const std::string& name, float value);
+    // The opening that surfaces which may open make around the line of sight from the eye to a point: shaders
+    // read it as the global vector OpeningUniform (the point, and the radius in w; a radius of 0 closes it), and
+    // they open only where a fragment stands OpeningLift or more above the point, within the radius of the segment
+    // from the eye to it. A draw whose material has a solid twin draws with it when its sub-mesh's box stays
+    // clear of that shape from the eye it is drawn through.
+    void SetOpening(Vec3 point, float radius);
+    static constexpr const char* OpeningUniform = "_CameraFocus";
+    static constexpr float OpeningLift = 0.5f;
 
     // Starts a frame: counts go back to zero and released GL objects are deleted.
     void BeginFrame();

@@ -76,6 +76,11 @@ std::shared_ptr<const Material> BuildMaterial(const std::string& address) {
     if (!json.is_object()) return fail("", "is not a JSON object");
     auto material = installed->CreateMaterial(json.value("shader", "Lit"));
     if (!material) return fail("shader", "names no known shader");
+    if (auto it = json.find("solidShader"); it != json.end()) {
+        if (!it->is_string()) return fail("solidShader", "must be a shader's name");
+        material->solidShader = installed->Shaders().Find(it->get<std::string>());
+        if (!material->solidShader) return fail("solidShader", "names no known shader");
+    }
     std::string blend = json.value("blend", "Opaque");
     if (blend == "Alpha")
         material->blend = BlendMode::Alpha;

@@ -31,7 +31,7 @@ void TopDownFollowCamera::ShakeAt(Vec3 worldPosition, float strength, float maxD
 }
 
 void TopDownFollowCamera::PublishFocus(Vec3 position, float radius) {
-    if (Engine::Running()) Engine::GetRenderer().SetGlobalVector(FocusUniform, Vec4(position, radius));
+    if (Engine::Running()) Engine::GetRenderer().SetOpening(position, radius);
 }
 
 void TopDownFollowCamera::OnDisable() { PublishFocus(Vec3{0}, 0); }

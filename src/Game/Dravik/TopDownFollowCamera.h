@@ -22,8 +22,6 @@ public:
     static constexpr float shakeRotAmplitudeScale = 5;
     // The radius of the opening that the surfaces make around the line of sight to the target.
     static constexpr float focusOpeningRadius = 4.5f;
-    // The shader value that carries the target's position and the opening's radius.
-    static constexpr const char* FocusUniform = "_CameraFocus";
 
     void Describe(Fields& fields) override {
         fields("target", target)("height", height)("horizontalOffset", horizontalOffset)("fieldOfView", fieldOfView);

@@ -7,11 +7,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Render/ModelData.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Game/WorldGen/BiomeField.h"
@@ -331,13 +333,21 @@ void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int l
 std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> CombineByMaterial(
     const std::vector<TilePlacement>& list) {
     if (list.empty()) return {};
-    // Each material's key is its group's index, so the combined sub-meshes come out in first-appearance order.
+    // Each group's key is its index, so the combined sub-meshes come out in first-appearance order. A material
+    // with a solid twin groups by the cell its placements stand in as well, so that only the cells the opening
+    // can reach draw with the shader that opens.
     std::vector<std::shared_ptr<const Material>> materials;
-    std::map<const Material*, int> keys;
+    std::map<std::tuple<const Material*, int, int>, int> keys;
     std::vector<CombineInstance> instances;
     instances.reserve(list.size());
     for (const TilePlacement& placement : list) {
-        auto [it, added] = keys.emplace(placement.material.get(), static_cast<int>(materials.size()));
+        int cellX = 0, cellZ = 0;
+        if (placement.material && placement.material->solidShader) {
+            cellX = static_cast<int>(std::floor(placement.transform[3].x / OpeningCellSize));
+            cellZ = static_cast<int>(std::floor(placement.transform[3].z / OpeningCellSize));
+        }
+        auto [it, added] =
+            keys.emplace(std::tuple{placement.material.get(), cellX, cellZ}, static_cast<int>(materials.size()));
         if (added) materials.push_back(placement.material);
         instances.push_back({placement.mesh.get(), placement.transform,
                              std::vector<int>(static_cast<size_t>(placement.mesh->SubMeshCount()), it->second)});

@@ -114,8 +114,15 @@ void ScatterEdgeRocks(const WorldConfig& config, int worldGx, int worldGz, int l
                       float cellSize, float groundHeight, const std::shared_ptr<const Material>& material,
                       std::vector<TilePlacement>& list, int salt);
 
+// The side of the square cells that a material with a solid twin is split into, in chunk units: one tile of the
+// shipped world. Cells of 16 and 32 m kept the discard on most of the cliffs around the vehicle, whose boxes reach
+// down to the ground it stands on.
+inline constexpr float OpeningCellSize = 8;
+
 // Joins the placements into one mesh named "TileTerrain_Combined" with one sub-mesh per material, in the order in
-// which each material first appears; none for an empty list.
+// which each material first appears, and for a material with a solid twin (a cliff's, which opens where it hides
+// the vehicle) one sub-mesh per cell of OpeningCellSize that its placements stand in, by their origins; the
+// materials list names each sub-mesh's. None for an empty list.
 std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> CombineByMaterial(
     const std::vector<TilePlacement>& list);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Assets/AssetStore.h"
@@ -75,9 +76,12 @@ protected:
                                                std::pair{r.overlayMesh.get(), &r.overlayMaterials}}) {
                     if (!mesh) continue;
                     triangles += mesh->TriangleCount();
-                    for (int i = 0; i < mesh->SubMeshCount(); ++i)
-                        list.items.push_back({mesh, (*materials)[i].get(), Math::TRS(at, Quat(1, 0, 0, 0), Vec3(1)), i,
-                                              std::nullopt, true});
+                    for (int i = 0; i < mesh->SubMeshCount(); ++i) {
+                        const Material* material = (*materials)[i].get();
+                        if (auto it = replaced.find(material); it != replaced.end()) material = it->second;
+                        list.items.push_back(
+                            {mesh, material, Math::TRS(at, Quat(1, 0, 0, 0), Vec3(1)), i, std::nullopt, true});
+                    }
                 }
             }
         renderer->SetGlobalVector("_WorldOriginOffset", Vec4(focus.x, 0, focus.y, 0));
@@ -93,8 +97,29 @@ protected:
         return frame;
     }
 
+    // The border corner of a biome with the most of it nearby, so that both the patch and its edge show.
+    Vec2 BorderOf(const std::function<bool(Vec2, int, int)>& test) const {
+        std::optional<Vec2> best;
+        int bestScore = -1, n = config.WorldSize() / int(config.tileCellSize);
+        for (int gz = 0; gz < n; gz += 2)
+            for (int gx = 0; gx < n; gx += 2) {
+                Vec2 p = Vec2(gx, gz) * config.tileCellSize;
+                if (!test(p, gx, gz) || test(p + Vec2(config.tileCellSize, 0), gx + 1, gz)) continue;
+                int near = 0;
+                for (int dz = -4; dz <= 4; ++dz)
+                    for (int dx = -4; dx <= 4; ++dx)
+                        near += test((Vec2(gx + dx, gz + dz)) * config.tileCellSize, gx + dx, gz + dz);
+                int score = std::min(near, 81 - near + 20);
+                if (score > bestScore) bestScore = score, best = p;
+            }
+        EXPECT_TRUE(best);
+        return best.value_or(Vec2(0));
+    }
+
     std::filesystem::path previousRoot;
     std::unique_ptr<GeneratedWorld> world;
+    // Materials that Draw puts in place of the chunks' own.
+    std::map<const Material*, const Material*> replaced;
     WorldConfig config;
 };
 
@@ -112,23 +137,9 @@ TEST_F(TileTerrainRender, EachBiomeDrawsAsGroundWithinTheTriangleBudget) {
         {"Lava", [&](Vec2 p, int, int) { return biomes.Sample(p) == BiomeType::Lava; }},
     };
     for (const Pick& pick : picks) {
-        // The border corner of the biome with the most of it nearby, so that both the patch and its edge show.
-        std::optional<Vec2> best;
-        int bestScore = -1, n = config.WorldSize() / int(config.tileCellSize);
-        for (int gz = 0; gz < n; gz += 2)
-            for (int gx = 0; gx < n; gx += 2) {
-                Vec2 p = Vec2(gx, gz) * config.tileCellSize;
-                if (!pick.test(p, gx, gz) || pick.test(p + Vec2(config.tileCellSize, 0), gx + 1, gz)) continue;
-                int near = 0;
-                for (int dz = -4; dz <= 4; ++dz)
-                    for (int dx = -4; dx <= 4; ++dx)
-                        near += pick.test((Vec2(gx + dx, gz + dz)) * config.tileCellSize, gx + dx, gz + dz);
-                int score = std::min(near, 81 - near + 20);
-                if (score > bestScore) bestScore = score, best = p;
-            }
-        ASSERT_TRUE(best) << pick.name;
+        Vec2 best = BorderOf(pick.test);
         int triangles = 0;
-        Image frame = Draw(*best, "TileTerrain" + pick.name + ".png", triangles);
+        Image frame = Draw(best, "TileTerrain" + pick.name + ".png", triangles);
         // Nine chunks hold far more than a view shows; each chunk alone stays well under the view's budget.
         EXPECT_LT(triangles, 9 * 30000 / 3) << pick.name;
         // The middle of the picture is ground, not the clear colour.
@@ -136,4 +147,52 @@ TEST_F(TileTerrainRender, EachBiomeDrawsAsGroundWithinTheTriangleBudget) {
         Color clear = renderer->lighting.fogColor;
         EXPECT_GT(std::abs(middle.r - clear.r) + std::abs(middle.b - clear.b), 0.05f) << pick.name;
     }
+}
+
+// The cliffs open around the line from the eye to the point the camera follows. They are split into cells, and
+// the cells the opening cannot reach draw with the solid twin of the cliffs' shader: the picture is the one the
+// opening shader draws everywhere, to the pixel.
+TEST_F(TileTerrainRender, CliffsOutOfTheOpeningsReachDrawSolidAndLookTheSame) {
+    const auto& mountains = *world->mountains;
+    Vec2 focus = BorderOf([&](Vec2, int gx, int gz) { return mountains.IsMountain(gx, gz); });
+    auto cliffs = SceneRendering::LoadMaterial("Terrain/Materials/Mountain");
+    ASSERT_TRUE(cliffs && cliffs->solidShader && cliffs->shader != cliffs->solidShader);
+
+    // A cliff's sub-mesh stands in one cell.
+    auto chunk =
+        Build({int(std::floor(focus.x / float(config.chunkSize))), int(std::floor(focus.y / float(config.chunkSize)))});
+    ASSERT_TRUE(chunk.groundMesh);
+    int cells = 0;
+    for (int i = 0; i < chunk.groundMesh->SubMeshCount(); ++i) {
+        if (chunk.groundMaterials[size_t(i)] != cliffs) continue;
+        Bounds box = chunk.groundMesh->Part(i).bounds;
+        ++cells;
+        // Tiles reach half a tile past the cell their origin stands in.
+        EXPECT_LE(box.Size().x, TileTerrainBuilder::OpeningCellSize + config.tileCellSize + 1e-3f);
+        EXPECT_LE(box.Size().z, TileTerrainBuilder::OpeningCellSize + config.tileCellSize + 1e-3f);
+    }
+    EXPECT_GT(cells, 1);
+
+    int triangles = 0;
+    renderer->SetOpening(Vec3(0), 0);
+    Image closed = Draw(focus, "TileTerrainOpeningClosed.png", triangles);
+    renderer->SetOpening(Vec3(0), 4.5f);
+    Image split = Draw(focus, "TileTerrainOpening.png", triangles);
+    FrameStats stats = renderer->Stats();
+    Material opening = *cliffs;
+    opening.solidShader = nullptr;
+    replaced[cliffs.get()] = &opening;
+    Image whole = Draw(focus, "TileTerrainOpeningEverywhere.png", triangles);
+    replaced.clear();
+
+    EXPECT_GT(stats.solidDraws, 0);
+    EXPECT_EQ(renderer->Stats().solidDraws, 0);
+    ASSERT_EQ(split.pixels.size(), whole.pixels.size());
+    size_t differ = 0, opened = 0;
+    for (size_t i = 0; i < split.pixels.size(); i += 4) {
+        differ += !std::equal(&split.pixels[i], &split.pixels[i] + 4, &whole.pixels[i]);
+        opened += !std::equal(&split.pixels[i], &split.pixels[i] + 4, &closed.pixels[i]);
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(opened, 100u) << "the opening shows nothing";
 }

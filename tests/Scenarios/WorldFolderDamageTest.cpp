@@ -651,6 +651,7 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
         {"the counter negative", "spotRegenCounter", -1, Read::CounterRestored},
         {"the counter past the ids' range", "spotRegenCounter", INT_MAX / SpotCycle::IdsPerGeneration,
          Read::CounterRestored},
+        {"the counter the largest whole number", "spotRegenCounter", INT_MAX, Read::CounterRestored},
     };
     std::vector<std::string> warnings;
     int sink = Log::AddSink([&](LogLevel level, std::string_view text) {

@@ -276,13 +276,13 @@ ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConf
     return cameBack ? generate() : data;
 }
 
-LostCounters DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord) {
+LostCounters DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, bool warn) {
     std::set<int> known;
     if (config.fixedLayout)
         for (const auto& spot : config.fixedLayout->Chunk(coord, nullptr)) known.insert(spot->id);
     std::set<int> dropped;
     auto drop = [&](int id, const char* why) {
-        if (dropped.insert(id).second)
+        if (dropped.insert(id).second && warn)
             Log::Warning("ChunkStreamingService: chunk {} drops the saved spot {}: {}", coord.ToString(), id, why);
     };
     // A counter must still give valid ids after the spot's next regeneration.

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "Engine/Core/Log.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/ConstructionSiteService.h"
 #include "Game/Chunks/ChunkStreamingService.h"
 #include "Game/Chunks/ChunkView.h"
+#include "Game/Chunks/SpotCycle.h"
 #include "Game/Chunks/SpotVisibility.h"
 #include "Game/Chunks/WorldSaveService.h"
 #include "Game/Enemies/EnemyView.h"
@@ -98,6 +100,10 @@ bool WorldMapService::IsActiveBase(const PlacedZone& zone) const {
 
 const WorldMapService::CachedChunk& WorldMapService::LoadAndGenerate(ChunkCoord coord) {
     ChunkMutableState state = setup.worldSaveService ? setup.worldSaveService->LoadChunk(coord) : ChunkMutableState();
+    // The saved spots are read as play reads them, so that a counter out of range or lost builds the spot's own
+    // generation here too, and none makes the generator throw.
+    SpotCycle::RestoreLostCounters(state, *setup.config, coord,
+                                   SpotCycle::DropUnusableSpotEntries(state, *setup.config, coord, false));
     static const std::vector<PlacedZone> noZones;
     static const std::vector<PlacedDetail> noDetails;
     ChunkGenerator::Inputs inputs{*setup.config,
@@ -108,10 +114,17 @@ const WorldMapService::CachedChunk& WorldMapService::LoadAndGenerate(ChunkCoord 
                                   setup.worldDetails ? setup.worldDetails : &noDetails,
                                   3,
                                   false};
-    ChunkData data =
-        ChunkGenerator::Generate(inputs, coord, &state.spotRegenCounter, &state.spotPositions, &state.spotCategories);
+    // As in play, a chunk that cannot be generated shows empty, and the start goes on.
+    std::optional<ChunkData> data;
+    try {
+        data.emplace(ChunkGenerator::Generate(inputs, coord, &state.spotRegenCounter, &state.spotPositions,
+                                              &state.spotCategories));
+    } catch (const std::exception& error) {
+        Log::Error("WorldMapService: chunk {} could not be generated: {}", coord.ToString(), error.what());
+        data.emplace(coord, std::vector<std::shared_ptr<const SpotData>>{});
+    }
     diskChunkCache.erase(coord);
-    return diskChunkCache.emplace(coord, CachedChunk{std::move(data), std::move(state)}).first->second;
+    return diskChunkCache.emplace(coord, CachedChunk{std::move(*data), std::move(state)}).first->second;
 }
 
 void WorldMapService::PrecomputeAllChunks() {

@@ -31,8 +31,8 @@ bool UserStatsFeature::Initialize() {
 void UserStatsFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<UserStatsProgressData>(FeatureId::UserStats);
     // The count stops at the largest it holds, as a count saved there goes on being saved.
-    sessionCount = !section ? 1 : section->sessionCount < std::numeric_limits<int32_t>::max() ? section->sessionCount + 1
-                                                                                            : section->sessionCount;
+    int32_t saved = section ? section->sessionCount : 0;
+    sessionCount = saved < std::numeric_limits<int32_t>::max() ? saved + 1 : saved;
     playTime = section ? double(section->playTime) : 0.0;
     sessionTime = 0;
     adPaused = false;

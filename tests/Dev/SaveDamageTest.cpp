@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Dev/SaveDamage.h"
 
 namespace {
@@ -65,6 +67,21 @@ TEST(SaveDamage, AWholeNumberGoesOneLowerOrOneHigherAndNothingElseDoes) {
     Damage higher = Apply(Profile, Target{Path("/features/Game/moduleTiers/drill"), {}}, Kind::OneHigher, random);
     EXPECT_EQ(higher.document["features"]["Game"]["moduleTiers"]["drill"], 2);
     EXPECT_TRUE(Plausible(Kind::OneLower) && Plausible(Kind::OneHigher) && !Plausible(Kind::Zero));
+}
+
+TEST(SaveDamage, AHugeWholeNumberIsOftenTheLargest32BitOneAndAFloatNeverTakesIt) {
+    Random random(3);
+    std::map<Json, int> drawn;
+    const Target tier{Path("/features/Game/moduleTiers/engine"), {Kind::Huge}};
+    for (int i = 0; i < 200; ++i) ++drawn[Apply(Profile, tier, Kind::Huge, random).document.at(tier.path)];
+    EXPECT_GT(drawn[Json(LargestWholeNumber)], 60) << "about half of the draws";
+    for (const Json& number : {Json(2147483646), Json(1073741824), Json(2147483648LL), Json(1e300)})
+        EXPECT_GT(drawn[number], 0) << number;
+    const Target place{Path("/features/Game/logicalX"), {Kind::Huge}};
+    for (int i = 0; i < 100; ++i) {
+        Json given = Apply(Profile, place, Kind::Huge, random).document.at(place.path);
+        EXPECT_TRUE(given.is_number_float() || given.get<double>() > double(LargestWholeNumber)) << given;
+    }
 }
 
 TEST(SaveDamage, ALossIsAnyValueOutsideTheDamageThatChangedAndAListKeepsItsOtherEntries) {

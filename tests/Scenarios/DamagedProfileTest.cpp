@@ -351,6 +351,8 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
     auto [before, profile] = MakeProfile();
     ASSERT_FALSE(profile["features"]["StoryQuests"].value("active", Json::array()).empty()) << profile;
     ASSERT_EQ(profile["features"]["Game"].value("chassisTier", 0), 1) << profile;
+    ASSERT_EQ(profile["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"].value("generator", 0), 1) << profile;
+    ASSERT_EQ(profile["features"]["Game"]["moduleTiers"].value("radar", 0), 1) << profile;
     // The battle pass and the market of the longer play: the pass with premium, so that a season taken for another
     // shows in what it lost, the market with its daily deals, so that a slot drawn anew shows in its deal.
     const Json played = Json::parse(std::ifstream(std::filesystem::path(DRAVIK_SOURCE_ASSETS).parent_path() /
@@ -417,6 +419,12 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
              p["features"]["Market"]["dailyDealNextUtcTicks"][2] = StartUtcTicks + 10 * 8766 * TicksPerHour;
          },
          "/features/Market/dailyDealNextUtcTicks/2", 12},
+        // A base's core building and the radar are there whatever the save says: a tier their line lacks is read as
+        // the first, which is a mend.
+        {"a core building's tier its line lacks", "features.Game.baseLoadouts.MainOutpost.tiers.generator",
+         [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["generator"] = 2147483647; }},
+        {"the radar's tier its line lacks", "features.Game.moduleTiers.radar",
+         [](Json& p) { p["features"]["Game"]["moduleTiers"]["radar"] = 2147483647; }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -442,6 +450,26 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         EXPECT_EQ(KeptAside().size(), each.damaged ? 1u : 0u);
         Stop();
     }
+}
+
+// A count every start or save moves on, saved at the largest whole number: it stays there, read and saved as it is,
+// never turned negative, and nothing else changes.
+TEST_F(DamagedProfile, ASaveCountOrASessionCountAtTheLargestWholeNumberStaysThereAndNothingElseChanges) {
+    auto [before, profile] = MakeProfile();
+    ASSERT_TRUE(profile["features"].contains("UserStats")) << profile;
+    Json damaged = profile;
+    damaged["revision"] = 2147483647;
+    damaged["features"]["UserStats"]["sessionCount"] = 2147483647;
+    WriteProfile(path, damaged);
+    for (int start = 0; start < 2; ++start) {
+        ExpectSamePlay(StartAndSave(), before);
+        Stop();
+        Json saved = ReadProfile(path);
+        EXPECT_EQ(saved["revision"], 2147483647);
+        EXPECT_EQ(saved["features"]["UserStats"]["sessionCount"], 2147483647);
+        EXPECT_EQ(Comparable(saved), Comparable(profile));
+    }
+    EXPECT_TRUE(KeptAside().empty());
 }
 
 // A version cut or changed into the window whose progress is reset (the running "1.0.0" cut to "1.0") resets the

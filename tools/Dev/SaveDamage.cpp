@@ -26,10 +26,17 @@ bool SameValue(const Json& a, const Json& b) {
 // How long a huge text or list is: far past anything a player makes, small enough for a case to stay quick.
 constexpr size_t HugeLength = 20000;
 
-// A number far beyond any sane value, of the kinds that break readers differently.
-Json HugeNumber(Random& random) {
+// A number far beyond any sane value, of the kinds that break readers differently. A whole number takes, half of the
+// time, the largest 32-bit one, which every reader takes as a number and any addition overflows, and otherwise one
+// of the others within that range (one below it, and 2^30, which a doubling or a sum of two overflows) as often as
+// each number past it.
+Json HugeNumber(const Json& value, Random& random) {
     static const Json numbers[] = {1e300, 3.5e38, 9.3e18, 2147483648LL, 18446744073709551615ULL};
-    return numbers[random.Range(0, static_cast<int>(std::size(numbers)))];
+    static const Json wholeNumbers[] = {1e300,        3.5e38,      9.3e18, 2147483648LL, 18446744073709551615ULL,
+                                        2147483646LL, 1073741824LL};
+    if (!value.is_number_integer()) return numbers[random.Range(0, static_cast<int>(std::size(numbers)))];
+    if (random.Range(0, 2) == 0) return LargestWholeNumber;
+    return wholeNumbers[random.Range(0, static_cast<int>(std::size(wholeNumbers)))];
 }
 
 // The value another kind of reader expects.
@@ -285,7 +292,7 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
         case Kind::Null: value = nullptr; break;
         case Kind::WrongType: value = OtherType(value); break;
         case Kind::Huge:
-            if (value.is_number()) value = HugeNumber(random);
+            if (value.is_number()) value = HugeNumber(value, random);
             if (value.is_string()) value = std::string(HugeLength, 'x');
             if (value.is_array()) value = Json(std::vector<Json>(HugeLength, value.empty() ? Json(0) : value.front()));
             break;

@@ -1,13 +1,14 @@
 // dravik-dev save-fuzz: damages a real profile one value at a time, starts the real application on each damaged copy
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
-// (delete, null, wrong type, huge, negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a
-// fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks far in the future or an hour
-// ahead, a market slot's next time judged by the game's rule both ways, a whole number one lower or one higher, which
-// is plausible and so free: kept aside or not, warned of or not, all else kept), and in one case in
-// ten a member of an object is written again in the text after its first copy, holding the damaged value, which is
-// judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself (the
-// play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
+// (delete, null, wrong type, huge (a whole number often the largest 32-bit one, which a field past its own bound must
+// take as damage and one without a bound may read as it stands), negative, NaN text, empty string, unknown name,
+// duplicated or foreign list entry, a fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks
+// far in the future or an hour ahead, a market slot's next time judged by the game's rule both ways, a whole number one
+// lower or one higher, which is plausible and so free: kept aside or not, warned of or not, all else kept), and in one
+// case in ten a member of an object is written again in the text after its first copy, holding the damaged value, which
+// is judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself
+// (the play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
 // aside. Every tenth case damages the world folder or the last user file instead: the chunk index or one chunk file,
 // whole or one of its values in the same ways (its version another version's text, a list of its marks null), or
 // LastUser.txt, in the ways a value can be, judged on the values and bytes the start read; a spot's time or cooldown
@@ -90,6 +91,7 @@ struct FuzzArguments {
     int firstCase = 0;
     std::string only;  // a path: only the values at or under it are damaged, in the profile and in its backup's
                        // cases, in every way that fits each, and no world case runs
+    std::string kind;  // a damage's name ("huge"): the values damaged take only it, and only those it fits
     // A worker's share: cases firstCase, firstCase + jobs ... in the work folder.
     int worker = -1;
     double seconds = 0;
@@ -169,6 +171,28 @@ bool IsSpotCounter(std::string_view member) { return member == "spotRegenCounter
 // Whether one path lies under the other, either way.
 bool Touches(const std::string& a, const std::string& b) {
     return SaveDamage::Within(a, b) || SaveDamage::Within(b, a);
+}
+
+// The damage of the name, as the fuzzer reports it; none for a name of no damage.
+std::optional<SaveDamage::Kind> KindNamed(const std::string& name) {
+    for (int k = 0; k < SaveDamage::KindCount; ++k)
+        if (SaveDamage::Name(static_cast<SaveDamage::Kind>(k)) == name) return static_cast<SaveDamage::Kind>(k);
+    return std::nullopt;
+}
+
+// The targets that --only and --kind leave: those at or under the path, each with the named damage alone where it
+// fits.
+void Narrow(const FuzzArguments& args, std::vector<SaveDamage::Target>& targets, bool byPath = true) {
+    if (byPath && !args.only.empty())
+        std::erase_if(targets, [&](const SaveDamage::Target& target) {
+            return !SaveDamage::Within(target.path.to_string(), args.only);
+        });
+    auto kind = KindNamed(args.kind);
+    if (!kind) return;
+    std::erase_if(targets, [&](const SaveDamage::Target& target) {
+        return std::find(target.kinds.begin(), target.kinds.end(), *kind) == target.kinds.end();
+    });
+    for (SaveDamage::Target& target : targets) target.kinds = {*kind};
 }
 
 // The innermost list entry that holds the path, when a list holds it.
@@ -424,10 +448,7 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     if (!profile) return error = "the played folder's profile cannot be read: " + base.Profile().string(), false;
     original = std::move(*profile);
     targets = SaveDamage::Targets(original);
-    if (!args.only.empty())
-        std::erase_if(targets, [&](const SaveDamage::Target& target) {
-            return !SaveDamage::Within(target.path.to_string(), args.only);
-        });
+    Narrow(args, targets);
     // A path that no value of the profile lies under may name a chunk file's member ("/spotRegenCounter").
     if (targets.empty() && !args.only.empty())
         if (auto listing = Storage::ListFolder(base.Chunks()))
@@ -453,7 +474,7 @@ bool Fuzzer::Prepare(const fs::path& played, std::string& error) {
     auto backup = Decipher(fs::path(base.Profile().string() + ".bak"));
     if (!backup) return error = "the played folder's profile backup cannot be read", false;
     if (!StartReference(std::nullopt, "from the backup", restored, restoredChanging, error)) return false;
-    restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
+    restoredChanging = SaveDamage::Differences(*backup, *restored.profile);
     Json resetProfile = original;
     UserDataValidation::ResetScrapProgress(resetProfile);
     if (!StartReference(resetProfile, "as the version reset leaves it", reset, resetChanging, error)) return false;
@@ -519,7 +540,7 @@ bool Fuzzer::NeedRestored(std::string& error) {
     auto backup = Decipher(fs::path(base.Profile().string() + ".bak"));
     if (!backup) return error = "the played folder's profile backup cannot be read", false;
     if (!StartReference(std::nullopt, "from the backup", restored, restoredChanging, error)) return false;
-    restoredChanging.merge(SaveDamage::Differences(*backup, *restored.profile));
+    restoredChanging = SaveDamage::Differences(*backup, *restored.profile);
     at.restored = restored, at.restoredChanging = restoredChanging, at.hasRestored = true;
     return true;
 }
@@ -664,14 +685,28 @@ std::vector<std::string> Fuzzer::StateDifferences(const Outcome& reference, cons
         const Json& is = outcome.state.contains(key) ? outcome.state[key] : Json();
         bool same = was == is;
         // The level follows the tiers, and a feature whose requirement is a level may unlock with a tier changed:
-        // the bases' unlock grants food and water up to its grant. A tier damaged may so gain what the play holds,
-        // never lose it.
-        if (key == "inventory" && was.is_object() && is.is_object() &&
-            std::any_of(sources.at("level").begin(), sources.at("level").end(), touches))
-            same = std::all_of(was.items().begin(), was.items().end(), [&](const auto& item) {
-                return is.contains(item.key()) && is[item.key()].is_number() && item.value().is_number() &&
-                       is[item.key()].template get<double>() >= item.value().template get<double>();
+        // the bases' unlock grants food and water up to its grant. A tier damaged so that the play's level rose may
+        // so raise those two up to the grant, never lower them; every other item stays as it was.
+        auto level = [](const Outcome& start) {
+            return start.state.contains("level") && start.state["level"].is_number()
+                       ? start.state["level"].get<double>()
+                       : 0.0;
+        };
+        bool levelRose = level(outcome) > level(reference);
+        if (key == "inventory" && was.is_object() && is.is_object() && levelRose &&
+            std::any_of(sources.at("level").begin(), sources.at("level").end(), touches)) {
+            auto amount = [](const Json& items, const std::string& id) {
+                return items.contains(id) && items[id].is_number() ? items[id].get<double>() : 0.0;
+            };
+            std::set<std::string> ids;
+            for (const Json* items : {&was, &is})
+                for (const auto& item : items->items()) ids.insert(item.key());
+            same = std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                double before = amount(was, id), after = amount(is, id);
+                bool granted = id == "Food" || id == "Water";
+                return after == before || (granted && after > before && after <= GameFeature::BasesUnlockResourceGrant);
             });
+        }
         if (key == "position" && was.is_array() && is.is_array() && was.size() == 2 && is.size() == 2)
             same = std::abs(was[0].get<double>() - is[0].get<double>()) < 0.01 &&
                    std::abs(was[1].get<double>() - is[1].get<double>()) < 0.01;
@@ -853,10 +888,7 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
     auto damageValue = [&](const fs::path& file) -> std::optional<SaveDamage::Damage> {
         auto document = Decipher(file);
         auto values = document ? SaveDamage::Targets(*document) : std::vector<SaveDamage::Target>{};
-        if (onlyChunks)
-            std::erase_if(values, [&](const SaveDamage::Target& target) {
-                return !SaveDamage::Within(target.path.to_string(), args.only);
-            });
+        Narrow(args, values, onlyChunks);
         if (values.empty()) return std::nullopt;
         const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
         SaveDamage::Kind chosen = target.kinds[random.Range(0, static_cast<int>(target.kinds.size()))];
@@ -890,14 +922,16 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             if (!chunk.value("harvestedResourceIds", Json::array()).empty() ||
                 !chunk.value("killedGuardianEnemyIds", Json::array()).empty())
                 marked.push_back(key);
-        // With --only on a chunk's member, one of the chunks that hold it.
-        if (onlyChunks)
-            std::erase_if(marked, [&](const std::string& key) {
-                return !undamaged.chunks.at(key).contains(SaveDamage::Path(args.only));
-            });
+        // With --only on a chunk's member, one of the chunks that hold a value of it that the damages fit.
+        auto holds = [&](const Json& chunk) {
+            std::vector<SaveDamage::Target> values = SaveDamage::Targets(chunk);
+            Narrow(args, values);
+            return !values.empty();
+        };
+        if (onlyChunks) std::erase_if(marked, [&](const std::string& key) { return !holds(undamaged.chunks.at(key)); });
         if (marked.empty())
             for (const auto& [key, chunk] : undamaged.chunks)
-                if (!onlyChunks || chunk.contains(SaveDamage::Path(args.only))) marked.push_back(key);
+                if (!onlyChunks || holds(chunk)) marked.push_back(key);
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");
@@ -1029,6 +1063,15 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             const auto& records = play ? outcome.shown : outcome.chunks;
             if (!damage || version || !reference.contains(key)) continue;
             std::set<std::string> free = SaveDamage::Differences(had, reference.at(key));
+            // A spot's time given earlier than it was, and read as it stands, may end the spot's cooldown or its
+            // streak's window by the game's own rule: what that rule makes of the spot's cycle is the damage's cost.
+            if (spotReadable && *spotReadable && was && given && was->is_number_integer() &&
+                given->is_number_integer() && *given < *was &&
+                SaveDamage::IsSpotTime(damage->path.parent_pointer().back()))
+                for (const char* member :
+                     {"spotCooldownStart", "spotCooldownDurationSeconds", "spotRegenCounter", "spotHarvestStreak",
+                      "spotLastHarvestUnixSeconds", "spotLastRespawnUnixSeconds"})
+                    free.insert(fmt::format("/{}/{}", member, damage->path.back()));
             std::string path = damage->path.to_string();
             for (auto [one, other] :
                  {std::pair{"/spotPositionX", "/spotPositionZ"}, {"/spotPositionZ", "/spotPositionX"}})
@@ -1100,10 +1143,7 @@ std::string Fuzzer::DamageBackup(int number, Random& random, const Folder& folde
         return target.path == SaveDamage::Path("/version") || target.path == SaveDamage::Path("/features") ||
                target.kinds.empty();
     });
-    if (!args.only.empty())
-        std::erase_if(values, [&](const SaveDamage::Target& target) {
-            return !SaveDamage::Within(target.path.to_string(), args.only);
-        });
+    Narrow(args, values);
     if (values.empty()) return failures.push_back("the backup holds no values to damage"), "backup";
     const SaveDamage::Target& target = values[random.Range(0, static_cast<int>(values.size()))];
     SaveDamage::Damage damage = SaveDamage::Apply(
@@ -1606,6 +1646,8 @@ int Fuzz(FuzzArguments args) {
     // tallies so far are given.
     Signals::InstallQuitHandlers();
     if (args.jobs < 1 || args.cases < 0) return fmt::print(stderr, "save-fuzz: --jobs and --cases count up\n"), 2;
+    if (!args.kind.empty() && !KindNamed(args.kind))
+        return fmt::print(stderr, "save-fuzz: --kind names no damage: {}\n", args.kind), 2;
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path work = fs::temp_directory_path() / fmt::format("dravik-save-fuzz-{}", getpid());
     fs::create_directories(work);
@@ -1660,6 +1702,7 @@ int Fuzz(FuzzArguments args) {
                                       "--assets",     args.assets,
                                       "--work",       work.string()};
         if (!args.only.empty()) argv.insert(argv.end(), {"--only", args.only});
+        if (!args.kind.empty()) argv.insert(argv.end(), {"--kind", args.kind});
         if (args.minutes > 0)
             argv.insert(argv.end(), {"--minutes", std::to_string(args.minutes), "--seconds",
                                      std::to_string(std::max(0.0, deadline - WallSeconds()))});
@@ -1767,6 +1810,9 @@ DevCommand command(
                        "damages only the values under this path (\"/features/Game\"), in the profile "
                        "and its backup, no world folder; or a chunk file's member (\"/spotRegenCounter\"), "
                        "in the chunks that hold it, and nothing else");
+        app.add_option("--kind", args->kind,
+                       "damages the values only in this way (\"huge\", \"one higher\"), those it fits; the "
+                       "world's other damages stay as they are");
         app.add_option("--worker", args->worker)->group("");
         app.add_option("--first-case", args->firstCase,
                        "the number of the first case, to try a failed one again (with --cases one more)");

@@ -1,6 +1,8 @@
 #include "App/Common/UserStatsFeature.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "App/Data/FeatureSections.h"
 #include "App/Features/AppFeatureProvider.h"
@@ -28,7 +30,9 @@ bool UserStatsFeature::Initialize() {
 
 void UserStatsFeature::LoadData(const UserProgressData& data) {
     auto section = data.GetFeatureProgressData<UserStatsProgressData>(FeatureId::UserStats);
-    sessionCount = section ? section->sessionCount + 1 : 1;
+    // The count stops at the largest it holds, as a count saved there goes on being saved.
+    int32_t saved = section ? section->sessionCount : 0;
+    sessionCount = saved < std::numeric_limits<int32_t>::max() ? saved + 1 : saved;
     playTime = section ? double(section->playTime) : 0.0;
     sessionTime = 0;
     adPaused = false;

@@ -256,6 +256,28 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::
     return fields;
 }
 
+std::vector<std::string> GameProgressData::TiersTakenOtherwise(const PlayerProgressSaveData& taken) const {
+    JsonNode took = JsonNode::object(), read = JsonNode::object();
+    FromGameSnapshot(taken)->WriteMembers(took);
+    WriteMembers(read);
+    std::vector<std::string> lines;
+    auto compare = [&](const JsonNode* had, const JsonNode* has, const std::string& field) {
+        if (!JsonUtils::IsObject(had) || !JsonUtils::IsObject(has)) return;
+        for (const auto& [key, tier] : had->items())
+            if (auto own = has->find(key); own != has->end() && *own != tier)
+                lines.push_back(fmt::format("{}.{} is tier {}, which its line lacks; read as tier {}", field, key,
+                                            tier.dump(), own->dump()));
+    };
+    compare(JsonUtils::GetNode(&read, "moduleTiers"), JsonUtils::GetNode(&took, "moduleTiers"),
+            "features.Game.moduleTiers");
+    if (const JsonNode* bases = JsonUtils::GetNode(&read, "baseLoadouts"); JsonUtils::IsObject(bases))
+        for (const auto& [id, base] : bases->items())
+            compare(JsonUtils::GetNode(&base, "tiers"),
+                    JsonUtils::GetNode(JsonUtils::GetNode(JsonUtils::GetNode(&took, "baseLoadouts"), id), "tiers"),
+                    fmt::format("features.Game.baseLoadouts.{}.tiers", id));
+    return lines;
+}
+
 std::shared_ptr<GameProgressData> GameProgressData::FromGameSnapshot(const PlayerProgressSaveData& s) {
     auto game = std::make_shared<GameProgressData>();
     game->logicalX = s.logicalX;

@@ -184,9 +184,13 @@ void GameFeature::KeepWhatTheSessionDidNotTake(GameProgressData* loadedSection, 
     UserProgressFeature* progress = features ? features->userProgress() : nullptr;
     if (!progress) return;
     std::vector<std::string> notes;
-    if (auto taken = loadedSection ? session.BuildProgressSnapshot() : std::nullopt)
+    if (auto taken = loadedSection ? session.BuildProgressSnapshot() : std::nullopt) {
         for (const auto& [map, keys] : loadedSection->KeepUntaken(*taken))
             notes.push_back(CarriedKeysLine("features.Game." + map, keys, "nothing in this world"));
+        // A tier its line lacks, of a line the session has all the same (the first tier of a base's core building
+        // or of the radar), is mended: the bytes that held it go aside.
+        for (const std::string& line : loadedSection->TiersTakenOtherwise(*taken)) progress->NoteLoadRepair(line);
+    }
     // The items are the resources and the build kits of the world's building lines.
     if (auto* inventory = features->GetAppFeature<GameInventoryFeature>()) {
         const BuildingRegistry* buildings = session.Buildings();

@@ -6,7 +6,9 @@
 // application is initialised, after it quits, or in a run whose load failed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,7 +124,11 @@ public:
 
     void SetChangedFlag(bool importantChange);
     void ResetChangedFlag() { isChanged = hasImportantChange = false; }
-    void IncrementRevision() { ++revision; }
+    // The save count stops at the largest count it holds: a count saved there (damage, or saves past counting) goes
+    // on being saved as it is, never negative.
+    void IncrementRevision() {
+        if (revision < std::numeric_limits<int32_t>::max()) ++revision;
+    }
     void ClearPendingMigrationHours() { PendingMigrationCompensationHours = 0; }
     void SetUserId(const std::string& id) { userId = id; }
     void UpdateLastAuthResult(const AuthResult& result) { lastAuthResult = result; }

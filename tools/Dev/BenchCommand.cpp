@@ -17,8 +17,9 @@
 // each pass to time the passes apart; the means and percentiles come from the frames between, which do not wait.
 // `--laps N` runs the memory check instead: N laps, the resident size after each. `--frames` also prints a line for
 // every frame, before its scenario's line: its simulation and, for a drawn one, its drawing, its floor, its content
-// and what it sent to the GPU. Each part runs in a child
-// process of its own, so that the first starts cold and the clocks differ.
+// and what it sent to the GPU. `--simulate-only` draws no play frame after the first, so that an instruction count of
+// `--part play` (callgrind's, which the machine's other work does not move) is the simulation's. Each part runs in a
+// child process of its own, so that the first starts cold and the clocks differ.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <regex>
@@ -72,7 +74,8 @@ struct BenchArguments {
     std::string part;  // empty: run every part in a child process
     std::string dataDir;
     int laps = 0;
-    bool frames = false;  // a line for each frame as well
+    bool frames = false;        // a line for each frame as well
+    bool simulateOnly = false;  // no drawing after the first frame, nor any minimal frame
 };
 
 constexpr float BenchFramesPerSecond = 30;
@@ -339,7 +342,8 @@ std::optional<int> StartApplication(const BenchArguments& args, bool virtualCloc
     options.framesPerSecond = BenchFramesPerSecond;
     if (virtualClock) {
         options.virtualUtcTicks = 638'700'000'000'000'000;
-        options.drawEvery = DrawEvery;
+        // Never again after the first frame: an instruction count of the run is then the simulation's alone.
+        options.drawEvery = args.simulateOnly ? std::numeric_limits<int>::max() : DrawEvery;
     }
     options.timeFrames = true;
     if (!Engine::Start(options, error)) {
@@ -559,7 +563,7 @@ int RunPlay(const BenchArguments& args) {
     }
 
     // Only the play scenarios draw the floor: its buffers would count in the memory laps.
-    minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
+    if (!args.simulateOnly) minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
     auto printed = [&](const char* scenario) { return args.frames ? std::string(scenario) : std::string(); };
     FrameSamples drive{minimal.get(), printed("drive")};
     if (!DriveLap(drive, worldSize)) return status = 1, finish();
@@ -592,6 +596,7 @@ int RunPart(const BenchArguments& args, const std::string& part, const std::file
                                    "--assets",       args.assets,      "--window", args.window,
                                    "--data-dir",     dataDir.string(), "--laps",   std::to_string(args.laps)};
     if (args.frames) words.emplace_back("--frames");
+    if (args.simulateOnly) words.emplace_back("--simulate-only");
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
@@ -632,6 +637,8 @@ DevCommand command("bench", "measures start, a lap, a battle and the windows; on
                        app.add_option("--window", args->window, "the window size, as WIDTHxHEIGHT");
                        app.add_option("--laps", args->laps, "runs the memory check: this many laps instead");
                        app.add_flag("--frames", args->frames, "also a line for each frame, before its scenario's");
+                       app.add_flag("--simulate-only", args->simulateOnly,
+                                    "draws nothing in the play scenarios, for an instruction count of the simulation");
                        app.add_option("--part", args->part, "one part alone, in this process (start or play)");
                        app.add_option("--data-dir", args->dataDir, "the part's data folder");
                        return [args] { return Bench(*args); };

@@ -254,10 +254,10 @@ void CloudSaveCoverView::Bind(const CloudSaveCoverData* given, IViewsPool* pool)
             row.Setup(pool, type, amount, std::nullopt);
             resourceItems.emplace_back(&row);
         }
-    for (const auto& row : resourceItems)
-        if (RectTransform* rect = row ? row->Object().GetComponent<RectTransform>() : nullptr)
-            UiLayout::ForceRebuild(*rect);
-    UiLayout::ForceRebuild(*container);
+    std::vector<RectTransform*> rects;
+    for (const auto& row : resourceItems) rects.push_back(row ? row->Object().GetComponent<RectTransform>() : nullptr);
+    rects.push_back(container);
+    UiLayout::ForceRebuild(rects);
     container->Object().SetLocalScale(Vec3(ResourcesScale));
 }
 

@@ -118,6 +118,18 @@ void ForceRebuild(RectTransform& rect) {
     S().rebuilding = was;
 }
 
+void ForceRebuild(std::span<RectTransform* const> rects) {
+    std::vector<RectTransform*> roots;
+    for (RectTransform* rect : rects)
+        if (RectTransform* root = rect ? LayoutRoot(rect) : nullptr;
+            root && std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(root);
+    bool was = S().rebuilding;
+    S().rebuilding = true;
+    for (RectTransform* root : roots) Rebuild(*root);
+    S().rebuilding = was;
+}
+
 // Groups whose children or own size changed since the last frame are marked, whoever changed them.
 // Groups are marked in scene order, so the rebuilds run in the order a walk of the scene would give them.
 void LayoutSignatureCheck() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Engine/Scene/Component.h"
@@ -45,6 +46,9 @@ namespace UiLayout {
 void MarkDirty(RectTransform* rect);
 // Runs layout now for the layout that the rect belongs to.
 void ForceRebuild(RectTransform& rect);
+// The same for several rects, running each layout they belong to once, however many of them share it: a pass settles
+// a layout, so running it again for each of a group's children changes nothing. Null entries are skipped.
+void ForceRebuild(std::span<RectTransform* const> rects);
 // Rebuilds every dirty layout; the interface runs it once a frame.
 void RebuildDirty();
 // The effective sizes of a rect on an axis, over every source on its object.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -51,12 +52,15 @@ Vec2 ScreenSizeOrDesign() {
 }
 
 // A mesh's triangles in a bounding-volume tree of its own space, so that a ray visits only the few triangles near
-// its path: the camera search casts thousands of rays past the terrain's big meshes in one frame.
+// its path: the camera search casts thousands of rays past the terrain's big meshes in one frame. A node is split
+// the first time a ray enters its box, so the tree grows only where rays go; the nodes are those a whole tree would
+// have, and a cast finds the nearest hit whatever the tree holds.
 struct TriangleTree {
     struct Node {
         Vec3 min{0}, max{0};
-        int first = 0;  // leaf: first triangle in `order`; inner: index of the left child (the right one follows)
-        int count = 0;  // leaf: number of triangles; 0 for an inner node
+        int first = 0;  // the first of its triangles in `order`
+        int count = 0;  // how many; more than LeafSize makes an inner node
+        int left = -1;  // an inner node's left child once split; the right one follows
     };
 
     explicit TriangleTree(const Mesh& mesh) : mesh(mesh) {
@@ -69,8 +73,7 @@ struct TriangleTree {
         }
         if (triangles > 0) {
             nodes.reserve(2 * triangles / LeafSize + 2);
-            nodes.emplace_back();
-            Build(0, 0, triangles);
+            nodes.push_back(Measured(0, triangles));
         }
     }
 
@@ -79,18 +82,20 @@ struct TriangleTree {
     }
 
     // The nearest front-facing hit within maxT along the (unnormalised) direction.
-    std::optional<float> Cast(Vec3 origin, Vec3 direction, float maxT) const {
+    std::optional<float> Cast(Vec3 origin, Vec3 direction, float maxT) {
         if (nodes.empty()) return std::nullopt;
         std::optional<float> best;
         int stack[64];
         int top = 0;
         stack[top++] = 0;
         while (top > 0) {
-            const Node& node = nodes[stack[--top]];
-            std::optional<float> entry = Geometry::RayBoxDistance(node.min, node.max, origin, direction);
+            int index = stack[--top];
+            std::optional<float> entry =
+                Geometry::RayBoxDistance(nodes[index].min, nodes[index].max, origin, direction);
             float limit = best ? *best : maxT;
             if (!entry || *entry > limit) continue;
-            if (node.count > 0) {
+            if (nodes[index].count <= LeafSize) {
+                const Node& node = nodes[index];
                 for (int i = node.first; i < node.first + node.count; ++i) {
                     int t = order[i];
                     if (auto hit = Geometry::RayTriangle(Vertex(t, 0), Vertex(t, 1), Vertex(t, 2), origin, direction,
@@ -98,8 +103,9 @@ struct TriangleTree {
                         best = hit;
                 }
             } else if (top + 2 <= 64) {
-                stack[top++] = node.first;
-                stack[top++] = node.first + 1;
+                if (nodes[index].left < 0) Split(index);
+                stack[top++] = nodes[index].left;
+                stack[top++] = nodes[index].left + 1;
             }
         }
         return best;
@@ -108,35 +114,36 @@ struct TriangleTree {
 private:
     static constexpr int LeafSize = 8;
 
-    void Build(int index, int first, int count) {
-        Vec3 lo{std::numeric_limits<float>::infinity()}, hi{-std::numeric_limits<float>::infinity()};
-        Vec3 clo = lo, chi = hi;
-        for (int i = first; i < first + count; ++i) {
+    // A node over a run of `order`, with the box of its triangles.
+    Node Measured(int first, int count) const {
+        Node node;
+        node.first = first;
+        node.count = count;
+        node.min = Vec3{std::numeric_limits<float>::infinity()};
+        node.max = Vec3{-std::numeric_limits<float>::infinity()};
+        for (int i = first; i < first + count; ++i)
             for (int corner = 0; corner < 3; ++corner) {
                 Vec3 v = Vertex(order[i], corner);
-                lo = glm::min(lo, v), hi = glm::max(hi, v);
+                node.min = glm::min(node.min, v), node.max = glm::max(node.max, v);
             }
+        return node;
+    }
+
+    // Halves an inner node's triangles along the longest extent of their centres.
+    void Split(int index) {
+        int first = nodes[index].first, count = nodes[index].count;
+        Vec3 clo{std::numeric_limits<float>::infinity()}, chi{-std::numeric_limits<float>::infinity()};
+        for (int i = first; i < first + count; ++i)
             clo = glm::min(clo, centres[order[i]]), chi = glm::max(chi, centres[order[i]]);
-        }
-        nodes[index].min = lo;
-        nodes[index].max = hi;
-        if (count <= LeafSize) {
-            nodes[index].first = first;
-            nodes[index].count = count;
-            return;
-        }
         Vec3 extent = chi - clo;
         int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
         int middle = first + count / 2;
         std::nth_element(order.begin() + first, order.begin() + middle, order.begin() + first + count,
                          [&](int a, int b) { return centres[a][axis] < centres[b][axis]; });
         int left = static_cast<int>(nodes.size());
-        nodes.emplace_back();
-        nodes.emplace_back();
-        nodes[index].first = left;
-        nodes[index].count = 0;
-        Build(left, first, middle - first);
-        Build(left + 1, middle, first + count - middle);
+        nodes.push_back(Measured(first, middle - first));
+        nodes.push_back(Measured(middle, first + count - middle));
+        nodes[index].left = left;
     }
 
     const Mesh& mesh;
@@ -178,18 +185,36 @@ struct StageOcclusion {
         std::shared_ptr<const Mesh> keepMesh;
         std::unique_ptr<TriangleTree> tree;
     };
+    // A renderer's world box as last measured, with the mesh and placement it was measured for.
+    struct Placed {
+        const Mesh* mesh = nullptr;
+        Mat4 transform{0};
+        Bounds bounds;
+    };
     std::vector<MeshRenderer*> renderers;
+    std::vector<Placed> placed;  // one for each renderer
     bool collected = false;
     std::map<const MeshRenderer*, Entry> entries;
 
-    const TriangleTree* TreeOf(MeshRenderer& renderer) {
+    // The renderer's world box; measured again only when its mesh or placement changed since the last time, as
+    // every focus tried culls the whole scene and hardly anything in it moves between two.
+    const Bounds& WorldBounds(size_t index) {
+        const MeshRenderer& renderer = *renderers[index];
+        Placed& known = placed[index];
+        const Mat4& transform = renderer.Object().LocalToWorld();
+        if (known.mesh != renderer.GetMesh() || known.transform != transform)
+            known = {renderer.GetMesh(), transform, renderer.WorldBounds()};
+        return known.bounds;
+    }
+
+    TriangleTree* TreeOf(MeshRenderer& renderer) {
         auto found = entries.find(&renderer);
         if (found != entries.end() && found->second.renderer) return found->second.tree.get();
         Entry entry;
         entry.renderer = RefTo(&renderer);
         if (const Mesh* mesh = renderer.GetMesh(); mesh && mesh->TriangleCount() > 0)
             entry.tree = std::make_unique<TriangleTree>(*mesh);
-        const TriangleTree* tree = entry.tree.get();
+        TriangleTree* tree = entry.tree.get();
         entries[&renderer] = std::move(entry);
         return tree;
     }
@@ -442,7 +467,11 @@ bool StoryDialogueStage::TryCameraPoses(Vec3 focus) {
     CameraView* camera = sceneCamera.Get();
     if (!camera) return false;
     float baseYaw = 0;
-    if (Component* vehicle = StageVehicle::Find()) {
+    // The vehicle stands still while the poses are tried, so it is found once, and what it draws is measured once,
+    // when a pose first asks.
+    Component* vehicle = StageVehicle::Find();
+    std::optional<Bounds> vehicleBounds;
+    if (vehicle) {
         Vec3 d = Horizontal(focus - vehicle->Object().Position());
         if (glm::length(d) > 1e-5f) baseYaw = std::atan2(d.x, d.z) * Math::Rad2Deg;
     }
@@ -455,14 +484,16 @@ bool StoryDialogueStage::TryCameraPoses(Vec3 focus) {
         occlusion->collected = true;
         for (MeshRenderer* renderer : Scene::FindObjectsOfType<MeshRenderer>())
             if (!actors || !renderer->Object().IsChildOf(actors.Get())) occlusion->renderers.push_back(renderer);
+        occlusion->placed.resize(occlusion->renderers.size());
     }
     // Every eye lies within about twice the camera distance of the focus, and every sample between an eye and an
     // actor, so renderers outside that box can never block a sample.
     float reach = distance * 2.0f + separation + 3.0f;
     nearRenderers.clear();
-    for (MeshRenderer* renderer : occlusion->renderers) {
+    for (size_t r = 0; r < occlusion->renderers.size(); ++r) {
+        MeshRenderer* renderer = occlusion->renderers[r];
         if (!renderer->Enabled() || !renderer->Object().ActiveInHierarchy()) continue;
-        Bounds bounds = renderer->WorldBounds();
+        const Bounds& bounds = occlusion->WorldBounds(r);
         if (bounds.Empty()) continue;
         Vec3 lo = bounds.min - focus, hi = bounds.max - focus;
         if (lo.x > reach || lo.y > reach || lo.z > reach || hi.x < -reach || hi.y < -reach || hi.z < -reach) continue;
@@ -493,11 +524,12 @@ bool StoryDialogueStage::TryCameraPoses(Vec3 focus) {
             float u = driverMark.x / screen.x, v = partnerMark.x / screen.x;
             if (u < 0.12f || u > 0.88f || v < 0.12f || v > 0.88f) continue;
             if (std::abs(u - v) * aspect < 0.1f) continue;
-            if (VehicleInShot(eye)) continue;
+            if (VehicleInShot(vehicle, eye)) continue;
             // Nor may any part of it show nearer than the actors, such as a drill tip at the bottom of the picture.
-            if (Component* vehicle = StageVehicle::Find();
-                vehicle && ShowsNearerThan(*camera, screen, DrawnBounds(vehicle->Object()), ActorsDepth()))
-                continue;
+            if (vehicle) {
+                if (!vehicleBounds) vehicleBounds = DrawnBounds(vehicle->Object());
+                if (ShowsNearerThan(*camera, screen, *vehicleBounds, ActorsDepth())) continue;
+            }
             if (!ClearlyVisible(eye, *driver)) continue;
             if (ClearlyVisible(eye, *partner)) return true;
         }
@@ -505,8 +537,7 @@ bool StoryDialogueStage::TryCameraPoses(Vec3 focus) {
     return false;
 }
 
-bool StoryDialogueStage::VehicleInShot(Vec3 eye) const {
-    Component* vehicle = StageVehicle::Find();
+bool StoryDialogueStage::VehicleInShot(const Component* vehicle, Vec3 eye) const {
     if (!vehicle) return false;
     float clearance = StageVehicle::Radius(*vehicle) + 0.75f;
     Vec3 car = Horizontal(vehicle->Object().Position());
@@ -608,7 +639,7 @@ bool StoryDialogueStage::SampleClear(Vec3 eye, Vec3 point) {
         bool forward = forwardEntry && *forwardEntry < far;
         bool backward = backEntry && *backEntry < far;
         if (!forward && !backward) continue;
-        const TriangleTree* tree = occlusion->TreeOf(*renderer);
+        TriangleTree* tree = occlusion->TreeOf(*renderer);
         if (!tree) continue;
         // The ray in the renderer's own space; distances along it stay world distances.
         Mat4 toLocal = renderer->Object().WorldToLocal();

@@ -100,7 +100,7 @@ private:
     bool FrameActors();
     bool PlaceActors(Vec3 spot, Vec3 offset);
     bool TryCameraPoses(Vec3 focus);
-    bool VehicleInShot(Vec3 eye) const;
+    bool VehicleInShot(const Component* vehicle, Vec3 eye) const;
     void HoldColonists();
     void HideColonistsInFront();
     void ReleaseColonists();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Core/Format.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Game/Bases/PopulationService.h"
 #include "Game/Bases/StorageCapacityService.h"
@@ -43,12 +44,12 @@ void GameUIView::Init(const GameUISetup& setup) {
     killProgression = setup.killProgression;
     storageCapacity = setup.storageCapacity;
     vipBonus = setup.vipBonus;
-    if (inventory) inventory->OnChanged().Subscribe(this, &GameUIView::Refresh);
+    if (inventory) inventory->OnChanged().Subscribe(this, &GameUIView::RequestRefresh);
     // The counters are written with the language's decimal mark: a new language writes them anew.
     Loc::OnLanguageChanged().Subscribe(this, &GameUIView::OnLanguageChanged);
-    if (DravikLoadout* built = loadout.Get()) built->onChanged.Subscribe(this, &GameUIView::Refresh);
+    if (DravikLoadout* built = loadout.Get()) built->onChanged.Subscribe(this, &GameUIView::RequestRefresh);
     if (PersistentProgressionService* kills = killProgression.Get()) {
-        kills->onKillCountChanged.Subscribe(this, &GameUIView::Refresh);
+        kills->onKillCountChanged.Subscribe(this, &GameUIView::RequestRefresh);
         kills->onBonusGranted.Subscribe(this, &GameUIView::OnBonusGranted);
     }
     if (VipBonusService* vip = vipBonus.Get()) {
@@ -65,6 +66,8 @@ void GameUIView::Init(const GameUISetup& setup) {
         population->Refresh(service ? service->CurrentPopulation() : 0,
                             service ? service->TotalPopulationCapacity() : 0);
     }
+    // Before the frame's layout, which places what the refresh changed.
+    if (!refreshSystem) refreshSystem = Scene::AddSystem(FrameStage::Layout, -10, [this] { RefreshIfRequested(); });
     Refresh();
 }
 
@@ -83,7 +86,14 @@ void GameUIView::SetupMiniMap(WorldMapService* mapService, WorldPositionAnchor* 
     map->onClicked.Subscribe(this, &GameUIView::OnMiniMapClicked);
 }
 
+void GameUIView::RequestRefresh() { refreshRequested = true; }
+
+void GameUIView::RefreshIfRequested() {
+    if (refreshRequested) Refresh();
+}
+
 void GameUIView::Refresh() {
+    refreshRequested = false;
     if (IsDisposed()) return;
     if (ResourcesPanel* panel = resourcesPanel.Get(); panel && inventory)
         panel->Refresh(viewsPool, *inventory, storageCapacity);
@@ -205,10 +215,12 @@ void GameUIView::Dispose() {
     if (IsDisposed()) return;
     // The inventory may already be gone (its feature is disposed before the scene); its event drops this view's
     // listener by itself once the view is destroyed, so it is not touched here.
-    if (DravikLoadout* built = loadout.Get()) built->onChanged.Unsubscribe(this, &GameUIView::Refresh);
+    if (DravikLoadout* built = loadout.Get()) built->onChanged.Unsubscribe(this, &GameUIView::RequestRefresh);
     Loc::OnLanguageChanged().Unsubscribe(this, &GameUIView::OnLanguageChanged);
+    Scene::RemoveSystem(refreshSystem);
+    refreshSystem = 0;
     if (PersistentProgressionService* kills = killProgression.Get()) {
-        kills->onKillCountChanged.Unsubscribe(this, &GameUIView::Refresh);
+        kills->onKillCountChanged.Unsubscribe(this, &GameUIView::RequestRefresh);
         kills->onBonusGranted.Unsubscribe(this, &GameUIView::OnBonusGranted);
     }
     if (HeroHealth* health = heroHealth.Get()) health->onHpChanged.Unsubscribe(this, &GameUIView::OnHpChanged);

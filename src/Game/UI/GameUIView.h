@@ -95,7 +95,8 @@ public:
     // Binds the minimap (required) and turns its taps into onOpenWorldMapClicked.
     void SetupMiniMap(WorldMapService* mapService, WorldPositionAnchor* vehicleAnchor, SceneObject* vehicleTransform,
                       const WorldConfig* config);
-    // Resources, stats and the upgrade count.
+    // Resources, stats and the upgrade count, at once. What changes them (the inventory, the loadout, the kills) asks
+    // for it instead, and the refresh runs once in that frame, before its layout, however many changes it saw.
     void Refresh();
     void RefreshResources();
     void SetPopulation(float current, float capacity);
@@ -128,6 +129,8 @@ private:
     void OnMiniMapClicked() { onOpenWorldMapClicked.Raise(); }
     void RefreshVipWarmUpIcon();
     void RefreshUpgradableModulesCount();
+    void RequestRefresh();
+    void RefreshIfRequested();
 
     IGameInventory* inventory = nullptr;
     Ref<DravikLoadout> loadout;
@@ -138,6 +141,8 @@ private:
     const StorageCapacityService* storageCapacity = nullptr;
     Ref<VipBonusService> vipBonus;
     Ref<HeroHealth> heroHealth;
+    bool refreshRequested = false;  // a change since the last refresh
+    int refreshSystem = 0;          // the layout-stage system that runs a requested refresh
     Ref<UiImage> hpBarFillImage;
     std::optional<Color> hpValueNormal;  // the number's own colour, taken before its first flash
 };

@@ -131,9 +131,10 @@ void ResourcesPanel::Refresh(IViewsPool* viewsPool, const IGameInventory& invent
         if (gained[i]) row->PlayGainFlash();
     }
     hasSnapshot = true;
-    for (ResourceItemPanel* row : items)
-        if (RectTransform* rect = row->Object().GetComponent<RectTransform>()) UiLayout::ForceRebuild(*rect);
-    if (RectTransform* container = itemContainer.Get()) UiLayout::ForceRebuild(*container);
+    std::vector<RectTransform*> rects;
+    for (ResourceItemPanel* row : items) rects.push_back(row->Object().GetComponent<RectTransform>());
+    rects.push_back(itemContainer.Get());
+    UiLayout::ForceRebuild(rects);
 }
 
 // --- ParamItemPanel ---

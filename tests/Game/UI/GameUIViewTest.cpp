@@ -8,6 +8,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Time.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/Layout.h"
+#include "Engine/Ui/RectTransform.h"
 #include "Game/Common/HeroHealth.h"
 #include "Game/Dravik/DravikLoadout.h"
 #include "Game/Dravik/ModuleRegistry.h"
@@ -186,13 +188,69 @@ TEST_F(Hud, EveryRefreshCountsTheModuleAndChassisUpgradesThatCanBePaidNow) {
     Init(hud);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), (std::pair{false, 0}));
-    inventory.Add("Iron", 10);  // the inventory's change refreshes the HUD
+    inventory.Add("Iron", 10);  // the inventory's change refreshes the HUD in the frame's layout stage
+    Frames(1);
     EXPECT_EQ(reports.back(), (std::pair{true, 3}));
     ASSERT_EQ(ShownResourceRows(*hud.resourcesPanel).size(), 1u);
     EXPECT_EQ(ShownResourceRows(*hud.resourcesPanel)[0]->valueText->Text(), "10");
     size_t before = reports.size();
     hud.Refresh();
     EXPECT_EQ(reports.size(), before + 1);  // raised again at every refresh
+}
+
+// A battle's frame may see several kills and pickups: the HUD lays its rows out once for all of them, and the frame
+// that draws them shows the last amounts.
+TEST_F(Hud, ChangesWithinAFrameRefreshOnceBeforeItsLayoutAndAQuietFrameNotAtAll) {
+    GameUIView& hud = MakeHud();
+    int refreshes = 0;
+    hud.onUpgradableModulesChanged.Subscribe(nullptr, [&](bool, int) { ++refreshes; });
+    Init(hud);
+    Frames(1);
+    refreshes = 0;
+    Scene::AddSystem(FrameStage::Input, 0, [&] {
+        if (refreshes == 0 && inventory.GetAmount("Iron") == 0) {
+            inventory.Add("Iron", 10);
+            inventory.Add("Copper", 4);
+            inventory.Add("Iron", 5);
+        }
+    });
+    std::string shownAtLayout;
+    Scene::AddSystem(FrameStage::Layout, 0, [&] {
+        auto rows = ShownResourceRows(*hud.resourcesPanel);
+        shownAtLayout = rows.empty() ? "" : rows[0]->valueText->Text();
+    });
+    Frames(1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(shownAtLayout, "15");
+    EXPECT_EQ(ShownResourceRows(*hud.resourcesPanel).size(), 2u);
+    Frames(2);
+    EXPECT_EQ(refreshes, 1);
+}
+
+// The panel lays its rows out with one pass over the layout they share, where it ran one for each row: one pass
+// settles the shipped rows, so another for each row moves nothing.
+TEST_F(Hud, OneLayoutPassSettlesTheResourceRowsAsAPassForEachRowWould) {
+    GameUIView& hud = MakeHud();
+    Init(hud);
+    inventory.Add("Iron", 12345);
+    inventory.Add("Gold", 7);
+    inventory.Add("Water", 250);
+    inventory.Add("Food", 1);
+    hud.Refresh();
+    auto rows = ShownResourceRows(*hud.resourcesPanel);
+    ASSERT_EQ(rows.size(), 4u);
+    auto corners = [&] {
+        std::vector<std::array<Vec2, 4>> all;
+        for (RectTransform* rect : hud.resourcesPanel->Object().GetComponentsInChildren<RectTransform>())
+            all.push_back(rect->WorldCorners());
+        return all;
+    };
+    auto once = corners();
+    ASSERT_NE(rows.front()->Object().GetComponent<RectTransform>()->WorldCorners(),
+              rows.back()->Object().GetComponent<RectTransform>()->WorldCorners());  // laid out apart
+    for (ResourceItemPanel* row : rows) UiLayout::ForceRebuild(*row->Object().GetComponent<RectTransform>());
+    UiLayout::ForceRebuild(*hud.resourcesPanel->itemContainer);
+    EXPECT_EQ(corners(), once);
 }
 
 TEST_F(Hud, TheWarmUpShowsMinutesAndSecondsOnlyAndHidesInTheFirstFrameAfterItEnds) {

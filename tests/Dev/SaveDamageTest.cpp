@@ -69,7 +69,7 @@ TEST(SaveDamage, AWholeNumberGoesOneLowerOrOneHigherAndNothingElseDoes) {
     EXPECT_TRUE(Plausible(Kind::OneLower) && Plausible(Kind::OneHigher) && !Plausible(Kind::Zero));
 }
 
-TEST(SaveDamage, AHugeWholeNumberIsOftenTheLargest32BitOneAndAFloatNeverTakesIt) {
+TEST(SaveDamage, AHugeWholeNumberIsOftenTheLargest32BitOneOrACountersBoundAndAFloatNeverTakesIt) {
     Random random(3);
     std::map<Json, int> drawn;
     const Target tier{Path("/features/Game/moduleTiers/engine"), {Kind::Huge}};
@@ -82,6 +82,22 @@ TEST(SaveDamage, AHugeWholeNumberIsOftenTheLargest32BitOneAndAFloatNeverTakesIt)
         Json given = Apply(Profile, place, Kind::Huge, random).document.at(place.path);
         EXPECT_TRUE(given.is_number_float() || given.get<double>() > double(LargestWholeNumber)) << given;
     }
+    // A chunk's regeneration counter: half of the time one of the five about its bound, else as any whole number.
+    const Json chunk = Json::parse(R"({"spotRegenCounter": {"28": 1}, "spotHarvestStreak": {"28": 1}})");
+    std::map<Json, int> counters, streaks;
+    const Target counter{Path("/spotRegenCounter/28"), {Kind::Huge}}, streak{Path("/spotHarvestStreak/28"), {}};
+    for (int i = 0; i < 200; ++i) {
+        ++counters[Apply(chunk, counter, Kind::Huge, random).document.at(counter.path)];
+        ++streaks[Apply(chunk, streak, Kind::Huge, random).document.at(streak.path)];
+    }
+    int nearBound = 0;
+    for (int64_t near = 214745; near <= 214749; ++near) {
+        EXPECT_GT(counters[Json(near)], 0) << near;
+        EXPECT_EQ(streaks.count(Json(near)), 0u) << near;
+        nearBound += counters[Json(near)];
+    }
+    EXPECT_GT(nearBound, 60) << "about half of the draws";
+    EXPECT_GT(counters[Json(LargestWholeNumber)], 20) << "about a quarter";
 }
 
 TEST(SaveDamage, ALossIsAnyValueOutsideTheDamageThatChangedAndAListKeepsItsOtherEntries) {

@@ -425,6 +425,10 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["generator"] = 2147483647; }},
         {"the radar's tier its line lacks", "features.Game.moduleTiers.radar",
          [](Json& p) { p["features"]["Game"]["moduleTiers"]["radar"] = 2147483647; }},
+        // Nor has the chassis a tier its table lacks; the largest whole number would also overflow the level, the
+        // sum of the chassis and line tiers.
+        {"a chassis tier its table lacks", "features.Game.chassisTier",
+         [](Json& p) { p["features"]["Game"]["chassisTier"] = 2147483647; }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

@@ -26,15 +26,24 @@ bool SameValue(const Json& a, const Json& b) {
 // How long a huge text or list is: far past anything a player makes, small enough for a case to stay quick.
 constexpr size_t HugeLength = 20000;
 
+// A spot's regeneration counter: the ids of its points and guards carry the counter times IdsPerGeneration, so past
+// about INT_MAX / IdsPerGeneration its next generation's ids are no ids.
+bool IsRegenerationCounter(const Path& path) {
+    return !path.empty() && !path.parent_pointer().empty() && path.parent_pointer().back() == "spotRegenCounter";
+}
+
 // A number far beyond any sane value, of the kinds that break readers differently. A whole number takes, half of the
 // time, the largest 32-bit one, which every reader takes as a number and any addition overflows, and otherwise one
 // of the others within that range (one below it, and 2^30, which a doubling or a sum of two overflows) as often as
-// each number past it.
-Json HugeNumber(const Json& value, Random& random) {
+// each number past it. A regeneration counter takes, half of the time instead, one of the five about its own bound,
+// as often each: from three below INT_MAX / IdsPerGeneration to one above it, the first counter whose own ids are
+// none; the largest counter a chunk keeps (two below) and the first it drops (one below) lie between.
+Json HugeNumber(const Path& path, const Json& value, Random& random) {
     static const Json numbers[] = {1e300, 3.5e38, 9.3e18, 2147483648LL, 18446744073709551615ULL};
     static const Json wholeNumbers[] = {1e300,        3.5e38,      9.3e18, 2147483648LL, 18446744073709551615ULL,
                                         2147483646LL, 1073741824LL};
     if (!value.is_number_integer()) return numbers[random.Range(0, static_cast<int>(std::size(numbers)))];
+    if (IsRegenerationCounter(path) && random.Range(0, 2) == 0) return RegenerationBound + random.Range(-3, 2);
     if (random.Range(0, 2) == 0) return LargestWholeNumber;
     return wholeNumbers[random.Range(0, static_cast<int>(std::size(wholeNumbers)))];
 }
@@ -292,7 +301,7 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
         case Kind::Null: value = nullptr; break;
         case Kind::WrongType: value = OtherType(value); break;
         case Kind::Huge:
-            if (value.is_number()) value = HugeNumber(value, random);
+            if (value.is_number()) value = HugeNumber(target.path, value, random);
             if (value.is_string()) value = std::string(HugeLength, 'x');
             if (value.is_array()) value = Json(std::vector<Json>(HugeLength, value.empty() ? Json(0) : value.front()));
             break;

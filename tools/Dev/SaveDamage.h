@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Core/Random.h"
+#include "Game/WorldGen/ChunkData.h"
 
 namespace SaveDamage {
 
@@ -23,8 +24,8 @@ enum class Kind {
     Delete,          // the member or list entry removed
     Null,            // the value replaced by null
     WrongType,       // a value of another kind: a text for a number, a number for a text, a list for an object ...
-    Huge,            // a number far beyond any sane one (a whole number often the largest 32-bit one or near it), a
-                     // very long text, a very long list
+    Huge,            // a number far beyond any sane one (a whole number often the largest 32-bit one or near it, a
+                     // regeneration counter often near its own bound), a very long text, a very long list
     Negative,        // a number's opposite (-1 for zero)
     NanText,         // the text "NaN", "Infinity" or "-Infinity"
     EmptyString,     // ""
@@ -44,6 +45,8 @@ inline constexpr int KindCount = 17;
 // The largest 32-bit whole number: a huge whole number within the range every reader takes, which a field past its
 // own bound must still read as damage, and a field without one as it stands.
 inline constexpr int64_t LargestWholeNumber = 2'147'483'647;
+// A spot's regeneration counter past which its ids would leave the 32-bit range: a counter's huge is often near it.
+inline constexpr int64_t RegenerationBound = LargestWholeNumber / IdsPerGeneration;
 
 // Whether the kind leaves a value the game may read as it stands, having no way to know it for damage: the value
 // itself is then free (it may be kept aside or not, warned of or not), and every other value is judged as ever.

@@ -1,12 +1,13 @@
 // dravik-dev save-fuzz: damages a real profile one value at a time, starts the real application on each damaged copy
 // and checks that it reaches the play, that every undamaged value is what an undamaged start shows, and that the
 // damaged file was kept aside whenever the application had to repair it. Every value of the profile takes its turn
-// (delete, null, wrong type, huge (a whole number often the largest 32-bit one, which a field past its own bound must
-// take as damage and one without a bound may read as it stands), negative, NaN text, empty string, unknown name,
-// duplicated or foreign list entry, a fraction in a whole number, a number set to 0, a time in Unix seconds or in ticks
-// far in the future or an hour ahead, a market slot's next time judged by the game's rule both ways, a whole number one
-// lower or one higher, which is plausible and so free: kept aside or not, warned of or not, all else kept), and in one
-// case in ten a member of an object is written again in the text after its first copy, holding the damaged value, which
+// (delete, null, wrong type, huge (a whole number often the largest 32-bit one, a spot's regeneration counter often one
+// about its own bound: a field past its own bound must take it as damage, and one without a bound may read it as it
+// stands), negative, NaN text, empty string, unknown name, duplicated or foreign list entry, a fraction in a whole
+// number, a number set to 0, a time in Unix seconds or in ticks far in the future or an hour ahead, a market slot's
+// next time judged by the game's rule both ways, a whole number one lower or one higher, which is plausible and so
+// free: kept aside or not, warned of or not, all else kept), and in one case in ten a member of an object is
+// written again in the text after its first copy, holding the damaged value, which
 // is judged as a start on the undamaged profile whose file is kept aside; a value that every start changes by itself
 // (the play time, the save counter, a clock) is judged on what the start made of it: of its kind, read as given or kept
 // aside. Every tenth case damages the world folder or the last user file instead: the chunk index or one chunk file,
@@ -922,16 +923,20 @@ std::string Fuzzer::DamageWorld(int number, Random& random, const Folder& folder
             if (!chunk.value("harvestedResourceIds", Json::array()).empty() ||
                 !chunk.value("killedGuardianEnemyIds", Json::array()).empty())
                 marked.push_back(key);
-        // With --only on a chunk's member, one of the chunks that hold a value of it that the damages fit.
-        auto holds = [&](const Json& chunk) {
-            std::vector<SaveDamage::Target> values = SaveDamage::Targets(chunk);
+        // With --only on a chunk's member, one of the chunks whose file holds a value of it that the damages fit: the
+        // file as it was played, which at a later clock may lack what the undamaged start wrote (a counter of a spot
+        // that came back since).
+        auto holds = [&](const std::string& key) {
+            std::optional<Json> file = Decipher(folder.Chunks() / (key + ".bin"));
+            std::vector<SaveDamage::Target> values =
+                file ? SaveDamage::Targets(*file) : std::vector<SaveDamage::Target>{};
             Narrow(args, values);
             return !values.empty();
         };
-        if (onlyChunks) std::erase_if(marked, [&](const std::string& key) { return !holds(undamaged.chunks.at(key)); });
+        if (onlyChunks) std::erase_if(marked, [&](const std::string& key) { return !holds(key); });
         if (marked.empty())
             for (const auto& [key, chunk] : undamaged.chunks)
-                if (!onlyChunks || holds(chunk)) marked.push_back(key);
+                if (!onlyChunks || holds(key)) marked.push_back(key);
         if (marked.empty()) return failures.push_back("the undamaged start wrote no chunk"), "chunk file: none";
         std::string key = marked[random.Range(0, static_cast<int>(marked.size()))];
         fs::path file = folder.Chunks() / (key + ".bin");

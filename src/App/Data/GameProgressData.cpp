@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 const std::pair<const char*, float GameProgressKillBonuses::*> bonusFields[] = {
@@ -270,6 +272,12 @@ std::vector<std::string> GameProgressData::TiersTakenOtherwise(const PlayerProgr
     };
     compare(JsonUtils::GetNode(&read, "moduleTiers"), JsonUtils::GetNode(&took, "moduleTiers"),
             "features.Game.moduleTiers");
+    // An unsaved chassis tier (0) is the first. One the chassis table lacks is read as the first, and so is any tier
+    // beside no line tiers, where the vehicle starts with the first loadout.
+    if (int had = std::max(1, chassisTier); had != taken.chassisTier)
+        lines.push_back(fmt::format("features.Game.chassisTier is tier {}, {}; read as tier {}", had,
+                                    moduleTiers ? "which the chassis lacks" : "beside no line tiers",
+                                    taken.chassisTier));
     if (const JsonNode* bases = JsonUtils::GetNode(&read, "baseLoadouts"); JsonUtils::IsObject(bases))
         for (const auto& [id, base] : bases->items())
             compare(JsonUtils::GetNode(&base, "tiers"),

@@ -79,8 +79,9 @@ struct GameProgressData : FeatureProgressData {
     // under a key the session did not take from the loaded record (an id this world does not have), so that its
     // saves carry them through; the keys newly kept, grouped by the path of their map in the section.
     std::vector<std::pair<std::string, std::vector<std::string>>> KeepUntaken(const PlayerProgressSaveData& taken);
-    // The tiers of module lines and of a base's buildings that the session took as another tier than the record
-    // held (one its line lacks, which the session reads as the line's first): one line each, naming the field.
+    // The tiers of module lines, of the chassis and of a base's buildings that the session took as another tier than
+    // the record held (one its line or table lacks, which the session reads as the first): one line each, naming the
+    // field.
     std::vector<std::string> TiersTakenOtherwise(const PlayerProgressSaveData& taken) const;
 
     static std::shared_ptr<GameProgressData> FromGameSnapshot(const PlayerProgressSaveData& snapshot);

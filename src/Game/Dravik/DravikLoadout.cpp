@@ -64,7 +64,9 @@ std::unique_ptr<DravikLoadout> DravikLoadout::LoadFrom(const std::optional<Order
     if (!saved) return CreateDefault(registry, chassisConfig);
     std::unique_ptr<DravikLoadout> loadout(new DravikLoadout());
     loadout->chassisConfig = chassisConfig;
-    loadout->chassisTier = savedChassisTier >= 2 ? savedChassisTier : 1;
+    // A tier the chassis table lacks is read as the first, as one below it is; without a table the saved tier stands.
+    bool inTable = !chassisConfig || chassisConfig->TierData(savedChassisTier);
+    loadout->chassisTier = savedChassisTier >= 2 && inTable ? savedChassisTier : 1;
     // A save may hold many lines this registry lacks: one warning for them all, with the first few.
     std::vector<std::string> skipped;
     for (const auto& [lineId, tier] : *saved) {

@@ -180,7 +180,7 @@ TEST_F(Loadout, ASaveKeepsItsOrderGainsTheRadarAndDropsUnknownLines) {
     std::vector<std::pair<std::string, int>> tiers(data.begin(), data.end());
     EXPECT_EQ(tiers, (std::vector<std::pair<std::string, int>>{{"drill", 2}, {"engine", 3}, {"radar", 1}}));
     EXPECT_EQ(loadout->ChassisTier(), 1);
-    EXPECT_EQ(DravikLoadout::LoadFrom(saved, 7, &registry, &chassis)->ChassisTier(), 7);
+    EXPECT_EQ(DravikLoadout::LoadFrom(saved, 2, &registry, &chassis)->ChassisTier(), 2);
 }
 
 TEST_F(Loadout, AChangeIsOverBudgetOnlyWhenItEndsBelowZeroAndBelowTheCurrentBudget) {
@@ -300,13 +300,20 @@ TEST_F(Loadout, ALineWithoutASlotStaysOwnedButUninstalledAndGrantReasonsSaySo) {
     EXPECT_EQ(loadout->StoryGrantBlockReason(&L("radar")), "ui/dravik_setup/module_max");
 }
 
-TEST_F(Loadout, ASavedChassisTierBeyondTheTableIsKeptAndCannotGrow) {
-    auto loadout = DravikLoadout::LoadFrom(OrderedMap<std::string, int>{}, 5, &registry, &chassis);
-    ExpectLoggedError("no ChassisConfig data for tier 5");
+// A saved tier the table lacks is read as the first, as one below it is: the vehicle has a chassis, its level is the
+// first tier's (the largest whole number would overflow the sum) and the chassis can grow again.
+TEST_F(Loadout, ASavedChassisTierBeyondTheTableIsReadAsTheFirstAndCanGrow) {
+    const int first = DravikLoadout::LoadFrom(OrderedMap<std::string, int>{}, 1, &registry, &chassis)->DravikLevel();
+    for (int saved : {3, 2147483647}) {
+        SCOPED_TRACE(saved);
+        auto loadout = DravikLoadout::LoadFrom(OrderedMap<std::string, int>{}, saved, &registry, &chassis);
+        EXPECT_EQ(loadout->ChassisTier(), 1);
+        EXPECT_EQ(loadout->DravikLevel(), first);
+    }
+    auto loadout = DravikLoadout::LoadFrom(OrderedMap<std::string, int>{}, 2147483647, &registry, &chassis);
     loadout->AttachToDravik(*dravik, DravikModuleContext{}, &registry, instances);
     inventory.Add("Iron", 999);
-    EXPECT_EQ(loadout->CanUpgradeChassis(inventory), ChassisUpgradeResult::AlreadyMaxTier);
-    EXPECT_EQ(loadout->ChassisTier(), 5);
+    EXPECT_NE(loadout->CanUpgradeChassis(inventory), ChassisUpgradeResult::AlreadyMaxTier);
 }
 
 namespace {

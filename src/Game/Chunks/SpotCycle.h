@@ -108,8 +108,10 @@ ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConf
 // Drops saved per-spot entries that the current world cannot use: spots that the fixed layout does not place in
 // this chunk, each drop warned about once per spot, so that a save from an older layout loads what still fits
 // instead of failing the chunk. A regeneration counter out of range (negative, or one whose ids would overflow) is
-// taken out alone and returned, for `RestoreLostCounters` to read from the spot's marks. A reader that writes
-// nothing (the world map) drops the same without a warning, which play gives when it loads the chunk.
+// taken out alone and returned, for `RestoreLostCounters` to read from the spot's marks. The world map, which reads
+// the chunks beside play and keeps what its steps make of them to itself, drops the same without a warning, which
+// play gives when it loads the chunk (a file the chunk store had to mend as it read it is its own to warn of, keep
+// aside and write back, whoever reads it).
 LostCounters DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
                                      bool warn = true);
 

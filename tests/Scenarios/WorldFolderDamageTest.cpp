@@ -24,6 +24,7 @@
 
 #include "../App/Shell/GameFeatureProbe.h"
 #include "../Game/Chunks/WorldSaveServiceProbe.h"
+#include "../Game/UI/WorldMapWindowProbe.h"
 #include "App/AppVersion.h"
 #include "App/Features/AppFeature.h"
 #include "App/Shell/GameFeature.h"
@@ -40,7 +41,11 @@
 #include "Game/Common/EnemyRegistry.h"
 #include "Game/Enemies/EnemyView.h"
 #include "Game/Progression/ProgressionServices.h"
+#include "Game/UI/WorldMapService.h"
+#include "Game/UI/WorldMapWindow.h"
+#include "Game/WorldGen/FixedWorldLayout.h"
 #include "Game/WorldGen/WorldConfig.h"
+#include "Game/WorldGen/WorldRandom.h"
 #include "GameCore/Loc.h"
 #include "GameCore/SavedListBound.h"
 #include "LogGuard.h"
@@ -129,10 +134,10 @@ protected:
         return nearest;
     }
 
-    // Starts again where the vehicle stood at the quit; the marks of the loaded chunks as play begins, before the
-    // armed vehicle could harvest or kill anew.
-    WorldMarks Restart() {
-        Start();
+    // Starts again where the vehicle stood at the quit, at that clock; the marks of the loaded chunks as play begins,
+    // before the armed vehicle could harvest or kill anew.
+    WorldMarks Restart(int64_t utcTicks = StartUtcTicks) {
+        Start(utcTicks);
         Run("ready\n");
         return LoadedMarks();
     }
@@ -553,7 +558,7 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
                 behind = {behind.name, key, spot->id, {0, 0, 1, now - 3600}};
             else if (deposit.id < 0 && spot->category != SpotCategory::Lair && !spot->points.empty() &&
                      spot->enemySpawns.empty())
-                deposit = {"a deposit", key, spot->id, {now - 10, 3000, 2, now - 10}};
+                deposit = {"a deposit", key, spot->id, {now - 10, 0, 2, now - 10}};
             else if (cameBack.id < 0 && spot->category != SpotCategory::Lair && spot->points.size() >= 2 &&
                      spot->enemySpawns.empty())
                 cameBack = {"a deposit come back", key, spot->id, {0, 0, 1, now - 3600}};
@@ -571,12 +576,21 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
         ASSERT_GE(cameBack.id, 0) << "no second deposit near the start";
         ASSERT_GE(lairBack.id, 0) << "no second lair near the start";
     }
-    for (const Spot* spot : {&deposit, &lair}) {
+    for (Spot* spot : {&deposit, &lair}) {
         if (spot->id < 0) continue;
         ChunkMutableState& state = chunkAt(spot->chunk)->mutableState;
         auto data = chunkAt(spot->chunk)->data->FindSpot(spot->id);
         for (const auto& point : data->points) SpotCycle::CompleteHarvest(state, point.id);
         for (const auto& guard : data->enemySpawns) state.killedGuardianEnemyIds.insert(guard.id);
+        // The deposit's length is the one play writes as it empties the deposit a second time in a row.
+        if (spot == &deposit) {
+            state.spotHarvestStreak[spot->id] = 1;
+            state.spotLastRespawnUnixSeconds[spot->id] = now - 400;
+            auto started = chunkAt(spot->chunk)->TryStartSpotCooldown(spot->id);
+            ASSERT_TRUE(started);
+            ASSERT_EQ(state.GetSpotHarvestStreak(spot->id), spot->saved.streak);
+            spot->saved.length = started->lengthSeconds;
+        }
         state.spotCooldownStart[spot->id] = spot->saved.start;
         state.spotCooldownDurationSeconds[spot->id] = spot->saved.length;
         if (spot->saved.streak) state.spotHarvestStreak[spot->id] = static_cast<int>(spot->saved.streak);
@@ -609,16 +623,25 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
         if (spot->saved.lastHarvest) state.spotLastHarvestUnixSeconds[spot->id] = spot->saved.lastHarvest;
         state.spotLastRespawnUnixSeconds[spot->id] = now - 600;
     }
+    // A clock past the end of a cooldown of the fallback's length begun 10 s before the quit, and before the end of
+    // the deposit's own.
+    const int64_t fallback = SpotCycle::FallbackCooldownSeconds(Scene::FindObjectOfType<ChunkView>()->Config());
+    const int64_t later = 2 * fallback;
+    if (deposit.id >= 0) {
+        ASSERT_GT(deposit.saved.length, later + 10) << "the deposit's cooldown is no longer";
+    }
     worldFolder =
         WorldSaveServiceProbe::WorldFolder(*GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>()));
     Stop();
 
     // Each damages one member of the spot; a start or a length that cannot be read is restored by its rule, a time
-    // up to a day ahead is the player's clock set back and read as it stands. A regeneration counter lost or lower
-    // than the spot's own harvests show is restored from them: the spot neither reads as an earlier generation
-    // emptied nor starts a cooldown, and keeps its streak, last harvest and harvests; the file lost nothing the
-    // next save would not write, so nothing goes aside.
-    enum class Read { StartRestored, LengthFallback, LastHarvestLeftOut, AsItStands, CounterRestored };
+    // up to a day ahead is the player's clock set back and read as it stands. A length lost beside its start is the
+    // spot's own again (a deposit's by its kind and size, a lair's the fallback), as play wrote it, warned of as it
+    // is restored; a length removed leaves nothing the next save would not write, so nothing goes aside. A regeneration
+    // counter lost or lower than the spot's own harvests show is restored from them: the spot neither reads as an
+    // earlier generation emptied nor starts a cooldown, and keeps its streak, last harvest and harvests; the file lost
+    // nothing the next save would not write, so nothing goes aside.
+    enum class Read { StartRestored, LengthRestored, LastHarvestLeftOut, AsItStands, CounterRestored };
     struct Damage {
         const char* name;
         const char* member;
@@ -626,6 +649,7 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
         Read read = Read::StartRestored;
         bool nextUntouched = false;  // the come-back spot's second generation not harvested or cleared yet
         bool endsNow = false;        // its second generation emptied too, its cooldown running out at this start
+        int64_t after = 0;           // the starts' clock, in seconds after the first run's
     };
     const std::vector<Damage> damages{
         {"the start a text", "spotCooldownStart", ""},
@@ -635,7 +659,12 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
         {"the start at the epoch", "spotCooldownStart", 0},
         {"the start ten years ahead", "spotCooldownStart", now + 10 * 365 * 86'400},
         {"the start 9e18", "spotCooldownStart", 9e18},
-        {"the length 9e18", "spotCooldownDurationSeconds", 9e18, Read::LengthFallback},
+        {"the length 9e18", "spotCooldownDurationSeconds", 9e18, Read::LengthRestored},
+        // Read as the fallback, the deposit's cooldown would be over at this clock, and its start gone; a lair's is.
+        {"the length 9e18, past the fallback's end", "spotCooldownDurationSeconds", 9e18, Read::LengthRestored, false,
+         false, later},
+        {"the length removed, past the fallback's end", "spotCooldownDurationSeconds", std::nullopt,
+         Read::LengthRestored, false, false, later},
         {"the last harvest ten years ahead", "spotLastHarvestUnixSeconds", now + 10 * 365 * 86'400,
          Read::LastHarvestLeftOut},
         {"the start an hour ahead", "spotCooldownStart", now + 3600, Read::AsItStands},
@@ -718,7 +747,7 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
             int64_t restartedAt = 0;
             for (int start = 0; start < 2; ++start) {
                 warnings.clear();
-                Restart();
+                Restart(StartUtcTicks + damage.after * Clock::TicksPerSecond);
                 Cooldown expected = spot->saved;
                 Cooldown seen = cooldownOf(*spot);
                 // A lair's cooldown starts again as its chunk loads at the first start, and the second keeps that.
@@ -726,7 +755,8 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
                     restartedAt = seen.start;
                 if (damage.read == Read::StartRestored && spot == &lair)
                     expected.start = restartedAt ? restartedAt : now;
-                if (damage.read == Read::LengthFallback) expected.length = 0;
+                // The lair's cooldown ran out by its own rule before the later clock.
+                if (damage.after >= fallback && spot == &lair) expected = {};
                 if (damage.read == Read::LastHarvestLeftOut) expected.lastHarvest = 0;
                 if (damage.read == Read::AsItStands) expected.start = now + 3600;
                 if (damage.endsNow && spot == &cameBack) expected.lastHarvest = now - 300;
@@ -757,10 +787,13 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
                 for (const std::string& line : warnings)
                     if (line.find(damage.member) != std::string::npos) naming.insert(line);
                 const bool damaged = damage.read != Read::AsItStands;
-                EXPECT_EQ(naming.size(), start == 0 && damaged ? 1u : 0u)
+                // A length that cannot be read is named by the read, which keeps the bytes aside, and by its restoring.
+                const bool lengthRemoved = damage.read == Read::LengthRestored && !damage.value;
+                const size_t named = damage.read == Read::LengthRestored && damage.value ? 2 : 1;
+                EXPECT_EQ(naming.size(), start == 0 && damaged ? named : 0u)
                     << "start " << start + 1 << ": " << testing::PrintToString(naming);
                 auto aside = FilesStartingWith(spot->chunk + ".bin.damaged-");
-                EXPECT_EQ(aside.size(), damaged && damage.read != Read::CounterRestored ? 1u : 0u)
+                EXPECT_EQ(aside.size(), damaged && damage.read != Read::CounterRestored && !lengthRemoved ? 1u : 0u)
                     << "start " << start + 1 << ": the damaged bytes are copied aside once";
                 if (aside.size() == 1) {
                     EXPECT_EQ(*Storage::ReadText(aside[0]), changed);
@@ -930,4 +963,93 @@ TEST_F(WorldFolderDamage, AChunkThatCannotBeSavedIsShownOnTheHudWhileTheOtherChu
     for (const std::string& key : others) EXPECT_TRUE(fs::exists(ChunkFile(key))) << "chunk " << key << " saves";
     Stop();
     Storage::ResetFaults();
+}
+
+// A deposit of a chunk out of play that came back as its next generation, untouched since, shows that generation's
+// points on the world map the player opens, as play shows them once it loads the chunk, whatever its regeneration
+// counter reads: lost, one lower, negative or past the ids' range. The map reads the chunk without a warning, keeps
+// nothing aside and writes nothing: the damaged counter is left for play to restore and warn of.
+TEST_F(WorldFolderDamage, ADepositComeBackOutOfPlayShowsItsPointsOnTheMapWhateverItsCounterReads) {
+    const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
+    Start();
+    Run("ready\n");
+    std::set<ChunkCoord> inPlay;
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) inPlay.insert(chunk->coord);
+    const WorldConfig& config = Scene::FindObjectOfType<ChunkView>()->Config();
+    ASSERT_TRUE(config.fixedLayout);
+    std::shared_ptr<const SpotData> deposit;
+    ChunkCoord coord;
+    for (int z = 0; z < config.worldSizeInChunks && !deposit; ++z)
+        for (int x = 0; x < config.worldSizeInChunks && !deposit; ++x) {
+            if (inPlay.contains({x, z})) continue;
+            for (const auto& spot : config.fixedLayout->Chunk({x, z}, nullptr))
+                if (spot->category != SpotCategory::Lair && spot->enemySpawns.empty() && !spot->points.empty() &&
+                    !spot->requiresSecondRegionOpened && !deposit)
+                    deposit = spot, coord = {x, z};
+        }
+    ASSERT_TRUE(deposit) << "no deposit out of play";
+    const Vec2 center = deposit->localCenter + Vec2(coord.x, coord.z) * static_cast<float>(config.chunkSize);
+    // Emptied two hours before, its cooldown over an hour later as play ends it: the next generation stands.
+    WorldSaveService& saves = *GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>());
+    ChunkMutableState state = saves.LoadChunk(coord);
+    for (const auto& point : deposit->points) state.harvestedResourceIds.insert(point.id);
+    state.spotRegenCounter[deposit->id] = 1;
+    state.spotHarvestStreak[deposit->id] = 1;
+    state.spotLastHarvestUnixSeconds[deposit->id] = now - 7200;
+    state.spotLastRespawnUnixSeconds[deposit->id] = now - 3600;
+    ASSERT_TRUE(saves.SaveChunk(coord, state));
+    SavesLanded();
+    worldFolder = WorldSaveServiceProbe::WorldFolder(saves);
+    Stop();
+    const std::string key = WorldSaveService::ChunkKey(coord.x, coord.z);
+    const std::string bytes = *Storage::ReadText(ChunkFile(key));
+
+    // The spot's markers on the map the player opens, and the warnings that name its chunk.
+    std::vector<std::string> warned;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning && text.find(coord.ToString()) != std::string_view::npos)
+            warned.emplace_back(text);
+    });
+    auto shown = [&] {
+        Restart();
+        Run("tap MiniMap\nwait 1\n");
+        auto* window = TopWindow<WorldMapWindow>();
+        EXPECT_TRUE(window) << "the world map did not open";
+        std::set<int> markers;
+        if (WorldMapService* map = window ? WorldMapWindowProbe::MapService(*window) : nullptr) {
+            for (const auto& marker : map->GetActiveSpots(center, deposit->radius + 1)) markers.insert(marker.id);
+        }
+        Stop();
+        return markers;
+    };
+    const std::set<int> comeBack = shown();
+    for (const auto& point : deposit->points)
+        EXPECT_TRUE(comeBack.contains(WorldRandom::Hash(coord.x, coord.z, point.id + SpotCycle::IdsPerGeneration)))
+            << "point " << point.id << "'s next generation is not on the map";
+
+    const std::vector<std::pair<const char*, std::optional<int>>> damages{
+        {"the counter removed", std::nullopt},
+        {"the counter one lower", 0},
+        {"the counter negative", -1},
+        {"the counter past the ids' range", INT_MAX / SpotCycle::IdsPerGeneration - 1},
+        {"the counter the largest whole number", INT_MAX},
+    };
+    for (const auto& [name, counter] : damages) {
+        SCOPED_TRACE(name);
+        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
+        const std::string id = std::to_string(deposit->id);
+        if (counter)
+            chunk["spotRegenCounter"][id] = *counter;
+        else
+            chunk["spotRegenCounter"].erase(id);
+        const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(key), changed));
+        warned.clear();
+        EXPECT_EQ(shown(), comeBack);
+        EXPECT_TRUE(warned.empty()) << testing::PrintToString(warned);
+        EXPECT_TRUE(FilesStartingWith(key + ".bin.damaged-").empty());
+        EXPECT_TRUE(*Storage::ReadText(ChunkFile(key)) == changed) << "the map wrote the chunk";
+    }
+    Log::RemoveSink(sink);
+    ASSERT_TRUE(Storage::WriteText(ChunkFile(key), bytes));
 }

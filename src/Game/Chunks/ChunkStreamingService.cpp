@@ -168,6 +168,8 @@ void ChunkStreamingService::BeginChunk(ChunkCoord coord) {
     try {
         SpotCycle::LostCounters outOfRange = SpotCycle::DropUnusableSpotEntries(state, config, coord);
         SpotCycle::LostCounters restored = SpotCycle::RestoreLostCounters(state, config, coord, std::move(outOfRange));
+        WorldProgressionService* progression = inputs.chunkServices.worldProgression;
+        SpotCycle::RestoreLostCooldownLengths(state, config, coord, progression ? progression->WorldTier() : 1);
         SpotCycle::ApplyExpiredSpotCooldowns(state, config, coord, Clock::UtcUnixSeconds());
         if (inputs.densityField && inputs.mountainField) {
             ChunkGenerator::Inputs generator{config,

@@ -61,9 +61,15 @@ StartedCooldown StartLairCooldown(ChunkMutableState& state, int spotId, const Wo
     return {now, length, true, false};
 }
 
+// A deposit's cooldown length at that streak: its kind's and size's, or the depleted length once the streak reaches
+// the threshold.
+int64_t DepositCooldownSeconds(const SpotData& spot, int size, int streak, const WorldConfig& config) {
+    if (streak >= config.spotDepletionThreshold) return static_cast<int64_t>(config.spotDepletedCooldownMinutes * 60);
+    return ResourceCatalog::CooldownSeconds(spot.type, size, config.Cooldowns());
+}
+
 StartedCooldown StartResourceCooldown(ChunkMutableState& state, const SpotData& spot, int size,
                                       const WorldConfig& config, int64_t now) {
-    int64_t length = ResourceCatalog::CooldownSeconds(spot.type, size, config.Cooldowns());
     // Emptied again soon after it came back: the streak grows, and a long streak depletes the spot for a while.
     int64_t last = state.GetSpotLastRespawnUnixSeconds(spot.id);
     int64_t decay = static_cast<int64_t>(config.spotEscalationDecayHours * 3600);
@@ -71,7 +77,7 @@ StartedCooldown StartResourceCooldown(ChunkMutableState& state, const SpotData& 
     state.spotHarvestStreak[spot.id] = streak;
     state.spotLastHarvestUnixSeconds[spot.id] = now;
     bool depleted = streak >= config.spotDepletionThreshold;
-    if (depleted) length = static_cast<int64_t>(config.spotDepletedCooldownMinutes * 60);
+    int64_t length = DepositCooldownSeconds(spot, size, streak, config);
     state.spotCooldownStart[spot.id] = now;
     state.spotCooldownDurationSeconds[spot.id] = length;
     return {now, length, false, depleted};
@@ -230,6 +236,32 @@ LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& co
     return restored;
 }
 
+void RestoreLostCooldownLengths(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int worldTier,
+                                bool warn) {
+    // A generated world's spots are known only once its chunk is generated; the fixed layout knows each at once.
+    if (!config.fixedLayout) return;
+    for (const auto& [id, start] : state.spotCooldownStart) {
+        if (state.spotCooldownDurationSeconds.contains(id)) continue;
+        std::shared_ptr<const SpotData> spot;
+        try {
+            // The generation emptied: its counter moves on only once the cooldown is over.
+            spot = config.fixedLayout->Regenerate(id, state.GetSpotRegenCounter(id));
+        } catch (const std::exception&) {
+            continue;  // no such spot here: DropUnusableSpotEntries has taken its entries out
+        }
+        int64_t length = spot->category == SpotCategory::Lair
+                             ? FallbackCooldownSeconds(config)
+                             : DepositCooldownSeconds(*spot, MaxResolvedPointSize(*spot, worldTier),
+                                                      state.GetSpotHarvestStreak(id), config);
+        state.spotCooldownDurationSeconds[id] = length;
+        if (warn)
+            Log::Warning(
+                "ChunkStreamingService: chunk {}: spot {}'s cooldown from {} has no \"spotCooldownDurationSeconds\"; "
+                "it takes the spot's own length again, {} s",
+                coord.ToString(), id, start, length);
+    }
+}
+
 namespace {
 
 // Whether a spot that reads emptied at the load, with no cooldown running, had come back after that emptying: a
@@ -248,7 +280,7 @@ bool CameBackSinceEmptied(const ChunkMutableState& state, const SpotData& spot) 
 
 ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
                                        int maxVisibleTypeTier, LostCounters restored,
-                                       const std::function<ChunkData()>& generate) {
+                                       const std::function<ChunkData()>& generate, bool warn) {
     ChunkData data = generate();
     bool cameBack = false;
     for (const auto& spot : data.spots()) {
@@ -268,6 +300,7 @@ ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConf
             if (!read) state.spotRegenCounter.erase(id);
             continue;
         }
+        if (!warn) continue;
         Log::Warning(
             "ChunkStreamingService: chunk {}: spot {}'s \"spotRegenCounter\" {}, not what its marks and times show; "
             "the spot reads as generation {}",

@@ -87,20 +87,31 @@ using LostCounters = std::map<int, std::optional<int>>;
 LostCounters RestoreLostCounters(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
                                  LostCounters outOfRange = {});
 
+// Gives each running cooldown whose length the file lost (a start without a length, which play never writes) its
+// length again by the spot's own rule, as the step that emptied it wrote it: a deposit's by its kind and size, or the
+// depleted length once its streak reached the threshold; a lair's is the settings' fallback. Read as the fallback,
+// a deposit's cooldown would end early and take its start with it. Called before the expired cooldowns are applied;
+// each length restored is warned about, unless `warn` is false (the world map, beside play).
+void RestoreLostCooldownLengths(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord, int worldTier,
+                                bool warn = true);
+
 // The chunk's data as `generate` builds it from the state's regeneration counters. Play starts a cooldown in the
 // step that empties a spot, so a spot that reads emptied at the load with no cooldown running had come back after
 // that emptying: one restored, or one whose file shows it came back since (a deposit's last respawn later than its
 // last harvest, a lair's last respawn), behind the second region too. Such a spot is its next generation,
-// unharvested, which costs the player nothing. Each counter restored or raised is warned about once.
+// unharvested, which costs the player nothing. Each counter restored or raised is warned about once, unless `warn`
+// is false (the world map, which reads the same files beside play).
 ChunkData GenerateReadingSpotsComeBack(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
                                        int maxVisibleTypeTier, LostCounters restored,
-                                       const std::function<ChunkData()>& generate);
+                                       const std::function<ChunkData()>& generate, bool warn = true);
 
 // Drops saved per-spot entries that the current world cannot use: spots that the fixed layout does not place in
 // this chunk, each drop warned about once per spot, so that a save from an older layout loads what still fits
 // instead of failing the chunk. A regeneration counter out of range (negative, or one whose ids would overflow) is
-// taken out alone and returned, for `RestoreLostCounters` to read from the spot's marks. A reader that writes
-// nothing (the world map) drops the same without a warning, which play gives when it loads the chunk.
+// taken out alone and returned, for `RestoreLostCounters` to read from the spot's marks. The world map, which reads
+// the chunks beside play and keeps what its steps make of them to itself, drops the same without a warning, which
+// play gives when it loads the chunk (a file the chunk store had to mend as it read it is its own to warn of, keep
+// aside and write back, whoever reads it).
 LostCounters DropUnusableSpotEntries(ChunkMutableState& state, const WorldConfig& config, ChunkCoord coord,
                                      bool warn = true);
 

@@ -100,13 +100,18 @@ bool WorldMapService::IsActiveBase(const PlacedZone& zone) const {
 
 const WorldMapService::CachedChunk& WorldMapService::LoadAndGenerate(ChunkCoord coord) {
     ChunkMutableState state = setup.worldSaveService ? setup.worldSaveService->LoadChunk(coord) : ChunkMutableState();
-    // The saved spots are read as play reads them, so that a counter out of range or lost builds the spot's own
-    // generation here too, and none makes the generator throw.
-    SpotCycle::RestoreLostCounters(state, *setup.config, coord,
-                                   SpotCycle::DropUnusableSpotEntries(state, *setup.config, coord, false));
+    // The saved spots are read as play reads them, without the warnings play gives as it loads the chunk: a counter
+    // out of range or lost, or one a spot that came back since its emptying has not moved on yet, builds the spot's
+    // own generation here too, a cooldown's lost length is its spot's own again, and nothing makes the generator
+    // throw. The cooldowns that ran out while the chunk was away are play's to apply.
+    const WorldConfig& config = *setup.config;
+    SpotCycle::LostCounters restored = SpotCycle::RestoreLostCounters(
+        state, config, coord, SpotCycle::DropUnusableSpotEntries(state, config, coord, false));
+    SpotCycle::RestoreLostCooldownLengths(state, config, coord,
+                                          setup.worldProgression ? setup.worldProgression->WorldTier() : 1, false);
     static const std::vector<PlacedZone> noZones;
     static const std::vector<PlacedDetail> noDetails;
-    ChunkGenerator::Inputs inputs{*setup.config,
+    ChunkGenerator::Inputs inputs{config,
                                   *setup.densityField,
                                   *setup.mountainField,
                                   setup.zones ? setup.zones : &noZones,
@@ -117,8 +122,13 @@ const WorldMapService::CachedChunk& WorldMapService::LoadAndGenerate(ChunkCoord 
     // As in play, a chunk that cannot be generated shows empty, and the start goes on.
     std::optional<ChunkData> data;
     try {
-        data.emplace(ChunkGenerator::Generate(inputs, coord, &state.spotRegenCounter, &state.spotPositions,
-                                              &state.spotCategories));
+        data.emplace(SpotCycle::GenerateReadingSpotsComeBack(
+            state, config, coord, HighestVisibleTypeTier(), std::move(restored),
+            [&] {
+                return ChunkGenerator::Generate(inputs, coord, &state.spotRegenCounter, &state.spotPositions,
+                                                &state.spotCategories);
+            },
+            false));
     } catch (const std::exception& error) {
         Log::Error("WorldMapService: chunk {} could not be generated: {}", coord.ToString(), error.what());
         data.emplace(coord, std::vector<std::shared_ptr<const SpotData>>{});

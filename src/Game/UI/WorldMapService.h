@@ -2,7 +2,8 @@
 // sample of the torus, from the mountain and biome fields), the zones that carry a marker, the story target, the
 // wall passages still closed, and the two radar queries that list the resource points and the notable enemies
 // inside a set of radar circles. It reads the world, the live and saved chunks and the progression services and
-// never changes any of them. MapMarkerStyle holds the marker colours and the round dot every marker shows.
+// never changes any of them (a saved chunk the chunk store had to mend as it read it, the store keeps aside and
+// writes back, whoever reads it). MapMarkerStyle holds the marker colours and the round dot every marker shows.
 // Rule: the queries return a new list per call; the single-circle forms share one buffer and are not re-entrant.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <set>
 
 #include "Engine/Core/Log.h"
 #include "Game/Chunks/SpotCycle.h"
@@ -248,4 +249,58 @@ TEST_F(SpotCycleWorld, SavedEntriesTheWorldCannotUseAreDroppedAndTheRestKept) {
         EXPECT_EQ(state.GetSpotHarvestStreak(site->id), 1);
         EXPECT_NO_THROW(world->layout->Chunk(coord, &state.spotRegenCounter));
     }
+}
+
+// A cooldown whose length the file lost beside its start takes the length that the step emptying the spot wrote: a
+// deposit's by its kind and size, or the depleted one once its streak reaches the threshold; a lair's the fallback.
+// Play warns of each length restored, the map (warn false) of none; a length that stands is kept.
+TEST_F(SpotCycleWorld, ACooldownLengthLostBesideItsStartIsTheOneItsEmptyingWrote) {
+    const WorldConfig& config = world->config;
+    std::shared_ptr<const SpotData> deposit, lair;
+    ChunkCoord coord;
+    for (int z = 0; z < config.worldSizeInChunks && !(deposit && lair); ++z)
+        for (int x = 0; x < config.worldSizeInChunks && !(deposit && lair); ++x) {
+            deposit = lair = nullptr;
+            for (const auto& spot : world->layout->Chunk({x, z}, nullptr)) {
+                if (spot->requiresSecondRegionOpened) continue;
+                if (spot->category == SpotCategory::Lair && !spot->enemySpawns.empty()) lair = spot;
+                if (spot->category != SpotCategory::Lair && !spot->points.empty()) deposit = spot;
+            }
+            coord = {x, z};
+        }
+    ASSERT_TRUE(deposit && lair);
+    std::set<int64_t> lengths;
+    for (int streak : {0, config.spotDepletionThreshold - 1}) {
+        SCOPED_TRACE(streak);
+        // Both in their second generation, emptied now.
+        ChunkMutableState state;
+        state.spotRegenCounter = {{deposit->id, 1}, {lair->id, 1}};
+        ChunkData data(coord, world->layout->Chunk(coord, &state.spotRegenCounter));
+        for (const auto& spot : data.spots()) {
+            for (const auto& point : spot->points) SpotCycle::CompleteHarvest(state, point.id);
+            for (const auto& guard : spot->enemySpawns) state.killedGuardianEnemyIds.insert(guard.id);
+        }
+        if (streak) {
+            state.spotHarvestStreak[deposit->id] = streak;
+            state.spotLastRespawnUnixSeconds[deposit->id] = Now - 60;
+        }
+        for (int id : {deposit->id, lair->id})
+            ASSERT_TRUE(SpotCycle::TryStartSpotCooldown(state, data, id, config, 1, 3, Now));
+        const auto written = state.spotCooldownDurationSeconds;
+        lengths.insert(written.at(deposit->id));
+        EXPECT_EQ(written.at(lair->id), SpotCycle::FallbackCooldownSeconds(config));
+        for (bool warn : {true, false}) {
+            state.spotCooldownDurationSeconds.clear();
+            Warnings warnings;
+            SpotCycle::RestoreLostCooldownLengths(state, config, coord, 1, warn);
+            EXPECT_EQ(state.spotCooldownDurationSeconds, written);
+            EXPECT_EQ(warnings.lines.size(), warn ? 2u : 0u);
+        }
+        state.spotCooldownDurationSeconds[deposit->id] = 5;
+        state.spotCooldownDurationSeconds.erase(lair->id);
+        SpotCycle::RestoreLostCooldownLengths(state, config, coord, 1, false);
+        EXPECT_EQ(state.spotCooldownDurationSeconds.at(deposit->id), 5);
+    }
+    EXPECT_TRUE(lengths.contains(static_cast<int64_t>(config.spotDepletedCooldownMinutes * 60)));
+    EXPECT_EQ(lengths.size(), 2u);
 }

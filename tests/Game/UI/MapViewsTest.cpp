@@ -15,15 +15,7 @@
 #include "Game/WorldGen/WorldPositionAnchor.h"
 #include "GameCore/UiSounds.h"
 #include "LogGuard.h"
-
-// The tests' view of the world map: its pan, radar sources and fog.
-struct WorldMapWindowProbe {
-    static Vec2 PanOffset(const WorldMapWindow& o) { return o.panOffset; }
-    static const std::vector<WorldMapService::RadarSource>& RadarSources(const WorldMapWindow& o) {
-        return o.radarSources;
-    }
-    static const Texture* FogTexture(const WorldMapWindow& o) { return o.fogTexture.get(); }
-};
+#include "WorldMapWindowProbe.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 //
 //     start    launch to playable on the real clock, the splash's waits included, with where the time went (the
 //              steps, and the frames' own simulation and drawing), and the world's generation alone
-//     drive    a lap of the planet along the centre row, streaming chunks as play does, once the start's area is in
+//     drive    a lap of the planet along the centre row, streaming chunks as play does
 //     battle   every owned line at its top tier against a boss and forty enemies
 //     windows  the world map, the market and a conversation with the first quest's giver held open
 //
@@ -565,20 +565,9 @@ int RunPlay(const BenchArguments& args) {
     // Only the play scenarios draw the floor: its buffers would count in the memory laps.
     if (!args.simulateOnly) minimal = std::make_unique<MinimalFrame>(Engine::GetRenderer());
     auto printed = [&](const char* scenario) { return args.frames ? std::string(scenario) : std::string(); };
-    // The game is playable once the splash is gone, while the last chunks of the start's square may still be
-    // building, each whole in a frame (the start fills its area at once, as after a respawn). Those frames finish
-    // the start: they run before the lap, and the lap's line gives their count and dearest simulation apart.
-    FrameSamples startArea;
-    while (!AppLaunch::DravikAreaLoaded() && startArea.simulateMs.size() < 300)
-        if (!startArea.Run(1)) return status = 1, finish();
     FrameSamples drive{minimal.get(), printed("drive")};
     if (!DriveLap(drive, worldSize)) return status = 1, finish();
-    auto driveLine = drive.Line("drive");
-    driveLine["startAreaFrames"] = startArea.simulateMs.size();
-    driveLine["startAreaSimMaxMs"] = Round(
-        startArea.simulateMs.empty() ? 0 : *std::max_element(startArea.simulateMs.begin(), startArea.simulateMs.end()),
-        3);
-    Print(driveLine);
+    Print(drive.Line("drive"));
 
     // The conversation runs before the battle: its giver will not talk while enemies are near. The lines keep the
     // order of the scenarios above.

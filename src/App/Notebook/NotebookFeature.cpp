@@ -172,10 +172,14 @@ void NotebookFeature::Evaluate(const QuestTemplate* quest, int& current, int& ta
 }
 
 QuestState NotebookFeature::GetQuestState(const std::string& questId) const {
+    return StateOf(questId, FindQuest(questId));
+}
+
+QuestState NotebookFeature::StateOf(const std::string& questId, const QuestTemplate* quest) const {
     if (progress && Contains(progress->claimedQuestIds, questId)) return QuestState::Claimed;
     int current = 0, target = 1;
     bool complete = false;
-    Evaluate(FindQuest(questId), current, target, complete);
+    Evaluate(quest, current, target, complete);
     return complete ? QuestState::Claimable : QuestState::InProgress;
 }
 
@@ -186,8 +190,9 @@ void NotebookFeature::GetQuestProgress(const std::string& questId, int& current,
 
 int NotebookFeature::GetUnclaimedCount() const {
     int count = 0;
+    // Each quest as it stands, not looked up again by its id (the ids of the content are its own).
     for (const QuestTemplate& quest : Quests())
-        if (GetQuestState(quest.id) == QuestState::Claimable) ++count;
+        if (StateOf(quest.id, &quest) == QuestState::Claimable) ++count;
     return count;
 }
 

@@ -115,6 +115,8 @@ private:
 
     const QuestTemplate* FindQuest(const std::string& questId) const;
     void Evaluate(const QuestTemplate* quest, int& current, int& target, bool& complete) const;
+    // The state of a quest of the content (or none: an id the content lacks).
+    QuestState StateOf(const std::string& questId, const QuestTemplate* quest) const;
     bool RefreshCompletedQuests();
     void RefreshAlert();
     void AddKilledFamily(const std::string& family);

@@ -6,18 +6,22 @@ Texture::Texture(int width, int height, TextureFormat format) : format(format) {
 
 Texture Texture::FromImage(const Image& image) {
     Texture texture(image.width, image.height, image.channels == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            size_t at = (size_t(y) * size_t(image.width) + size_t(x));
-            if (image.channels == 1) {
-                texture.pixels[at] = image.pixels[at];
-            } else {
-                Color c = image.At(x, y);
-                uint8_t rgba[4] = {uint8_t(std::nearbyint(c.r * 255)), uint8_t(std::nearbyint(c.g * 255)),
-                                   uint8_t(std::nearbyint(c.b * 255)), uint8_t(std::nearbyint(c.a * 255))};
-                std::memcpy(&texture.pixels[at * 4], rgba, 4);
-            }
-        }
+    size_t count = size_t(image.width) * size_t(image.height);
+    const uint8_t* from = image.pixels.data();
+    uint8_t* to = texture.pixels.data();
+    // Byte for byte what Image::At reads: grey and alpha spread to the three colours, no alpha is opaque.
+    switch (size_t channels = size_t(image.channels); channels) {
+        case 1: std::memcpy(to, from, count); break;
+        case 2:
+            for (size_t i = 0; i < count; ++i, from += 2, to += 4) to[0] = to[1] = to[2] = from[0], to[3] = from[1];
+            break;
+        case 3:
+            for (size_t i = 0; i < count; ++i, from += 3, to += 4)
+                to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
+            break;
+        case 4: std::memcpy(to, from, count * 4); break;
+        default:
+            for (size_t i = 0; i < count; ++i, from += channels, to += 4) std::memcpy(to, from, 4);
     }
     return texture;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <unordered_set>
 
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
@@ -24,8 +25,13 @@ namespace {
 
 struct RebuildState {
     std::vector<Ref<RectTransform>> dirty;
+    // The ids of the rects in the list: a rect is looked up there, not against every rect marked this frame (a chunk's
+    // enemy bars mark hundreds). An id is never given twice, so one that is found is the rect's own entry.
+    std::unordered_set<uint64_t> dirtyIds;
     bool rebuilding = false;
 };
+
+uint64_t Key(TrackId id) { return uint64_t(id.slot) << 32 | id.generation; }
 
 RebuildState& S() {
     static RebuildState state;
@@ -106,8 +112,7 @@ namespace UiLayout {
 void MarkDirty(RectTransform* rect) {
     if (!rect || S().rebuilding) return;
     RectTransform* root = LayoutRoot(rect);
-    for (auto& r : S().dirty)
-        if (r.Get() == root) return;
+    if (!S().dirtyIds.insert(Key(root->Id())).second) return;
     S().dirty.push_back(root);
 }
 
@@ -148,6 +153,7 @@ void RebuildDirty() {
     LayoutSignatureCheck();
     auto dirty = std::move(S().dirty);
     S().dirty.clear();
+    S().dirtyIds.clear();
     S().rebuilding = true;
     for (auto& rect : dirty)
         if (RectTransform* r = rect.Get(); r && r->Object().ActiveInHierarchy())
@@ -183,6 +189,7 @@ LayoutSizes SizesOf(RectTransform& rect, int axis) {
 
 void Reset() {
     S().dirty.clear();
+    S().dirtyIds.clear();
     S().rebuilding = false;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Engine/Render/Image.h"
 #include "Engine/Render/Texture.h"
 
@@ -69,4 +71,29 @@ TEST(Texture, WritesAreClippedAndGrowOneDirtyRectangle) {
     std::vector<uint8_t> shortRow(8, 9);
     other.Write({0, 0, 4, 4}, shortRow);
     EXPECT_EQ(other.pixels[0], 0);
+}
+
+TEST(Texture, FromImageHoldsEveryPixelAsThePictureReadsItInEachChannelCount) {
+    // Every byte value in every channel, at a different pixel in each: a channel moved, dropped or rounded shows.
+    for (int channels = 1; channels <= 4; ++channels) {
+        SCOPED_TRACE(channels);
+        Image image{16, 16, channels, std::vector<uint8_t>(size_t(16 * 16 * channels))};
+        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t((i * 7 + i / 16) % 256);
+        Texture texture = Texture::FromImage(image);
+        ASSERT_EQ(texture.Format(), channels == 1 ? TextureFormat::Alpha8 : TextureFormat::Rgba8);
+        ASSERT_EQ(texture.pixels.size(), size_t(16 * 16 * (channels == 1 ? 1 : 4)));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                size_t at = size_t(y * 16 + x);
+                if (channels == 1) {
+                    ASSERT_EQ(texture.pixels[at], image.pixels[at]);
+                    continue;
+                }
+                Color c = image.At(x, y);
+                float expected[4] = {c.r, c.g, c.b, c.a};
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(texture.pixels[at * 4 + size_t(k)], uint8_t(std::lround(expected[k] * 255)))
+                        << "at " << x << "," << y << " channel " << k;
+            }
+    }
 }

@@ -426,3 +426,32 @@ TEST_F(Layouts, ACardCrossedByColumnsOnBothSidesNarrowsToTheRoomBetweenThem) {
     Frames();
     ExpectRect(World(card), {350, 540, 100, 320});
 }
+
+TEST_F(Layouts, ARectMarkedDirtyIsLaidOutAgainInEachFrameItIsMarkedHoweverOftenAFrameMarksIt) {
+    RectTransform& panel = Panel({500, 100});
+    auto& row = panel.Object().AddComponent<HorizontalLayoutGroup>();
+    row.expandWidth = false;
+    RectTransform& a = Child(panel, "A");
+    LayoutElement& element = Element(a, 100);
+    Frames();
+    float height = World(a).height;
+    EXPECT_NEAR(World(a).width, 100, 1e-3f);
+    // A size the group does not see change by itself: only the marks lay it out again, frame after frame.
+    for (float preferred : {150.0f, 60.0f, 200.0f}) {
+        element.preferredWidth = preferred;
+        element.SetDirty();
+        element.SetDirty();
+        UiLayout::MarkDirty(&panel);
+        Frames();
+        EXPECT_NEAR(World(a).width, preferred, 1e-3f);
+        EXPECT_NEAR(World(a).height, height, 1e-3f);
+    }
+    // A mark left by a rect destroyed before the layout keeps no other rect from being laid out.
+    RectTransform& gone = Child(panel, "Gone");
+    UiLayout::MarkDirty(&gone);
+    SceneObject::Destroy(&gone.Object());
+    element.preferredWidth = 80;
+    element.SetDirty();
+    Frames();
+    EXPECT_NEAR(World(a).width, 80, 1e-3f);
+}

@@ -501,7 +501,6 @@ void TheGame::CreateLoadout() {
     map.worldDetails = &generated.details;
     world->worldMapService = std::make_unique<WorldMapService>(map);
     world->worldMapService->UsePaintedPicture(std::move(generated.mapPicture));
-    world->worldMapService->PrecomputeAllChunks();
 }
 
 void TheGame::CreateVehicle() {
@@ -563,6 +562,9 @@ void TheGame::CreateProgressionServices() {
             generated.config.secondRegionOpened = true;
     passages.onPassageOpened.Subscribe(this, &TheGame::HandleWallPassageOpened);
     world->worldMapService->SetWallPassageProgression(&passages);
+    // The map reads every saved chunk once the world knows whether its second region is open, so that a spot behind
+    // it reads as play reads it (one that came back since its emptying is its next generation there too).
+    world->worldMapService->PrecomputeAllChunks();
 }
 
 void TheGame::CreatePopulationAndStorage() {

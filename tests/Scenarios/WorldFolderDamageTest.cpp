@@ -46,6 +46,7 @@
 #include "Game/WorldGen/FixedWorldLayout.h"
 #include "Game/WorldGen/WorldConfig.h"
 #include "Game/WorldGen/WorldRandom.h"
+#include "Game/WorldGen/ZoneWallField.h"
 #include "GameCore/Loc.h"
 #include "GameCore/SavedListBound.h"
 #include "LogGuard.h"
@@ -988,6 +989,101 @@ TEST_F(WorldFolderDamage, ADepositComeBackOutOfPlayShowsItsPointsOnTheMapWhateve
                     deposit = spot, coord = {x, z};
         }
     ASSERT_TRUE(deposit) << "no deposit out of play";
+    const Vec2 center = deposit->localCenter + Vec2(coord.x, coord.z) * static_cast<float>(config.chunkSize);
+    // Emptied two hours before, its cooldown over an hour later as play ends it: the next generation stands.
+    WorldSaveService& saves = *GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>());
+    ChunkMutableState state = saves.LoadChunk(coord);
+    for (const auto& point : deposit->points) state.harvestedResourceIds.insert(point.id);
+    state.spotRegenCounter[deposit->id] = 1;
+    state.spotHarvestStreak[deposit->id] = 1;
+    state.spotLastHarvestUnixSeconds[deposit->id] = now - 7200;
+    state.spotLastRespawnUnixSeconds[deposit->id] = now - 3600;
+    ASSERT_TRUE(saves.SaveChunk(coord, state));
+    SavesLanded();
+    worldFolder = WorldSaveServiceProbe::WorldFolder(saves);
+    Stop();
+    const std::string key = WorldSaveService::ChunkKey(coord.x, coord.z);
+    const std::string bytes = *Storage::ReadText(ChunkFile(key));
+
+    // The spot's markers on the map the player opens, and the warnings that name its chunk.
+    std::vector<std::string> warned;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning && text.find(coord.ToString()) != std::string_view::npos)
+            warned.emplace_back(text);
+    });
+    auto shown = [&] {
+        Restart();
+        Run("tap MiniMap\nwait 1\n");
+        auto* window = TopWindow<WorldMapWindow>();
+        EXPECT_TRUE(window) << "the world map did not open";
+        std::set<int> markers;
+        if (WorldMapService* map = window ? WorldMapWindowProbe::MapService(*window) : nullptr) {
+            for (const auto& marker : map->GetActiveSpots(center, deposit->radius + 1)) markers.insert(marker.id);
+        }
+        Stop();
+        return markers;
+    };
+    const std::set<int> comeBack = shown();
+    for (const auto& point : deposit->points)
+        EXPECT_TRUE(comeBack.contains(WorldRandom::Hash(coord.x, coord.z, point.id + SpotCycle::IdsPerGeneration)))
+            << "point " << point.id << "'s next generation is not on the map";
+
+    const std::vector<std::pair<const char*, std::optional<int>>> damages{
+        {"the counter removed", std::nullopt},
+        {"the counter one lower", 0},
+        {"the counter negative", -1},
+        {"the counter past the ids' range", INT_MAX / SpotCycle::IdsPerGeneration - 1},
+        {"the counter the largest whole number", INT_MAX},
+    };
+    for (const auto& [name, counter] : damages) {
+        SCOPED_TRACE(name);
+        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
+        const std::string id = std::to_string(deposit->id);
+        if (counter)
+            chunk["spotRegenCounter"][id] = *counter;
+        else
+            chunk["spotRegenCounter"].erase(id);
+        const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(key), changed));
+        warned.clear();
+        EXPECT_EQ(shown(), comeBack);
+        EXPECT_TRUE(warned.empty()) << testing::PrintToString(warned);
+        EXPECT_TRUE(FilesStartingWith(key + ".bin.damaged-").empty());
+        EXPECT_TRUE(*Storage::ReadText(ChunkFile(key)) == changed) << "the map wrote the chunk";
+    }
+    Log::RemoveSink(sink);
+    ASSERT_TRUE(Storage::WriteText(ChunkFile(key), bytes));
+}
+
+// The same for a deposit behind the second region once the player has opened it: the map reads every chunk as the
+// game starts, and a spot it reads emptied must come back there as it does in play, where the region is open.
+TEST_F(WorldFolderDamage,
+       ADepositBehindTheOpenedSecondRegionComeBackOutOfPlayShowsItsPointsOnTheMapWhateverItsCounterReads) {
+    const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
+    Start();
+    Run("ready\n");
+    std::set<ChunkCoord> inPlay;
+    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) inPlay.insert(chunk->coord);
+    const WorldConfig& config = Scene::FindObjectOfType<ChunkView>()->Config();
+    ASSERT_TRUE(config.fixedLayout);
+    std::shared_ptr<const SpotData> deposit;
+    ChunkCoord coord;
+    for (int z = 0; z < config.worldSizeInChunks && !deposit; ++z)
+        for (int x = 0; x < config.worldSizeInChunks && !deposit; ++x) {
+            if (inPlay.contains({x, z})) continue;
+            for (const auto& spot : config.fixedLayout->Chunk({x, z}, nullptr))
+                if (spot->category != SpotCategory::Lair && !spot->points.empty() && spot->requiresSecondRegionOpened &&
+                    !deposit)
+                    deposit = spot, coord = {x, z};
+        }
+    ASSERT_TRUE(deposit) << "no deposit behind the second region out of play";
+    // The player opened a passage of the inner ring, which opens the second region at the next start.
+    std::vector<int> inner;
+    const ZoneWallField walls(config);
+    for (const WallPassageInfo& passage : walls.Passages())
+        if (passage.ring == WallRing::Inner) inner.push_back(passage.id);
+    ASSERT_FALSE(inner.empty());
+    Scene::FindObjectOfType<WallPassageProgressionService>()->ImportOpened(std::vector<int>{inner.front()});
     const Vec2 center = deposit->localCenter + Vec2(coord.x, coord.z) * static_cast<float>(config.chunkSize);
     // Emptied two hours before, its cooldown over an hour later as play ends it: the next generation stands.
     WorldSaveService& saves = *GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>());

@@ -666,6 +666,9 @@ TEST_P(WorldFolderSpotDamage, ASpotCooldownStartThatCannotBeReadKeepsTheSpotsCoo
          false, later},
         {"the length removed, past the fallback's end", "spotCooldownDurationSeconds", std::nullopt,
          Read::LengthRestored, false, false, later},
+        // No emptying writes a length of 0: read as it stands, the cooldown would be over at once, and its start gone.
+        {"the length zero, past the fallback's end", "spotCooldownDurationSeconds", 0, Read::LengthRestored, false,
+         false, later},
         {"the last harvest ten years ahead", "spotLastHarvestUnixSeconds", now + 10 * 365 * 86'400,
          Read::LastHarvestLeftOut},
         {"the start an hour ahead", "spotCooldownStart", now + 3600, Read::AsItStands},

@@ -74,10 +74,11 @@ constexpr int64_t MaxSpotCooldownSeconds = 7 * 86'400;
 // times the game wrote up to a day ahead, which is no damage; one further ahead would hold the spot back for good.
 constexpr int64_t SpotTimeAheadSeconds = 86'400;
 
-// A spot's cooldown length: the game writes none below 0, nor past the longest.
+// A spot's cooldown length: the game writes none of 0 or below (read as it stands, one of 0 would end the cooldown
+// at once and take its start with it), nor past the longest.
 std::optional<int64_t> ReadSpotSeconds(const JsonNode& node) {
     auto value = ReadInteger(node);
-    if (!value || *value < 0 || *value > MaxSpotCooldownSeconds) return std::nullopt;
+    if (!value || *value <= 0 || *value > MaxSpotCooldownSeconds) return std::nullopt;
     return value;
 }
 

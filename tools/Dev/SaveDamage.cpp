@@ -241,7 +241,7 @@ std::optional<bool> SpotValueReadable(std::string_view member, const Json& given
     if (!given.is_number_integer() || (given.is_number_unsigned() && given.get<uint64_t>() > uint64_t(INT64_MAX)))
         return std::nullopt;
     int64_t value = given.get<int64_t>();
-    if (IsSpotLength(member)) return value >= 0 && value <= SpotCooldownLongestSeconds;
+    if (IsSpotLength(member)) return value > 0 && value <= SpotCooldownLongestSeconds;
     return value > 0 && value <= now + SpotTimeAheadSeconds;
 }
 

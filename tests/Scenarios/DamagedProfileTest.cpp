@@ -369,6 +369,8 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
     if (std::find(unlocked.begin(), unlocked.end(), Json("DailyDeals")) == unlocked.end())
         unlocked.push_back("DailyDeals");
     ASSERT_EQ(profile["features"]["Market"]["dailyDealSeed"].size(), 6u) << profile["features"]["Market"];
+    // A building built beside the core ones.
+    profile["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = 1;
     struct Case {
         const char* name;
         const char* warning;  // what the one warning names
@@ -429,6 +431,16 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
         // sum of the chassis and line tiers.
         {"a chassis tier its table lacks", "features.Game.chassisTier",
          [](Json& p) { p["features"]["Game"]["chassisTier"] = 2147483647; }},
+        // Any line the registry has keeps its module at its first tier when the save holds a tier the line lacks,
+        // past its last or below its first; so does a base's building that is no core one.
+        {"a line's tier past its last", "features.Game.moduleTiers.engine",
+         [](Json& p) { p["features"]["Game"]["moduleTiers"]["engine"] = 2147483647; }},
+        {"a line's tier of 0", "features.Game.moduleTiers.thresher",
+         [](Json& p) { p["features"]["Game"]["moduleTiers"]["thresher"] = 0; }},
+        {"a built building's tier past its last", "features.Game.baseLoadouts.MainOutpost.tiers.ore_storage",
+         [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = 2147483647; }},
+        {"a built building's tier below its first", "features.Game.baseLoadouts.MainOutpost.tiers.ore_storage",
+         [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = -1; }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

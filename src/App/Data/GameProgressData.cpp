@@ -115,7 +115,8 @@ JsonNode GameProgressConstructionSite::ToJson() const {
 std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const SaveReader& in) {
     if (!in.Node()) return nullptr;
     auto loadout = std::make_shared<GameProgressBaseLoadout>();
-    loadout->tiers = in.IntMapFrom("tiers", 1);
+    // As a line's tier: one below 1 is a tier its building lacks, which the base reads as the first.
+    loadout->tiers = in.IntMapOf("tiers");
     loadout->hp = in.FloatMapOf("hp");
     return loadout;
 }
@@ -175,8 +176,9 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
     if (const JsonNode* type = in.Get("type"); type && type->is_string()) game->type = type->get<std::string>();
     game->logicalX = in.Float("logicalX", 0);
     game->logicalZ = in.Float("logicalZ", 0);
-    // Tiers count from 1; an unsaved chassis tier (0) is its first.
-    game->moduleTiers = in.IntMapFrom("moduleTiers", 1);
+    // Tiers count from 1; an unsaved chassis tier (0) is its first. A line's tier is read as it was saved, one below 1
+    // too: the loadout reads a tier its line lacks as the line's first, and the start notes it.
+    game->moduleTiers = in.IntMapOf("moduleTiers");
     game->chassisTier = in.Int("chassisTier", 0);
     if (game->chassisTier < 0) {
         in.Repaired("chassisTier", fmt::format("{} is below 0", game->chassisTier));

@@ -187,8 +187,8 @@ void GameFeature::KeepWhatTheSessionDidNotTake(GameProgressData* loadedSection, 
     if (auto taken = loadedSection ? session.BuildProgressSnapshot() : std::nullopt) {
         for (const auto& [map, keys] : loadedSection->KeepUntaken(*taken))
             notes.push_back(CarriedKeysLine("features.Game." + map, keys, "nothing in this world"));
-        // A tier its line lacks, of a line the session has all the same (the first tier of a base's core building,
-        // of the radar or of the chassis), is mended: the bytes that held it go aside.
+        // A tier its line lacks, of a line the session has all the same (a module line's, a base's building's or the
+        // chassis', read as the first), is mended: the bytes that held it go aside.
         for (const std::string& line : loadedSection->TiersTakenOtherwise(*taken)) progress->NoteLoadRepair(line);
     }
     // The items are the resources and the build kits of the world's building lines.

@@ -49,6 +49,10 @@ BaseLoadout BaseLoadout::LoadFrom(std::string siteId, const BaseLoadoutSaveData*
     for (const auto& [id, tier] : *tiers) {
         const BuildingLine* line = registry ? registry->Find(id) : nullptr;
         const BuildingDefinition* definition = line ? line->TierDefinition(tier) : nullptr;
+        // A tier its line lacks (past its last, or below 1) is read as the first, as a vehicle's line reads it; the
+        // start warns of it. Its saved hit points stand within that tier's.
+        const bool firstInstead = !definition && line && line->TierDefinition(1);
+        if (firstInstead) definition = line->TierDefinition(1);
         if (!definition) {
             DebugUtils::LogWarning(loadout.Tag() + "saved line '" + id + "' tier " + std::to_string(tier) +
                                    " not found in registry - skipped.");
@@ -56,6 +60,7 @@ BaseLoadout BaseLoadout::LoadFrom(std::string siteId, const BaseLoadoutSaveData*
         }
         const float* savedHp = hp ? hp->Find(id) : nullptr;
         double restored = savedHp ? *savedHp : definition->maxHp;
+        if (firstInstead) restored = std::min<double>(restored, definition->maxHp);
         loadout.Install(id, definition, restored, restored > 0);
     }
     for (std::string_view core : CoreMandatoryLineIds) {

@@ -69,9 +69,12 @@ std::unique_ptr<DravikLoadout> DravikLoadout::LoadFrom(const std::optional<Order
     loadout->chassisTier = savedChassisTier >= 2 && inTable ? savedChassisTier : 1;
     // A save may hold many lines this registry lacks: one warning for them all, with the first few.
     std::vector<std::string> skipped;
+    // A line the registry has at a tier the line lacks (past its last, or below 1) is owned at its first tier, so the
+    // vehicle keeps its module; the start compares what it took with the save and warns of it.
     for (const auto& [lineId, tier] : *saved) {
         const ModuleLine* line = registry ? registry->Find(lineId) : nullptr;
         auto definition = line ? line->SharedTierDefinition(tier) : nullptr;
+        if (!definition && line) definition = line->SharedTierDefinition(1);
         if (definition)
             loadout->lineDefinitions.Set(lineId, definition);
         else

@@ -103,7 +103,9 @@ TEST(GameProgressData, ClonesAndSnapshotsShareNoContainerWithTheSection) {
     EXPECT_EQ(*section->baseLoadouts->Find("zone1")->get()->tiers->Find("farm"), 2);
 }
 
-// Values the writer never leaves are noted, each once by its field, and the rest of the section is read as it was.
+// Values the writer never leaves are noted, each once by its field, and the rest of the section is read as it was. A
+// line's tier below 1 is read as it stands: the loadouts read a tier the line lacks as its first, and the start notes
+// it then.
 TEST(GameProgressData, ValuesTheWriterNeverLeavesAreNotedAndTheRestIsRead) {
     auto json = JsonNode::parse(R"({"type": "Game", "moduleTiers": {"saw": 2, "drill": -2}, "chassisTier": -1,
                                    "bonuses": {"maxHp": 18446744073709551615, "drillPower": 3},
@@ -112,8 +114,8 @@ TEST(GameProgressData, ValuesTheWriterNeverLeavesAreNotedAndTheRestIsRead) {
     SaveReadLog log;
     auto game = GameProgressData::ParseFromJson(SaveReader(&json, "features.Game", &log));
     IntMap saw, hab;
-    saw.Set("saw", 2);
-    hab.Set("hab", 1);
+    saw.Set("saw", 2), saw.Set("drill", -2);
+    hab.Set("farm", 0), hab.Set("hab", 1);
     EXPECT_EQ(game->moduleTiers, saw);
     EXPECT_EQ(game->chassisTier, 0);
     EXPECT_EQ(game->bonuses->drillPower, 3);
@@ -121,8 +123,6 @@ TEST(GameProgressData, ValuesTheWriterNeverLeavesAreNotedAndTheRestIsRead) {
     EXPECT_EQ(game->baseLoadouts->Find("zone1")->get()->tiers, hab);
     std::vector<std::string> fields;
     for (const std::string& line : log.repaired) fields.push_back(line.substr(0, line.find(':')));
-    EXPECT_EQ(fields,
-              (std::vector<std::string>{"features.Game.moduleTiers.drill", "features.Game.chassisTier",
-                                        "features.Game.bossRewards.settledBossIds", "features.Game.bonuses.maxHp",
-                                        "features.Game.baseLoadouts.zone1.tiers.farm"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"features.Game.chassisTier", "features.Game.bossRewards.settledBossIds",
+                                                "features.Game.bonuses.maxHp"}));
 }

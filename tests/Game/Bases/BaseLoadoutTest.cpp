@@ -34,6 +34,8 @@ TEST_F(Loadouts, ANewBaseWithoutStartingLinesGetsTheCoreLinesAndMissingOnesAreLo
     EXPECT_FALSE(other.IsBuilt("generator"));
 }
 
+// A line the registry has at a tier it lacks stands at its first tier, its hit points within that tier's; one the
+// registry lacks is dropped.
 TEST_F(Loadouts, ASaveIsRestoredWithLegacyIdsBrokenLinesAndTheCoreLinesAdded) {
     BaseLoadoutSaveData saved;
     saved.tiers.emplace();
@@ -41,12 +43,17 @@ TEST_F(Loadouts, ASaveIsRestoredWithLegacyIdsBrokenLinesAndTheCoreLinesAdded) {
     saved.tiers->Set("farm", 1);
     saved.tiers->Set("housing", 1);
     saved.tiers->Set("ore_storage", 9);
+    saved.tiers->Set("no_such_line", 1);
     saved.hp.emplace();
     saved.hp->Set("plantation", 40);
     saved.hp->Set("farm", 0);
+    saved.hp->Set("ore_storage", 1e6f);
     auto base = BaseLoadout::LoadFrom("A", &saved, &registry, std::nullopt);
     EXPECT_EQ(base.CurrentTier("hab"), 1);
-    EXPECT_FALSE(base.IsBuilt("ore_storage"));
+    EXPECT_EQ(base.CurrentTier("ore_storage"), 1);
+    EXPECT_TRUE(base.IsFunctional("ore_storage"));
+    EXPECT_EQ(*base.ToSaveData().hp->Find("ore_storage"), (*base.Lines().Find("ore_storage"))->maxHp);
+    EXPECT_FALSE(base.IsBuilt("no_such_line"));
     EXPECT_TRUE(base.IsBuilt("farm"));
     EXPECT_FALSE(base.IsFunctional("farm"));  // the later "farm": 0 wins over the legacy entry
     EXPECT_TRUE(base.IsFunctional("hab"));

@@ -172,13 +172,16 @@ TEST_F(Loadout, TheDefaultLoadoutOwnsTheFourStartingLinesAtLevelFive) {
     EXPECT_TRUE(DravikLoadout::CreateDefault(nullptr, &chassis)->Lines().Empty());
 }
 
+// A line the registry has at a tier it lacks keeps its module at the first tier; one the registry lacks is dropped.
 TEST_F(Loadout, ASaveKeepsItsOrderGainsTheRadarAndDropsUnknownLines) {
     OrderedMap<std::string, int> saved;
-    saved.Set("drill", 2), saved.Set("laser", 1), saved.Set("engine", 3), saved.Set("thresher", 7);
+    saved.Set("drill", 2), saved.Set("laser", 1), saved.Set("engine", 3), saved.Set("thresher", 7),
+        saved.Set("radar", 0);
     auto loadout = DravikLoadout::LoadFrom(saved, 0, &registry, &chassis);
     auto data = loadout->ToSaveData();
     std::vector<std::pair<std::string, int>> tiers(data.begin(), data.end());
-    EXPECT_EQ(tiers, (std::vector<std::pair<std::string, int>>{{"drill", 2}, {"engine", 3}, {"radar", 1}}));
+    EXPECT_EQ(tiers,
+              (std::vector<std::pair<std::string, int>>{{"drill", 2}, {"engine", 3}, {"thresher", 1}, {"radar", 1}}));
     EXPECT_EQ(loadout->ChassisTier(), 1);
     EXPECT_EQ(DravikLoadout::LoadFrom(saved, 2, &registry, &chassis)->ChassisTier(), 2);
 }

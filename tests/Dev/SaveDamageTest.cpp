@@ -153,6 +153,22 @@ TEST(SaveDamage, AValueWrittenBackOtherwiseThanItWasDamagedCountsAsRepaired) {
     EXPECT_FALSE(Repaired(Profile, damage("/features/Game/moduleTiers", Kind::UnknownName)));
 }
 
+// The game reads a line's tier that is any whole number of 32 bits, one its line lacks as the first: the line stays.
+TEST(SaveDamage, ALineTierDamagedIntoAWholeNumberOf32BitsKeepsTheLineInPlay) {
+    Random random(1);
+    auto damage = [&](const char* path, Kind kind) { return Apply(Profile, Target{Path(path), {kind}}, kind, random); };
+    for (Kind kind : {Kind::Zero, Kind::Negative, Kind::OneHigher, Kind::OneLower})
+        EXPECT_EQ(LineKeptAtATier(damage("/features/Game/moduleTiers/engine", kind)), "engine") << Name(kind);
+    Damage largest = damage("/features/Game/moduleTiers/drill", Kind::Zero);
+    largest.document["features"]["Game"]["moduleTiers"]["drill"] = LargestWholeNumber;
+    EXPECT_EQ(LineKeptAtATier(largest), "drill");
+    largest.document["features"]["Game"]["moduleTiers"]["drill"] = LargestWholeNumber + 1;
+    EXPECT_EQ(LineKeptAtATier(largest), std::nullopt) << "past 32 bits: unreadable, carried through";
+    for (Kind kind : {Kind::WrongType, Kind::Null, Kind::Delete, Kind::UnknownName, Kind::Fraction})
+        EXPECT_EQ(LineKeptAtATier(damage("/features/Game/moduleTiers/engine", kind)), std::nullopt) << Name(kind);
+    EXPECT_EQ(LineKeptAtATier(damage("/features/Game/logicalX", Kind::Zero)), std::nullopt);
+}
+
 TEST(SaveDamage, AValueEveryStartChangesIsJudgedOnWhatItsReaderTakesAndWhatTheStartMadeOfIt) {
     // A whole number's reader takes no fraction and nothing past 64 bits; a float's, no number a float cannot hold.
     for (const Json& given : {Json(5.25), Json(9.3e18), Json(18446744073709551615ULL), Json(1e300)})

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace SaveDamage {
 
@@ -496,6 +497,15 @@ bool Repaired(const Json& written, const Damage& damage) {
             return std::count(given.begin(), given.end(), entry) > std::count(kept.begin(), kept.end(), entry);
         });
     return kept != given;
+}
+
+std::optional<std::string> LineKeptAtATier(const Damage& damage) {
+    if (damage.kind == Kind::Delete || damage.renamedTo || damage.path.empty() ||
+        damage.path.parent_pointer() != Path("/features/Game/moduleTiers") || !damage.document.contains(damage.path))
+        return std::nullopt;
+    const Json& given = damage.document.at(damage.path);
+    if (!WholeNumber(given) || !std::in_range<int32_t>(given.get<int64_t>())) return std::nullopt;
+    return damage.path.back();
 }
 
 bool OfAnotherKind(const Json& undamaged, const Damage& damage) {

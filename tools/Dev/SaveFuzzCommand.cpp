@@ -1392,6 +1392,17 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
     }
     for (auto& difference : StateDifferences(undamaged, outcome, readAsItsType ? nullptr : &damage.path))
         failures.push_back(std::move(difference));
+    // A line's tier damaged into another whole number costs that tier at most: the line stays in play, and every
+    // other line and the chassis keep their tiers.
+    if (auto line = SaveDamage::LineKeptAtATier(damage)) {
+        const Json& was = undamaged.state.value("tiers", Json::object());
+        const Json& is = outcome.state.value("tiers", Json::object());
+        for (const auto& [id, tier] : was.items())
+            if (!is.contains(id))
+                failures.push_back(fmt::format("the play lost the line {} (tiers {})", id, is.dump()));
+            else if (id != *line && is[id] != tier)
+                failures.push_back(fmt::format("the play shows {} at tier {}, not {}", id, is[id].dump(), tier.dump()));
+    }
     for (auto& lost : LostMarks(undamaged.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
 }
 

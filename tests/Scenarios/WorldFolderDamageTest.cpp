@@ -154,6 +154,98 @@ protected:
         return found;
     }
 
+    // The first deposit the filter takes in a chunk that the running play has not loaded, and its chunk; none when
+    // no such chunk holds one.
+    static std::pair<std::shared_ptr<const SpotData>, ChunkCoord> DepositOutOfPlay(
+        const std::function<bool(const SpotData&)>& takes) {
+        std::set<ChunkCoord> inPlay;
+        for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) inPlay.insert(chunk->coord);
+        const WorldConfig& config = Scene::FindObjectOfType<ChunkView>()->Config();
+        EXPECT_TRUE(config.fixedLayout);
+        if (!config.fixedLayout) return {};
+        for (int z = 0; z < config.worldSizeInChunks; ++z)
+            for (int x = 0; x < config.worldSizeInChunks; ++x) {
+                if (inPlay.contains({x, z})) continue;
+                for (const auto& spot : config.fixedLayout->Chunk({x, z}, nullptr))
+                    if (spot->category != SpotCategory::Lair && !spot->points.empty() && takes(*spot))
+                        return {spot, {x, z}};
+            }
+        return {};
+    }
+
+    // The deposit, emptied two hours before and its cooldown over an hour later as play ends it, is written through
+    // the running game's chunk store, and the game quits. At each start after it the world map the player opens
+    // shows its next generation's points, with its regeneration counter as written and then lost, one lower,
+    // negative or past the ids' range; no warning names its chunk, nothing is kept aside and the chunk is not
+    // written.
+    void ExpectTheMapShowsItsComeBackWhateverItsCounterReads(const SpotData& deposit, ChunkCoord coord) {
+        const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
+        const float chunkSize = static_cast<float>(Scene::FindObjectOfType<ChunkView>()->Config().chunkSize);
+        const Vec2 center = deposit.localCenter + Vec2(coord.x, coord.z) * chunkSize;
+        WorldSaveService& saves = *GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>());
+        ChunkMutableState state = saves.LoadChunk(coord);
+        for (const auto& point : deposit.points) state.harvestedResourceIds.insert(point.id);
+        state.spotRegenCounter[deposit.id] = 1;
+        state.spotHarvestStreak[deposit.id] = 1;
+        state.spotLastHarvestUnixSeconds[deposit.id] = now - 7200;
+        state.spotLastRespawnUnixSeconds[deposit.id] = now - 3600;
+        ASSERT_TRUE(saves.SaveChunk(coord, state));
+        SavesLanded();
+        worldFolder = WorldSaveServiceProbe::WorldFolder(saves);
+        Stop();
+        const std::string key = WorldSaveService::ChunkKey(coord.x, coord.z);
+        const std::string bytes = *Storage::ReadText(ChunkFile(key));
+
+        // The spot's markers on the map the player opens, and the warnings that name its chunk.
+        std::vector<std::string> warned;
+        int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Warning && text.find(coord.ToString()) != std::string_view::npos)
+                warned.emplace_back(text);
+        });
+        auto shown = [&] {
+            Restart();
+            Run("tap MiniMap\nwait 1\n");
+            auto* window = TopWindow<WorldMapWindow>();
+            EXPECT_TRUE(window) << "the world map did not open";
+            std::set<int> markers;
+            if (WorldMapService* map = window ? WorldMapWindowProbe::MapService(*window) : nullptr) {
+                for (const auto& marker : map->GetActiveSpots(center, deposit.radius + 1)) markers.insert(marker.id);
+            }
+            Stop();
+            return markers;
+        };
+        const std::set<int> comeBack = shown();
+        for (const auto& point : deposit.points)
+            EXPECT_TRUE(comeBack.contains(WorldRandom::Hash(coord.x, coord.z, point.id + SpotCycle::IdsPerGeneration)))
+                << "point " << point.id << "'s next generation is not on the map";
+
+        const std::vector<std::pair<const char*, std::optional<int>>> damages{
+            {"the counter removed", std::nullopt},
+            {"the counter one lower", 0},
+            {"the counter negative", -1},
+            {"the counter past the ids' range", INT_MAX / SpotCycle::IdsPerGeneration - 1},
+            {"the counter the largest whole number", INT_MAX},
+        };
+        for (const auto& [name, counter] : damages) {
+            SCOPED_TRACE(name);
+            auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
+            const std::string id = std::to_string(deposit.id);
+            if (counter)
+                chunk["spotRegenCounter"][id] = *counter;
+            else
+                chunk["spotRegenCounter"].erase(id);
+            const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
+            ASSERT_TRUE(Storage::WriteText(ChunkFile(key), changed));
+            warned.clear();
+            EXPECT_EQ(shown(), comeBack);
+            EXPECT_TRUE(warned.empty()) << testing::PrintToString(warned);
+            EXPECT_TRUE(FilesStartingWith(key + ".bin.damaged-").empty());
+            EXPECT_TRUE(*Storage::ReadText(ChunkFile(key)) == changed) << "the map wrote the chunk";
+        }
+        Log::RemoveSink(sink);
+        ASSERT_TRUE(Storage::WriteText(ChunkFile(key), bytes));
+    }
+
     std::optional<Vec3> harvested;
     fs::path worldFolder;  // the user's, as the first run found it
 };
@@ -974,181 +1066,28 @@ TEST_F(WorldFolderDamage, AChunkThatCannotBeSavedIsShownOnTheHudWhileTheOtherChu
 // counter reads: lost, one lower, negative or past the ids' range. The map reads the chunk without a warning, keeps
 // nothing aside and writes nothing: the damaged counter is left for play to restore and warn of.
 TEST_F(WorldFolderDamage, ADepositComeBackOutOfPlayShowsItsPointsOnTheMapWhateverItsCounterReads) {
-    const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
     Start();
     Run("ready\n");
-    std::set<ChunkCoord> inPlay;
-    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) inPlay.insert(chunk->coord);
-    const WorldConfig& config = Scene::FindObjectOfType<ChunkView>()->Config();
-    ASSERT_TRUE(config.fixedLayout);
-    std::shared_ptr<const SpotData> deposit;
-    ChunkCoord coord;
-    for (int z = 0; z < config.worldSizeInChunks && !deposit; ++z)
-        for (int x = 0; x < config.worldSizeInChunks && !deposit; ++x) {
-            if (inPlay.contains({x, z})) continue;
-            for (const auto& spot : config.fixedLayout->Chunk({x, z}, nullptr))
-                if (spot->category != SpotCategory::Lair && spot->enemySpawns.empty() && !spot->points.empty() &&
-                    !spot->requiresSecondRegionOpened && !deposit)
-                    deposit = spot, coord = {x, z};
-        }
+    auto [deposit, coord] = DepositOutOfPlay(
+        [](const SpotData& spot) { return spot.enemySpawns.empty() && !spot.requiresSecondRegionOpened; });
     ASSERT_TRUE(deposit) << "no deposit out of play";
-    const Vec2 center = deposit->localCenter + Vec2(coord.x, coord.z) * static_cast<float>(config.chunkSize);
-    // Emptied two hours before, its cooldown over an hour later as play ends it: the next generation stands.
-    WorldSaveService& saves = *GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>());
-    ChunkMutableState state = saves.LoadChunk(coord);
-    for (const auto& point : deposit->points) state.harvestedResourceIds.insert(point.id);
-    state.spotRegenCounter[deposit->id] = 1;
-    state.spotHarvestStreak[deposit->id] = 1;
-    state.spotLastHarvestUnixSeconds[deposit->id] = now - 7200;
-    state.spotLastRespawnUnixSeconds[deposit->id] = now - 3600;
-    ASSERT_TRUE(saves.SaveChunk(coord, state));
-    SavesLanded();
-    worldFolder = WorldSaveServiceProbe::WorldFolder(saves);
-    Stop();
-    const std::string key = WorldSaveService::ChunkKey(coord.x, coord.z);
-    const std::string bytes = *Storage::ReadText(ChunkFile(key));
-
-    // The spot's markers on the map the player opens, and the warnings that name its chunk.
-    std::vector<std::string> warned;
-    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning && text.find(coord.ToString()) != std::string_view::npos)
-            warned.emplace_back(text);
-    });
-    auto shown = [&] {
-        Restart();
-        Run("tap MiniMap\nwait 1\n");
-        auto* window = TopWindow<WorldMapWindow>();
-        EXPECT_TRUE(window) << "the world map did not open";
-        std::set<int> markers;
-        if (WorldMapService* map = window ? WorldMapWindowProbe::MapService(*window) : nullptr) {
-            for (const auto& marker : map->GetActiveSpots(center, deposit->radius + 1)) markers.insert(marker.id);
-        }
-        Stop();
-        return markers;
-    };
-    const std::set<int> comeBack = shown();
-    for (const auto& point : deposit->points)
-        EXPECT_TRUE(comeBack.contains(WorldRandom::Hash(coord.x, coord.z, point.id + SpotCycle::IdsPerGeneration)))
-            << "point " << point.id << "'s next generation is not on the map";
-
-    const std::vector<std::pair<const char*, std::optional<int>>> damages{
-        {"the counter removed", std::nullopt},
-        {"the counter one lower", 0},
-        {"the counter negative", -1},
-        {"the counter past the ids' range", INT_MAX / SpotCycle::IdsPerGeneration - 1},
-        {"the counter the largest whole number", INT_MAX},
-    };
-    for (const auto& [name, counter] : damages) {
-        SCOPED_TRACE(name);
-        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
-        const std::string id = std::to_string(deposit->id);
-        if (counter)
-            chunk["spotRegenCounter"][id] = *counter;
-        else
-            chunk["spotRegenCounter"].erase(id);
-        const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
-        ASSERT_TRUE(Storage::WriteText(ChunkFile(key), changed));
-        warned.clear();
-        EXPECT_EQ(shown(), comeBack);
-        EXPECT_TRUE(warned.empty()) << testing::PrintToString(warned);
-        EXPECT_TRUE(FilesStartingWith(key + ".bin.damaged-").empty());
-        EXPECT_TRUE(*Storage::ReadText(ChunkFile(key)) == changed) << "the map wrote the chunk";
-    }
-    Log::RemoveSink(sink);
-    ASSERT_TRUE(Storage::WriteText(ChunkFile(key), bytes));
+    ExpectTheMapShowsItsComeBackWhateverItsCounterReads(*deposit, coord);
 }
 
 // The same for a deposit behind the second region once the player has opened it: the map reads every chunk as the
 // game starts, and a spot it reads emptied must come back there as it does in play, where the region is open.
 TEST_F(WorldFolderDamage,
        ADepositBehindTheOpenedSecondRegionComeBackOutOfPlayShowsItsPointsOnTheMapWhateverItsCounterReads) {
-    const int64_t now = (StartUtcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond;
     Start();
     Run("ready\n");
-    std::set<ChunkCoord> inPlay;
-    for (ChunkView* chunk : Scene::FindObjectsOfType<ChunkView>()) inPlay.insert(chunk->coord);
-    const WorldConfig& config = Scene::FindObjectOfType<ChunkView>()->Config();
-    ASSERT_TRUE(config.fixedLayout);
-    std::shared_ptr<const SpotData> deposit;
-    ChunkCoord coord;
-    for (int z = 0; z < config.worldSizeInChunks && !deposit; ++z)
-        for (int x = 0; x < config.worldSizeInChunks && !deposit; ++x) {
-            if (inPlay.contains({x, z})) continue;
-            for (const auto& spot : config.fixedLayout->Chunk({x, z}, nullptr))
-                if (spot->category != SpotCategory::Lair && !spot->points.empty() && spot->requiresSecondRegionOpened &&
-                    !deposit)
-                    deposit = spot, coord = {x, z};
-        }
+    auto [deposit, coord] = DepositOutOfPlay([](const SpotData& spot) { return spot.requiresSecondRegionOpened; });
     ASSERT_TRUE(deposit) << "no deposit behind the second region out of play";
     // The player opened a passage of the inner ring, which opens the second region at the next start.
     std::vector<int> inner;
-    const ZoneWallField walls(config);
+    const ZoneWallField walls(Scene::FindObjectOfType<ChunkView>()->Config());
     for (const WallPassageInfo& passage : walls.Passages())
         if (passage.ring == WallRing::Inner) inner.push_back(passage.id);
     ASSERT_FALSE(inner.empty());
     Scene::FindObjectOfType<WallPassageProgressionService>()->ImportOpened(std::vector<int>{inner.front()});
-    const Vec2 center = deposit->localCenter + Vec2(coord.x, coord.z) * static_cast<float>(config.chunkSize);
-    // Emptied two hours before, its cooldown over an hour later as play ends it: the next generation stands.
-    WorldSaveService& saves = *GameFeatureProbe::WorldSaves(*Features().GetAppFeature<GameFeature>());
-    ChunkMutableState state = saves.LoadChunk(coord);
-    for (const auto& point : deposit->points) state.harvestedResourceIds.insert(point.id);
-    state.spotRegenCounter[deposit->id] = 1;
-    state.spotHarvestStreak[deposit->id] = 1;
-    state.spotLastHarvestUnixSeconds[deposit->id] = now - 7200;
-    state.spotLastRespawnUnixSeconds[deposit->id] = now - 3600;
-    ASSERT_TRUE(saves.SaveChunk(coord, state));
-    SavesLanded();
-    worldFolder = WorldSaveServiceProbe::WorldFolder(saves);
-    Stop();
-    const std::string key = WorldSaveService::ChunkKey(coord.x, coord.z);
-    const std::string bytes = *Storage::ReadText(ChunkFile(key));
-
-    // The spot's markers on the map the player opens, and the warnings that name its chunk.
-    std::vector<std::string> warned;
-    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning && text.find(coord.ToString()) != std::string_view::npos)
-            warned.emplace_back(text);
-    });
-    auto shown = [&] {
-        Restart();
-        Run("tap MiniMap\nwait 1\n");
-        auto* window = TopWindow<WorldMapWindow>();
-        EXPECT_TRUE(window) << "the world map did not open";
-        std::set<int> markers;
-        if (WorldMapService* map = window ? WorldMapWindowProbe::MapService(*window) : nullptr) {
-            for (const auto& marker : map->GetActiveSpots(center, deposit->radius + 1)) markers.insert(marker.id);
-        }
-        Stop();
-        return markers;
-    };
-    const std::set<int> comeBack = shown();
-    for (const auto& point : deposit->points)
-        EXPECT_TRUE(comeBack.contains(WorldRandom::Hash(coord.x, coord.z, point.id + SpotCycle::IdsPerGeneration)))
-            << "point " << point.id << "'s next generation is not on the map";
-
-    const std::vector<std::pair<const char*, std::optional<int>>> damages{
-        {"the counter removed", std::nullopt},
-        {"the counter one lower", 0},
-        {"the counter negative", -1},
-        {"the counter past the ids' range", INT_MAX / SpotCycle::IdsPerGeneration - 1},
-        {"the counter the largest whole number", INT_MAX},
-    };
-    for (const auto& [name, counter] : damages) {
-        SCOPED_TRACE(name);
-        auto chunk = nlohmann::json::parse(*SimplerAES::Instance()->Decrypt(bytes));
-        const std::string id = std::to_string(deposit->id);
-        if (counter)
-            chunk["spotRegenCounter"][id] = *counter;
-        else
-            chunk["spotRegenCounter"].erase(id);
-        const std::string changed = SimplerAES::Instance()->Encrypt(chunk.dump());
-        ASSERT_TRUE(Storage::WriteText(ChunkFile(key), changed));
-        warned.clear();
-        EXPECT_EQ(shown(), comeBack);
-        EXPECT_TRUE(warned.empty()) << testing::PrintToString(warned);
-        EXPECT_TRUE(FilesStartingWith(key + ".bin.damaged-").empty());
-        EXPECT_TRUE(*Storage::ReadText(ChunkFile(key)) == changed) << "the map wrote the chunk";
-    }
-    Log::RemoveSink(sink);
-    ASSERT_TRUE(Storage::WriteText(ChunkFile(key), bytes));
+    ExpectTheMapShowsItsComeBackWhateverItsCounterReads(*deposit, coord);
 }

@@ -153,18 +153,18 @@ TEST(SaveDamage, AValueWrittenBackOtherwiseThanItWasDamagedCountsAsRepaired) {
     EXPECT_FALSE(Repaired(Profile, damage("/features/Game/moduleTiers", Kind::UnknownName)));
 }
 
-// The game reads a line's tier that is any whole number of 32 bits, one its line lacks as the first: the line stays.
-TEST(SaveDamage, ALineTierDamagedIntoAWholeNumberOf32BitsKeepsTheLineInPlay) {
+// The game reads a line's tier its line lacks, and one that is no whole number of 32 bits, as the line's first: the
+// line stays, whatever the tier was damaged into, but not where the tier is gone or its line renamed.
+TEST(SaveDamage, ALineTierDamagedIntoAnyValueKeepsTheLineInPlay) {
     Random random(1);
     auto damage = [&](const char* path, Kind kind) { return Apply(Profile, Target{Path(path), {kind}}, kind, random); };
-    for (Kind kind : {Kind::Zero, Kind::Negative, Kind::OneHigher, Kind::OneLower})
+    for (Kind kind : {Kind::Zero, Kind::Negative, Kind::OneHigher, Kind::OneLower, Kind::WrongType, Kind::Null,
+                      Kind::Fraction, Kind::Huge})
         EXPECT_EQ(LineKeptAtATier(damage("/features/Game/moduleTiers/engine", kind)), "engine") << Name(kind);
     Damage largest = damage("/features/Game/moduleTiers/drill", Kind::Zero);
-    largest.document["features"]["Game"]["moduleTiers"]["drill"] = LargestWholeNumber;
-    EXPECT_EQ(LineKeptAtATier(largest), "drill");
     largest.document["features"]["Game"]["moduleTiers"]["drill"] = LargestWholeNumber + 1;
-    EXPECT_EQ(LineKeptAtATier(largest), std::nullopt) << "past 32 bits: unreadable, carried through";
-    for (Kind kind : {Kind::WrongType, Kind::Null, Kind::Delete, Kind::UnknownName, Kind::Fraction})
+    EXPECT_EQ(LineKeptAtATier(largest), "drill") << "past 32 bits: read as the first";
+    for (Kind kind : {Kind::Delete, Kind::UnknownName})
         EXPECT_EQ(LineKeptAtATier(damage("/features/Game/moduleTiers/engine", kind)), std::nullopt) << Name(kind);
     EXPECT_EQ(LineKeptAtATier(damage("/features/Game/logicalX", Kind::Zero)), std::nullopt);
 }

@@ -441,6 +441,15 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = 2147483647; }},
         {"a built building's tier below its first", "features.Game.baseLoadouts.MainOutpost.tiers.ore_storage",
          [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = -1; }},
+        // A tier that is no whole number of 32 bits is one no line has either.
+        {"a line's tier that is text", "features.Game.moduleTiers.engine",
+         [](Json& p) { p["features"]["Game"]["moduleTiers"]["engine"] = "fast"; }},
+        {"a line's tier of null", "features.Game.moduleTiers.thresher",
+         [](Json& p) { p["features"]["Game"]["moduleTiers"]["thresher"] = nullptr; }},
+        {"a line's tier past 32 bits", "features.Game.moduleTiers.engine",
+         [](Json& p) { p["features"]["Game"]["moduleTiers"]["engine"] = 9e18; }},
+        {"a built building's tier that is a fraction", "features.Game.baseLoadouts.MainOutpost.tiers.ore_storage",
+         [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = 1.5; }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

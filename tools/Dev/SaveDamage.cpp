@@ -503,8 +503,6 @@ std::optional<std::string> LineKeptAtATier(const Damage& damage) {
     if (damage.kind == Kind::Delete || damage.renamedTo || damage.path.empty() ||
         damage.path.parent_pointer() != Path("/features/Game/moduleTiers") || !damage.document.contains(damage.path))
         return std::nullopt;
-    const Json& given = damage.document.at(damage.path);
-    if (!WholeNumber(given) || !std::in_range<int32_t>(given.get<int64_t>())) return std::nullopt;
     return damage.path.back();
 }
 

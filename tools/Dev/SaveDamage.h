@@ -175,9 +175,9 @@ std::optional<std::string> OutOfKind(const Json* was, const Json* given, const J
 // start wrote it): it renewed the value, which is a repair.
 bool Renewed(const Json& original, const Json& was, const Json& given, const Json& written);
 
-// The vehicle's line whose saved tier the damage made another whole number of 32 bits: the game reads any such tier,
-// and one its line lacks as the line's first, so the line stays in play. None for any other damage (a tier deleted,
-// renamed or of a kind no tier is costs the line for as long as the file holds it so).
+// The vehicle's line whose saved tier the damage changed: the game reads a tier its line lacks, and one that is no
+// whole number of 32 bits, as the line's first, so the line stays in play. None for any other damage (a tier deleted
+// or renamed is a line the save no longer holds).
 std::optional<std::string> LineKeptAtATier(const Damage& damage);
 
 // Whether a path (a JSON pointer as text) is the prefix or lies under it.

@@ -115,8 +115,9 @@ JsonNode GameProgressConstructionSite::ToJson() const {
 std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const SaveReader& in) {
     if (!in.Node()) return nullptr;
     auto loadout = std::make_shared<GameProgressBaseLoadout>();
-    // As a line's tier: one below 1 is a tier its building lacks, which the base reads as the first.
-    loadout->tiers = in.IntMapOf("tiers");
+    // As a line's tier: one below 1 is a tier its building lacks, which the base reads as the first, and so is one
+    // that is no whole number.
+    loadout->tiers = in.IntMapOr("tiers", 1);
     loadout->hp = in.FloatMapOf("hp");
     return loadout;
 }
@@ -177,8 +178,9 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
     game->logicalX = in.Float("logicalX", 0);
     game->logicalZ = in.Float("logicalZ", 0);
     // Tiers count from 1; an unsaved chassis tier (0) is its first. A line's tier is read as it was saved, one below 1
-    // too: the loadout reads a tier its line lacks as the line's first, and the start notes it.
-    game->moduleTiers = in.IntMapOf("moduleTiers");
+    // too: the loadout reads a tier its line lacks as the line's first, and the start notes it. One that is no whole
+    // number is read as the first here, so the line stays with the vehicle.
+    game->moduleTiers = in.IntMapOr("moduleTiers", 1);
     game->chassisTier = in.Int("chassisTier", 0);
     if (game->chassisTier < 0) {
         in.Repaired("chassisTier", fmt::format("{} is below 0", game->chassisTier));

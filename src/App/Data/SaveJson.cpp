@@ -266,7 +266,8 @@ std::string SaveReader::Text(std::string_view name, std::string_view fallback) c
 }
 
 template <class Map, class Read>
-std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const {
+std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read,
+                                         std::optional<typename Map::Entry::second_type> unreadable) const {
     const JsonNode* value = Get(name);
     if (!value) return std::nullopt;
     if (!value->is_object()) {
@@ -278,7 +279,11 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const
         auto number = read(entry);
         if (number)
             map.Set(key, *number);
-        else
+        else if (unreadable) {
+            map.Set(key, *unreadable);
+            Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is not a whole number of 32 bits",
+                     fmt::format("read as {}", *unreadable));
+        } else
             Keep(name, entry, &key);
         // Text of a number is read, and noted, since it is written back as a number.
         if (number && !entry.is_number())
@@ -288,12 +293,20 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read) const
     return map;
 }
 
+namespace {
+std::optional<int32_t> WholeOf32Bits(const JsonNode& entry) {
+    auto read = JsonRead::Whole(entry);
+    if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
+    return static_cast<int32_t>(*read);
+}
+}  // namespace
+
 std::optional<IntMap> SaveReader::IntMapOf(std::string_view name) const {
-    return NumberMap<IntMap>(name, [](const JsonNode& entry) -> std::optional<int32_t> {
-        auto read = JsonRead::Whole(entry);
-        if (!read || !std::in_range<int32_t>(*read)) return std::nullopt;
-        return static_cast<int32_t>(*read);
-    });
+    return NumberMap<IntMap>(name, WholeOf32Bits);
+}
+
+std::optional<IntMap> SaveReader::IntMapOr(std::string_view name, int32_t unreadable) const {
+    return NumberMap<IntMap>(name, WholeOf32Bits, unreadable);
 }
 
 std::optional<IntMap> SaveReader::IntMapFrom(std::string_view name, int32_t least) const {

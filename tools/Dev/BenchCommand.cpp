@@ -158,45 +158,52 @@ struct FrameSamples {
 
     // Runs frames, calling before each with its index; false when the application quit.
     bool Run(int frames, const std::function<void(int)>& beforeFrame = {}) {
-        Renderer& renderer = Engine::GetRenderer();
         for (int i = 0; i < frames; ++i) {
             if (beforeFrame) beforeFrame(i);
-            bool timed = minimal && passes.size() < drawMs.size();
-            renderer.TimePasses(timed);
-            double cpuBefore = ProcessCpuMs();
-            bool running = Engine::RunFrame();
-            double frameCpuMs = ProcessCpuMs() - cpuBefore;
-            renderer.TimePasses(false);
-            if (!running) return false;
-            const FrameTimings& frame = Engine::LastFrame();
-            simulateMs.push_back(frame.simulateMs);
-            simulateCpuMs.push_back(frame.simulateCpuMs);
-            if (!frame.drawn) {
-                if (!printFrames.empty()) PrintSimulation(i, frame);
-                continue;
-            }
-            const FrameStats& stats = renderer.Stats();
-            triangles.push_back(stats.triangles);
-            drawCalls.push_back(stats.drawCalls);
-            shadowTriangles.push_back(stats.shadowTriangles);
-            if (timed)
-                passes.push_back(stats.passMs);
-            else
-                drawMs.push_back(frame.drawMs);
-            if (!minimal) continue;
-            cpuBefore = ProcessCpuMs();
-            MinimalFrame::Times floor = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), timed);
-            double floorCpuMs = ProcessCpuMs() - cpuBefore;
-            double againTotal = 0;
-            if (timed) {
-                minimalPasses.push_back(floor);
-            } else {
-                minimalMs.push_back(floor.total);
-                againTotal = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), false).total;
-                againMs.push_back(againTotal);
-            }
-            if (!printFrames.empty()) PrintFrame(i, frame, stats, floor, againTotal, timed, {frameCpuMs, floorCpuMs});
+            if (!Frame()) return false;
         }
+        return true;
+    }
+
+    // Runs one frame and counts it; false when the application quit. Printed under its index in the scenario.
+    bool Frame() {
+        Renderer& renderer = Engine::GetRenderer();
+        int index = static_cast<int>(simulateMs.size());
+        bool timed = minimal && passes.size() < drawMs.size();
+        renderer.TimePasses(timed);
+        double cpuBefore = ProcessCpuMs();
+        bool running = Engine::RunFrame();
+        double frameCpuMs = ProcessCpuMs() - cpuBefore;
+        renderer.TimePasses(false);
+        if (!running) return false;
+        const FrameTimings& frame = Engine::LastFrame();
+        simulateMs.push_back(frame.simulateMs);
+        simulateCpuMs.push_back(frame.simulateCpuMs);
+        if (!frame.drawn) {
+            if (!printFrames.empty()) PrintSimulation(index, frame);
+            return true;
+        }
+        const FrameStats& stats = renderer.Stats();
+        triangles.push_back(stats.triangles);
+        drawCalls.push_back(stats.drawCalls);
+        shadowTriangles.push_back(stats.shadowTriangles);
+        if (timed)
+            passes.push_back(stats.passMs);
+        else
+            drawMs.push_back(frame.drawMs);
+        if (!minimal) return true;
+        cpuBefore = ProcessCpuMs();
+        MinimalFrame::Times floor = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), timed);
+        double floorCpuMs = ProcessCpuMs() - cpuBefore;
+        double againTotal = 0;
+        if (timed) {
+            minimalPasses.push_back(floor);
+        } else {
+            minimalMs.push_back(floor.total);
+            againTotal = minimal->Draw(stats.triangles, Engine::GetWindow().DrawableSize(), false).total;
+            againMs.push_back(againTotal);
+        }
+        if (!printFrames.empty()) PrintFrame(index, frame, stats, floor, againTotal, timed, {frameCpuMs, floorCpuMs});
         return true;
     }
 
@@ -494,34 +501,45 @@ bool PlaceBesideGiver() {
 }
 
 // Runs the windows' frames: the world map, the market, then a conversation through the interact button, its lines
-// continued one by one; false when a step failed, after a line on standard error.
-bool RunWindows(FrameSamples& samples, ScriptDriver& driver) {
+// continued one by one; false when a step failed, after a line on standard error. The frames of every tap (and the
+// two the conversation is given to open) count among the windows' as play would have them, the work a tap starts
+// falling in its frame; the frames the bench waits between the windows (for a closing window, for the ground beside
+// the giver) do not. The driver's frames count in the samples that counting names, none outside a step.
+bool RunWindows(FrameSamples& samples, ScriptDriver& driver, FrameSamples*& counting) {
     int frames = static_cast<int>(WindowSeconds * BenchFramesPerSecond);
     std::string error;
     auto fail = [&] {
+        counting = nullptr;
         fmt::print(stderr, "bench: {}\n", error.empty() ? "the conversation did not open" : error);
         return false;
     };
-    TheGame::instance()->OpenWorldMapWindow();
-    if (!samples.Run(frames)) return false;
-    if (!driver.Step("tap WorldMapWindow/Frame/Close", error)) return fail();
+    auto play = [&](const char* step) {
+        counting = &samples;
+        bool done = driver.Step(step, error);
+        counting = nullptr;
+        return done;
+    };
+    if (!play("tap MiniMap") || !samples.Run(frames)) return fail();
+    if (!play("tap WorldMapWindow/Frame/Close")) return fail();
     driver.Frames(15);
-    if (!driver.Step("tap Market", error) || !samples.Run(frames)) return fail();
-    if (!driver.Step("tap MarketPopup/Panel/Close", error)) return fail();
+    if (!play("tap Market") || !samples.Run(frames)) return fail();
+    if (!play("tap MarketPopup/Panel/Close")) return fail();
     driver.Frames(15);
     if (!PlaceBesideGiver()) return error = "no site of the first quest's giver", fail();
     driver.Frames(15);
-    if (!driver.Step("tap Interact", error)) return fail();
+    if (!play("tap Interact")) return fail();
+    counting = &samples;
     driver.Frames(2);
+    counting = nullptr;
     auto* story = TheApp::instance()->features()->GetAppFeature<StoryQuestFeature>();
     if (!story || !story->View || !story->View->IsOpen()) return fail();
     int lineFrames = static_cast<int>(LineSeconds * BenchFramesPerSecond);
     if (!samples.Run(frames, [&](int frame) {
-            if (frame > 0 && frame % lineFrames == 0) driver.Step("tap Continue", error);
+            if (frame > 0 && frame % lineFrames == 0) play("tap Continue");
         }))
         return false;
     error.clear();
-    if (!driver.Step("tap Close", error)) return fail();
+    if (!play("tap Close")) return fail();
     driver.Frames(45);  // the stage puts the camera and the HUD back
     return true;
 }
@@ -536,6 +554,8 @@ int RunPlay(const BenchArguments& args) {
     hooks.ready = AppLaunch::Ready;
     hooks.locate = UiQuery::Locate;
     hooks.describeUi = UiQuery::Describe;
+    FrameSamples* counting = nullptr;  // where the driver's frames count, if anywhere
+    hooks.frame = [&counting] { return counting ? counting->Frame() : Engine::RunFrame(); };
     std::ostringstream ignored;
     ScriptDriver driver(std::move(hooks), ignored);
     int status = 0;
@@ -575,7 +595,7 @@ int RunPlay(const BenchArguments& args) {
     TheGame::instance()->DebugSetDravikLevel(100);
     driver.Frames(15);
     FrameSamples windows{minimal.get(), printed("windows")};
-    if (!RunWindows(windows, driver)) status = 1;
+    if (!RunWindows(windows, driver, counting)) status = 1;
     auto windowsLine = windows.Line("windows");
 
     FolderBalanceResources resources{std::filesystem::path(args.assets)};

@@ -83,7 +83,7 @@ ScriptDriver::ScriptDriver(DriveHooks h, std::ostream& o) : hooks(std::move(h)),
 ScriptDriver::~ScriptDriver() { Log::RemoveSink(logSink); }
 
 void ScriptDriver::Frames(int count) {
-    for (int i = 0; i < count && Engine::RunFrame(); ++i) {
+    for (int i = 0; i < count && (hooks.frame ? hooks.frame() : Engine::RunFrame()); ++i) {
     }
 }
 

@@ -143,10 +143,8 @@ SceneObject* Build(const Json& node, SceneObject* parent, const std::string& fil
             std::string type = entry["type"].get<std::string>();
             Component* component = object->AddComponent(type);
             if (!component) Fail(file, key + ".type", fmt::format("names an unknown component \"{}\"", type));
-            Json fields = entry;
-            fields.erase("type");
             TemplateFields::Read(
-                fields, [component](Fields& f) { component->Describe(f); }, context, key);
+                entry, [component](Fields& f) { component->Describe(f); }, context, key, "type");
         }
     }
     if (auto it = node.find("children"); it != node.end())

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
+#include <string_view>
+#include <vector>
 
 #include "Engine/Assets/AssetPaths.h"
 #include "Engine/Scene/SceneObject.h"
@@ -44,13 +46,23 @@ std::map<std::string, Color>& Palette() {
 
 class Reader : public Fields {
 public:
-    Reader(const Json& node, FieldReadContext& context, std::string keyPath)
-        : node(node), context(context), keyPath(std::move(keyPath)) {}
+    // skip: a key of the node that is no field (a component's "type"): never read, never reported.
+    Reader(const Json& node, FieldReadContext& context, std::string keyPath, const char* skip = nullptr)
+        : node(node), context(context), keyPath(std::move(keyPath)), skip(skip ? skip : "") {
+        if (node.is_object()) {
+            entries = &static_cast<const Json::object_t::Container&>(node.get_ref<const Json::object_t&>());
+            if (entries->size() > InlineMarks) moreMarks.resize(entries->size() - InlineMarks);
+        }
+    }
 
     // Fails on any key that no field claimed.
-    void CheckAllKeysUsed(const std::set<std::string>& ignored = {}) {
-        for (auto& [key, _] : node.items())
-            if (!seen.contains(key) && !ignored.contains(key)) Fail(key, "is not a field of this type");
+    void CheckAllKeysUsed() {
+        if (!entries) {
+            for (auto& [key, _] : node.items()) Fail(key, "is not a field of this type");
+            return;
+        }
+        for (size_t i = 0; i < entries->size(); ++i)
+            if (!Marked(i) && !IsSkipped((*entries)[i].first)) Fail((*entries)[i].first, "is not a field of this type");
     }
 
     void Bool(const char* name, bool& value) override {
@@ -130,10 +142,27 @@ public:
     }
 
 private:
+    // The value of the key, marked as claimed; none when the node lacks it. A field names its key once, so every
+    // entry of the key is marked and the first one read, as a lookup by key finds it.
     const Json* Take(const char* name) {
-        seen.insert(name);
-        auto it = node.find(name);
-        return it == node.end() ? nullptr : &*it;
+        std::string_view wanted(name);
+        if (!entries || IsSkipped(wanted)) return nullptr;
+        const Json* found = nullptr;
+        for (size_t i = 0; i < entries->size(); ++i) {
+            if (std::string_view((*entries)[i].first) != wanted) continue;
+            Mark(i);
+            if (!found) found = &(*entries)[i].second;
+        }
+        return found;
+    }
+
+    bool IsSkipped(std::string_view key) const { return !skip.empty() && key == skip; }
+    bool Marked(size_t i) const { return i < InlineMarks ? (inlineMarks >> i) & 1 : moreMarks[i - InlineMarks]; }
+    void Mark(size_t i) {
+        if (i < InlineMarks)
+            inlineMarks |= uint64_t{1} << i;
+        else
+            moreMarks[i - InlineMarks] = true;
     }
 
     [[noreturn]] void Fail(const std::string& key, const std::string& problem) {
@@ -141,10 +170,15 @@ private:
         throw AssetError(fmt::format("{}: \"{}\" {}", context.file, where, problem));
     }
 
+    static constexpr size_t InlineMarks = 64;
+
     const Json& node;
     FieldReadContext& context;
     std::string keyPath;
-    std::set<std::string> seen;
+    std::string_view skip;
+    const Json::object_t::Container* entries = nullptr;  // the node's entries in order, when it is an object
+    uint64_t inlineMarks = 0;                 // which of the first 64 keys a field claimed
+    std::vector<bool> moreMarks;              // and of the keys after them
 };
 
 std::string RelativePath(const SceneObject* root, const SceneObject* target) {
@@ -196,8 +230,8 @@ private:
 namespace TemplateFields {
 
 void Read(const Json& object, const std::function<void(Fields&)>& describe, FieldReadContext& context,
-          const std::string& keyPath) {
-    Reader reader(object, context, keyPath);
+          const std::string& keyPath, const char* skipKey) {
+    Reader reader(object, context, keyPath, skipKey);
     describe(reader);
     reader.CheckAllKeysUsed();
 }

@@ -30,9 +30,10 @@ struct FieldReadContext {
 
 namespace TemplateFields {
 
-// Sets the described fields from a JSON object; keys the description lacks are errors.
+// Sets the described fields from a JSON object; keys the description lacks are errors. The skipped key, when given,
+// is no field: neither read nor an error (a template's component keeps its "type" beside its fields).
 void Read(const nlohmann::ordered_json& object, const std::function<void(Fields&)>& describe, FieldReadContext& context,
-          const std::string& keyPath = "");
+          const std::string& keyPath = "", const char* skipKey = nullptr);
 
 // Writes the described fields as a JSON object; references as paths relative to root.
 nlohmann::ordered_json Write(const std::function<void(Fields&)>& describe, const SceneObject* root = nullptr);

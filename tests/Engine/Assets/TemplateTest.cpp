@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 
@@ -147,4 +148,38 @@ TEST_F(Templates, AColourNameIsReadFromThePaletteOfTheAssetFolderInUse) {
     ASSERT_TRUE(TemplateFields::ParseColor("amber", colour));
     EXPECT_NEAR(colour.r, 1, 1e-3f);
     EXPECT_FALSE(TemplateFields::ParseColor("teal", colour));
+}
+
+// A key claimed by a field is read, and any key no field claims fails, wherever it stands among many: the claims are
+// kept by position, the first 64 apart from the rest.
+TEST_F(Templates, EveryKeyOfAWideRecordIsReadAndTheOneNoFieldClaimsIsNamedWhereverItStands) {
+    struct Wide {
+        std::vector<std::string> names;
+        std::vector<int64_t> values;
+        void Describe(Fields& fields) {
+            for (size_t i = 0; i < names.size(); ++i) fields.Int(names[i].c_str(), values[i]);
+        }
+    };
+    Wide wide;
+    for (int i = 0; i < 70; ++i) wide.names.push_back("f" + std::to_string(i));
+    for (int stray : {-1, 0, 40, 63, 64, 69, 70}) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (int i = 0; i <= 70; ++i) {
+            if (i == stray) object["stray"] = 1;
+            if (i < 70) object["f" + std::to_string(i)] = i * 3;
+        }
+        wide.values.assign(70, -1);
+        if (stray < 0) {
+            TemplateFields::ReadRecord(object, wide, "Wide.json");
+            for (int i = 0; i < 70; ++i) EXPECT_EQ(wide.values[i], i * 3) << i;
+        } else {
+            EXPECT_THROW(
+                try { TemplateFields::ReadRecord(object, wide, "Wide.json"); } catch (const AssetError& error) {
+                    EXPECT_STREQ(error.what(), "Wide.json: \"stray\" is not a field of this type") << stray;
+                    throw;
+                },
+                AssetError)
+                << stray;
+        }
+    }
 }

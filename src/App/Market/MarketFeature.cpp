@@ -188,9 +188,12 @@ void MarketModel::CheckDailyDealSpawn() {
     int64_t now = Clock::UtcTicks();
     bool changed = false;
     Random& random = Random::Shared();
+    // The same for every slot (no slot's deal changes what is eligible): looked up once, when a slot is first due.
+    std::optional<std::vector<std::string>> eligibleOnce;
     for (size_t i = 0; i < n; ++i) {
         if (data->dailyDealNextUtcTicks[i] > now) continue;
-        std::vector<std::string> eligible = GetEligibleResourceTypes();
+        if (!eligibleOnce) eligibleOnce = GetEligibleResourceTypes();
+        const std::vector<std::string>& eligible = *eligibleOnce;
         if (eligible.empty()) continue;
         std::string cost = RandomUtils::RandomListElement(eligible, &random);
         std::string rewardResource, stat;

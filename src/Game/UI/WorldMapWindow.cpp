@@ -210,15 +210,28 @@ void WorldMapWindow::RenderFog() {
             dz2[s * n + k] = oz * oz;
         }
     }
+    // A source whose circle stands a whole feather or more from a row, along the row's axis alone, leaves every pixel
+    // of it at full fog (its distance there is no less, the root of a larger sum); so a row asks only the sources
+    // nearer than that, and a row that has none is full fog throughout. Each pixel comes out as the minimum over
+    // every source gives it.
+    const uint8_t fullFog = WorldMapService::ToByte(FogAlpha(std::numeric_limits<float>::max()));
+    std::vector<size_t> near;
+    near.reserve(count);
     std::vector<uint8_t>& pixels = fogTexture->pixels;
     for (int i = 0; i < n; ++i) {
         uint8_t* row = pixels.data() + static_cast<size_t>(n - 1 - i) * n * 4;  // row 0 of the texture is north
+        near.clear();
+        for (size_t s = 0; s < count; ++s)
+            if (std::sqrt(dz2[s * n + i]) - radarSources[s].radius < fogFeatherMeters) near.push_back(s);
         for (int j = 0; j < n; ++j) {
-            float m = std::numeric_limits<float>::max();
-            for (size_t s = 0; s < count; ++s)
-                m = std::min(m, std::sqrt(dx2[s * n + j] + dz2[s * n + i]) - radarSources[s].radius);
             uint8_t* pixel = row + static_cast<size_t>(j) * 4;
             pixel[0] = pixel[1] = pixel[2] = 0;
+            if (near.empty()) {
+                pixel[3] = fullFog;
+                continue;
+            }
+            float m = std::numeric_limits<float>::max();
+            for (size_t s : near) m = std::min(m, std::sqrt(dx2[s * n + j] + dz2[s * n + i]) - radarSources[s].radius);
             pixel[3] = WorldMapService::ToByte(FogAlpha(m));
         }
     }

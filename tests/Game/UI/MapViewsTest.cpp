@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "../../Engine/Scene/SceneFixture.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Ui/Canvas.h"
@@ -222,6 +226,25 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
     EXPECT_EQ(alphaAt({100, 100}), 0);
     EXPECT_EQ(alphaAt({600, 600}), 224);
     EXPECT_NEAR(alphaAt({100, 100 + 150 + 15}), 112, 4);  // a pixel's centre is within a metre of the point
+    // Every pixel as the nearest circle puts it, across the seam too (the circle reaches over it), whichever pixels
+    // the painting spares the question.
+    auto expectEveryPixel = [&] {
+        const auto& sources = WorldMapWindowProbe::RadarSources(window);
+        int wrong = 0;
+        for (int r = 0; r < 512; ++r)
+            for (int c = 0; c < 512; ++c) {
+                float x = (c + 0.5f) / 512 * size, z = (r + 0.5f) / 512 * size;
+                float m = std::numeric_limits<float>::max();
+                for (const auto& source : sources) {
+                    float ox = WorldCoordUtils::WrapDelta(x, source.worldPos.x, size);
+                    float oz = WorldCoordUtils::WrapDelta(z, source.worldPos.y, size);
+                    m = std::min(m, std::sqrt(ox * ox + oz * oz) - source.radius);
+                }
+                wrong += fog->pixels[((511 - r) * 512 + c) * 4 + 3] != WorldMapService::ToByte(WorldMapWindow::FogAlpha(m));
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    expectEveryPixel();
 
     // While the circles stand the fog is not painted again (a pixel written here stays); it follows the vehicle.
     const_cast<Texture*>(fog)->pixels[3] = 7;
@@ -231,6 +254,7 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
     Frames(20);
     EXPECT_EQ(alphaAt({600, 600}), 0);
     EXPECT_EQ(alphaAt({100, 100}), 224);
+    expectEveryPixel();
     PlaceVehicle({100, 100});
     Frames(20);
     EXPECT_EQ(alphaAt({100, 100}), 0);

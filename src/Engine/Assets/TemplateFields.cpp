@@ -177,8 +177,8 @@ private:
     std::string keyPath;
     std::string_view skip;
     const Json::object_t::Container* entries = nullptr;  // the node's entries in order, when it is an object
-    uint64_t inlineMarks = 0;                 // which of the first 64 keys a field claimed
-    std::vector<bool> moreMarks;              // and of the keys after them
+    uint64_t inlineMarks = 0;                            // which of the first 64 keys a field claimed
+    std::vector<bool> moreMarks;                         // and of the keys after them
 };
 
 std::string RelativePath(const SceneObject* root, const SceneObject* target) {

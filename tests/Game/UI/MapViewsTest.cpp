@@ -240,7 +240,8 @@ TEST_F(MapViews, TheWorldMapOpensOnTheVehiclePansByDragsAcrossTheSeamAndFogsBeyo
                     float oz = WorldCoordUtils::WrapDelta(z, source.worldPos.y, size);
                     m = std::min(m, std::sqrt(ox * ox + oz * oz) - source.radius);
                 }
-                wrong += fog->pixels[((511 - r) * 512 + c) * 4 + 3] != WorldMapService::ToByte(WorldMapWindow::FogAlpha(m));
+                wrong +=
+                    fog->pixels[((511 - r) * 512 + c) * 4 + 3] != WorldMapService::ToByte(WorldMapWindow::FogAlpha(m));
             }
         EXPECT_EQ(wrong, 0);
     };

@@ -200,6 +200,7 @@ void WorldMapWindow::RenderFog() {
     // compare per source and pixel.
     size_t count = radarSources.size();
     std::vector<float> dx2(count * n), dz2(count * n);
+    std::vector<uint8_t> farColumn(count * n);
     for (size_t s = 0; s < count; ++s) {
         Vec2 at = radarSources[s].worldPos;
         for (int k = 0; k < n; ++k) {
@@ -208,12 +209,13 @@ void WorldMapWindow::RenderFog() {
             float oz = WorldCoordUtils::WrapDelta(coordinate, at.y, worldSize);
             dx2[s * n + k] = ox * ox;
             dz2[s * n + k] = oz * oz;
+            farColumn[s * n + k] = std::sqrt(dx2[s * n + k]) - radarSources[s].radius >= fogFeatherMeters;
         }
     }
-    // A source whose circle stands a whole feather or more from a row, along the row's axis alone, leaves every pixel
-    // of it at full fog (its distance there is no less, the root of a larger sum); so a row asks only the sources
-    // nearer than that, and a row that has none is full fog throughout. Each pixel comes out as the minimum over
-    // every source gives it.
+    // A source whose circle stands a whole feather or more from a row (or a column), along that axis alone, leaves
+    // every pixel of it at full fog (its distance there is no less, the root of a larger sum); so a row asks only the
+    // sources nearer than that, a pixel only those whose column is near too, and a pixel none is near is full fog.
+    // Each pixel comes out as the minimum over every source gives it.
     const uint8_t fullFog = WorldMapService::ToByte(FogAlpha(std::numeric_limits<float>::max()));
     std::vector<size_t> near;
     near.reserve(count);
@@ -226,13 +228,14 @@ void WorldMapWindow::RenderFog() {
         for (int j = 0; j < n; ++j) {
             uint8_t* pixel = row + static_cast<size_t>(j) * 4;
             pixel[0] = pixel[1] = pixel[2] = 0;
-            if (near.empty()) {
-                pixel[3] = fullFog;
-                continue;
-            }
             float m = std::numeric_limits<float>::max();
-            for (size_t s : near) m = std::min(m, std::sqrt(dx2[s * n + j] + dz2[s * n + i]) - radarSources[s].radius);
-            pixel[3] = WorldMapService::ToByte(FogAlpha(m));
+            bool reached = false;
+            for (size_t s : near) {
+                if (farColumn[s * n + j]) continue;
+                reached = true;
+                m = std::min(m, std::sqrt(dx2[s * n + j] + dz2[s * n + i]) - radarSources[s].radius);
+            }
+            pixel[3] = reached ? WorldMapService::ToByte(FogAlpha(m)) : fullFog;
         }
     }
     fogTexture->MarkAllDirty();

@@ -4,7 +4,8 @@
 //              steps, and the frames' own simulation and drawing), and the world's generation alone
 //     drive    a lap of the planet along the centre row, streaming chunks as play does
 //     battle   every owned line at its top tier against a boss and forty enemies
-//     windows  the world map, the market and a conversation with the first quest's giver held open
+//     windows  the world map, the market and a conversation with the first quest's giver held open, each opened by
+//              its tap; the frames of the taps count among the windows', so that an opening's work shows
 //
 // The three play scenarios run on the virtual clock and draw every tenth frame at the window size; a frame's
 // simulation is everything but drawing (chunk builds and saves included: the lap autosaves every 20 s of game

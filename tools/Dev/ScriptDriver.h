@@ -45,8 +45,9 @@ struct DriveHooks {
     std::function<std::optional<std::string>(Vec2 position)> place;
     // The ground around the vehicle is loaded.
     std::function<bool()> placed;
-    // Runs one frame of the steps (a tap's, a wait's); false when the application quit. The engine's own frame when
-    // missing; the bench counts a step's frames with it, so that the work an input starts falls in its frame's figures.
+    // Runs one frame of a step (a tap's, a wait's; ready and goto run the engine's own) and of Frames; false when the
+    // application quit. The engine's own frame when missing; the bench counts a tap's frames with it, so that the work
+    // an input starts falls in its frame's figures.
     std::function<bool()> frame;
 };
 

@@ -559,6 +559,28 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     }
 }
 
+// A line no registry has, under a tier that is no whole number, is carried through as it was, and kept aside once:
+// it is not read into a repair again at every start after it.
+TEST_F(DamagedProfile, AnUnknownLinesTierThatIsNoWholeNumberIsKeptAsideOnceOverManyStarts) {
+    auto [before, profile] = MakeProfile();
+    for (const Damage& damage :
+         {Damage{"a vehicle line no registry has, at a tier that is text", "/features/Game/moduleTiers/zzz", "x"},
+          Damage{"a building no registry has, at a tier that is text",
+                 "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", "x"}}) {
+        SCOPED_TRACE(damage.name);
+        RemoveKeptAside();
+        WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
+        std::string damagedBytes = *Storage::ReadText(path);
+        for (int start = 0; start < 3; ++start) {
+            ExpectSamePlay(StartAndSave(), before);
+            Stop();
+        }
+        EXPECT_EQ(KeptAside().size(), 1u);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+        EXPECT_EQ(ReadProfile(path)[Json::json_pointer(damage.pointer)], damage.value);
+    }
+}
+
 // A damage carried through is kept aside once whichever copy held it: the backup read in place of a profile that is
 // gone or unreadable, and then the profile that start wrote of it; or the profile first, and then the backup written
 // of it once the profile is unreadable. No later start reads the unreadable copy kept aside into a warning.

@@ -559,9 +559,10 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     }
 }
 
-// A line no registry has, under a tier that is no whole number, is carried through as it was, and kept aside once:
-// it is not read into a repair again at every start after it.
-TEST_F(DamagedProfile, AnUnknownLinesTierThatIsNoWholeNumberIsKeptAsideOnceOverManyStarts) {
+// A line no registry has, under a tier that is no whole number: the tier is read as the first, the damaged bytes are
+// kept aside once, and the line is carried through at that tier, as a line no registry has at a whole tier is (kept
+// aside once more, as that is): it is not read into a repair again at every start after it.
+TEST_F(DamagedProfile, AnUnknownLinesTierThatIsNoWholeNumberIsReadAsTheFirstAndNotKeptAsideAgainAtEveryStart) {
     auto [before, profile] = MakeProfile();
     for (const Damage& damage :
          {Damage{"a vehicle line no registry has, at a tier that is text", "/features/Game/moduleTiers/zzz", "x"},
@@ -575,9 +576,9 @@ TEST_F(DamagedProfile, AnUnknownLinesTierThatIsNoWholeNumberIsKeptAsideOnceOverM
             ExpectSamePlay(StartAndSave(), before);
             Stop();
         }
-        EXPECT_EQ(KeptAside().size(), 1u);
+        EXPECT_EQ(KeptAside().size(), 2u);
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
-        EXPECT_EQ(ReadProfile(path)[Json::json_pointer(damage.pointer)], damage.value);
+        EXPECT_EQ(ReadProfile(path)[Json::json_pointer(damage.pointer)], 1);
     }
 }
 
@@ -1122,10 +1123,10 @@ TEST_F(DamagedProfile, ASecondDamageAfterAFirstKeptAsideIsKeptAsideOnceAndNamedO
     }
 }
 
-// A module tier below the least is left out as it is read, and the play's own write then lacks that module: the
-// tier it refused is not carried back as a key this world does not know, which would read as damage at every start.
-// The damaged file goes aside once over three starts, and the tier is no longer saved.
-TEST_F(DamagedProfile, AModuleTierBelowTheLeastIsLeftOutAndKeptAsideOnceOverThreeStarts) {
+// A module tier below the least is a tier its line lacks: the line is read at its first tier, and the play's own
+// write holds that tier, not the refused one, which would read as damage at every start. The damaged file goes aside
+// once over three starts.
+TEST_F(DamagedProfile, AModuleTierBelowTheLeastIsReadAsTheFirstAndKeptAsideOnceOverThreeStarts) {
     auto [before, profile] = MakeProfile();
     const Json& tiers = profile["features"]["Game"]["moduleTiers"];
     ASSERT_FALSE(tiers.empty()) << profile["features"]["Game"];
@@ -1143,7 +1144,7 @@ TEST_F(DamagedProfile, AModuleTierBelowTheLeastIsLeftOutAndKeptAsideOnceOverThre
             EXPECT_EQ(KeptAside().size(), 1u) << "after start " << start;
         }
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
-        EXPECT_NE(ReadProfile(path).value(at, Json()), -2);
+        EXPECT_EQ(ReadProfile(path).value(at, Json()), 1);
     }
 }
 

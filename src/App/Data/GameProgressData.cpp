@@ -239,7 +239,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::
         std::vector<std::string> keys;
         for (const auto& [key, entry] : map.items())
             if (!own.contains(key) && JsonUtils::IsObject(readMap) && readMap->contains(key)) {
-                carried[at.to_string()][key] = entry;
+                // A number is carried as it was read (a tier that was no whole number, read as the first, is kept
+                // aside as it was and carried as read, so the next start reads it as it stands); an entry with
+                // members is carried whole, members no read asked for too.
+                carried[at.to_string()][key] = entry.is_structured() ? entry : readMap->at(key);
                 keys.push_back(key);
             }
         if (!keys.empty()) fields.emplace_back(field, std::move(keys));

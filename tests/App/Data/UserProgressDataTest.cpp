@@ -137,7 +137,8 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
                  "moduleTiers": {"drill": 3, "saw": "high"}, "defeatedBossIds": ["Worm", 4, ""],
                  "openedWallPassageIds": [2, "x"], "constructionSites": {"Mine": 5, "Farm": {"stageIndex": null}}},
         "Unlocks": {"type": "Unlocks", "features": ["Market", null, {"id": "Bases"}]},
-        "StoryQuests": {"type": "StoryQuests", "dialogueStages": {"offer:q1": "2"}, "siteKinds": {"a": "Wreck", "b": 7},
+        "StoryQuests": {"type": "StoryQuests", "dialogueStages": {"offer:q1": "2", "offer:q2": "x"},
+                        "siteKinds": {"a": "Wreck", "b": 7},
                         "awarded": {"q1": [{"resource": "Iron", "amount": 5}], "q2": [{"resource": 7, "amount": 1}]}},
         "Vip": {"type": "Vip", "dividendAccrual": {"Iron": 5}, "dividendPendingDayUtcTicks": ""},
         "Rewards": {"type": "Rewards", "pendingRewards": [
@@ -156,7 +157,9 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     EXPECT_EQ(game->logicalZ, 12.5f);
     EXPECT_EQ(game->chassisTier, 0);
     EXPECT_EQ(game->currentHpFraction, 1);
-    EXPECT_EQ(game->moduleTiers->Size(), 1u);
+    // A line's tier that is no whole number is the line's first, so the line stays with the vehicle.
+    ASSERT_EQ(game->moduleTiers->Size(), 2u);
+    EXPECT_EQ(*game->moduleTiers->Find("saw"), 1);
     EXPECT_EQ(*game->defeatedBossIds, std::vector<std::string>{"Worm"});
     EXPECT_EQ(*game->openedWallPassageIds, std::vector<int32_t>{2});
     EXPECT_EQ(game->constructionSites->Size(), 1u);
@@ -167,6 +170,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     // other rewards are read.
     auto story = record->GetFeatureProgressData<StoryQuestProgressData>("StoryQuests");
     EXPECT_EQ(*story->dialogueStages.Find("offer:q1"), 2);
+    EXPECT_FALSE(story->dialogueStages.Find("offer:q2"));
     EXPECT_EQ(story->siteKinds.Size(), 1u);
     EXPECT_EQ(story->awarded.Size(), 2u);
     EXPECT_TRUE(story->awarded.Find("q1"));
@@ -179,7 +183,7 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     auto rewards = record->GetFeatureProgressData<RewardsProgressData>("Rewards");
     ASSERT_EQ(rewards->pendingRewards.size(), 1u);
     EXPECT_FALSE(rewards->pendingRewards[0]->addToUser);
-    EXPECT_EQ(record->ReadLog().repaired.size(), 13u) << testing::PrintToString(record->ReadLog().repaired);
+    EXPECT_EQ(record->ReadLog().repaired.size(), 14u) << testing::PrintToString(record->ReadLog().repaired);
     // The pending reward whose reward is of a kind no pending reward holds counts twice: its type, and itself.
     EXPECT_EQ(record->ReadLog().kept.size(), 13u) << testing::PrintToString(record->ReadLog().kept);
 
@@ -190,13 +194,15 @@ TEST(UserProgressData, AMistypedValueTakesItsDefaultAndAnUnreadableEntryIsKept) 
     auto json = record->ToJson();
     EXPECT_EQ(json["features"]["Unlocks"]["features"], JsonNode::parse(R"(["Market", "Vip", null, {"id": "Bases"}])"));
     const JsonNode& saved = json["features"]["Game"];
-    EXPECT_EQ(saved["moduleTiers"], JsonNode::parse(R"({"drill": 3, "saw": "high"})"));
+    EXPECT_EQ(saved["moduleTiers"], JsonNode::parse(R"({"drill": 3, "saw": 1})"));
     EXPECT_EQ(saved["defeatedBossIds"], JsonNode::parse(R"(["Worm", 4, ""])"));
     EXPECT_EQ(saved["openedWallPassageIds"], JsonNode::parse(R"([2, "x"])"));
     EXPECT_EQ(saved["constructionSites"]["Mine"], 5);
     EXPECT_FALSE(saved.contains("logicalX"));
     EXPECT_EQ(json["features"]["Rewards"]["pendingRewards"].size(), 4u);
     EXPECT_EQ(json["features"]["StoryQuests"]["siteKinds"], JsonNode::parse(R"({"a": "Wreck", "b": 7})"));
+    EXPECT_EQ(json["features"]["StoryQuests"]["dialogueStages"],
+              JsonNode::parse(R"({"offer:q1": 2, "offer:q2": "x"})"));
     EXPECT_EQ(json["features"]["StoryQuests"]["awarded"]["q2"], JsonNode::parse(R"([{"resource": 7, "amount": 1}])"));
 
     // Read again, the record repairs nothing more: the kept entries are kept again, unchanged.

@@ -539,7 +539,10 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     for (const Damage& damage :
          {Damage{"an unlock that is no id", "/features/Unlocks/features", 5},
           Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}},
-          Damage{"an ad's pending reward that is no record", "/features/Ads/pendingAdRewardIntent", 7}}) {
+          Damage{"an ad's pending reward that is no record", "/features/Ads/pendingAdRewardIntent", 7},
+          Damage{"a line no registry has, at a tier with members", "/features/Game/moduleTiers/zzz", {{"a", 1}}},
+          Damage{"a building no registry has, at a tier that is an empty object",
+                 "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", Json::object()}}) {
         SCOPED_TRACE(damage.name);
         RemoveKeptAside();
         WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));

@@ -229,6 +229,10 @@ protected:
         return ReadProfile(path);
     }
 
+    // The profile written with the damage, then started and quit three times, each start's play the undamaged one's;
+    // gives the damaged bytes.
+    std::string StartThriceWith(const Json& profile, const Json& before, const Damage& damage);
+
     std::filesystem::path path;
     std::vector<std::string> warnings;
     std::optional<int> sink;
@@ -259,6 +263,17 @@ Json WithDamage(Json profile, const std::string& pointer, const Json& value) {
 }
 
 }  // namespace
+
+std::string DamagedProfile::StartThriceWith(const Json& profile, const Json& before, const Damage& damage) {
+    RemoveKeptAside();
+    WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
+    std::string damagedBytes = *Storage::ReadText(path);
+    for (int start = 0; start < 3; ++start) {
+        ExpectSamePlay(StartAndSave(), before);
+        Stop();
+    }
+    return damagedBytes;
+}
 
 // One section's "type" unknown or of the wrong kind: the section is read by its key and saved whole again.
 TEST_F(DamagedProfile, ASectionWhoseTypeIsUnknownOrOfTheWrongKindIsReadByItsKeyAndSavedWhole) {
@@ -544,13 +559,7 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
           Damage{"a building no registry has, at a tier that is an empty object",
                  "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", Json::object()}}) {
         SCOPED_TRACE(damage.name);
-        RemoveKeptAside();
-        WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
-        std::string damagedBytes = *Storage::ReadText(path);
-        for (int start = 0; start < 3; ++start) {
-            ExpectSamePlay(StartAndSave(), before);
-            Stop();
-        }
+        const std::string damagedBytes = StartThriceWith(profile, before, damage);
         EXPECT_EQ(KeptAside().size(), 1u);
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
         Json saved = ReadProfile(path);
@@ -572,13 +581,7 @@ TEST_F(DamagedProfile, AnUnknownLinesTierThatIsNoWholeNumberIsReadAsTheFirstAndN
           Damage{"a building no registry has, at a tier that is text",
                  "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", "x"}}) {
         SCOPED_TRACE(damage.name);
-        RemoveKeptAside();
-        WriteProfile(path, WithDamage(profile, damage.pointer, damage.value));
-        std::string damagedBytes = *Storage::ReadText(path);
-        for (int start = 0; start < 3; ++start) {
-            ExpectSamePlay(StartAndSave(), before);
-            Stop();
-        }
+        const std::string damagedBytes = StartThriceWith(profile, before, damage);
         EXPECT_EQ(KeptAside().size(), 2u);
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
         EXPECT_EQ(ReadProfile(path)[Json::json_pointer(damage.pointer)], 1);

@@ -465,6 +465,12 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Game"]["moduleTiers"]["engine"] = 9e18; }},
         {"a built building's tier that is a fraction", "features.Game.baseLoadouts.MainOutpost.tiers.ore_storage",
          [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = 1.5; }},
+        {"a line's tier that is an object", "features.Game.moduleTiers.engine",
+         [](Json& p) {
+             p["features"]["Game"]["moduleTiers"]["engine"] = {{"tier", 2}};
+         }},
+        {"a built building's tier that is a list", "features.Game.baseLoadouts.MainOutpost.tiers.ore_storage",
+         [](Json& p) { p["features"]["Game"]["baseLoadouts"]["MainOutpost"]["tiers"]["ore_storage"] = {2}; }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -554,10 +560,7 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     for (const Damage& damage :
          {Damage{"an unlock that is no id", "/features/Unlocks/features", 5},
           Damage{"a section no reader knows", "/features/Torn", {{"type", "Torn"}, {"left", 3}}},
-          Damage{"an ad's pending reward that is no record", "/features/Ads/pendingAdRewardIntent", 7},
-          Damage{"a line no registry has, at a tier with members", "/features/Game/moduleTiers/zzz", {{"a", 1}}},
-          Damage{"a building no registry has, at a tier that is an empty object",
-                 "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", Json::object()}}) {
+          Damage{"an ad's pending reward that is no record", "/features/Ads/pendingAdRewardIntent", 7}}) {
         SCOPED_TRACE(damage.name);
         const std::string damagedBytes = StartThriceWith(profile, before, damage);
         EXPECT_EQ(KeptAside().size(), 1u);
@@ -571,20 +574,68 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     }
 }
 
-// A line no registry has, under a tier that is no whole number: the tier is read as the first, the damaged bytes are
-// kept aside once, and the line is carried through at that tier, as a line no registry has at a whole tier is (kept
-// aside once more, as that is): it is not read into a repair again at every start after it.
+// A line no registry has, under a tier that is no whole number (text, an object): the tier is read as the first, the
+// damaged bytes are kept aside once, and the line is carried through at that tier, as a line no registry has at a
+// whole tier is (kept aside once more, as that is): it is not read into a repair again at every start after it.
 TEST_F(DamagedProfile, AnUnknownLinesTierThatIsNoWholeNumberIsReadAsTheFirstAndNotKeptAsideAgainAtEveryStart) {
     auto [before, profile] = MakeProfile();
     for (const Damage& damage :
          {Damage{"a vehicle line no registry has, at a tier that is text", "/features/Game/moduleTiers/zzz", "x"},
           Damage{"a building no registry has, at a tier that is text",
-                 "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", "x"}}) {
+                 "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", "x"},
+          Damage{
+              "a vehicle line no registry has, at a tier with members", "/features/Game/moduleTiers/zzz", {{"a", 1}}},
+          Damage{"a building no registry has, at a tier that is an empty object",
+                 "/features/Game/baseLoadouts/MainOutpost/tiers/zzz", Json::object()}}) {
         SCOPED_TRACE(damage.name);
         const std::string damagedBytes = StartThriceWith(profile, before, damage);
         EXPECT_EQ(KeptAside().size(), 2u);
         EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
         EXPECT_EQ(ReadProfile(path)[Json::json_pointer(damage.pointer)], 1);
+    }
+}
+
+// An entry the world lacks (a base, a site, a building's hit points) is carried through as it was read. A value in it
+// that its read mends is saved mended, so that no later start reads it into a repair again: the damaged bytes are
+// kept aside once, and the mended profile once more, as a line no registry has is. A number its read took as it
+// stands is saved as it stands, digits a float does not hold too: the profile is kept aside once.
+TEST_F(DamagedProfile, AnEntryTheWorldLacksIsSavedAsReadAndNotKeptAsideAgainAtEveryStart) {
+    auto [before, profile] = MakeProfile();
+    const Json digits = 190.123456789012;
+    struct Case {
+        Damage damage;
+        size_t copies;
+        Json written;
+    };
+    const std::vector<Case> cases{
+        {{"a base no world has, with a tier that is text and hit points of many digits",
+          "/features/Game/baseLoadouts/NoSuchBase",
+          {{"tiers", {{"generator", "x"}}}, {"hp", {{"generator", digits}}}}},
+         2,
+         {{"tiers", {{"generator", 1}}}, {"hp", {{"generator", digits}}}}},
+        {{"a site no world has, with a payment that is text",
+          "/features/Game/constructionSites/NoSuchSite",
+          {{"stageIndex", 1}, {"deposited", {{"Iron", "3"}}}}},
+         2,
+         {{"stageIndex", 1}, {"deposited", {{"Iron", 3}}}}},
+        {{"a building no base has, at hit points of many digits", "/features/Game/baseLoadouts/MainOutpost/hp/zzz",
+          digits},
+         1,
+         digits},
+        {{"a building no base has, at hit points below a float's least",
+          "/features/Game/baseLoadouts/MainOutpost/hp/zzz", 1e-50},
+         1,
+         1e-50},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.damage.name);
+        const std::string damagedBytes = StartThriceWith(profile, before, each.damage);
+        EXPECT_EQ(KeptAside().size(), each.copies);
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+        const Json saved = ReadProfile(path);
+        const Json::json_pointer at(each.damage.pointer);
+        ASSERT_TRUE(saved.contains(at)) << saved["features"]["Game"];
+        EXPECT_EQ(saved[at].dump(), each.written.dump());
     }
 }
 

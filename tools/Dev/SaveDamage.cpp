@@ -501,8 +501,7 @@ bool Repaired(const Json& written, const Damage& damage) {
 
 std::optional<std::string> LineKeptAtATier(const Damage& damage) {
     if (damage.kind == Kind::Delete || damage.renamedTo || damage.path.empty() ||
-        damage.path.parent_pointer() != Path("/features/Game/moduleTiers") || !damage.document.contains(damage.path) ||
-        damage.document.at(damage.path).is_structured())
+        damage.path.parent_pointer() != Path("/features/Game/moduleTiers") || !damage.document.contains(damage.path))
         return std::nullopt;
     return damage.path.back();
 }

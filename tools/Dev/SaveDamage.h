@@ -177,7 +177,7 @@ bool Renewed(const Json& original, const Json& was, const Json& given, const Jso
 
 // The vehicle's line whose saved tier the damage changed: the game reads a tier its line lacks, and one that is no
 // whole number of 32 bits, as the line's first, so the line stays in play. None for any other damage (a tier deleted
-// or renamed is a line the save no longer holds; one made an object or a list is carried back as it was).
+// or renamed is a line the save no longer holds).
 std::optional<std::string> LineKeptAtATier(const Damage& damage);
 
 // Whether a path (a JSON pointer as text) is the prefix or lies under it.

@@ -24,9 +24,10 @@ std::optional<OrderedMap<std::string, V>> NoneIfEmpty(std::optional<OrderedMap<s
     return map;
 }
 
-// A map of nested records; an entry that is not an object is kept unread.
+// A map of nested records; an entry that is not an object is kept unread. The entries whose read mended a value go
+// into `mended`, by their place in the section.
 template <class Nested>
-auto ReadNestedMap(const SaveReader& in, std::string_view name) {
+auto ReadNestedMap(const SaveReader& in, std::string_view name, std::set<std::string>& mended) {
     std::optional<OrderedMap<std::string, std::shared_ptr<Nested>>> map;
     const JsonNode* node = in.Get(name);
     if (!node) return map;
@@ -42,7 +43,9 @@ auto ReadNestedMap(const SaveReader& in, std::string_view name) {
             continue;
         }
         if (!map) map.emplace();
+        const size_t repairs = in.Repairs();
         map->Set(key, Nested::ParseFromJson(entries.Child(key)));
+        if (in.Repairs() > repairs) mended.insert((JsonNode::json_pointer() / std::string(name) / key).to_string());
     }
     return map;
 }
@@ -63,6 +66,22 @@ auto CloneNestedMap(const std::optional<OrderedMap<std::string, std::shared_ptr<
     copy.emplace();
     for (const auto& [key, value] : *map) copy->Set(key, value ? value->Clone() : nullptr);
     return copy;
+}
+
+// A value the session did not take, as it is carried: as it was read, mends made, so that no later start reads it
+// into a repair again; but a number as it stands where the read took it so (the digits a float does not hold), and
+// within an object each member so.
+JsonNode AsCarried(const JsonNode& stands, const JsonNode& read) {
+    if (stands.is_object() && read.is_object()) {
+        JsonNode carried = read;
+        for (auto& [key, value] : carried.items())
+            if (auto was = stands.find(key); was != stands.end()) value = AsCarried(*was, value);
+        return carried;
+    }
+    const bool tookAsItStands = stands.is_number() && read.is_number() &&
+                                (stands == read || (stands.is_number_float() && read.is_number_float() &&
+                                                    static_cast<float>(stands.get<double>()) == read.get<float>()));
+    return tookAsItStands ? stands : read;
 }
 
 }  // namespace
@@ -207,7 +226,8 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
         in.Repaired("bonuses", "not an object");
     else
         game->bonuses = GameProgressKillBonuses::ParseFromJson(in.Child("bonuses"));
-    game->constructionSites = NoneIfEmpty(ReadNestedMap<GameProgressConstructionSite>(in, "constructionSites"));
+    game->constructionSites =
+        NoneIfEmpty(ReadNestedMap<GameProgressConstructionSite>(in, "constructionSites", game->mendedOnRead));
     game->defeatedBossIds = in.TextList("defeatedBossIds", false);
     game->openedWallPassageIds = in.IntList("openedWallPassageIds");
     game->currentPopulation = in.Float("currentPopulation", 10);
@@ -215,7 +235,7 @@ std::shared_ptr<GameProgressData> GameProgressData::ParseFromJson(const SaveRead
         in.Repaired("currentPopulation", fmt::format("{} is below 0", game->currentPopulation));
         game->currentPopulation = 10;
     }
-    game->baseLoadouts = NoneIfEmpty(ReadNestedMap<GameProgressBaseLoadout>(in, "baseLoadouts"));
+    game->baseLoadouts = NoneIfEmpty(ReadNestedMap<GameProgressBaseLoadout>(in, "baseLoadouts", game->mendedOnRead));
     game->lastProductionTickUtcTicks = in.Long("lastProductionTickUtcTicks", 0);
     game->ufoRepaired = in.Bool("ufoRepaired", false);
     return game;
@@ -239,10 +259,12 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::
         std::vector<std::string> keys;
         for (const auto& [key, entry] : map.items())
             if (!own.contains(key) && JsonUtils::IsObject(readMap) && readMap->contains(key)) {
-                // A number is carried as it was read (a tier that was no whole number, read as the first, is kept
-                // aside as it was and carried as read, so the next start reads it as it stands); an entry with
-                // members is carried whole, members no read asked for too.
-                carried[at.to_string()][key] = entry.is_structured() ? entry : readMap->at(key);
+                // A site or base whose read mended nothing is carried whole, members no read asked for too; any
+                // other entry as read (a tier that was no whole number, an object too, is carried as the first: its
+                // bytes as they were are kept aside), a number the read took as it stands as it stands.
+                const bool whole = entry.is_structured() && readMap->at(key).is_structured() &&
+                                   !mendedOnRead.contains((at / key).to_string());
+                carried[at.to_string()][key] = whole ? entry : AsCarried(entry, readMap->at(key));
                 keys.push_back(key);
             }
         if (!keys.empty()) fields.emplace_back(field, std::move(keys));

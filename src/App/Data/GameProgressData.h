@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct GameProgressData : FeatureProgressData {
     bool ufoRepaired = false;
     // The section as the profile held it, when it was read from one; never written.
     std::shared_ptr<const JsonNode> asRead;
+    // The entries of the maps of sites and bases whose read mended a value, by their place in the section (as
+    // "/baseLoadouts/MainOutpost"); never written.
+    std::set<std::string> mendedOnRead;
 
     // A deep copy: new containers, copies of every nested record.
     std::shared_ptr<FeatureProgressData> MakeClone() const override;

@@ -279,7 +279,7 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read,
         auto number = read(entry);
         if (number)
             map.Set(key, *number);
-        else if (unreadable && !entry.is_structured()) {
+        else if (unreadable) {
             map.Set(key, *unreadable);
             Repaired(fmt::format("{}.{}", name, key), Shown(entry) + " is not a whole number of 32 bits",
                      fmt::format("read as {}", *unreadable));

@@ -84,9 +84,8 @@ public:
     std::optional<FloatMap> FloatMapOf(std::string_view name) const;
     // A map of counts or tiers none of which may be below `least`: an entry below it is noted and left out.
     std::optional<IntMap> IntMapFrom(std::string_view name, int32_t least) const;
-    // A map whose every key stands, as a map of tiers: an entry that is no whole number of 32 bits is noted and read
-    // as `unreadable`, but one with members (an object, a list), which is kept as IntMapOf keeps it; the others as
-    // IntMapOf reads them.
+    // A map whose every key stands, as a map of tiers: an entry that is no whole number of 32 bits (text, null, an
+    // object, a list) is noted and read as `unreadable`; the others as IntMapOf reads them.
     std::optional<IntMap> IntMapOr(std::string_view name, int32_t unreadable) const;
     // The member when it is a list; none when absent, and none with a warning when it is something else.
     const JsonNode* List(std::string_view name) const;
@@ -127,9 +126,7 @@ public:
     void KeepWhole(std::string_view name, bool warn = true) const;
 
 private:
-    // Without `unreadable`, an entry that is no number of the map's kind is kept; with it, read as that, but for one
-    // with members, which is kept all the same (carried back whole, a start that carries it does not read it again
-    // into a repair).
+    // Without `unreadable`, an entry that is no number of the map's kind is kept; with it, read as that.
     template <class Map, class Read>
     std::optional<Map> NumberMap(std::string_view name, Read read,
                                  std::optional<typename Map::Entry::second_type> unreadable = std::nullopt) const;

@@ -161,6 +161,12 @@ TEST(SaveDamage, ALineTierDamagedIntoAnyValueKeepsTheLineInPlay) {
     for (Kind kind : {Kind::Zero, Kind::Negative, Kind::OneHigher, Kind::OneLower, Kind::WrongType, Kind::Null,
                       Kind::Fraction, Kind::Huge})
         EXPECT_EQ(LineKeptAtATier(damage("/features/Game/moduleTiers/engine", kind)), "engine") << Name(kind);
+    // A tier made a list or an object too.
+    for (const Json& structured : {Json::array({2}), Json{{"zz", 2}}}) {
+        Damage made = damage("/features/Game/moduleTiers/engine", Kind::WrongType);
+        made.document["features"]["Game"]["moduleTiers"]["engine"] = structured;
+        EXPECT_EQ(LineKeptAtATier(made), "engine") << structured;
+    }
     Damage largest = damage("/features/Game/moduleTiers/drill", Kind::Zero);
     largest.document["features"]["Game"]["moduleTiers"]["drill"] = LargestWholeNumber + 1;
     EXPECT_EQ(LineKeptAtATier(largest), "drill") << "past 32 bits: read as the first";

@@ -50,8 +50,15 @@ Json HugeNumber(const Path& path, const Json& value, Random& random) {
 }
 
 // The value another kind of reader expects.
-Json OtherType(const Json& value) {
-    if (value.is_number()) return value.dump();
+// A number becomes its text, or, one time in four each, a list or an object holding it.
+Json OtherType(const Json& value, Random& random) {
+    if (value.is_number()) {
+        switch (random.Range(0, 4)) {
+            case 0: return Json::array({value});
+            case 1: return Json{{"zz", value}};
+            default: return value.dump();
+        }
+    }
     if (value.is_string()) return 7;
     if (value.is_boolean()) return "yes";
     if (value.is_object()) return Json::array({1, 2});
@@ -300,7 +307,7 @@ Damage Apply(const Json& document, const Target& target, Kind kind, Random& rand
                 parent.erase(target.path.back());
             break;
         case Kind::Null: value = nullptr; break;
-        case Kind::WrongType: value = OtherType(value); break;
+        case Kind::WrongType: value = OtherType(value, random); break;
         case Kind::Huge:
             if (value.is_number()) value = HugeNumber(target.path, value, random);
             if (value.is_string()) value = std::string(HugeLength, 'x');

@@ -23,7 +23,7 @@ using Path = Json::json_pointer;
 enum class Kind {
     Delete,          // the member or list entry removed
     Null,            // the value replaced by null
-    WrongType,       // a value of another kind: a text for a number, a number for a text, a list for an object ...
+    WrongType,       // a value of another kind: a text, a list or an object for a number, a number for a text ...
     Huge,            // a number far beyond any sane one (a whole number often the largest 32-bit one or near it, a
                      // regeneration counter often near its own bound), a very long text, a very long list
     Negative,        // a number's opposite (-1 for zero)

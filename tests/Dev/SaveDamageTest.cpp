@@ -173,6 +173,21 @@ TEST(SaveDamage, ALineTierDamagedIntoAnyValueKeepsTheLineInPlay) {
     for (Kind kind : {Kind::Delete, Kind::UnknownName})
         EXPECT_EQ(LineKeptAtATier(damage("/features/Game/moduleTiers/engine", kind)), std::nullopt) << Name(kind);
     EXPECT_EQ(LineKeptAtATier(damage("/features/Game/logicalX", Kind::Zero)), std::nullopt);
+
+    // A base's building likewise stays built.
+    Json withBase = Profile;
+    withBase["features"]["Game"]["baseLoadouts"]["MainOutpost"] = {{"tiers", {{"generator", 1}}},
+                                                                   {"hp", {{"generator", 120.5}}}};
+    auto ofBase = [&](const char* path, Kind kind) {
+        return Apply(withBase, Target{Path(path), {kind}}, kind, random);
+    };
+    const char* generator = "/features/Game/baseLoadouts/MainOutpost/tiers/generator";
+    for (Kind kind : {Kind::Zero, Kind::WrongType, Kind::Null, Kind::Huge})
+        EXPECT_EQ(BuildingKeptAtATier(ofBase(generator, kind)), Path(generator)) << Name(kind);
+    for (Kind kind : {Kind::Delete, Kind::UnknownName})
+        EXPECT_EQ(BuildingKeptAtATier(ofBase(generator, kind)), std::nullopt) << Name(kind);
+    EXPECT_EQ(BuildingKeptAtATier(ofBase("/features/Game/baseLoadouts/MainOutpost/hp/generator", Kind::Zero)),
+              std::nullopt);
 }
 
 TEST(SaveDamage, AValueEveryStartChangesIsJudgedOnWhatItsReaderTakesAndWhatTheStartMadeOfIt) {

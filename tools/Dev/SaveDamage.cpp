@@ -513,6 +513,17 @@ std::optional<std::string> LineKeptAtATier(const Damage& damage) {
     return damage.path.back();
 }
 
+std::optional<Path> BuildingKeptAtATier(const Damage& damage) {
+    if (damage.kind == Kind::Delete || damage.renamedTo || damage.path.empty() ||
+        !damage.document.contains(damage.path))
+        return std::nullopt;
+    const Path tiers = damage.path.parent_pointer();
+    if (tiers.empty() || tiers.back() != "tiers") return std::nullopt;
+    const Path base = tiers.parent_pointer();
+    if (base.empty() || base.parent_pointer() != Path("/features/Game/baseLoadouts")) return std::nullopt;
+    return damage.path;
+}
+
 bool OfAnotherKind(const Json& undamaged, const Damage& damage) {
     if (damage.kind == Kind::Delete) return false;
     if (!undamaged.contains(damage.path) || !damage.document.contains(damage.path)) return false;

@@ -179,6 +179,8 @@ bool Renewed(const Json& original, const Json& was, const Json& given, const Jso
 // whole number of 32 bits, as the line's first, so the line stays in play. None for any other damage (a tier deleted
 // or renamed is a line the save no longer holds).
 std::optional<std::string> LineKeptAtATier(const Damage& damage);
+// The same for a base's building: the saved tier whose damage leaves the building built, at a whole tier from 1.
+std::optional<Path> BuildingKeptAtATier(const Damage& damage);
 
 // Whether a path (a JSON pointer as text) is the prefix or lies under it.
 bool Within(const std::string& path, const std::string& prefix);

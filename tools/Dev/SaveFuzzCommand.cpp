@@ -1403,6 +1403,12 @@ void Fuzzer::JudgeDamagedProfile(const SaveDamage::Damage& damage, const Outcome
             else if (id != *line && is[id] != tier)
                 failures.push_back(fmt::format("the play shows {} at tier {}, not {}", id, is[id].dump(), tier.dump()));
     }
+    if (auto tier = SaveDamage::BuildingKeptAtATier(damage)) {
+        const Json* saved = outcome.profile && outcome.profile->contains(*tier) ? &outcome.profile->at(*tier) : nullptr;
+        if (!saved || !saved->is_number_integer() || saved->get<int64_t>() < 1)
+            failures.push_back(fmt::format("the base lost the building {} (its tier saved as {})", tier->back(),
+                                           saved ? saved->dump() : "none"));
+    }
     for (auto& lost : LostMarks(undamaged.chunks, outcome.chunks, "")) failures.push_back(std::move(lost));
 }
 

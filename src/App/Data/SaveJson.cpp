@@ -7,6 +7,9 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/Core/Log.h"
 #include "Vantle/Json/JsonRecord.h"
@@ -57,7 +60,13 @@ void PutLongList(JsonNode& object, std::string_view name, const std::optional<st
 
 void PutKept(JsonNode& object, const JsonNode& kept) {
     if (!object.is_object() || !kept.is_object()) return;
-    for (const auto& [where, entries] : kept.items()) {
+    // A container before the containers within it: an entry carried whole is written before the members kept within
+    // it are added to it, whichever was kept first.
+    std::vector<std::pair<std::string, const JsonNode*>> places;
+    for (const auto& [where, entries] : kept.items()) places.emplace_back(where, &entries);
+    std::ranges::stable_sort(places, {}, [](const auto& place) { return std::ranges::count(place.first, '/'); });
+    for (const auto& [where, held] : places) {
+        const JsonNode& entries = *held;
         try {
             JsonNode::json_pointer pointer(where);
             if (!object.contains(pointer))

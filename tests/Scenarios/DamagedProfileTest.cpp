@@ -613,6 +613,16 @@ TEST_F(DamagedProfile, AnEntryTheWorldLacksIsSavedAsReadAndNotKeptAsideAgainAtEv
           {{"tiers", {{"generator", "x"}}}, {"hp", {{"generator", digits}}}}},
          2,
          {{"tiers", {{"generator", 1}}}, {"hp", {{"generator", digits}}}}},
+        {{"a base no world has, with a member no reader knows",
+          "/features/Game/baseLoadouts/NoSuchBase",
+          {{"tiers", {{"generator", 2}}}, {"zz", 5}}},
+         1,
+         {{"tiers", {{"generator", 2}}}, {"zz", 5}}},
+        {{"a base no world has, with a tier that is text and a member no reader knows",
+          "/features/Game/baseLoadouts/NoSuchBase",
+          {{"tiers", {{"generator", "x"}}}, {"zz", 5}}},
+         2,
+         {{"tiers", {{"generator", 1}}}, {"zz", 5}}},
         {{"a site no world has, with a payment that is text",
           "/features/Game/constructionSites/NoSuchSite",
           {{"stageIndex", 1}, {"deposited", {{"Iron", "3"}}}}},
@@ -637,6 +647,37 @@ TEST_F(DamagedProfile, AnEntryTheWorldLacksIsSavedAsReadAndNotKeptAsideAgainAtEv
         ASSERT_TRUE(saved.contains(at)) << saved["features"]["Game"];
         EXPECT_EQ(saved[at].dump(), each.written.dump());
     }
+}
+
+// An older save's id of a building (the hab's "housing") is read under the building's current id and saved under it
+// alone: nothing is kept aside for it, and no later start reads the old id over what play has made of the building.
+TEST_F(DamagedProfile, ABuildingUnderAnOlderSavesIdIsSavedUnderItsCurrentIdAlone) {
+    auto [before, profile] = MakeProfile();
+    const Json::json_pointer base("/features/Game/baseLoadouts/MainOutpost");
+    ASSERT_EQ(profile[base]["tiers"].value("hab", 0), 1) << profile[base];
+    Json older = profile;
+    for (const char* map : {"tiers", "hp"}) {
+        Json& entries = older[base][map];
+        ASSERT_TRUE(entries.contains("hab")) << older[base];
+        entries["housing"] = entries["hab"];
+        entries.erase("hab");
+    }
+    RemoveKeptAside();
+    WriteProfile(path, older);
+    ExpectSamePlay(StartAndSave(), before);
+    Stop();
+    Json saved = ReadProfile(path);
+    EXPECT_EQ(saved[base]["tiers"], profile[base]["tiers"]);
+    EXPECT_FALSE(saved[base]["hp"].contains("housing")) << saved[base];
+    // The hab as an upgrade saves it: the next start takes it so.
+    saved[base]["tiers"]["hab"] = 2;
+    saved[base]["hp"]["hab"] = 300.0;
+    WriteProfile(path, saved);
+    ExpectSamePlay(StartAndSave(), before);
+    Stop();
+    saved = ReadProfile(path);
+    EXPECT_EQ(saved[base]["tiers"].value("hab", 0), 2) << saved[base];
+    EXPECT_EQ(KeptAside().size(), 0u);
 }
 
 // A damage carried through is kept aside once whichever copy held it: the backup read in place of a profile that is

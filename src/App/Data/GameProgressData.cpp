@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "Game/Bases/BaseLoadout.h"
+
 namespace {
 
 const std::pair<const char*, float GameProgressKillBonuses::*> bonusFields[] = {
@@ -252,13 +254,16 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::
     // mended, and is not carried back beside the mend.
     JsonNode read = JsonNode::object();
     WriteMembers(read);
-    // Every key of the map that the session's own map lacks.
+    // Every key of the map that the session's own map lacks; a base's building under the id an older save gave it
+    // was taken under its current id.
     auto keep = [&](const JsonNode& map, const JsonNode& own, const JsonNode::json_pointer& at,
-                    const std::string& field) {
+                    const std::string& field, bool buildings) {
         const JsonNode* readMap = read.contains(at) ? &read.at(at) : nullptr;
         std::vector<std::string> keys;
-        for (const auto& [key, entry] : map.items())
-            if (!own.contains(key) && JsonUtils::IsObject(readMap) && readMap->contains(key)) {
+        for (const auto& [key, entry] : map.items()) {
+            const bool taken =
+                own.contains(key) || (buildings && own.contains(std::string(BaseLoadout::CurrentLineId(key))));
+            if (!taken && JsonUtils::IsObject(readMap) && readMap->contains(key)) {
                 // A site or base whose read mended nothing is carried whole, members no read asked for too; any
                 // other entry as read (a tier that was no whole number, an object too, is carried as the first: its
                 // bytes as they were are kept aside), a number the read took as it stands as it stands.
@@ -267,6 +272,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::
                 carried[at.to_string()][key] = whole ? entry : AsCarried(entry, readMap->at(key));
                 keys.push_back(key);
             }
+        }
         if (!keys.empty()) fields.emplace_back(field, std::move(keys));
     };
     // A map the session does not write at all (a service it lacks) says nothing of the ids in it. Within an entry it
@@ -275,12 +281,13 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GameProgressData::
         const JsonNode* map = JsonUtils::GetNode(asRead.get(), name);
         if (!JsonUtils::IsObject(map) || !took.contains(name) || !took[name].is_object()) continue;
         JsonNode::json_pointer at = JsonNode::json_pointer() / name;
-        keep(*map, took[name], at, name);
+        keep(*map, took[name], at, name, false);
         for (const auto& [id, entry] : map->items()) {
             if (!entry.is_object() || !took[name].contains(id) || !took[name][id].is_object()) continue;
             for (const auto& [member, inner] : entry.items())
                 if (inner.is_object() && took[name][id].contains(member) && took[name][id][member].is_object())
-                    keep(inner, took[name][id][member], at / id / member, fmt::format("{}.{}.{}", name, id, member));
+                    keep(inner, took[name][id][member], at / id / member, fmt::format("{}.{}.{}", name, id, member),
+                         std::string_view(name) == "baseLoadouts");
         }
     }
     if (!fields.empty()) kept = std::make_shared<const JsonNode>(std::move(carried));

@@ -91,6 +91,12 @@ public:
     // A base restored from its record, or a new one when there is none.
     static BaseLoadout LoadFrom(std::string siteId, const BaseLoadoutSaveData* saved, const BuildingRegistry* registry,
                                 const std::optional<std::vector<std::string>>& startingLineIds);
+    // The current id of a line an older save may name by a legacy id; any other id as it is.
+    static std::string_view CurrentLineId(std::string_view id) {
+        for (const auto& [legacy, current] : LegacyLineIdRemap)
+            if (id == legacy) return current;
+        return id;
+    }
     // A copy of the map with legacy keys replaced by their current ids, in saved order (a later entry wins).
     template <class V>
     static std::optional<OrderedMap<std::string, V>> RemapLegacyKeys(
@@ -166,11 +172,6 @@ std::optional<OrderedMap<std::string, V>> BaseLoadout::RemapLegacyKeys(
     const std::optional<OrderedMap<std::string, V>>& map) {
     if (!map) return std::nullopt;
     OrderedMap<std::string, V> result;
-    for (const auto& [key, value] : *map) {
-        std::string id = key;
-        for (const auto& [legacy, current] : LegacyLineIdRemap)
-            if (key == legacy) id = current;
-        result.Set(id, value);
-    }
+    for (const auto& [key, value] : *map) result.Set(std::string(CurrentLineId(key)), value);
     return result;
 }

@@ -574,6 +574,26 @@ TEST_F(DamagedProfile, ADamageCarriedThroughIsKeptAsideOnceOverManyStarts) {
     }
 }
 
+// A pending reward's item kept whole, since it cannot be granted as it is (a composite within an opened reward), is
+// written back as it was, once: an entry kept within it as it was read is not added to it again at every start.
+TEST_F(DamagedProfile, AnItemKeptWholeIsWrittenBackAsItWasAndNotGrownAtEveryStart) {
+    auto [before, profile] = MakeProfile();
+    profile["features"]["Rewards"]["pendingRewards"] = Json::array();
+    const Json pending = Json::parse(R"({"reward": {"type": "Opened", "items": [
+        {"type": "Resource", "id": "Iron", "value": 3},
+        {"type": "Composite", "items": [{"type": "Resource", "id": "Bits", "value": 25}, 7]}]}, "addToUser": true})");
+    const Damage damage{"a composite item holding an entry that cannot be read", "/features/Rewards/pendingRewards",
+                        pending};
+    const std::string damagedBytes = StartThriceWith(profile, before, damage);
+    EXPECT_EQ(KeptAside().size(), 1u);
+    EXPECT_EQ(CopiesKeptAside(damagedBytes), 1);
+    const Json saved = ReadProfile(path)["features"]["Rewards"]["pendingRewards"];
+    ASSERT_EQ(saved.size(), 1u) << saved;
+    // The resource is written in the save's own dialect (its kind as a number); the composite as it was.
+    ASSERT_EQ(saved[0]["reward"]["items"].size(), 2u) << saved;
+    EXPECT_EQ(saved[0]["reward"]["items"][1], pending["reward"]["items"][1]) << saved;
+}
+
 // A line no registry has, under a tier that is no whole number (text, an object): the tier is read as the first, the
 // damaged bytes are kept aside once, and the line is carried through at that tier, as a line no registry has at a
 // whole tier is (kept aside once more, as that is): it is not read into a repair again at every start after it.
@@ -678,6 +698,33 @@ TEST_F(DamagedProfile, ABuildingUnderAnOlderSavesIdIsSavedUnderItsCurrentIdAlone
     saved = ReadProfile(path);
     EXPECT_EQ(saved[base]["tiers"].value("hab", 0), 2) << saved[base];
     EXPECT_EQ(KeptAside().size(), 0u);
+
+    // Under the old id, a tier the line lacks is damage as under the current one: one warning names it as saved,
+    // and the damaged bytes go aside. Beside the current id, the later entry is the one read, and no warning says
+    // that the earlier's tier is one its line lacks.
+    struct Case {
+        const char* name;
+        Json tiers;
+        const char* warning;  // none when nothing is damaged
+    };
+    for (const Case& each :
+         {Case{"a tier its line lacks", {{"generator", 1}, {"housing", 99}}, "MainOutpost.tiers.housing is tier 99"},
+          Case{"beside the current id, later", {{"generator", 1}, {"hab", 2}, {"housing", 1}}, nullptr}}) {
+        SCOPED_TRACE(each.name);
+        RemoveKeptAside();
+        Json damaged = older;
+        damaged[base]["tiers"] = each.tiers;
+        WriteProfile(path, damaged);
+        const std::string damagedBytes = *Storage::ReadText(path);
+        ExpectSamePlay(StartAndSave(), before);
+        Stop();
+        EXPECT_EQ(ReadProfile(path)[base]["tiers"], profile[base]["tiers"]);
+        EXPECT_EQ(WarningsNaming("lacks"), each.warning ? 1 : 0);
+        if (each.warning) {
+            EXPECT_EQ(WarningsNaming(each.warning), 1);
+        }
+        EXPECT_EQ(CopiesKeptAside(damagedBytes), each.warning ? 1 : 0);
+    }
 }
 
 // A damage carried through is kept aside once whichever copy held it: the backup read in place of a profile that is

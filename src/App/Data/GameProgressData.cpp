@@ -299,15 +299,20 @@ std::vector<std::string> GameProgressData::TiersTakenOtherwise(const PlayerProgr
     FromGameSnapshot(taken)->WriteMembers(took);
     WriteMembers(read);
     std::vector<std::string> lines;
-    auto compare = [&](const JsonNode* had, const JsonNode* has, const std::string& field) {
+    // A base's building may be saved under an older id: the tier read is that of its last entry under either id,
+    // named as saved.
+    auto compare = [&](const JsonNode* had, const JsonNode* has, const std::string& field, bool buildings) {
         if (!JsonUtils::IsObject(had) || !JsonUtils::IsObject(has)) return;
+        OrderedMap<std::string, std::pair<std::string, const JsonNode*>> byId;
         for (const auto& [key, tier] : had->items())
-            if (auto own = has->find(key); own != has->end() && *own != tier)
-                lines.push_back(fmt::format("{}.{} is tier {}, which its line lacks; read as tier {}", field, key,
-                                            tier.dump(), own->dump()));
+            byId.Set(buildings ? std::string(BaseLoadout::CurrentLineId(key)) : key, {key, &tier});
+        for (const auto& [id, saved] : byId)
+            if (auto own = has->find(id); own != has->end() && *own != *saved.second)
+                lines.push_back(fmt::format("{}.{} is tier {}, which its line lacks; read as tier {}", field,
+                                            saved.first, saved.second->dump(), own->dump()));
     };
     compare(JsonUtils::GetNode(&read, "moduleTiers"), JsonUtils::GetNode(&took, "moduleTiers"),
-            "features.Game.moduleTiers");
+            "features.Game.moduleTiers", false);
     // An unsaved chassis tier (0) is the first. One the chassis table lacks is read as the first, and so is any tier
     // beside no line tiers, where the vehicle starts with the first loadout.
     if (int had = std::max(1, chassisTier); had != taken.chassisTier)
@@ -318,7 +323,7 @@ std::vector<std::string> GameProgressData::TiersTakenOtherwise(const PlayerProgr
         for (const auto& [id, base] : bases->items())
             compare(JsonUtils::GetNode(&base, "tiers"),
                     JsonUtils::GetNode(JsonUtils::GetNode(JsonUtils::GetNode(&took, "baseLoadouts"), id), "tiers"),
-                    fmt::format("features.Game.baseLoadouts.{}.tiers", id));
+                    fmt::format("features.Game.baseLoadouts.{}.tiers", id), true);
     return lines;
 }
 

@@ -188,6 +188,23 @@ void SaveReader::Keep(std::string_view name, const JsonNode& entry, const std::s
             for (const JsonNode& inner : at) self(self, inner);
     };
     if (log) forget(forget, entry);
+    // Nor is what was kept within it while it was read kept again beside it.
+    std::optional<std::string> place;
+    if (kept && entry.is_structured()) {
+        const std::string container = pointer + "/" + PointerStep(name) + "/";
+        if (key) {
+            place = container + PointerStep(*key);
+        } else if (const JsonNode* list = JsonUtils::GetNode(node, name); list && list->is_array()) {
+            for (size_t i = 0; i < list->size(); ++i)
+                if (&(*list)[i] == &entry) place = container + std::to_string(i);
+        }
+    }
+    if (place) {
+        std::vector<std::string> within;
+        for (const auto& [where, entries] : kept->items())
+            if (where == *place || where.starts_with(*place + "/")) within.push_back(where);
+        for (const std::string& where : within) kept->erase(where);
+    }
     std::string line = PathOf(name) + (key ? "." + *key : std::string("[]")) + ": " + Shown(entry);
     if (!kept) {
         Log::Warning("[UserData] {} {} and is left out", line, why);

@@ -700,8 +700,8 @@ TEST_F(DamagedProfile, ABuildingUnderAnOlderSavesIdIsSavedUnderItsCurrentIdAlone
     EXPECT_EQ(KeptAside().size(), 0u);
 
     // Under the old id, a tier the line lacks is damage as under the current one: one warning names it as saved,
-    // and the damaged bytes go aside. Beside the current id, the later entry is the one read, and no warning says
-    // that the earlier's tier is one its line lacks.
+    // and the damaged bytes go aside. Beside the current id, which an older build saved what play made of the
+    // building under while it carried the old id back, the current id's entry is the one read, before or after it.
     struct Case {
         const char* name;
         Json tiers;
@@ -709,7 +709,8 @@ TEST_F(DamagedProfile, ABuildingUnderAnOlderSavesIdIsSavedUnderItsCurrentIdAlone
     };
     for (const Case& each :
          {Case{"a tier its line lacks", {{"generator", 1}, {"housing", 99}}, "MainOutpost.tiers.housing is tier 99"},
-          Case{"beside the current id, later", {{"generator", 1}, {"hab", 2}, {"housing", 1}}, nullptr}}) {
+          Case{"beside the current id, later", {{"generator", 1}, {"hab", 2}, {"housing", 1}}, nullptr},
+          Case{"beside the current id, earlier", {{"generator", 1}, {"housing", 1}, {"hab", 2}}, nullptr}}) {
         SCOPED_TRACE(each.name);
         RemoveKeptAside();
         Json damaged = older;
@@ -718,7 +719,9 @@ TEST_F(DamagedProfile, ABuildingUnderAnOlderSavesIdIsSavedUnderItsCurrentIdAlone
         const std::string damagedBytes = *Storage::ReadText(path);
         ExpectSamePlay(StartAndSave(), before);
         Stop();
-        EXPECT_EQ(ReadProfile(path)[base]["tiers"], profile[base]["tiers"]);
+        Json tiers = profile[base]["tiers"];
+        if (each.tiers.contains("hab")) tiers["hab"] = each.tiers["hab"];
+        EXPECT_EQ(ReadProfile(path)[base]["tiers"], tiers);
         EXPECT_EQ(WarningsNaming("lacks"), each.warning ? 1 : 0);
         if (each.warning) {
             EXPECT_EQ(WarningsNaming(each.warning), 1);

@@ -299,13 +299,15 @@ std::vector<std::string> GameProgressData::TiersTakenOtherwise(const PlayerProgr
     FromGameSnapshot(taken)->WriteMembers(took);
     WriteMembers(read);
     std::vector<std::string> lines;
-    // A base's building may be saved under an older id: the tier read is that of its last entry under either id,
-    // named as saved.
+    // A base's building may be saved under an older id: the tier read is that of its last entry under either id (its
+    // current id's beside an old one), named as saved.
     auto compare = [&](const JsonNode* had, const JsonNode* has, const std::string& field, bool buildings) {
         if (!JsonUtils::IsObject(had) || !JsonUtils::IsObject(has)) return;
         OrderedMap<std::string, std::pair<std::string, const JsonNode*>> byId;
-        for (const auto& [key, tier] : had->items())
-            byId.Set(buildings ? std::string(BaseLoadout::CurrentLineId(key)) : key, {key, &tier});
+        for (const auto& [key, tier] : had->items()) {
+            std::string id = buildings ? std::string(BaseLoadout::CurrentLineId(key)) : key;
+            if (id == key || !had->contains(id)) byId.Set(id, {key, &tier});
+        }
         for (const auto& [id, saved] : byId)
             if (auto own = has->find(id); own != has->end() && *own != *saved.second)
                 lines.push_back(fmt::format("{}.{} is tier {}, which its line lacks; read as tier {}", field,

@@ -97,7 +97,9 @@ public:
             if (id == legacy) return current;
         return id;
     }
-    // A copy of the map with legacy keys replaced by their current ids, in saved order (a later entry wins).
+    // A copy of the map with legacy keys replaced by their current ids, in saved order (a later entry wins). A legacy
+    // key beside its current id is one an older build carried back beside what it saved under the current id, which
+    // stands.
     template <class V>
     static std::optional<OrderedMap<std::string, V>> RemapLegacyKeys(
         const std::optional<OrderedMap<std::string, V>>& map);
@@ -172,6 +174,9 @@ std::optional<OrderedMap<std::string, V>> BaseLoadout::RemapLegacyKeys(
     const std::optional<OrderedMap<std::string, V>>& map) {
     if (!map) return std::nullopt;
     OrderedMap<std::string, V> result;
-    for (const auto& [key, value] : *map) result.Set(std::string(CurrentLineId(key)), value);
+    for (const auto& [key, value] : *map) {
+        std::string id(CurrentLineId(key));
+        if (id == key || !map->Contains(id)) result.Set(id, value);
+    }
     return result;
 }

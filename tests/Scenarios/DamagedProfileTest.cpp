@@ -62,7 +62,9 @@ protected:
         EXPECT_TRUE(text) << path;
         return Json::parse(text.value_or("{}"));
     }
-    void WriteProfile(const std::filesystem::path& path, const Json& profile) const {
+    // Any kind of document: an ordered one keeps its keys in the order given.
+    template <class Document>
+    void WriteProfile(const std::filesystem::path& path, const Document& profile) const {
         ASSERT_TRUE(Storage::WriteText(path, SimplerAES::Instance()->Encrypt(profile.dump(2))).Ok());
     }
     // Saves as an upgrade asks, and waits until the files are on disk.
@@ -701,28 +703,63 @@ TEST_F(DamagedProfile, ABuildingUnderAnOlderSavesIdIsSavedUnderItsCurrentIdAlone
 
     // Under the old id, a tier the line lacks is damage as under the current one: one warning names it as saved,
     // and the damaged bytes go aside. Beside the current id, which an older build saved what play made of the
-    // building under while it carried the old id back, the current id's entry is the one read, before or after it.
+    // building under while it carried the old id back, the current id's entry is the one read, before or after it,
+    // and the old one is passed over, damaged or not: hit points that cannot be read under the current id are the
+    // building's full ones, with one warning, whatever lies under the old id.
+    using Ordered = nlohmann::ordered_json;
+    const double fullHp = profile[base]["hp"].value("hab", 0.0);
+    // The base's map as the profile holds it, the entries given taken out and added after the rest in their order
+    // (a null one only taken out).
+    auto map = [&](const char* name, std::initializer_list<std::pair<const char*, Ordered>> entries) {
+        Ordered result = Ordered::parse(profile[base][name].dump());
+        for (const auto& [key, value] : entries) result.erase(key);
+        for (const auto& [key, value] : entries)
+            if (!value.is_null()) result[key] = value;
+        return result;
+    };
     struct Case {
         const char* name;
-        Json tiers;
+        Ordered tiers, hp;
+        int habTier;
+        double habHp;
         const char* warning;  // none when nothing is damaged
     };
-    for (const Case& each :
-         {Case{"a tier its line lacks", {{"generator", 1}, {"housing", 99}}, "MainOutpost.tiers.housing is tier 99"},
-          Case{"beside the current id, later", {{"generator", 1}, {"hab", 2}, {"housing", 1}}, nullptr},
-          Case{"beside the current id, earlier", {{"generator", 1}, {"housing", 1}, {"hab", 2}}, nullptr}}) {
+    const Ordered tiers = map("tiers", {}), hp = map("hp", {});
+    for (const Case& each : {
+             Case{"a tier its line lacks", map("tiers", {{"hab", nullptr}, {"housing", 99}}), hp, 1, fullHp,
+                  "MainOutpost.tiers.housing is tier 99"},
+             Case{"beside the current id, later", map("tiers", {{"hab", 2}, {"housing", 1}}), hp, 2, fullHp, nullptr},
+             Case{"beside the current id, earlier", map("tiers", {{"housing", 1}, {"hab", 2}}), hp, 2, fullHp, nullptr},
+             Case{"damaged beside the current id", map("tiers", {{"hab", 2}, {"housing", "x"}}), hp, 2, fullHp,
+                  nullptr},
+             Case{"hit points beside the current id's, earlier", tiers, map("hp", {{"housing", "x"}, {"hab", 140.5}}),
+                  1, 140.5, nullptr},
+             Case{"unreadable hit points beside the old id's", tiers, map("hp", {{"hab", "x"}, {"housing", 100.5}}), 1,
+                  fullHp, "MainOutpost.hp.hab: \"x\" cannot be read"},
+         }) {
         SCOPED_TRACE(each.name);
         RemoveKeptAside();
-        Json damaged = older;
-        damaged[base]["tiers"] = each.tiers;
+        Ordered damaged = Ordered::parse(older.dump());
+        const Ordered::json_pointer at(base.to_string());
+        damaged[at]["tiers"] = each.tiers;
+        damaged[at]["hp"] = each.hp;
         WriteProfile(path, damaged);
         const std::string damagedBytes = *Storage::ReadText(path);
         ExpectSamePlay(StartAndSave(), before);
         Stop();
-        Json tiers = profile[base]["tiers"];
-        if (each.tiers.contains("hab")) tiers["hab"] = each.tiers["hab"];
-        EXPECT_EQ(ReadProfile(path)[base]["tiers"], tiers);
-        EXPECT_EQ(WarningsNaming("lacks"), each.warning ? 1 : 0);
+        Json saved = ReadProfile(path)[base];
+        Json savedTiers = profile[base]["tiers"];
+        savedTiers["hab"] = each.habTier;
+        EXPECT_EQ(saved["tiers"], savedTiers);
+        EXPECT_FALSE(saved["hp"].contains("housing")) << saved;
+        EXPECT_NEAR(saved["hp"].value("hab", 0.0), each.habHp, 1.0) << saved;
+        EXPECT_EQ(std::ranges::count_if(warnings,
+                                        [](const std::string& line) {
+                                            return line.find("lacks") != std::string::npos ||
+                                                   line.find("housing") != std::string::npos ||
+                                                   line.find(".hp.") != std::string::npos;
+                                        }),
+                  each.warning ? 1 : 0);
         if (each.warning) {
             EXPECT_EQ(WarningsNaming(each.warning), 1);
         }

@@ -136,10 +136,21 @@ JsonNode GameProgressConstructionSite::ToJson() const {
 std::shared_ptr<GameProgressBaseLoadout> GameProgressBaseLoadout::ParseFromJson(const SaveReader& in) {
     if (!in.Node()) return nullptr;
     auto loadout = std::make_shared<GameProgressBaseLoadout>();
+    // A building under an older save's id beside its current id is one an older build carried back beside what play
+    // made of the building under the current id: that entry is passed over in either map, damaged or not, and the
+    // current id's stands, before or after it.
+    auto olderBeside = [&in](std::string_view name) {
+        SaveReader::Keys keys;
+        if (const JsonNode* map = in.Get(name); JsonUtils::IsObject(map))
+            for (const auto& [key, entry] : map->items())
+                if (std::string_view id = BaseLoadout::CurrentLineId(key); id != key && map->contains(id))
+                    keys.insert(key);
+        return keys;
+    };
     // As a line's tier: one below 1 is a tier its building lacks, which the base reads as the first, and so is one
     // that is no whole number.
-    loadout->tiers = in.IntMapOr("tiers", 1);
-    loadout->hp = in.FloatMapOf("hp");
+    loadout->tiers = in.IntMapOr("tiers", 1, olderBeside("tiers"));
+    loadout->hp = in.FloatMapOf("hp", olderBeside("hp"));
     return loadout;
 }
 
@@ -299,15 +310,13 @@ std::vector<std::string> GameProgressData::TiersTakenOtherwise(const PlayerProgr
     FromGameSnapshot(taken)->WriteMembers(took);
     WriteMembers(read);
     std::vector<std::string> lines;
-    // A base's building may be saved under an older id: the tier read is that of its last entry under either id (its
-    // current id's beside an old one), named as saved.
+    // A base's building may be saved under an older id (the read passed over one beside its current id): its tier is
+    // named as saved.
     auto compare = [&](const JsonNode* had, const JsonNode* has, const std::string& field, bool buildings) {
         if (!JsonUtils::IsObject(had) || !JsonUtils::IsObject(has)) return;
         OrderedMap<std::string, std::pair<std::string, const JsonNode*>> byId;
-        for (const auto& [key, tier] : had->items()) {
-            std::string id = buildings ? std::string(BaseLoadout::CurrentLineId(key)) : key;
-            if (id == key || !had->contains(id)) byId.Set(id, {key, &tier});
-        }
+        for (const auto& [key, tier] : had->items())
+            byId.Set(buildings ? std::string(BaseLoadout::CurrentLineId(key)) : key, {key, &tier});
         for (const auto& [id, saved] : byId)
             if (auto own = has->find(id); own != has->end() && *own != *saved.second)
                 lines.push_back(fmt::format("{}.{} is tier {}, which its line lacks; read as tier {}", field,

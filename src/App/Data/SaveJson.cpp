@@ -293,7 +293,8 @@ std::string SaveReader::Text(std::string_view name, std::string_view fallback) c
 
 template <class Map, class Read>
 std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read,
-                                         std::optional<typename Map::Entry::second_type> unreadable) const {
+                                         std::optional<typename Map::Entry::second_type> unreadable,
+                                         const Keys& passOver) const {
     const JsonNode* value = Get(name);
     if (!value) return std::nullopt;
     if (!value->is_object()) {
@@ -302,6 +303,7 @@ std::optional<Map> SaveReader::NumberMap(std::string_view name, Read read,
     }
     Map map;
     for (const auto& [key, entry] : value->items()) {
+        if (passOver.contains(key)) continue;
         auto number = read(entry);
         if (number)
             map.Set(key, *number);
@@ -331,8 +333,8 @@ std::optional<IntMap> SaveReader::IntMapOf(std::string_view name) const {
     return NumberMap<IntMap>(name, WholeOf32Bits);
 }
 
-std::optional<IntMap> SaveReader::IntMapOr(std::string_view name, int32_t unreadable) const {
-    return NumberMap<IntMap>(name, WholeOf32Bits, unreadable);
+std::optional<IntMap> SaveReader::IntMapOr(std::string_view name, int32_t unreadable, const Keys& passOver) const {
+    return NumberMap<IntMap>(name, WholeOf32Bits, unreadable, passOver);
 }
 
 std::optional<IntMap> SaveReader::IntMapFrom(std::string_view name, int32_t least) const {
@@ -349,12 +351,15 @@ std::optional<IntMap> SaveReader::IntMapFrom(std::string_view name, int32_t leas
     return within;
 }
 
-std::optional<FloatMap> SaveReader::FloatMapOf(std::string_view name) const {
-    auto map = NumberMap<FloatMap>(name, [](const JsonNode& entry) -> std::optional<float> {
-        auto read = static_cast<float>(JsonUtils::ToDouble(&entry, std::numeric_limits<double>::quiet_NaN()));
-        if (!std::isfinite(read)) return std::nullopt;
-        return read;
-    });
+std::optional<FloatMap> SaveReader::FloatMapOf(std::string_view name, const Keys& passOver) const {
+    auto map = NumberMap<FloatMap>(
+        name,
+        [](const JsonNode& entry) -> std::optional<float> {
+            auto read = static_cast<float>(JsonUtils::ToDouble(&entry, std::numeric_limits<double>::quiet_NaN()));
+            if (!std::isfinite(read)) return std::nullopt;
+            return read;
+        },
+        std::nullopt, passOver);
     // As for one float: a whole number (the writer never leaves one here) that the float cannot hold as it was
     // written is read, and noted, since it is written back otherwise.
     if (map)

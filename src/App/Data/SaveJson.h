@@ -79,14 +79,16 @@ public:
     float Float(std::string_view name, float fallback) const;
     bool Bool(std::string_view name, bool fallback) const;
     std::string Text(std::string_view name, std::string_view fallback = {}) const;
+    // Keys a map's read passes over: their entries are neither read nor kept, and so are not written back.
+    using Keys = std::set<std::string, std::less<>>;
     // A map of numbers: none when absent or empty; an entry that is not a number is kept.
     std::optional<IntMap> IntMapOf(std::string_view name) const;
-    std::optional<FloatMap> FloatMapOf(std::string_view name) const;
+    std::optional<FloatMap> FloatMapOf(std::string_view name, const Keys& passOver = {}) const;
     // A map of counts or tiers none of which may be below `least`: an entry below it is noted and left out.
     std::optional<IntMap> IntMapFrom(std::string_view name, int32_t least) const;
-    // A map whose every key stands, as a map of tiers: an entry that is no whole number of 32 bits (text, null, an
-    // object, a list) is noted and read as `unreadable`; the others as IntMapOf reads them.
-    std::optional<IntMap> IntMapOr(std::string_view name, int32_t unreadable) const;
+    // A map whose every key stands but those passed over, as a map of tiers: an entry that is no whole number of 32
+    // bits (text, null, an object, a list) is noted and read as `unreadable`; the others as IntMapOf reads them.
+    std::optional<IntMap> IntMapOr(std::string_view name, int32_t unreadable, const Keys& passOver = {}) const;
     // The member when it is a list; none when absent, and none with a warning when it is something else.
     const JsonNode* List(std::string_view name) const;
     // A list of ids: none when absent (and when empty, with nullIfEmpty); an entry that is not non-empty text is kept.
@@ -129,7 +131,8 @@ private:
     // Without `unreadable`, an entry that is no number of the map's kind is kept; with it, read as that.
     template <class Map, class Read>
     std::optional<Map> NumberMap(std::string_view name, Read read,
-                                 std::optional<typename Map::Entry::second_type> unreadable = std::nullopt) const;
+                                 std::optional<typename Map::Entry::second_type> unreadable = std::nullopt,
+                                 const Keys& passOver = {}) const;
     template <class T, class Read>
     std::vector<T> Slots(std::string_view name, Read read) const;
 

@@ -97,9 +97,9 @@ public:
             if (id == legacy) return current;
         return id;
     }
-    // A copy of the map with legacy keys replaced by their current ids, in saved order (a later entry wins). A legacy
-    // key beside its current id is one an older build carried back beside what it saved under the current id, which
-    // stands.
+    // A copy of the map with legacy keys replaced by their current ids, in saved order. A legacy key beside its
+    // current id is one an older build carried back beside what it saved under the current id: it is left out, and
+    // the current id's entry stands.
     template <class V>
     static std::optional<OrderedMap<std::string, V>> RemapLegacyKeys(
         const std::optional<OrderedMap<std::string, V>>& map);

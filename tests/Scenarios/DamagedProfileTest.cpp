@@ -403,6 +403,8 @@ TEST_F(DamagedProfile, AValueDamagedAgainstTheContentIsMendedWithOneWarningAndTh
          [](Json& p) { p["features"]["Game"]["chassisTier"] = -1; }},
         {"an accrual without its day", "features.Vip.dividendPendingDayUtcTicks",
          [](Json& p) { p["features"]["Vip"].erase("dividendPendingDayUtcTicks"); }},
+        {"an accrual beside no day pending", "features.Vip.dividendPendingDayUtcTicks",
+         [](Json& p) { p["features"]["Vip"]["dividendPendingDayUtcTicks"] = 0; }},
         {"a pending day before any day", "features.Vip.dividendPendingDayUtcTicks",
          [](Json& p) { p["features"]["Vip"]["dividendPendingDayUtcTicks"] = -5; }},
         {"a pending day that is no midnight", "features.Vip.dividendPendingDayUtcTicks",

@@ -311,8 +311,12 @@ std::shared_ptr<VipProgressData> VipProgressData::ParseFromJson(const SaveReader
         in.Repaired("dividendPendingDayUtcTicks", fmt::format("{} is no midnight since 1970", day));
         section->dividendPendingDayUtcTicks = -1;
     }
-    if (!in.Has("dividendPendingDayUtcTicks") && !section->dividendAccrual.Empty()) {
-        in.Repaired("dividendPendingDayUtcTicks", "missing beside a pending accrual");
+    // Nor is 0 (none pending, a new profile's) ever written beside an accrual: taken as it stands, it would pay the
+    // accrual out at once.
+    if (section->dividendPendingDayUtcTicks == 0 && !section->dividendAccrual.Empty()) {
+        in.Repaired("dividendPendingDayUtcTicks", in.Has("dividendPendingDayUtcTicks")
+                                                      ? "0 beside a pending accrual"
+                                                      : "missing beside a pending accrual");
         section->dividendPendingDayUtcTicks = -1;
     }
     section->lastWarmUpUtcTicks = in.Long("lastWarmUpUtcTicks", 0);

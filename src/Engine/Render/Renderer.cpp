@@ -573,6 +573,14 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, floa
     return projection * rotation;
 }
 
+// The box around a draw's own sub-mesh, where it is drawn: a combined mesh's sub-meshes lie apart, and a draw is
+// one of them. A sub-mesh whose box was never kept (set without MarkChanged) takes the whole mesh's.
+Bounds DrawnBounds(const DrawItem& item) {
+    const Mesh& mesh = *item.mesh;
+    Bounds box = mesh.Part(std::clamp(item.subMesh, 0, mesh.SubMeshCount() - 1)).bounds;
+    return (box.Empty() ? mesh.bounds : box).Transformed(item.transform);
+}
+
 // The part of the view where shadows show, and the way they fall, to tell which casters can shade any of it.
 struct ShadowReach {
     Frustum receivers;  // the view, cut at the shadow distance
@@ -610,7 +618,7 @@ ShadowReach ShadowReachOf(const Camera& camera, const Lighting& lighting, float 
     // as much again; twice that covers both with room to spare.
     reach.margin = texel * 6 + 0.05f;
     for (const DrawItem* item : inView) {
-        Bounds bounds = item->mesh->bounds.Transformed(item->transform);
+        Bounds bounds = DrawnBounds(*item);
         if (reach.receivers.Intersects(bounds)) reach.drawn.Encapsulate(bounds);
     }
     if (!reach.drawn.Empty()) reach.lowest = std::max(reach.lowest, reach.drawn.min.y);
@@ -666,7 +674,7 @@ void Renderer::State::DrawShadows(const DrawList& list, std::span<const DrawItem
     std::vector<const DrawItem*> casters;
     for (const DrawItem& item : list.items) {
         if (!item.castShadows || !item.mesh || !item.material || item.material->Transparent()) continue;
-        Bounds bounds = item.mesh->bounds.Transformed(item.transform);
+        Bounds bounds = DrawnBounds(item);
         if (!lightFrustum.Intersects(bounds) || !reach.Reaches(bounds)) continue;
         casters.push_back(&item);
     }
@@ -860,7 +868,7 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     std::vector<const DrawItem*> opaque, transparent;
     for (const DrawItem& item : list.items) {
         if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
-        if (!frustum.Intersects(item.mesh->bounds.Transformed(item.transform))) {
+        if (!frustum.Intersects(DrawnBounds(item))) {
             ++s.stats.culled;
             continue;
         }
@@ -894,13 +902,8 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     for (const DrawItem* item : opaque) {
         const Material& material = *item->material;
         const Shader* shader = material.shader.get();
-        if (material.solidShader && shader) {
-            const Mesh& mesh = *item->mesh;
-            Bounds box = mesh.Part(std::clamp(item->subMesh, 0, mesh.SubMeshCount() - 1)).bounds;
-            if (box.Empty()) box = mesh.bounds;  // sub-meshes set without MarkChanged
-            if (!OpeningMayReach(opening, s.camera.position, box.Transformed(item->transform)))
-                shader = material.solidShader.get();
-        }
+        if (material.solidShader && shader && !OpeningMayReach(opening, s.camera.position, DrawnBounds(*item)))
+            shader = material.solidShader.get();
         opaqueDraws.push_back({item, shader});
     }
     auto key = [](const DrawItemShader& draw) {

@@ -404,6 +404,36 @@ TEST_F(RendererTest, ACasterWhoseShadowCannotReachTheViewIsNotDrawnIntoTheShadow
     EXPECT_EQ(renderer->Stats().shadowTriangles, casters + 12);
 }
 
+// A combined mesh (a chunk of ground) spans far more than the view; each of its sub-meshes is drawn, and throws its
+// shadow, only where its own box can show.
+TEST_F(RendererTest, ASubMeshOutOfViewIsNeitherDrawnNorCastThoughItsMeshIsInView) {
+    TestScene scene(*renderer);
+    renderer->Draw(scene.camera, scene.list, Screen());
+    const FrameStats before = renderer->Stats();
+    Image alone = renderer->Capture(Screen());
+    // A box beside the tower, whose shadow falls in view, and one behind the camera whose shadow cannot, joined
+    // into one mesh of two sub-meshes whose box takes in the view.
+    std::vector<CombineInstance> parts{{&scene.box, Math::TRS({-4, 3, 2}, Quat(1, 0, 0, 0), Vec3(2, 6, 2)), {0}},
+                                       {&scene.box, Math::TRS({0, 3, -24}, Quat(1, 0, 0, 0), Vec3(2, 6, 2)), {1}}};
+    Mesh joined = Combine(parts).mesh;
+    ASSERT_EQ(joined.SubMeshCount(), 2);
+    for (int part : {0, 1}) scene.list.items.push_back({&joined, scene.lit.get(), Mat4(1), part});
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    const FrameStats& stats = renderer->Stats();
+    EXPECT_EQ(stats.culled, before.culled + 1);
+    EXPECT_EQ(stats.triangles, before.triangles + 12);
+    EXPECT_EQ(stats.shadowTriangles, before.shadowTriangles + 12);
+    // The same picture as the box in view drawn as a mesh of its own.
+    Image joinedPicture = renderer->Capture(Screen());
+    scene.list.items.resize(scene.list.items.size() - 2);
+    scene.list.items.push_back({&scene.box, scene.lit.get(), parts[0].transform});
+    renderer->BeginFrame();
+    renderer->Draw(scene.camera, scene.list, Screen());
+    EXPECT_EQ(renderer->Capture(Screen()).pixels, joinedPicture.pixels);
+    EXPECT_NE(joinedPicture.pixels, alone.pixels);
+}
+
 TEST_F(RendererTest, AMissingOrBrokenShaderIsLoggedAndGivesNoMaterial) {
     ExpectLoggedError("no shader \"Missing\"");
     EXPECT_EQ(renderer->CreateMaterial("Missing"), nullptr);

@@ -574,7 +574,8 @@ Mat4 ShadowMatrix(const Camera& camera, const Lighting& lighting, int size, floa
 }
 
 // The box around a draw's own sub-mesh, where it is drawn: a combined mesh's sub-meshes lie apart, and a draw is
-// one of them. A sub-mesh whose box was never kept (set without MarkChanged) takes the whole mesh's.
+// one of them. A sub-mesh without a box of its own (no triangles, or set without MarkChanged) takes the whole
+// mesh's.
 Bounds DrawnBounds(const DrawItem& item) {
     const Mesh& mesh = *item.mesh;
     Bounds box = mesh.Part(std::clamp(item.subMesh, 0, mesh.SubMeshCount() - 1)).bounds;

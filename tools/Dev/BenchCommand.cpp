@@ -287,6 +287,7 @@ void FrameSamples::PrintFrame(int index, const FrameTimings& frame, const FrameS
                                 {"triangles", stats.triangles},
                                 {"shadowTriangles", stats.shadowTriangles},
                                 {"drawCalls", stats.drawCalls},
+                                {"covered", stats.covered},
                                 {"uploads", stats.uploads},
                                 {"uploadKb", Round(double(stats.uploadBytes) / 1024, 1)}};
     if (WorldPositionAnchor* vehicle = TheGame::instance() ? VehicleAnchor() : nullptr) {

@@ -27,6 +27,10 @@ public:
     // the opening cannot reach uses it, so that the rasterizer tests its depth before it shades it. It must draw
     // what the shader draws wherever that discards nothing.
     std::shared_ptr<Shader> solidShader;
+    // For an opaque surface that others cover from every eye, up to this height above its sub-mesh's top (a floor under
+    // rock), or 0: its draws are left out unless a line of sight through the opening can reach them, which only
+    // shows them where the opening takes their cover away.
+    float coverHeight = 0;
     BlendMode blend = BlendMode::Opaque;
     bool castShadows = true;
     bool doubleSided = false;

@@ -657,6 +657,89 @@ bool OpeningMayReach(Vec4 opening, Vec3 eye, const Bounds& box) {
     return SegmentBoxDistance(eye, point, box) < opening.w + margin;
 }
 
+// The least distance from a point to the convex hull of points in a plane: none inside it.
+float DistanceToHull(Vec2 from, std::vector<Vec2> points) {
+    if (points.empty()) return std::numeric_limits<float>::infinity();
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    auto toSegment = [&](Vec2 a, Vec2 b) {
+        Vec2 ab = b - a;
+        float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(from - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+        return glm::length(from - (a + ab * t));
+    };
+    std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // The hull counter-clockwise, its lower chain then its upper.
+    std::vector<Vec2> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    if (k > 1) --k;  // the last point is the first again
+    if (k == 1) return glm::length(from - hull[0]);
+    bool inside = k >= 3;
+    float least = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < k; ++i) {
+        Vec2 a = hull[i], b = hull[(i + 1) % k];
+        inside = inside && cross(a, b, from) >= 0;
+        least = std::min(least, toSegment(a, b));
+    }
+    return inside ? 0 : least;
+}
+
+// Whether a line of sight through the opening can reach a box that a cover hides from every eye, the cover lying
+// no higher than `cover` above the box's top. The opening takes fragments away only from the lift up and within its
+// radius of the line of sight, between the eye and the point; a line to the box passes its cover where it opens
+// only if it meets that shape between the lift and the cover's top. The lines from the eye to the box fill there a
+// convex shape: the hull of the box's corners seen onto both heights and of the box's own part between them. Cut
+// where it passes the point, and seen along the line of sight, it has to come within the radius of that line,
+// with the same margin as OpeningMayReach.
+bool OpeningMayUncover(Vec4 opening, Vec3 eye, const Bounds& box, float cover) {
+    const float margin = 1.0f;
+    if (opening.w <= 0 || box.Empty()) return false;
+    Vec3 point(opening), sight = point - eye;
+    float distance = glm::length(sight);
+    if (distance <= 0) return false;  // the shaders open nothing then
+    float low = point.y + Renderer::OpeningLift - margin, high = box.max.y + cover + margin;
+    if (high < low) return false;
+    if (eye.y <= high) return true;  // seen from the cover's height or below, the box may show past it anywhere
+    std::vector<Vec3> shape;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z);
+        if (corner.y > high) continue;
+        for (float height : {high, std::max(low, corner.y)})
+            shape.push_back(eye + (corner - eye) * ((eye.y - height) / (eye.y - corner.y)));
+    }
+    if (box.max.y >= low && box.min.y <= high)
+        for (int i = 0; i < 8; ++i)
+            shape.push_back(Vec3((i & 1) ? box.max.x : box.min.x,
+                                 std::clamp((i & 2) ? box.max.y : box.min.y, low, high),
+                                 (i & 4) ? box.max.z : box.min.z));
+    // Beyond the point nothing opens: the part of the shape up to there (with the margin) is the hull of its
+    // corners on this side and of where the lines between corners on either side cross.
+    Vec3 direction = sight / distance;
+    float limit = distance + margin;
+    std::vector<Vec3> near;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        float a = glm::dot(shape[i] - eye, direction) - limit;
+        if (a <= 0) near.push_back(shape[i]);
+        for (size_t j = i + 1; j < shape.size(); ++j) {
+            float b = glm::dot(shape[j] - eye, direction) - limit;
+            if ((a < 0) != (b < 0) && a != b) near.push_back(shape[i] + (shape[j] - shape[i]) * (a / (a - b)));
+        }
+    }
+    if (near.empty()) return false;
+    Vec3 across = glm::normalize(glm::cross(direction, std::abs(direction.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+    Vec3 other = glm::cross(direction, across);
+    std::vector<Vec2> seen;
+    seen.reserve(near.size());
+    for (Vec3 p : near) seen.push_back(Vec2(glm::dot(p - eye, across), glm::dot(p - eye, other)));
+    return DistanceToHull(Vec2(0), std::move(seen)) < opening.w + margin;
+}
+
 struct BatchKey {
     const Mesh* mesh;
     const Material* material;
@@ -902,6 +985,11 @@ void Renderer::Draw(const Camera& cameraIn, const DrawList& list, DrawTarget tar
     opaqueDraws.reserve(opaque.size());
     for (const DrawItem* item : opaque) {
         const Material& material = *item->material;
+        if (material.coverHeight > 0 &&
+            !OpeningMayUncover(opening, s.camera.position, DrawnBounds(*item), material.coverHeight)) {
+            ++s.stats.covered;
+            continue;
+        }
         const Shader* shader = material.shader.get();
         if (material.solidShader && shader && !OpeningMayReach(opening, s.camera.position, DrawnBounds(*item)))
             shader = material.solidShader.get();

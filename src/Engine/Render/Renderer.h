@@ -47,6 +47,7 @@ struct FrameStats {
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;
     int solidDraws = 0;       // of drawCalls, those drawn by their material's solid twin (see SetOpening)
+    int covered = 0;          // draw items in view left out because their cover hides them (Material::coverHeight)
     int uploads = 0;          // meshes and textures sent to the GPU, whole or in part
     int64_t uploadBytes = 0;  // what they sent
     PassTimes passMs;
@@ -83,7 +84,8 @@ public:
     // read it as the global vector OpeningUniform (the point, and the radius in w; a radius of 0 closes it), and
     // they open only where a fragment stands OpeningLift or more above the point, within the radius of the segment
     // from the eye to it. A draw whose material has a solid twin draws with it when its sub-mesh's box stays
-    // clear of that shape from the eye it is drawn through.
+    // clear of that shape from the eye it is drawn through; one whose material is covered is left out unless a
+    // line of sight from that eye can pass through the shape to its box.
     void SetOpening(Vec3 point, float radius);
     static constexpr const char* OpeningUniform = "_CameraFocus";
     static constexpr float OpeningLift = 0.5f;

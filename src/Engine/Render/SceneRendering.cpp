@@ -81,6 +81,10 @@ std::shared_ptr<const Material> BuildMaterial(const std::string& address) {
         material->solidShader = installed->Shaders().Find(it->get<std::string>());
         if (!material->solidShader) return fail("solidShader", "names no known shader");
     }
+    if (auto it = json.find("coverHeight"); it != json.end()) {
+        if (!it->is_number() || !(it->get<float>() >= 0)) return fail("coverHeight", "must be a height of 0 or more");
+        material->coverHeight = it->get<float>();
+    }
     std::string blend = json.value("blend", "Opaque");
     if (blend == "Alpha")
         material->blend = BlendMode::Alpha;

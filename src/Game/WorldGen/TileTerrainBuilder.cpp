@@ -169,6 +169,7 @@ std::shared_ptr<const TerrainTileSet> ReadTileSet(const Json& json) {
     auto set = std::make_shared<TerrainTileSet>();
     auto material = OptionalMaterial(json, "material");
     set->materialOverride = OptionalMaterial(json, "materialOverride");
+    set->coveredMaterial = OptionalMaterial(json, "coveredMaterial");
     if (!json.contains("tiles") || !json["tiles"].is_object()) throw TileAssetError("\"tiles\" must be an object");
     // "faces": "up" keeps only the top faces (flat patches), "sides" also the walls (cliffs); undersides never show.
     std::string faces =
@@ -190,6 +191,14 @@ std::shared_ptr<const TerrainTileSet> ReadTileSet(const Json& json) {
         set->tiles[shape - shapeNames.begin()] = entry;
     }
     return set;
+}
+
+// Whether a tile stands over another no higher than the height above the other's top, give or take the rounding
+// of the two transforms (the renderer's test of the cover keeps a margin far wider).
+bool Covers(const TileTerrainBuilder::TilePlacement& cover, const TileTerrainBuilder::TilePlacement& under,
+            float height) {
+    float top = cover.mesh->bounds.Transformed(cover.transform).max.y;
+    return top <= under.mesh->bounds.Transformed(under.transform).max.y + height + 1e-3f;
 }
 
 int NonNegativeModulo(int value, int count) { return ((value % count) + count) % count; }
@@ -335,14 +344,14 @@ std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> C
     if (list.empty()) return {};
     // Each group's key is its index, so the combined sub-meshes come out in first-appearance order. A material
     // with a solid twin groups by the cell its placements stand in as well, so that only the cells the opening
-    // can reach draw with the shader that opens.
+    // can reach draw with the shader that opens, and a covered one so that only the cells it uncovers are drawn.
     std::vector<std::shared_ptr<const Material>> materials;
     std::map<std::tuple<const Material*, int, int>, int> keys;
     std::vector<CombineInstance> instances;
     instances.reserve(list.size());
     for (const TilePlacement& placement : list) {
         int cellX = 0, cellZ = 0;
-        if (placement.material && placement.material->solidShader) {
+        if (placement.material && (placement.material->solidShader || placement.material->coverHeight > 0)) {
             cellX = static_cast<int>(std::floor(placement.transform[3].x / OpeningCellSize));
             cellZ = static_cast<int>(std::floor(placement.transform[3].z / OpeningCellSize));
         }
@@ -419,16 +428,24 @@ Result BuildLayer(Layer layer, const WorldConfig& config, const BiomeField& biom
     // on top, its crust rim over the desert); at one height the two would fight for the same pixels.
     for (int gx = 0; gx < n; ++gx) {
         for (int gz = 0; gz < n; ++gz) {
+            std::optional<size_t> floor;
             if (layer == Layer::Ground && DualGridAutotiler::TryGetShape(15, shape) &&
-                TryGetTilePlacement(ground, shape, gx, gz, c, -c / 2, placement))
+                TryGetTilePlacement(ground, shape, gx, gz, c, -c / 2, placement)) {
+                floor = groundList.size();
                 groundList.push_back(placement);
+            }
 
             int m = layer == Layer::Ground ? DualGridAutotiler::ComputeConfig(mountain, gx, gz) : 0;
             if (m != 0 && DualGridAutotiler::TryGetShape(m, shape)) {
                 bool nearSnow = snowMountainSet && (DualGridAutotiler::ComputeConfig(snowWall, gx, gz) != 0 ||
                                                     DualGridAutotiler::ComputeConfig(deepSnow, gx, gz) != 0);
-                if (TryGetTilePlacement(nearSnow ? snowMountainSet : mountainSet, shape, gx, gz, c, c / 2, placement))
+                if (TryGetTilePlacement(nearSnow ? snowMountainSet : mountainSet, shape, gx, gz, c, c / 2, placement)) {
+                    // A whole mountain tile hides the floor under it from every eye; only the opening shows it.
+                    if (m == 15 && floor && ground->coveredMaterial &&
+                        Covers(placement, groundList[*floor], ground->coveredMaterial->coverHeight))
+                        groundList[*floor].material = ground->coveredMaterial;
                     groundList.push_back(placement);
+                }
             }
 
             for (size_t step = 0; step < overlays.size(); ++step) {

@@ -38,14 +38,17 @@ class TerrainTileSet {
 public:
     std::array<std::optional<TerrainTileTemplate>, 5> tiles;
     std::shared_ptr<const Material> materialOverride;
+    // For the floor's set, the material of a floor tile that a whole mountain tile stands over: the same look,
+    // with a cover height (Material::coverHeight) that the renderer leaves it out by. None draws it as any other.
+    std::shared_ptr<const Material> coveredMaterial;
 
     const TerrainTileTemplate* Find(DualGrid::Shape shape) const;
 
     // Reads a tile-set asset:
     //     {"model": "Models/Terrain/Mountain.glb", "material": "Terrain/Mountain",
     //      "tiles": {"Corner": {"part": "corner", "rotation": 0, "scale": 1}, ...}}
-    // Each tile names a part of the model; "materialOverride" is optional. None, with an error naming the key,
-    // for a broken asset.
+    // Each tile names a part of the model; "materialOverride" and "coveredMaterial" are optional. None, with an
+    // error naming the key, for a broken asset.
     static std::shared_ptr<const TerrainTileSet> Load(std::string_view address);
 };
 
@@ -121,8 +124,9 @@ inline constexpr float OpeningCellSize = 8;
 
 // Joins the placements into one mesh named "TileTerrain_Combined" with one sub-mesh per material, in the order in
 // which each material first appears, and for a material with a solid twin (a cliff's, which opens where it hides
-// the vehicle) one sub-mesh per cell of OpeningCellSize that its placements stand in, by their origins; the
-// materials list names each sub-mesh's. None for an empty list.
+// the vehicle) or a cover height (the floor under rock, shown only where the opening takes the rock away) one
+// sub-mesh per cell of OpeningCellSize that its placements stand in, by their origins; the materials list names
+// each sub-mesh's. None for an empty list.
 std::pair<std::shared_ptr<Mesh>, std::vector<std::shared_ptr<const Material>>> CombineByMaterial(
     const std::vector<TilePlacement>& list);
 

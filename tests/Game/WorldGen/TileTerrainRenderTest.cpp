@@ -60,7 +60,6 @@ protected:
     // Draws the 3 x 3 chunks around the focus (a logical position) as the play camera sees it, 34 m up and
     // behind, and returns the picture.
     Image Draw(Vec2 focus, const std::string& file, int& triangles, float height = 34) {
-        std::vector<TileTerrainBuilder::Result> results;
         DrawList list;
         triangles = 0;
         int size = config.chunkSize, count = config.worldSizeInChunks;
@@ -68,10 +67,11 @@ protected:
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 ChunkCoord chunk{((fx + dx) % count + count) % count, ((fz + dz) % count + count) % count};
-                results.push_back(Build(chunk));
+                auto [kept, added] = built.try_emplace({chunk.x, chunk.z});
+                if (added) kept->second = Build(chunk);
                 // Chunks are placed relative to the focus, so the picture is the same however far out it is.
                 Vec3 at{float((fx + dx) * size) - focus.x, 0, float((fz + dz) * size) - focus.y};
-                const auto& r = results.back();
+                const auto& r = kept->second;
                 for (auto [mesh, materials] : {std::pair{r.groundMesh.get(), &r.groundMaterials},
                                                std::pair{r.overlayMesh.get(), &r.overlayMaterials}}) {
                     if (!mesh) continue;
@@ -79,6 +79,7 @@ protected:
                     for (int i = 0; i < mesh->SubMeshCount(); ++i) {
                         const Material* material = (*materials)[i].get();
                         if (auto it = replaced.find(material); it != replaced.end()) material = it->second;
+                        if (!material) continue;
                         list.items.push_back(
                             {mesh, material, Math::TRS(at, Quat(1, 0, 0, 0), Vec3(1)), i, std::nullopt, true});
                     }
@@ -118,7 +119,10 @@ protected:
 
     std::filesystem::path previousRoot;
     std::unique_ptr<GeneratedWorld> world;
-    // Materials that Draw puts in place of the chunks' own.
+    // The chunks Draw has built: one mesh a chunk for the whole test, so that pictures drawn again draw the same
+    // meshes in the same order, and where two chunks' tiles meet in one plane the same one shows.
+    std::map<std::pair<int, int>, TileTerrainBuilder::Result> built;
+    // Materials that Draw puts in place of the chunks' own; none leaves their draws out.
     std::map<const Material*, const Material*> replaced;
     WorldConfig config;
 };
@@ -195,4 +199,59 @@ TEST_F(TileTerrainRender, CliffsOutOfTheOpeningsReachDrawSolidAndLookTheSame) {
     }
     EXPECT_EQ(differ, 0u);
     EXPECT_GT(opened, 100u) << "the opening shows nothing";
+}
+
+// The floor under a whole mountain tile is drawn only where the opening can take the rock away from over it. With
+// the opening in any of many places against the cliffs, and closed, the picture is the one with that floor drawn
+// everywhere, to the pixel; and somewhere the opening shows it.
+TEST_F(TileTerrainRender, TheFloorUnderRockIsDrawnOnlyWhereTheOpeningCanShowIt) {
+    const auto& mountains = *world->mountains;
+    Vec2 focus = BorderOf([&](Vec2, int gx, int gz) { return mountains.IsMountain(gx, gz); });
+    auto covered = SceneRendering::LoadMaterial("Terrain/Materials/CoveredFloor");
+    ASSERT_TRUE(covered && covered->coverHeight > 0);
+    auto chunk =
+        Build({int(std::floor(focus.x / float(config.chunkSize))), int(std::floor(focus.y / float(config.chunkSize)))});
+    ASSERT_TRUE(chunk.groundMesh);
+    EXPECT_GT(std::count(chunk.groundMaterials.begin(), chunk.groundMaterials.end(), covered), 1)
+        << "no floor lies under rock, or the rock stands higher over it than its cover height";
+
+    Material everywhere = *covered;
+    everywhere.coverHeight = 0;
+    auto draw = [&](const Material* floor, const std::string& file, FrameStats& stats) {
+        replaced.clear();
+        replaced[covered.get()] = floor;
+        int triangles = 0;
+        Image frame = Draw(focus, file, triangles);
+        stats = renderer->Stats();
+        replaced.clear();
+        return frame;
+    };
+    FrameStats left, drawn;
+    bool shown = false;
+    // The opening closed, then on the ground around the middle of the view and along the line of sight.
+    std::vector<Vec4> openings{Vec4(0)};
+    for (float x : {-12.0f, -6.0f, 0.0f, 6.0f, 12.0f})
+        for (float z : {-8.0f, 0.0f, 8.0f}) openings.push_back(Vec4(x, 0, z, 4.5f));
+    openings.push_back(Vec4(0, 3, 0, 4.5f));
+    openings.push_back(Vec4(0, 0, 0, 9.0f));
+    for (Vec4 opening : openings) {
+        renderer->SetOpening(Vec3(opening), opening.w);
+        std::string at = fmt::format("{} {} {} r {}", opening.x, opening.y, opening.z, opening.w);
+        Image built = draw(covered.get(), "TileTerrainCovered.png", left);
+        Image whole = draw(&everywhere, "TileTerrainCoveredEverywhere.png", drawn);
+        EXPECT_EQ(drawn.covered, 0) << at;
+        EXPECT_GT(left.covered, 0) << at;
+        EXPECT_LT(left.triangles, drawn.triangles) << at;
+        ASSERT_EQ(built.pixels.size(), whole.pixels.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < built.pixels.size(); i += 4)
+            differ += !std::equal(&built.pixels[i], &built.pixels[i] + 4, &whole.pixels[i]);
+        EXPECT_EQ(differ, 0u) << at;
+        if (opening.w > 0 && !shown) {
+            FrameStats none;
+            shown = draw(nullptr, "TileTerrainCoveredNowhere.png", none).pixels != whole.pixels;
+        }
+    }
+    renderer->SetOpening(Vec3(0), 0);
+    EXPECT_TRUE(shown) << "the opening never shows the floor under the rock";
 }

@@ -695,10 +695,12 @@ float DistanceToHull(Vec2 from, std::vector<Vec2> points) {
 // radius of the line of sight, between the eye and the point; a line to the box passes its cover where it opens
 // only if it meets that shape between the lift and the cover's top. The lines from the eye to the box fill there a
 // convex shape: the hull of the box's corners seen onto both heights and of the box's own part between them. Cut
-// where it passes the point, and seen along the line of sight, it has to come within the radius of that line,
-// with the same margin as OpeningMayReach.
+// where it passes the point, and seen along the line of sight, it has to come within the radius of that line.
+// The margin on the heights, the cut and the radius takes in fragments shaded a little outside their triangle and
+// the rounding of the shader's arithmetic, a few centimetres where the play camera looks. It is kept small, as a
+// box this passes is drawn whole: OpeningMayReach's metre kept more than twice the floor tiles beside the vehicle.
 bool OpeningMayUncover(Vec4 opening, Vec3 eye, const Bounds& box, float cover) {
-    const float margin = 1.0f;
+    const float margin = 0.25f;
     if (opening.w <= 0 || box.Empty()) return false;
     Vec3 point(opening), sight = point - eye;
     float distance = glm::length(sight);

@@ -230,8 +230,8 @@ TEST_F(TileTerrainRender, TheFloorUnderRockIsDrawnOnlyWhereTheOpeningCanShowIt) 
     bool shown = false;
     // The opening closed, then on the ground around the middle of the view and along the line of sight.
     std::vector<Vec4> openings{Vec4(0)};
-    for (float x : {-12.0f, -6.0f, 0.0f, 6.0f, 12.0f})
-        for (float z : {-8.0f, 0.0f, 8.0f}) openings.push_back(Vec4(x, 0, z, 4.5f));
+    for (float x = -16; x <= 16; x += 4)
+        for (float z = -12; z <= 12; z += 4) openings.push_back(Vec4(x, 0, z, 4.5f));
     openings.push_back(Vec4(0, 3, 0, 4.5f));
     openings.push_back(Vec4(0, 0, 0, 9.0f));
     for (Vec4 opening : openings) {

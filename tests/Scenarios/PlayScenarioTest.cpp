@@ -10,6 +10,7 @@
 #include "../Game/Chunks/ChunkViewProbe.h"
 #include "../Game/Enemies/AlienShipBehaviorProbe.h"
 #include "../Game/Story/TheGameProbe.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneRendering.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Ui/Canvas.h"
@@ -296,6 +297,18 @@ TEST_F(Play, DrillingAnInnerPassageOpenShowsTheSecondRegionsDepositsWithoutARelo
     ASSERT_TRUE(game.Config()->secondRegionOpened) << "the passage did not open";
     Run("stick 0 0\nwait 1\nshot play-inner-passage-open.png\n");
     EXPECT_GT(game.EntityQuery()->GetAllResourcePointViews().size(), before);
+}
+
+// The floor under a whole rock tile is hidden by the rock's top; the frames the game draws beside cliffs leave it
+// out, where the opening around the vehicle cannot show it.
+TEST_F(Play, FramesDrawnBesideCliffsLeaveOutTheFloorUnderTheRock) {
+    int most = 0;
+    Run("ready\n");
+    for (Vec2 at : {Vec2(233, 512), Vec2(553, 512), Vec2(66, 512)}) {
+        Run(fmt::format("goto {} {}\nwait 1\n", at.x, at.y));
+        most = std::max(most, Engine::GetRenderer().Stats().covered);
+    }
+    EXPECT_GT(most, 0);
 }
 
 TEST_F(Play, DrivingOverTheSeamThroughOriginShiftsMovesOnlyTheVehicleAndTheGroundKeepsLoading) {
